@@ -1,0 +1,34 @@
+# Shared test support: a main that points HOME, the XDG folders and the registry at a temporary
+# folder, a message-box recorder, and the driver for real modal dialogs.
+file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(vc_test_support STATIC ${support_srcs})
+target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vc_test_support PUBLIC vc_platform GTest::gtest GTest::gmock)
+
+# One test program per top-level folder under tests/, holding every *_test.cpp in it.
+function(vc_test_suite dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  if(srcs)
+    add_executable(${dir}_tests ${srcs})
+    target_link_libraries(${dir}_tests PRIVATE vc_test_support ${ARGN})
+    target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
+                                                    VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${dir}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
+vc_test_suite(platform vc_platform)
+vc_test_suite(storage vc_storage)
+vc_test_suite(options vc_options)
+vc_test_suite(tools vc_tools)
+vc_test_suite(session vc_session)
+vc_test_suite(webforms vc_webforms)
+vc_test_suite(host vc_storage)
+
+# Suites that run our binaries need them built first.
+foreach(suite host session)
+  if(TARGET ${suite}_tests)
+    add_dependencies(${suite}_tests VaultCore VaultCoreHost)
+  endif()
+endforeach()

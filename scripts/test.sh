@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: dependencies, build, then CTest under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+build_dir=${BUILD_DIR:-build}
+cd "$build_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"

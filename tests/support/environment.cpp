@@ -1,0 +1,77 @@
+#include "tests/support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+namespace {
+
+std::string& Root() {
+    static std::string root;
+    return root;
+}
+
+// Points the process at a private temporary home before any test runs.
+class TempHomeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vctest.XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        ASSERT_NE(made, nullptr);
+        Root() = made;
+        const std::string home = Root() + "/home";
+        std::filesystem::create_directories(home + "/.local/share");
+        std::filesystem::create_directories(home + "/.config");
+        std::filesystem::create_directories(home + "/Documents");
+        std::filesystem::create_directories(Root() + "/registry");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
+        setenv("VAULTCORE_REGISTRY_DIR", (Root() + "/registry").c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!Root().empty() && std::getenv("VC_KEEP_TEST_ROOT") == nullptr)
+            std::filesystem::remove_all(Root(), ignored);
+    }
+};
+
+}  // namespace
+
+const std::string& TestRoot() {
+    return Root();
+}
+
+std::string MakeTempDir(const std::string& hint) {
+    static std::atomic<int> counter{0};
+    std::string dir = Root() + "/" + hint + "." + std::to_string(++counter);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+}  // namespace testsupport
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment);
+    return RUN_ALL_TESTS();
+}

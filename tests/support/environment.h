@@ -1,0 +1,20 @@
+#pragma once
+// Every test program runs with HOME, the XDG folders and the registry folder pointed at a
+// fresh temporary folder (made by the shared test main), so no test touches the real ones.
+#include <string>
+
+namespace testsupport {
+
+// The temporary folder of this test process, ending without "/". Removed when the process ends.
+const std::string& TestRoot();
+
+// A new empty folder under TestRoot(), named after `hint`.
+std::string MakeTempDir(const std::string& hint);
+
+// Writes `bytes` to `path`, replacing it. Returns false when the file cannot be written.
+bool WriteFile(const std::string& path, const std::string& bytes);
+
+// The whole file, or an empty text when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+}  // namespace testsupport
