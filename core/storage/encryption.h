@@ -1,0 +1,77 @@
+#pragma once
+// The field cipher. Every user-visible value is stored as "enciphered text": AES-256-CFB
+// (feedback 16, no padding, one fixed IV) under SHA-256 of a passphrase, written as base64 with
+// a line feed after every 72 characters and one at the end. The encoding is deterministic, so
+// stored values are compared as texts. One CEncryption is made, keyed, used and dropped per
+// operation; its key bytes are wiped on destruction.
+#include <string>
+
+namespace vc {
+
+class CEncryption {
+public:
+    CEncryption() = default;
+    ~CEncryption();
+    CEncryption(const CEncryption&) = delete;
+    CEncryption& operator=(const CEncryption&) = delete;
+
+    // key = SHA-256(passphrase bytes); replaces any earlier key.
+    void SetKey(const std::string& passphrase);
+
+    std::string EncryptString(const std::string& plaintext) const;
+    // Never fails: characters outside base64 are skipped, the result is cut at its first zero.
+    std::string DecryptString(const std::string& stored) const;
+    // "%d" of the value, enciphered.
+    std::string EncryptInt(int value) const;
+    // Deciphers and reads the text as atoi does (no digits: 0).
+    int DecryptInt(const std::string& stored) const;
+    // The file's bytes as base64 (same line rules), enciphered. Throws std::runtime_error when
+    // the file cannot be read.
+    std::string EncryptFile(const std::string& path) const;
+    // Inverse of EncryptFile: writes the bytes to `path` (created or truncated). Throws
+    // std::runtime_error when the file cannot be written; returns true otherwise.
+    bool DecryptFile(const std::string& stored, const std::string& path) const;
+
+private:
+    unsigned char key_[32] = {};
+    bool keyed_ = false;
+};
+
+// RSA-OAEP (SHA-1, MGF1) unwrapping of the second logon scheme.
+class COpenKeyEncryption {
+public:
+    // The private key is the hex form of a DER PKCS #8 key, the ciphertext hex as well. Any
+    // failure returns kOpenKeyFailure instead of a plaintext.
+    std::string DecryptHex(const std::string& privateKeyHex, const std::string& cipherHex);
+};
+
+// Returned by DecryptHex in place of a plaintext when anything fails.
+extern const char kOpenKeyFailure[];
+
+// The built-in key (enciphers names, rights, "plain" values) and the check phrase (whose
+// enciphered form under a user's master key is user.check_string). Each has one compiled
+// definition; a setting may override it, with the compiled value as default.
+const std::string& BuiltInKey();
+const std::string& CheckPhrase();
+
+// Convenience: enciphers / deciphers under the built-in key.
+std::string EncryptPlain(const std::string& plaintext);
+std::string DecryptPlain(const std::string& stored);
+
+// True when `masterKey` enciphers the check phrase to exactly `checkString` (byte compare).
+bool VerifyCheckString(const std::string& masterKey, const std::string& checkString);
+
+// The master key a typed password yields. Scheme 2 deciphers `custom4` with the password and
+// unwraps `custom5` with the private key found there; every other scheme is the password
+// itself. A wrong password gives a key that fails VerifyCheckString.
+std::string ResolveMasterKey(int scheme, const std::string& password, const std::string& custom4,
+                             const std::string& custom5);
+
+// A new zip archive in the temporary folder (name prefix "AES") holding the source file as its
+// one deflated entry, named without folders. Returns the archive's path ("" when no temporary
+// file could be made).
+std::string PackFileToTemp(const std::string& sourcePath);
+// Extracts every entry into `destFolder`, then deletes the archive. Always true.
+bool UnpackArchive(const std::string& archivePath, const std::string& destFolder);
+
+}  // namespace vc
