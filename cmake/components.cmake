@@ -1,6 +1,8 @@
 # Components, from the bottom up. Each names the components and packages it uses.
 vc_component(vc_platform platform ${wxWidgets_LIBRARIES} PkgConfig::GUMBO PkgConfig::PSL
              Threads::Threads ${CMAKE_DL_LIBS} rt)
+# Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
+# each one's files are listed where it is added below.
 vc_component(vc_storage core/storage vc_platform PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
 vc_component(vc_options core/options vc_storage)

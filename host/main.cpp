@@ -1,24 +1,43 @@
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
+#include "host/commands.h"
+
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+namespace host {
+// Each command's entry point, defined in its own file.
+}  // namespace host
 
 namespace {
 
-const char kUsage[] =
-    "Usage: VaultCore COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  --help                 show this text\n";
+// Every command, in the order --help lists them.
+const host::Command kCommands[] = {
+    {nullptr, nullptr, nullptr},
+};
+
+void PrintUsage(FILE* out) {
+    std::fputs("Usage:\n", out);
+    for (const auto& c : kCommands)
+        if (c.name) std::fprintf(out, "%s\n", c.usage);
+    std::fputs("  VaultCore --help\n", out);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(kUsage, stdout);
-        return argc < 2 ? 1 : 0;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        PrintUsage(stdout);
+        return 0;
     }
-    std::fprintf(stderr, "VaultCore: unknown command \"%s\" (see VaultCore --help)\n", argv[1]);
+    for (const auto& c : kCommands) {
+        if (c.name && first == c.name) return c.run(host::Args(argv + 2, argv + argc));
+    }
+    if (first.empty())
+        PrintUsage(stderr);
+    else
+        std::fprintf(stderr, "VaultCore: unknown command \"%s\" (see VaultCore --help)\n",
+                     first.c_str());
     return 1;
 }
