@@ -1,0 +1,38 @@
+#pragma once
+// The session values of the core library: one process-wide record of what the exported entry
+// points were last given (database path, master key, user id, rights, settings file, event-log
+// switches). The storage operations and dialogs read it instead of taking arguments. All values
+// start empty or zero when the library loads. It is plain data, read and written without
+// locking: the library is called from one user-interface thread at a time.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vc {
+
+constexpr int kRightsCount = 11;
+constexpr int kLogSettingsCount = 13;
+
+// A user's rights: eleven integers read from the "/"-separated rights string. Position 1 is the
+// edit right, position 3 permits deleting web forms; the others belong to the host program.
+using Rights = std::array<int32_t, kRightsCount>;
+// The event-log switches loaded from the database parameters (see event_log.h for positions).
+using LogSettings = std::array<int32_t, kLogSettingsCount>;
+
+constexpr int kRightEdit = 1;
+constexpr int kRightDeleteWebForms = 3;
+
+struct SessionValues {
+    std::string databasePath;
+    // An ordinary text wherever it travels; only the cipher key derived from it is wiped.
+    std::string masterKey;
+    int32_t userId = 0;
+    Rights rights{};
+    std::string settingsPath;
+    LogSettings logSettings{};
+};
+
+// The one process-wide instance.
+SessionValues& Session();
+
+}  // namespace vc
