@@ -1,0 +1,97 @@
+#include "core/storage/event_log.h"
+
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/params.h"
+#include "core/storage/records.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace vc {
+namespace {
+
+// The fixed address text every event row carries.
+constexpr char kEventAddress[] = "100.100.100.100";
+
+// The switch position of each kind 1-7, in kind order.
+constexpr int kKindSwitch[] = {kLogLogon, kLogOpenObject, kLogDeleteObject, kLogEditObject,
+                               kLogError, kLogNewObject,  kLogDataChanged};
+
+bool IsKnownKind(int kind) {
+    return kind >= kEventLogon && kind <= kEventDataChanged;
+}
+
+std::string ComputerName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
+}  // namespace
+
+LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey) {
+    struct Entry {
+        const char* paramId;
+        int position;
+    };
+    static constexpr Entry kEntries[] = {
+        {"logday", kLogDays},          {"log", kLogMaster},         {"logpar1", kLogOpenObject},
+        {"logpar2", kLogDeleteObject}, {"logpar3", kLogEditObject}, {"logpar4", kLogNewObject},
+        {"logpar5", kLogLogon},        {"logpar6", kLogError},      {"logpar7", kLogDataChanged},
+    };
+    LogSettings settings{};
+    for (const Entry& entry : kEntries)
+        settings[entry.position] = GetDBParamInt(entry.paramId, dbPath, masterKey);
+    return settings;
+}
+
+std::string EventKindText(int kind) {
+    switch (kind) {
+        case kEventLogon:
+            return "Logon";
+        case kEventOpenObject:
+            return "Open object";
+        case kEventDeleteObject:
+            return "Delete object";
+        case kEventEditObject:
+            return "Edit object";
+        case kEventError:
+            return "Error";
+        case kEventNewObject:
+            return "New object";
+        case kEventDataChanged:
+            return "Data changed";
+        default:
+            return "Unknown";
+    }
+}
+
+void WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
+                       const std::string& information, int objectId, const std::string& extraText1,
+                       const std::string& extraText2, int extraInt) {
+    const SessionValues& session = Session();
+    if (session.logSettings[kLogMaster] == 0) return;
+    if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return;
+    try {
+        CEncryption master;
+        master.SetKey(session.masterKey);
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        db.Execute(
+            "INSERT INTO logfile (Date, Event, Object, Information, User, Computer, IPAddress, "
+            "custom_1, custom_2, custom_3, custom_4, custom_5) VALUES (?, ?, ?,? ,? ,? ,? ,? ,? "
+            ",? , '','' )",
+            {builtIn.EncryptString(CurrentStoredTime()), builtIn.EncryptString(EventKindText(kind)),
+             objectId, builtIn.EncryptString(information), userId == -1 ? session.userId : userId,
+             builtIn.EncryptString(ComputerName()), builtIn.EncryptString(kEventAddress),
+             master.EncryptString(extraText1), master.EncryptString(extraText2), extraInt});
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function WriteLogFileEvent");
+    }
+}
+
+}  // namespace vc
