@@ -50,7 +50,9 @@ extern const char kOpenKeyFailure[];
 
 // The built-in key (enciphers names, rights, "plain" values) and the check phrase (whose
 // enciphered form under a user's master key is user.check_string). Each has one compiled
-// definition; a setting may override it, with the compiled value as default.
+// definition (cipher_constants.cpp); a setting may override it, with the compiled value as
+// default: for now the environment variables VAULTCORE_BUILTIN_KEY and VAULTCORE_CHECK_PHRASE,
+// read once per process.
 const std::string& BuiltInKey();
 const std::string& CheckPhrase();
 
@@ -68,10 +70,11 @@ std::string ResolveMasterKey(int scheme, const std::string& password, const std:
                              const std::string& custom5);
 
 // A new zip archive in the temporary folder (name prefix "AES") holding the source file as its
-// one deflated entry, named without folders. Returns the archive's path ("" when no temporary
-// file could be made).
+// one deflated entry, named without folders. Returns the archive's path; "" (and no archive left
+// behind) when the source cannot be read or the archive cannot be written.
 std::string PackFileToTemp(const std::string& sourcePath);
-// Extracts every entry into `destFolder`, then deletes the archive. Always true.
+// Extracts every entry into `destFolder` (entries whose stored name is absolute or climbs out
+// with ".." are skipped), then deletes the archive. Always true.
 bool UnpackArchive(const std::string& archivePath, const std::string& destFolder);
 
 }  // namespace vc
