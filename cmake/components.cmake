@@ -3,6 +3,7 @@ vc_component(vc_platform platform ${wxWidgets_LIBRARIES} PkgConfig::GUMBO PkgCon
              Threads::Threads ${CMAKE_DL_LIBS} rt)
 # Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
 # each one's files are listed where it is added below.
+vc_component(vc_com platform/com vc_platform)
 vc_component(vc_storage core/storage vc_platform PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
 vc_component(vc_options core/options vc_storage)
@@ -16,6 +17,9 @@ set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_w
 add_library(VaultCore SHARED core/library.cpp)
 target_link_libraries(VaultCore PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${VC_CORE_COMPONENTS}>"
                                         vc_platform)
+# A component also reaches the link through the components above it, without the feature.
+list(JOIN VC_CORE_COMPONENTS "," vc_core_list)
+set_property(TARGET VaultCore PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${vc_core_list}")
 target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
 set_target_properties(VaultCore PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/core/VaultCore.map)

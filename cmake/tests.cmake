@@ -18,7 +18,7 @@ function(vc_test_suite dir)
   endif()
 endfunction()
 
-vc_test_suite(platform vc_platform)
+vc_test_suite(platform vc_platform vc_com)
 vc_test_suite(storage vc_storage)
 vc_test_suite(options vc_options)
 vc_test_suite(tools vc_tools)
