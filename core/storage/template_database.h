@@ -1,0 +1,23 @@
+#pragma once
+// The template database: every new database file is a byte copy of it. It is generated at build
+// time from the fixed contents of schema.h (core/storage/generator/), installed next to the
+// binaries as "template.spm" and embedded in the code, so writing a new file needs nothing else.
+//
+// Its one user is "Administrator" with the initial password schema::kInitialAdminPassword.
+#include <string>
+#include <string_view>
+
+namespace vc {
+
+// The name of the installed copy next to the binaries.
+inline constexpr char kTemplateFileName[] = "template.spm";
+
+// The embedded bytes of the template database.
+std::string_view TemplateDatabaseBytes();
+
+// Writes a byte copy of the template database to `path`. Never replaces anything: an existing
+// path (file, folder or link) is refused and left as it was. On failure returns false, removes
+// whatever it had begun to write and, when `error` is given, sets a one-line reason.
+bool CreateDatabaseFromTemplate(const std::string& path, std::string* error = nullptr);
+
+}  // namespace vc
