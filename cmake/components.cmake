@@ -4,13 +4,14 @@ vc_component(vc_platform platform ${wxWidgets_LIBRARIES} PkgConfig::GUMBO PkgCon
 # Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
 # each one's files are listed where it is added below.
 vc_component(vc_com platform/com vc_platform)
+vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO Threads::Threads)
 vc_component(vc_storage core/storage vc_platform PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
 vc_component(vc_options core/options vc_storage)
 vc_component(vc_tools core/tools vc_options)
 vc_component(vc_session core/session vc_tools)
 vc_component(vc_records core/records vc_session)
-vc_component(vc_webforms core/webforms vc_records)
+vc_component(vc_webforms core/webforms vc_records vc_browser)
 
 # libVaultCore.so: every core component, exporting by name only what core/VaultCore.map lists.
 set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_webforms)

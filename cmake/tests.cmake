@@ -24,6 +24,7 @@ vc_test_suite(options vc_options)
 vc_test_suite(tools vc_tools)
 vc_test_suite(session vc_session)
 vc_test_suite(webforms vc_webforms)
+vc_test_suite(browser vc_browser)
 vc_test_suite(host vc_storage)
 
 # Suites that run our binaries need them built first.

@@ -1,0 +1,439 @@
+#include "platform/browser/html_document.h"
+
+#include "platform/browser/url.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+namespace platform::html {
+namespace {
+
+// Parse errors are of no use to a browser; recording a few keeps invalid pages cheap.
+constexpr int kMaxRecordedErrors = 16;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsHtmlElement(const GumboNode* node) {
+    return node->type == GUMBO_NODE_ELEMENT &&
+           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+bool Is(const GumboNode* node, GumboTag tag) {
+    return node && IsHtmlElement(node) && node->v.element.tag == tag;
+}
+
+bool HasAttr(const GumboNode* node, const char* name) {
+    return gumbo_get_attribute(&node->v.element.attributes, name) != nullptr;
+}
+
+// The text of every text node under `root`, in page order, walked without recursion.
+std::string TextContent(const GumboNode* root) {
+    std::string text;
+    std::vector<const GumboNode*> stack{root};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+            node->type == GUMBO_NODE_CDATA) {
+            text += node->v.text.text;
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = children.length; i-- > 0;)
+                stack.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
+    }
+    return text;
+}
+
+// Strips leading and trailing ASCII white space and collapses inner runs to one blank.
+std::string CollapseWhitespace(std::string_view text) {
+    std::string out;
+    bool pendingBlank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            pendingBlank = !out.empty();
+        } else {
+            if (pendingBlank) out += ' ';
+            pendingBlank = false;
+            out += c;
+        }
+    }
+    return out;
+}
+
+const char* const kInputTypes[] = {
+    "hidden", "text",  "search",         "tel",    "url",   "email", "password", "date",  "month",
+    "week",   "time",  "datetime-local", "number", "range", "color", "checkbox", "radio", "file",
+    "submit", "image", "reset",          "button"};
+
+bool IsTextLike(const std::string& type) {
+    return type == "text" || type == "search" || type == "tel" || type == "url" ||
+           type == "email" || type == "password";
+}
+
+}  // namespace
+
+// Turns gumbo's tree into a Document in one pass over the tree, then resolves form owners.
+class Builder {
+public:
+    explicit Builder(Document& doc) : doc_(doc) {}
+
+    void Walk(const GumboNode* root) {
+        struct Frame {
+            const GumboNode* node;
+            int form;
+            bool disabled;
+            bool inDatalist;
+        };
+        std::vector<Frame> stack{{root, -1, false, false}};
+        while (!stack.empty()) {
+            const Frame frame = stack.back();
+            stack.pop_back();
+            const GumboNode* node = frame.node;
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT &&
+                node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+
+            int childForm = frame.form;
+            bool childDatalist = frame.inDatalist;
+            if (IsHtmlElement(node)) {
+                const int index = Visit(node, frame.form, frame.disabled, frame.inDatalist);
+                if (index >= 0 && doc_.elements_[index].kind == Kind::Form) childForm = index;
+                if (node->v.element.tag == GUMBO_TAG_DATALIST) childDatalist = true;
+            }
+            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
+                                              ? node->v.document.children
+                                              : node->v.element.children;
+            const GumboNode* firstLegend = nullptr;
+            const bool disabledFieldset = Is(node, GUMBO_TAG_FIELDSET) && HasAttr(node, "disabled");
+            if (disabledFieldset) {
+                for (unsigned i = 0; i < children.length && !firstLegend; ++i) {
+                    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+                    if (Is(child, GUMBO_TAG_LEGEND)) firstLegend = child;
+                }
+            }
+            for (unsigned i = children.length; i-- > 0;) {
+                const auto* child = static_cast<const GumboNode*>(children.data[i]);
+                const bool disabled = frame.disabled || (disabledFieldset && child != firstLegend);
+                stack.push_back({child, childForm, disabled, childDatalist});
+            }
+        }
+    }
+
+    void ResolveFormAttributes() {
+        for (auto& [index, id] : formAttributes_) {
+            auto found = ids_.find(id);
+            doc_.elements_[index].form = found == ids_.end() ? -1 : found->second;
+        }
+    }
+
+private:
+    // Records one element; returns its index in the document, or -1 when it is not kept.
+    int Visit(const GumboNode* node, int form, bool disabled, bool inDatalist) {
+        const GumboTag tag = node->v.element.tag;
+        const int index = static_cast<int>(doc_.elements_.size());
+        const bool isForm = tag == GUMBO_TAG_FORM;
+        if (const GumboAttribute* id = gumbo_get_attribute(&node->v.element.attributes, "id"))
+            ids_.try_emplace(id->value, isForm ? index : -1);
+
+        if (tag == GUMBO_TAG_TITLE && !titleSeen_) {
+            titleSeen_ = true;
+            doc_.title_ = CollapseWhitespace(TextContent(node));
+            return -1;
+        }
+        if (tag == GUMBO_TAG_BASE && !baseSeen_) {
+            if (const GumboAttribute* href =
+                    gumbo_get_attribute(&node->v.element.attributes, "href")) {
+                baseSeen_ = true;
+                const std::string resolved = ResolveUrl(doc_.url_, href->value);
+                if (!resolved.empty()) doc_.baseUrl_ = resolved;
+            }
+            return -1;
+        }
+
+        Element element;
+        switch (tag) {
+            case GUMBO_TAG_FORM:
+                element.kind = Kind::Form;
+                break;
+            case GUMBO_TAG_INPUT:
+                element.kind = Kind::Input;
+                break;
+            case GUMBO_TAG_SELECT:
+                element.kind = Kind::Select;
+                break;
+            case GUMBO_TAG_OPTION:
+                element.kind = Kind::Option;
+                break;
+            case GUMBO_TAG_TEXTAREA:
+                element.kind = Kind::TextArea;
+                break;
+            case GUMBO_TAG_BUTTON:
+                element.kind = Kind::Button;
+                break;
+            case GUMBO_TAG_FIELDSET:
+                element.kind = Kind::Fieldset;
+                break;
+            case GUMBO_TAG_OBJECT:
+                element.kind = Kind::Object;
+                break;
+            case GUMBO_TAG_OUTPUT:
+                element.kind = Kind::Output;
+                break;
+            default:
+                return -1;
+        }
+        const GumboVector& attrs = node->v.element.attributes;
+        for (unsigned i = 0; i < attrs.length; ++i) {
+            const auto* attr = static_cast<const GumboAttribute*>(attrs.data[i]);
+            element.attributes.emplace_back(Lower(attr->name), attr->value);
+        }
+        element.disabledByAncestor = disabled;
+        element.inDatalist = inDatalist;
+
+        if (element.kind == Kind::Option) {
+            const GumboNode* parent = node->parent;
+            if (Is(parent, GUMBO_TAG_OPTGROUP)) {
+                element.disabledByAncestor = HasAttr(parent, "disabled");
+                parent = parent->parent;
+            } else {
+                element.disabledByAncestor = false;
+            }
+            if (Is(parent, GUMBO_TAG_SELECT)) {
+                auto select = selects_.find(parent);
+                if (select != selects_.end()) element.select = select->second;
+            }
+            element.text = CollapseWhitespace(TextContent(node));
+            element.selected = HasAttr(node, "selected");
+            if (element.select >= 0) doc_.elements_[element.select].members.push_back(index);
+        } else if (element.kind == Kind::TextArea) {
+            element.text = TextContent(node);
+        } else if (element.kind == Kind::Input) {
+            element.checked = HasAttr(node, "checked");
+        }
+
+        if (element.kind != Kind::Form && element.kind != Kind::Option) {
+            if (const GumboAttribute* owner = gumbo_get_attribute(&attrs, "form"))
+                formAttributes_.emplace_back(index, owner->value);
+            else
+                element.form = form;
+        }
+        if (element.kind == Kind::Form) {
+            element.form = -1;
+            doc_.forms_.push_back(index);
+        }
+        if (element.kind == Kind::Select) selects_.emplace(node, index);
+        doc_.elements_.push_back(std::move(element));
+        return index;
+    }
+
+    Document& doc_;
+    bool titleSeen_ = false;
+    bool baseSeen_ = false;
+    std::unordered_map<std::string, int> ids_;  // the first element of each id: form index or -1
+    std::unordered_map<const GumboNode*, int> selects_;
+    std::vector<std::pair<int, std::string>> formAttributes_;
+};
+
+std::shared_ptr<Document> Document::Parse(std::string_view markup, std::string url) {
+    auto doc = std::make_shared<Document>();
+    doc->url_ = std::move(url);
+    doc->baseUrl_ = doc->url_;
+
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = kMaxRecordedErrors;
+    GumboOutput* output = gumbo_parse_with_options(&options, markup.data(), markup.size());
+    Builder builder(*doc);
+    builder.Walk(output->document);
+    builder.ResolveFormAttributes();
+    gumbo_destroy_output(&options, output);
+    doc->Finish();
+    return doc;
+}
+
+// Lists each form's controls and settles the initial checked and selected states as a browser
+// does: the last checked radio button of a group wins; a single-choice list box without a
+// selected option selects its first enabled one, and with several keeps the last.
+void Document::Finish() {
+    for (int i = 0; i < ElementCount(); ++i) elements_[i].type = ComputeType(i);
+    for (int i = 0; i < ElementCount(); ++i) {
+        Element& element = elements_[i];
+        const bool listed = element.kind != Kind::Form && element.kind != Kind::Option &&
+                            !(element.kind == Kind::Input && Type(i) == "image");
+        if (listed && element.form >= 0) elements_[element.form].members.push_back(i);
+        if (element.kind == Kind::Input && element.checked && Type(i) == "radio")
+            SetChecked(i, true);
+    }
+    for (int i = 0; i < ElementCount(); ++i) {
+        const Element& element = elements_[i];
+        if (element.kind != Kind::Select || Attribute(i, "multiple")) continue;
+        int last = -1;
+        for (int option : element.members)
+            if (elements_[option].selected) last = option;
+        if (last < 0) {
+            for (int option : element.members) {
+                if (!Disabled(option)) {
+                    last = option;
+                    break;
+                }
+            }
+        }
+        for (int option : element.members) elements_[option].selected = option == last;
+    }
+}
+
+const std::string* Document::Attribute(int index, std::string_view name) const {
+    for (const auto& [key, value] : elements_[index].attributes)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+std::string Document::AttributeOr(int index, std::string_view name, std::string fallback) const {
+    const std::string* value = Attribute(index, name);
+    return value ? *value : fallback;
+}
+
+std::string Document::TagName(int index) const {
+    switch (elements_[index].kind) {
+        case Kind::Form:
+            return "FORM";
+        case Kind::Input:
+            return "INPUT";
+        case Kind::Select:
+            return "SELECT";
+        case Kind::Option:
+            return "OPTION";
+        case Kind::TextArea:
+            return "TEXTAREA";
+        case Kind::Button:
+            return "BUTTON";
+        case Kind::Fieldset:
+            return "FIELDSET";
+        case Kind::Object:
+            return "OBJECT";
+        case Kind::Output:
+            return "OUTPUT";
+    }
+    return {};
+}
+
+std::string Document::ComputeType(int index) const {
+    switch (elements_[index].kind) {
+        case Kind::Input: {
+            const std::string type = Lower(AttributeOr(index, "type"));
+            for (const char* known : kInputTypes)
+                if (type == known) return type;
+            return "text";
+        }
+        case Kind::Select:
+            return Attribute(index, "multiple") ? "select-multiple" : "select-one";
+        case Kind::TextArea:
+            return "textarea";
+        case Kind::Button: {
+            const std::string type = Lower(AttributeOr(index, "type"));
+            return type == "reset" || type == "button" ? type : "submit";
+        }
+        case Kind::Fieldset:
+            return "fieldset";
+        case Kind::Output:
+            return "output";
+        default:
+            return {};
+    }
+}
+
+bool Document::Disabled(int index) const {
+    const Element& element = elements_[index];
+    if (element.kind == Kind::Option && element.select >= 0 && Disabled(element.select))
+        return true;
+    return element.disabledByAncestor || Attribute(index, "disabled") != nullptr;
+}
+
+std::string Document::Value(int index) const {
+    const Element& element = elements_[index];
+    switch (element.kind) {
+        case Kind::Input: {
+            if (element.dirtyValue) return element.value;
+            const std::string type = Type(index);
+            if (type == "checkbox" || type == "radio") return AttributeOr(index, "value", "on");
+            std::string value = AttributeOr(index, "value");
+            if (IsTextLike(type))
+                std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+            return value;
+        }
+        case Kind::TextArea:
+            return element.dirtyValue ? element.value : element.text;
+        case Kind::Option: {
+            const std::string* value = Attribute(index, "value");
+            return value ? *value : element.text;
+        }
+        case Kind::Select: {
+            const int selected = SelectedIndex(index);
+            return selected < 0 ? std::string() : Value(element.members[selected]);
+        }
+        case Kind::Button:
+        case Kind::Output:
+            return AttributeOr(index, "value");
+        default:
+            return {};
+    }
+}
+
+void Document::SetValue(int index, std::string value) {
+    Element& element = elements_[index];
+    if (element.kind == Kind::Select) {
+        bool found = false;
+        for (int option : element.members) {
+            const bool match = !found && Value(option) == value;
+            elements_[option].selected = match;
+            found = found || match;
+        }
+        return;
+    }
+    if (element.kind == Kind::Input && IsTextLike(Type(index)))
+        std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    element.value = std::move(value);
+    element.dirtyValue = true;
+}
+
+bool Document::IsRadioGroupMate(int a, int b) const {
+    if (elements_[a].form != elements_[b].form || Type(b) != "radio") return false;
+    const std::string* nameA = Attribute(a, "name");
+    const std::string* nameB = Attribute(b, "name");
+    return nameA && nameB && !nameA->empty() && *nameA == *nameB;
+}
+
+void Document::SetChecked(int index, bool checked) {
+    elements_[index].checked = checked;
+    if (!checked || Type(index) != "radio") return;
+    for (int i = 0; i < ElementCount(); ++i)
+        if (i != index && elements_[i].checked && IsRadioGroupMate(index, i))
+            elements_[i].checked = false;
+}
+
+int Document::SelectedIndex(int index) const {
+    const std::vector<int>& options = elements_[index].members;
+    for (size_t i = 0; i < options.size(); ++i)
+        if (elements_[options[i]].selected) return static_cast<int>(i);
+    return -1;
+}
+
+void Document::SetSelectedIndex(int index, int option) {
+    const std::vector<int>& options = elements_[index].members;
+    for (size_t i = 0; i < options.size(); ++i)
+        elements_[options[i]].selected = static_cast<int>(i) == option;
+}
+
+bool Document::Submit(int form, int submitter) {
+    if (!submitHandler_) return false;
+    const std::optional<Submission> submission = BuildSubmission(form, submitter);
+    return submission && submitHandler_(*submission);
+}
+
+}  // namespace platform::html

@@ -1,0 +1,108 @@
+#pragma once
+// The mutable document of the page browser: what a page's markup says about its forms and their
+// controls, parsed once with gumbo, plus the state a user or a filler changes (values, checked
+// boxes, selected options). Only forms, their listed controls and options are kept; the rest of
+// the markup is read for the title and the base address only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::html {
+
+enum class Kind { Form, Input, Select, Option, TextArea, Button, Fieldset, Object, Output };
+
+struct Element {
+    Kind kind = Kind::Input;
+    std::vector<std::pair<std::string, std::string>> attributes;  // names in lower case
+    int form = -1;                    // the form owner (an element index), -1 for none
+    int select = -1;                  // an option's list box, -1 for none
+    bool disabledByAncestor = false;  // in a disabled field set, or a disabled option group
+    bool inDatalist = false;
+    std::string text;  // an option's text, a text area's default value
+    std::string type;  // the reported type (see Document::Type)
+
+    // What changes while the page is shown.
+    std::string value;
+    bool dirtyValue = false;
+    bool checked = false;
+    bool selected = false;
+
+    std::vector<int> members;  // a form's listed elements, a list box's options, in page order
+};
+
+// A form submission the document asks its browser to carry out.
+struct Submission {
+    std::string method;  // "GET" or "POST"
+    std::string url;
+    std::string body;
+    std::string contentType;
+};
+
+class Document {
+public:
+    // Parses `markup` (UTF-8) shown at `url`. Never fails: invalid markup is repaired as a
+    // browser would, and nesting depth or size does not exhaust the stack.
+    static std::shared_ptr<Document> Parse(std::string_view markup, std::string url);
+
+    const std::string& Url() const { return url_; }
+    const std::string& Title() const { return title_; }
+    // The address relative references are resolved against (the first <base href>, else Url).
+    const std::string& BaseUrl() const { return baseUrl_; }
+
+    const std::vector<int>& Forms() const { return forms_; }
+    int ElementCount() const { return static_cast<int>(elements_.size()); }
+    const Element& At(int index) const { return elements_[index]; }
+
+    // The attribute's value, or nullptr when the element lacks it.
+    const std::string* Attribute(int index, std::string_view name) const;
+    std::string AttributeOr(int index, std::string_view name, std::string fallback = "") const;
+    std::string TagName(int index) const;  // upper case, as a browser reports it
+
+    // The type a browser reports: an input's type in lower case, "text" when missing or
+    // unknown; "select-one" or "select-multiple"; "textarea"; a button's type.
+    const std::string& Type(int index) const { return elements_[index].type; }
+    std::string Name(int index) const { return AttributeOr(index, "name"); }
+    bool Disabled(int index) const;
+
+    std::string Value(int index) const;
+    // Sets the value; a list box selects its first option of that value (none when no option
+    // has it).
+    void SetValue(int index, std::string value);
+    bool Checked(int index) const { return elements_[index].checked; }
+    // Checking a radio button unchecks the others of its group.
+    void SetChecked(int index, bool checked);
+    int SelectedIndex(int index) const;  // -1 when no option is selected
+    void SetSelectedIndex(int index, int option);
+
+    // Builds the request that submits `form` (HTML's successful controls, encoded by the
+    // form's enctype), with `submitter` (a button, or -1) as the button pressed. Empty when the
+    // form's action cannot be resolved.
+    std::optional<Submission> BuildSubmission(int form, int submitter) const;
+
+    // Where submit() and clicks on submit buttons go; the browser showing the document sets
+    // it and clears it when the document is replaced. Without one, submitting fails.
+    using SubmitHandler = std::function<bool(const Submission&)>;
+    void SetSubmitHandler(SubmitHandler handler) { submitHandler_ = std::move(handler); }
+    // Submits `form` as if `submitter` (or -1) had been pressed. False when nothing was sent.
+    bool Submit(int form, int submitter);
+
+private:
+    void Finish();
+    std::string ComputeType(int index) const;
+    bool IsRadioGroupMate(int a, int b) const;
+
+    std::string url_;
+    std::string baseUrl_;
+    std::string title_;
+    std::vector<Element> elements_;
+    std::vector<int> forms_;
+    SubmitHandler submitHandler_;
+
+    friend class Builder;
+};
+
+}  // namespace platform::html

@@ -1,0 +1,138 @@
+#include "platform/browser/page_loader.h"
+
+#include "platform/browser/url.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxPageBytes = 32u << 20;
+constexpr int kMaxRedirects = 10;
+constexpr time_t kConnectSeconds = 5;
+constexpr time_t kReadSeconds = 20;
+
+bool IsLocalHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost";
+}
+
+PageResponse Failure(std::string url, std::string error) {
+    PageResponse response;
+    response.url = std::move(url);
+    response.error = std::move(error);
+    return response;
+}
+
+PageResponse LoadFile(const std::string& url, const UrlParts& parts) {
+    const std::string path = PercentDecode(parts.path, false);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return Failure(url, "The file " + path + " does not exist or is not a file.");
+    if (std::filesystem::file_size(path, error) > kMaxPageBytes)
+        return Failure(url, "The file " + path + " is too large to show.");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure(url, "The file " + path + " cannot be read.");
+    PageResponse response;
+    response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    response.ok = true;
+    response.url = url;
+    response.status = 200;
+    return response;
+}
+
+// One HTTP exchange, without following redirects.
+PageResponse Fetch(const PageRequest& request, const UrlParts& parts, std::string* location) {
+    httplib::Client client(parts.host, parts.port);
+    client.set_connection_timeout(kConnectSeconds);
+    client.set_read_timeout(kReadSeconds);
+    client.set_follow_location(false);
+
+    httplib::Request req;
+    req.method = request.method;
+    const std::string query = parts.extra.substr(0, parts.extra.find('#'));
+    req.path = (parts.path.empty() ? "/" : parts.path) + query;
+    for (const auto& [name, value] : request.headers) req.set_header(name, value);
+    if (request.method == "POST") {
+        req.body = request.body;
+        req.set_header("Content-Type", request.contentType.empty()
+                                           ? "application/x-www-form-urlencoded"
+                                           : request.contentType);
+    }
+    PageResponse response;
+    bool tooLarge = false;
+    req.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+        if (response.body.size() + length > kMaxPageBytes) {
+            tooLarge = true;
+            return false;
+        }
+        response.body.append(data, length);
+        return true;
+    };
+    httplib::Response res;
+    httplib::Error error = httplib::Error::Success;
+    if (!client.send(req, res, error)) {
+        if (tooLarge) return Failure(request.url, "The page is too large to show.");
+        return Failure(request.url, "The page cannot be loaded: " + httplib::to_string(error));
+    }
+    response.ok = true;
+    response.url = request.url;
+    response.status = res.status;
+    if (res.has_header("Location")) *location = res.get_header_value("Location");
+    return response;
+}
+
+}  // namespace
+
+std::string CheckLoadable(const std::string& url) {
+    const std::optional<UrlParts> parts = SplitUrl(url);
+    if (!parts) return "The address " + url + " is not valid.";
+    if (parts->scheme == "about" && parts->path == "blank") return {};
+    if (parts->scheme == "file") {
+        if (!parts->host.empty() && parts->host != "localhost")
+            return "Files of other computers cannot be shown: " + url;
+        return {};
+    }
+    if (parts->scheme == "http") {
+        if (!IsLocalHost(parts->host))
+            return "Only pages of this computer (127.0.0.1 or localhost) can be shown: " + url;
+        return {};
+    }
+    return "Addresses of the kind " + parts->scheme + ": cannot be shown: " + url;
+}
+
+PageResponse LoadPage(PageRequest request) {
+    for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        if (std::string refused = CheckLoadable(request.url); !refused.empty())
+            return Failure(request.url, refused);
+        const UrlParts parts = *SplitUrl(request.url);
+        if (parts.scheme == "about") {
+            PageResponse blank;
+            blank.ok = true;
+            blank.url = request.url;
+            blank.status = 200;
+            return blank;
+        }
+        if (parts.scheme == "file") return LoadFile(request.url, parts);
+
+        std::string location;
+        PageResponse response = Fetch(request, parts, &location);
+        const int status = response.status;
+        const bool redirect =
+            status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        if (!response.ok || !redirect || location.empty()) return response;
+
+        request.url = ResolveUrl(request.url, location);
+        if (status != 307 && status != 308 && request.method == "POST") {
+            request.method = "GET";
+            request.body.clear();
+            request.contentType.clear();
+        }
+    }
+    return Failure(request.url, "The page redirects too often.");
+}
+
+}  // namespace platform
