@@ -1,0 +1,56 @@
+#include "core/options/settings_file.h"
+
+#include "core/options/ini.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace vc {
+namespace {
+
+// The current user's local application data folder, ending with "/".
+std::string LocalAppDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
+        return std::string(data) + "/";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return "";
+    return std::string(home) + "/.local/share/";
+}
+
+std::string KeyName(const Setting& setting, int slot) {
+    std::string key(setting.key);
+    if (setting.slots > 0) key += std::to_string(slot);
+    return key;
+}
+
+CIni SettingsIni(const Setting& setting) {
+    return CIni(SettingsFilePath(), std::string(setting.section));
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+    const std::string folder = LocalAppDataFolder() + "Brontigo Software/Vidazave Dodazid";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder + "/VaultCore.ini";
+}
+
+int ReadSettingInt(const Setting& setting, int slot) {
+    return SettingsIni(setting).GetInt(KeyName(setting, slot), setting.intDefault);
+}
+
+std::string ReadSettingText(const Setting& setting) {
+    return SettingsIni(setting).GetString(std::string(setting.key),
+                                          std::string(setting.textDefault));
+}
+
+bool WriteSettingInt(const Setting& setting, int value, int slot) {
+    return SettingsIni(setting).WriteInt(KeyName(setting, slot), value);
+}
+
+bool WriteSettingText(const Setting& setting, const std::string& value) {
+    return SettingsIni(setting).WriteString(std::string(setting.key), value);
+}
+
+}  // namespace vc

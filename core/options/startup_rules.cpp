@@ -1,0 +1,23 @@
+#include "core/options/startup_rules.h"
+
+#include "core/options/settings_file.h"
+#include "platform/registry.h"
+
+namespace vc {
+
+void ApplyAutorun(int autorun, const std::string& programPath) {
+    using namespace platform;
+    if (autorun == 1)
+        registry::SetString(Hive::CurrentUser, registry::kRunKeyPath, kAutorunValueName,
+                            programPath);
+    else if (autorun == 0)
+        registry::DeleteValue(Hive::CurrentUser, registry::kRunKeyPath, kAutorunValueName);
+}
+
+void ApplyStartupDatabase(const std::string& dbpath) {
+    WriteSettingText(SettingNamed("Options", "dbpath"), dbpath);
+    constexpr const Setting& iedbpath = SettingNamed("Options", "iedbpath");
+    if (ReadSettingText(iedbpath).empty()) WriteSettingText(iedbpath, dbpath);
+}
+
+}  // namespace vc
