@@ -41,6 +41,7 @@ inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHresult(0x80040200u);
 inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHresult(0x80040202u);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeHresult(0x80020003u);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHresult(0x80020006u);
+inline constexpr HRESULT DISP_E_EXCEPTION = MakeHresult(0x80020009u);
 inline constexpr HRESULT DISP_E_BADINDEX = MakeHresult(0x8002000Bu);
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeHresult(0x8002802Bu);
 
