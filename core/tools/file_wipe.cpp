@@ -1,0 +1,135 @@
+#include "core/tools/file_wipe.h"
+
+#include "core/options/settings_file.h"
+#include "core/tools/progress_wnd.h"
+#include "core/tools/wipe_texts.h"
+#include "platform/wx_init.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+#include <random>
+
+namespace vc {
+
+int WipeFileIo::Open(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+}
+
+int64_t WipeFileIo::Size(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+bool WipeFileIo::WriteAt(int fd, const char* data, size_t size, int64_t offset) {
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool WipeFileIo::Flush(int fd) {
+    return ::fsync(fd) == 0;
+}
+
+void WipeFileIo::Close(int fd) {
+    ::close(fd);
+}
+
+bool WipeFileIo::Remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+// The byte value of a pass: drawn from a generator seeded with the current second, so passes
+// within one second use the same value (0 to 254).
+char PassByte() {
+    std::minstd_rand generator(static_cast<unsigned>(std::time(nullptr)));
+    return static_cast<char>(generator() % 255);
+}
+
+// Shows the passes in a progress window and reports its Cancel button.
+class ProgressObserver : public WipeObserver {
+public:
+    ~ProgressObserver() override {
+        if (window_) window_->Destroy();
+    }
+    void Start(int passes) override {
+        window_ = new CProgressWnd(nullptr, kWipeProgressTitle);
+        window_->SetText(kWipeProgressMessage);
+        window_->SetRange(0, passes);
+        window_->SetStep(1);
+    }
+    bool PassDone(int) override {
+        window_->StepIt();
+        return window_->PeekAndPump();
+    }
+
+private:
+    CProgressWnd* window_ = nullptr;
+};
+
+}  // namespace
+
+WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* observer,
+                            WipeFileIo& io) {
+    const int fd = io.Open(path);
+    if (fd < 0) return WipeResult::Failed;
+    const int64_t size = io.Size(fd);
+    if (size < 0) {
+        io.Close(fd);
+        return WipeResult::Failed;
+    }
+    if (observer) observer->Start(passes);
+    char buffer[kWipePieceSize];
+    for (int pass = 1; pass <= passes; ++pass) {
+        std::fill(std::begin(buffer), std::end(buffer), PassByte());
+        for (int64_t offset = 0; offset < size; offset += kWipePieceSize) {
+            const size_t piece = static_cast<size_t>(
+                std::min<int64_t>(static_cast<int64_t>(kWipePieceSize), size - offset));
+            if (!io.WriteAt(fd, buffer, piece, offset)) {
+                io.Close(fd);
+                return WipeResult::Failed;
+            }
+        }
+        if (!io.Flush(fd)) {
+            io.Close(fd);
+            return WipeResult::Failed;
+        }
+        if (observer && !observer->PassDone(pass)) {
+            io.Close(fd);
+            return WipeResult::Cancelled;
+        }
+    }
+    io.Close(fd);
+    return io.Remove(path) ? WipeResult::Wiped : WipeResult::Failed;
+}
+
+WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* observer) {
+    WipeFileIo io;
+    return WipeFileContents(path, passes, observer, io);
+}
+
+WipeResult WipeFileWithProgress(const std::string& path, bool quiet, int passCount) {
+    const int passes =
+        passCount == -1 ? ReadSettingInt(SettingNamed("Options", "wipecount")) : passCount;
+    if (quiet || !platform::EnsureWxInitialized()) return WipeFileContents(path, passes);
+    ProgressObserver progress;
+    return WipeFileContents(path, passes, &progress);
+}
+
+bool WipeFileSecurely(const std::string& path, bool quiet, int passCount) {
+    return WipeFileWithProgress(path, quiet, passCount) == WipeResult::Wiped;
+}
+
+}  // namespace vc

@@ -1,0 +1,71 @@
+// WipeFile: the user picks a file, confirms, and the file is wiped with a progress window.
+#include "core/tools/file_wipe.h"
+#include "core/tools/wipe_texts.h"
+#include "platform/message_box.h"
+#include "platform/wx_init.h"
+
+#include <wx/filedlg.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vc {
+namespace {
+
+// Replaces the first "%s" of `format` with `value`.
+std::string FormatText(const char* format, const std::string& value) {
+    std::string text = format;
+    if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+// The filter in the file dialog's form: the trailing "||" of the stored text ends the list.
+wxString DialogFilter() {
+    std::string filter = kWipeFilter;
+    while (!filter.empty() && filter.back() == '|') filter.pop_back();
+    return wxString::FromUTF8(filter);
+}
+
+}  // namespace
+
+void RunWipeFile() {
+    if (!platform::EnsureWxInitialized()) return;
+    wxFileDialog dialog(wxGetActiveWindow(), wxString::FromUTF8(kWipeDialogTitle), "", "",
+                        DialogFilter(), wxFD_OPEN);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const std::string path = dialog.GetPath().utf8_string();
+    const std::string name = dialog.GetFilename().utf8_string();
+
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        platform::ShowMessageBox(FormatText(kWipeMissingFile, name), "",
+                                 platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    if (platform::ShowMessageBox(FormatText(kWipeConfirm, path), "",
+                                 platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+        return;
+    switch (WipeFileWithProgress(path, false, -1)) {
+        case WipeResult::Wiped:
+            break;
+        case WipeResult::Cancelled:
+            platform::ShowMessageBox(FormatText(kWipeCancelled, path), "",
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
+            break;
+        case WipeResult::Failed:
+            platform::ShowMessageBox(FormatText(kWipeFailed, path), "",
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
+            break;
+    }
+}
+
+}  // namespace vc
+
+extern "C" void WipeFile() {
+    try {
+        vc::RunWipeFile();
+    } catch (...) {
+        // nothing crosses the export
+    }
+}
