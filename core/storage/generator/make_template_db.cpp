@@ -18,6 +18,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
+#include "core/storage/upgrade.h"
 
 namespace {
 
@@ -162,6 +163,8 @@ void WriteDatabase(const std::string& path) {
     db.Execute("PRAGMA journal_mode = DELETE");
     db.Execute("BEGIN");
     for (const char* statement : schema::kCreateStatements) db.Execute(statement);
+    // The lookup index that the upgrade after every logon makes sure of: a new file has it.
+    db.Execute(vc::kCreateFieldNameIndex);
     const Keys keys;
     WriteCatalogue(db, keys);
     WriteFolders(db, keys);
