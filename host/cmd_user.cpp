@@ -1,0 +1,219 @@
+// VaultCore user add DB NAME PASSWORD [--scheme 1|2]: adds a user row the logon accepts.
+// VaultCore user list DB: one "id<TAB>name" line per user.
+//
+// The logon scheme belongs to the database (parameter "autversion", built-in key; missing
+// means 1), so every user of a file is written for the file's scheme:
+//   scheme 1: the master key is the password itself;
+//   scheme 2: a random master key, wrapped with a fresh RSA key pair whose private key is
+//             enciphered under the password (custom_4) and the wrapped key kept as hex
+//             (custom_5).
+// Asking for the other scheme switches the file only when every existing user could still log
+// on afterwards: to scheme 2 when all of them carry scheme-2 keys, to scheme 1 when there is no
+// user yet. Otherwise the command refuses and changes nothing.
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "host/commands.h"
+
+#include <crypto++/filters.h>
+#include <crypto++/hex.h>
+#include <crypto++/osrng.h>
+#include <crypto++/rsa.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+
+constexpr char kRights[] = "1/1/1/1/0/1/0/0/0/0/0";
+constexpr int kRsaBits = 2048;
+constexpr int kMasterKeyLength = 32;
+constexpr char kMasterKeyAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// A one-line error for the command; always returns exit status 1.
+int Fail(const char* sub, const std::string& text) {
+    std::fprintf(stderr, "VaultCore user%s%s: %s\n", *sub ? " " : "", sub, text.c_str());
+    return 1;
+}
+
+int FailDb(const char* sub, const std::string& path, const vc::CppSQLite3Exception& e) {
+    std::string why = e.Message();
+    if (e.Code() == SQLITE_CANTOPEN) why = "no such database file (" + why + ")";
+    if (e.Code() == SQLITE_NOTADB) why = "not a database file (" + why + ")";
+    return Fail(sub, "cannot use \"" + path + "\": " + why);
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    CryptoPP::StringSource(bytes, true, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out)));
+    return out;
+}
+
+// The file's logon scheme: "autversion" read with the built-in key, missing or empty counts as 1.
+int DatabaseScheme(vc::CppSQLite3DB& db) {
+    auto q = db.Query("SELECT value FROM param WHERE param_id = ?", {"autversion"});
+    const std::string text = q.AtEnd() ? "" : vc::DecryptPlain(q.GetText(0));
+    return text.empty() ? 1 : std::atoi(text.c_str());
+}
+
+void SetDatabaseScheme(vc::CppSQLite3DB& db, int scheme) {
+    const std::string value = vc::EncryptPlain(std::to_string(scheme));
+    if (db.QueryInt("SELECT count(*) FROM param WHERE param_id = ?", {"autversion"}) == 0)
+        db.Execute("INSERT INTO param (param_id, value, is_encrypted) VALUES (?, ?, 0)",
+                   {"autversion", value});
+    else
+        db.Execute("UPDATE param SET value = ? WHERE param_id = ?", {value, "autversion"});
+}
+
+// The columns that differ between the schemes, and the master key they stand for.
+struct Credentials {
+    std::string masterKey;
+    std::string custom4;
+    std::string custom5;
+};
+
+std::string RandomMasterKey() {
+    CryptoPP::NonblockingRng os;  // the operating system's random source
+    std::string key;
+    // GenerateWord32 draws uniformly in the range (rejection sampling, no modulo bias).
+    for (int i = 0; i < kMasterKeyLength; ++i)
+        key += kMasterKeyAlphabet[os.GenerateWord32(0, sizeof(kMasterKeyAlphabet) - 2)];
+    return key;
+}
+
+Credentials MakeCredentials(int scheme, const std::string& password) {
+    if (scheme != 2) return {password, "", ""};
+    CryptoPP::AutoSeededRandomPool rng;
+    CryptoPP::RSA::PrivateKey privateKey;
+    privateKey.GenerateRandomWithKeySize(rng, kRsaBits);
+    std::string der;
+    CryptoPP::StringSink derSink(der);
+    privateKey.Save(derSink);  // DER PKCS #8 PrivateKeyInfo
+
+    Credentials c;
+    c.masterKey = RandomMasterKey();
+    vc::CEncryption underPassword;
+    underPassword.SetKey(password);
+    c.custom4 = underPassword.EncryptString(Hex(der));
+
+    CryptoPP::RSAES_OAEP_SHA_Encryptor encryptor{CryptoPP::RSA::PublicKey(privateKey)};
+    std::string wrapped;
+    CryptoPP::StringSource(
+        c.masterKey, true,
+        new CryptoPP::PK_EncryptorFilter(rng, encryptor, new CryptoPP::StringSink(wrapped)));
+    c.custom5 = Hex(wrapped);
+
+    // Never store keys the logon could not unwrap.
+    if (vc::ResolveMasterKey(2, password, c.custom4, c.custom5) != c.masterKey)
+        throw std::runtime_error("the new keys do not unwrap");
+    return c;
+}
+
+// Whether every user of the file could still log on once the file uses `scheme`.
+bool EveryUserFitsScheme(vc::CppSQLite3DB& db, int scheme) {
+    if (scheme == 2)
+        return db.QueryInt(
+                   "SELECT count(*) FROM user WHERE coalesce(custom_4, '') = '' OR "
+                   "coalesce(custom_5, '') = ''") == 0;
+    return db.QueryInt("SELECT count(*) FROM user") == 0;
+}
+
+int RunAdd(const Args& args) {
+    const char* sub = "add";
+    Args words;
+    int requested = 0;  // 0: the file's own scheme
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--scheme") {
+            if (i + 1 == args.size() || (args[i + 1] != "1" && args[i + 1] != "2"))
+                return Fail(sub, "--scheme takes 1 or 2");
+            requested = std::atoi(args[++i].c_str());
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Fail(sub, "unknown option \"" + args[i] + "\" (see VaultCore --help)");
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    if (words.size() != 3) return Fail(sub, "expected DB NAME PASSWORD (see VaultCore --help)");
+    const std::string& path = words[0];
+    const std::string& name = words[1];
+    const std::string& password = words[2];
+    if (name.empty()) return Fail(sub, "the user name is empty");
+
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(path);
+        const int current = DatabaseScheme(db);
+        const int scheme = requested ? requested : (current == 2 ? 2 : 1);
+        const bool switching = scheme != (current == 2 ? 2 : 1);
+        const std::string storedName = vc::EncryptPlain(name);
+        if (db.QueryInt("SELECT count(*) FROM user WHERE name = ?", {storedName}) != 0)
+            return Fail(sub, "a user named \"" + name + "\" already exists");
+        if (switching && !EveryUserFitsScheme(db, scheme))
+            return Fail(sub, "\"" + path + "\" uses logon scheme " + std::to_string(current) +
+                                 " and its users could not log on with scheme " +
+                                 std::to_string(scheme) + "; no user added");
+
+        const Credentials c = MakeCredentials(scheme, password);
+        vc::CEncryption underMaster;
+        underMaster.SetKey(c.masterKey);
+
+        db.Execute("BEGIN IMMEDIATE");
+        try {
+            db.Execute(
+                "INSERT INTO user (name, check_string, computer, is_registered, custom_1, "
+                "custom_2, custom_3, custom_4, custom_5, icon) "
+                "VALUES (?, ?, '', 0, '0', ?, '', ?, ?, 0)",
+                {storedName, underMaster.EncryptString(vc::CheckPhrase()),
+                 vc::EncryptPlain(kRights), c.custom4, c.custom5});
+            const int64_t id = db.LastInsertId();
+            if (switching) SetDatabaseScheme(db, scheme);
+            db.Execute("COMMIT");
+            std::printf("Added user %lld \"%s\" (logon scheme %d)%s.\n", static_cast<long long>(id),
+                        name.c_str(), scheme,
+                        switching ? "; the database now uses this scheme" : "");
+        } catch (...) {
+            try {
+                db.Execute("ROLLBACK");
+            } catch (const vc::CppSQLite3Exception&) {
+            }
+            throw;
+        }
+    } catch (const vc::CppSQLite3Exception& e) {
+        return FailDb(sub, path, e);
+    } catch (const std::exception& e) {
+        return Fail(sub, e.what());
+    }
+    return 0;
+}
+
+int RunList(const Args& args) {
+    const char* sub = "list";
+    if (args.size() != 1) return Fail(sub, "expected one database path (see VaultCore --help)");
+    std::string out;
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(args[0]);
+        for (auto q = db.Query("SELECT user_id, name FROM user ORDER BY user_id"); !q.AtEnd();
+             q.Next())
+            out += std::to_string(q.GetInt64(0)) + "\t" + vc::DecryptPlain(q.GetText(1)) + "\n";
+    } catch (const vc::CppSQLite3Exception& e) {
+        return FailDb(sub, args[0], e);
+    }
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int RunUser(const Args& args) {
+    const std::string sub = args.empty() ? "" : args[0];
+    const Args rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+    if (sub == "add") return RunAdd(rest);
+    if (sub == "list") return RunList(rest);
+    return Fail("", "expected \"add\" or \"list\" (see VaultCore --help)");
+}
+
+}  // namespace host
