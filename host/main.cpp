@@ -7,12 +7,17 @@
 
 namespace host {
 // Each command's entry point, defined in its own file.
+int RunUser(const Args& args);
 }  // namespace host
 
 namespace {
 
 // Every command, in the order --help lists them.
 const host::Command kCommands[] = {
+    {"user",
+     "  VaultCore user add DB NAME PASSWORD [--scheme 1|2]   add a user (scheme: the file's own)\n"
+     "  VaultCore user list DB                               one \"id<TAB>name\" line per user",
+     host::RunUser},
     {nullptr, nullptr, nullptr},
 };
 
