@@ -38,3 +38,19 @@ foreach(src ${bench_srcs})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${VC_CORE_COMPONENTS} vc_platform benchmark::benchmark)
 endforeach()
+
+# libFormBand.so: the browser toolbar. It links no core component (it loads libVaultCore.so at
+# run time), exports only what toolbar/FormBand.map lists, and carries its registration script
+# toolbar/res/FormBand.rgs as an embedded text.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/toolbar/res/FormBand.rgs)
+file(READ ${CMAKE_SOURCE_DIR}/toolbar/res/FormBand.rgs VC_FORMBAND_RGS)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/toolbar/FormBand_rgs.inc
+     CONTENT "R\"rgs(@VC_FORMBAND_RGS@)rgs\"\n" @ONLY)
+file(GLOB toolbar_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/*.cpp)
+add_library(FormBand SHARED ${toolbar_srcs})
+target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(FormBand PRIVATE vc_com)
+target_link_options(FormBand PRIVATE
+                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/toolbar/FormBand.map -Wl,--no-undefined)
+set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/FormBand.map)
