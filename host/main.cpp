@@ -7,6 +7,8 @@
 
 namespace host {
 // Each command's entry point, defined in its own file.
+int RunNew(const Args& args);
+int RunInfo(const Args& args);
 int RunUser(const Args& args);
 }  // namespace host
 
@@ -14,6 +16,9 @@ namespace {
 
 // Every command, in the order --help lists them.
 const host::Command kCommands[] = {
+    {"new", "  VaultCore new DB        create a database file from the template", host::RunNew},
+    {"info", "  VaultCore info DB       schema version and numbers of users, records, web forms",
+     host::RunInfo},
     {"user",
      "  VaultCore user add DB NAME PASSWORD [--scheme 1|2]   add a user (scheme: the file's own)\n"
      "  VaultCore user list DB                               one \"id<TAB>name\" line per user",

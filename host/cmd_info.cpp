@@ -1,0 +1,56 @@
+// VaultCore info DB: a few facts about a database file, one "name: value" line each. Reads only
+// what needs no logon: the schema version and the numbers of users, records and web forms.
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "host/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+constexpr int kWebFormTemplate = 7;
+
+// The "dbversion" parameter as text: "none" when the row is missing; "unknown" when it is
+// stored under a master key, which this command does not have.
+std::string SchemaVersion(vc::CppSQLite3DB& db) {
+    auto q = db.Query("SELECT value, is_encrypted FROM param WHERE param_id = ?", {"dbversion"});
+    if (q.AtEnd()) return "none";
+    if (q.GetInt(1) != 0) return "unknown";
+    return std::to_string(std::atoi(vc::DecryptPlain(q.GetText(0)).c_str()));
+}
+
+}  // namespace
+
+int RunInfo(const Args& args) {
+    if (args.size() != 1) {
+        std::fputs("VaultCore info: expected one database path (see VaultCore --help)\n", stderr);
+        return 1;
+    }
+    std::string version;
+    int users = 0, records = 0, webForms = 0;
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(args[0]);
+        version = SchemaVersion(db);
+        users = db.QueryInt("SELECT count(*) FROM user");
+        records = db.QueryInt("SELECT count(*) FROM object");
+        // A record's template id is field 2, enciphered with the built-in key.
+        webForms = db.QueryInt("SELECT count(*) FROM object_data WHERE field_id = 2 AND value = ?",
+                               {vc::EncryptPlain(std::to_string(kWebFormTemplate))});
+    } catch (const vc::CppSQLite3Exception& e) {
+        // SQLite's own wording names the cause ("file is not a database", ...).
+        const std::string cause =
+            e.Code() < vc::kCppSQLiteError ? sqlite3_errstr(e.Code()) : e.Message();
+        std::fprintf(stderr, "VaultCore info: cannot read \"%s\": %s\n", args[0].c_str(),
+                     cause.c_str());
+        return 1;
+    }
+    std::printf("schema version: %s\nusers: %d\nrecords: %d\nweb forms: %d\n", version.c_str(),
+                users, records, webForms);
+    return 0;
+}
+
+}  // namespace host
