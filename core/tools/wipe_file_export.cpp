@@ -1,4 +1,5 @@
 // WipeFile: the user picks a file, confirms, and the file is wiped with a progress window.
+#include "core/tools/dialog_parent.h"
 #include "core/tools/file_wipe.h"
 #include "core/tools/wipe_texts.h"
 #include "platform/message_box.h"
@@ -31,7 +32,7 @@ wxString DialogFilter() {
 
 void RunWipeFile() {
     if (!platform::EnsureWxInitialized()) return;
-    wxFileDialog dialog(wxGetActiveWindow(), wxString::FromUTF8(kWipeDialogTitle), "", "",
+    wxFileDialog dialog(DialogParent(), wxString::FromUTF8(kWipeDialogTitle), "", "",
                         DialogFilter(), wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK) return;
     const std::string path = dialog.GetPath().utf8_string();
