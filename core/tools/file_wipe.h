@@ -48,7 +48,10 @@ WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* o
 bool WipeFileSecurely(const std::string& path, bool quiet, int passCount);
 WipeResult WipeFileWithProgress(const std::string& path, bool quiet, int passCount);
 
-// The WipeFile export: a file dialog, the confirmation, the wipe and its outcome message.
+// The WipeFile export: a file dialog, then WipeChosenFile.
 void RunWipeFile();
+// A missing file is reported; otherwise, once the user confirms, the file is wiped with the
+// configured pass count and a progress window, and a failed or cancelled wipe is reported.
+void WipeChosenFile(const std::string& path);
 
 }  // namespace vc

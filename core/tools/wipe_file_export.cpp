@@ -30,16 +30,10 @@ wxString DialogFilter() {
 
 }  // namespace
 
-void RunWipeFile() {
-    if (!platform::EnsureWxInitialized()) return;
-    wxFileDialog dialog(DialogParent(), wxString::FromUTF8(kWipeDialogTitle), "", "",
-                        DialogFilter(), wxFD_OPEN);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const std::string path = dialog.GetPath().utf8_string();
-    const std::string name = dialog.GetFilename().utf8_string();
-
+void WipeChosenFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
+        const std::string name = std::filesystem::path(path).filename().string();
         platform::ShowMessageBox(FormatText(kWipeMissingFile, name), "",
                                  platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
@@ -59,6 +53,14 @@ void RunWipeFile() {
                                      platform::MB_OK | platform::MB_ICONINFORMATION);
             break;
     }
+}
+
+void RunWipeFile() {
+    if (!platform::EnsureWxInitialized()) return;
+    wxFileDialog dialog(DialogParent(), wxString::FromUTF8(kWipeDialogTitle), "", "",
+                        DialogFilter(), wxFD_OPEN);
+    if (dialog.ShowModal() != wxID_OK) return;
+    WipeChosenFile(dialog.GetPath().utf8_string());
 }
 
 }  // namespace vc
