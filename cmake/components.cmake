@@ -4,7 +4,9 @@ vc_component(vc_platform platform ${wxWidgets_LIBRARIES} PkgConfig::GUMBO PkgCon
 # Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
 # each one's files are listed where it is added below.
 vc_component(vc_com platform/com vc_platform)
-vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO Threads::Threads)
+# The packaged HTTP library is compiled with TLS and compression: its flags must match.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO PkgConfig::HTTPLIB Threads::Threads)
 vc_component(vc_storage core/storage vc_platform PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
 vc_component(vc_options core/options vc_storage)

@@ -13,6 +13,8 @@ namespace {
 
 // Parse errors are of no use to a browser; recording a few keeps invalid pages cheap.
 constexpr int kMaxRecordedErrors = 16;
+// Deeper nesting than this is flattened before parsing (see LimitNesting).
+constexpr size_t kMaxNesting = 1024;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -75,6 +77,113 @@ const char* const kInputTypes[] = {
 bool IsTextLike(const std::string& type) {
     return type == "text" || type == "search" || type == "tel" || type == "url" ||
            type == "email" || type == "password";
+}
+
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_';
+}
+
+bool OneOf(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* candidate : names)
+        if (name == candidate) return true;
+    return false;
+}
+
+// The HTML parser's work grows with the square of the nesting depth, so a page nesting tens of
+// thousands of elements would take minutes. Like browsers, which cap the depth of the tree
+// they build, this drops the start tags (and their end tags) of elements that would open deeper
+// than kMaxNesting, except forms and controls; what they contain stays. It tracks nesting with a
+// simple stack of open elements: void elements, elements whose end tag may be left out and raw-text
+// contents do not count, so no page of ordinary depth is changed.
+std::string LimitNesting(std::string_view markup) {
+    std::string out;
+    out.reserve(markup.size());
+    std::vector<std::string> open;
+    std::unordered_map<std::string, int> openCount;
+    std::unordered_map<std::string, int> dropped;
+    size_t copied = 0;
+    size_t i = 0;
+    auto drop = [&](size_t from, size_t to) {
+        out.append(markup.substr(copied, from - copied));
+        copied = to;
+    };
+    while ((i = markup.find('<', i)) != std::string_view::npos) {
+        if (markup.substr(i, 4) == "<!--") {
+            const size_t end = markup.find("-->", i + 4);
+            i = end == std::string_view::npos ? markup.size() : end + 3;
+            continue;
+        }
+        const bool endTag = i + 1 < markup.size() && markup[i + 1] == '/';
+        size_t nameStart = i + (endTag ? 2 : 1);
+        size_t nameEnd = nameStart;
+        while (nameEnd < markup.size() && IsNameChar(markup[nameEnd])) ++nameEnd;
+        if (nameEnd == nameStart) {
+            ++i;
+            continue;
+        }
+        // The end of the tag, skipping quoted attribute values.
+        size_t tagEnd = nameEnd;
+        char quote = 0;
+        for (; tagEnd < markup.size(); ++tagEnd) {
+            const char c = markup[tagEnd];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (tagEnd >= markup.size()) break;
+        const std::string name = Lower(std::string(markup.substr(nameStart, nameEnd - nameStart)));
+        const size_t next = tagEnd + 1;
+
+        if (endTag) {
+            if (dropped[name] > 0) {
+                --dropped[name];
+                drop(i, next);
+            } else if (openCount[name] > 0) {
+                while (!open.empty()) {
+                    const std::string top = std::move(open.back());
+                    open.pop_back();
+                    --openCount[top];
+                    if (top == name) break;
+                }
+            }
+            i = next;
+            continue;
+        }
+        const bool selfClosing = markup[tagEnd - 1] == '/';
+        if (OneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
+                         "noframes", "noscript", "plaintext"})) {
+            const size_t close = markup.find("</" + name, next);
+            i = close == std::string_view::npos ? markup.size() : close;
+            continue;
+        }
+        const bool uncounted =
+            selfClosing ||
+            OneOf(name,
+                  {"area",  "base",  "br",     "col",      "embed",    "hr",    "img",    "input",
+                   "link",  "meta",  "source", "track",    "wbr",      "param", "keygen", "p",
+                   "li",    "dt",    "dd",     "option",   "optgroup", "tr",    "td",     "th",
+                   "tbody", "thead", "tfoot",  "colgroup", "caption",  "rb",    "rt",     "rtc",
+                   "rp",    "html",  "head",   "body"});
+        if (!uncounted) {
+            // Forms and the controls that cannot nest in themselves are always kept.
+            const bool kept = OneOf(name, {"form", "select", "datalist", "button"});
+            if (open.size() >= kMaxNesting && !kept) {
+                ++dropped[name];
+                drop(i, next);
+            } else {
+                open.push_back(name);
+                ++openCount[name];
+            }
+        }
+        i = next;
+    }
+    if (copied == 0) return std::string(markup);
+    out.append(markup.substr(copied));
+    return out;
 }
 
 }  // namespace
@@ -248,7 +357,8 @@ std::shared_ptr<Document> Document::Parse(std::string_view markup, std::string u
 
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = kMaxRecordedErrors;
-    GumboOutput* output = gumbo_parse_with_options(&options, markup.data(), markup.size());
+    const std::string limited = LimitNesting(markup);
+    GumboOutput* output = gumbo_parse_with_options(&options, limited.data(), limited.size());
     Builder builder(*doc);
     builder.Walk(output->document);
     builder.ResolveFormAttributes();
@@ -267,7 +377,8 @@ void Document::Finish() {
         const bool listed = element.kind != Kind::Form && element.kind != Kind::Option &&
                             !(element.kind == Kind::Input && Type(i) == "image");
         if (listed && element.form >= 0) elements_[element.form].members.push_back(i);
-        if (element.kind == Kind::Input && element.checked && Type(i) == "radio")
+        // Checked in page order, so a later checked button of a group unchecks the earlier.
+        if (element.kind == Kind::Input && Attribute(i, "checked") && Type(i) == "radio")
             SetChecked(i, true);
     }
     for (int i = 0; i < ElementCount(); ++i) {

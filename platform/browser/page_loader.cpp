@@ -16,6 +16,25 @@ constexpr int kMaxRedirects = 10;
 constexpr time_t kConnectSeconds = 5;
 constexpr time_t kReadSeconds = 20;
 
+// The request target as sent: bytes that may not appear in one are percent-encoded, the rest
+// (already encoded parts, "+" of form data) is left alone.
+std::string RequestTarget(const std::string& target) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : target) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' ||
+            c == '^' || c == '`' || c == '{' || c == '|' || c == '}') {
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool IsLocalHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost";
 }
@@ -50,11 +69,12 @@ PageResponse Fetch(const PageRequest& request, const UrlParts& parts, std::strin
     client.set_connection_timeout(kConnectSeconds);
     client.set_read_timeout(kReadSeconds);
     client.set_follow_location(false);
+    client.set_url_encode(false);
 
     httplib::Request req;
     req.method = request.method;
     const std::string query = parts.extra.substr(0, parts.extra.find('#'));
-    req.path = (parts.path.empty() ? "/" : parts.path) + query;
+    req.path = RequestTarget((parts.path.empty() ? "/" : parts.path) + query);
     for (const auto& [name, value] : request.headers) req.set_header(name, value);
     if (request.method == "POST") {
         req.body = request.body;

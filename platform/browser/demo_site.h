@@ -1,0 +1,67 @@
+#pragma once
+// A small web site on 127.0.0.1 to show and exercise form filling: a login page with two forms
+// (a search form, then the login form with user name, password, a remember-me box, a radio
+// group and a list box), an answer page for each, and redirects. It runs on its own thread from
+// construction to destruction, on a port the system picks, and remembers every request.
+//
+// Pages:
+//   GET  /login       the login page; POST /login checks the user name and password and
+//                     answers "Welcome <user>" or the error page (status 401)
+//   GET  /search      the search form's answer, naming the query
+//   GET  /signin      the login page once more, but its login form posts to /signin, which
+//                     answers a correct login with 303 to /welcome?user=<user>
+//   GET  /welcome     "Welcome <user>"
+//   GET  /old-login   302 to /login
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace platform {
+
+class DemoSite {
+public:
+    struct Request {
+        std::string method;
+        std::string path;  // without the query
+        // The query (GET) or the url-encoded body (POST), decoded, in the order sent.
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+
+    // Starts serving; the site accepts `user` with `password`.
+    DemoSite(std::string user, std::string password);
+    // Stops serving and waits for the server thread.
+    ~DemoSite();
+    DemoSite(const DemoSite&) = delete;
+    DemoSite& operator=(const DemoSite&) = delete;
+
+    // False when no port could be bound.
+    bool Running() const { return port_ > 0; }
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string Url(const std::string& path) const;
+
+    std::vector<Request> Requests() const;
+    void ClearRequests();
+
+private:
+    void Record(Request request);
+
+    std::string user_;
+    std::string password_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    std::atomic<bool> stopped_{false};
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace platform
