@@ -459,4 +459,192 @@ TEST_F(Upgrade, CurrentVersionRunsNoStepAndOnlyGainsTheFieldNameIndex) {
     EXPECT_EQ(Count(path, "SELECT Count(*) FROM param"), 1);
 }
 
+void Exec(const std::string& path, const std::string& sql) {
+    CppSQLite3DB db;
+    db.Open(path);
+    db.Execute(sql);
+}
+
+TEST_F(Upgrade, AFailedStepShowsItsBoxAndTheLaterStepsStillRun) {
+    const std::string path = MakeVersion(10, "history-exists");
+    Exec(path, vc::schema::kCreateSearchHistory);
+
+    testsupport::MessageRecorder boxes;
+    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
+    EXPECT_THAT(boxes.texts()[0], HasSubstr("search_history"));
+    EXPECT_THAT(boxes.texts()[0], testing::EndsWith(" in proc. UpdateToVersion11."));
+    ExpectCurrentVersion(path);
+}
+
+TEST_F(Upgrade, AFailedLastStepKeepsTheVersionAndIsRetriedAtTheNextLogon) {
+    const std::string path = MakeVersion(16, "retry");
+    Exec(path,
+         "CREATE TRIGGER refuse BEFORE INSERT ON template BEGIN SELECT RAISE(ABORT, 'refused'); "
+         "END");
+    {
+        testsupport::MessageRecorder boxes;
+        vc::UpdateToCurrentVersion(path, kMasterKey);
+        EXPECT_THAT(Suffixes(boxes.texts()), ElementsAre(" in proc. UpdateToVersion17."));
+        EXPECT_EQ(vc::GetDBParamString("dbversion", path, ""), "16");
+    }
+    Exec(path, "DROP TRIGGER refuse");
+    testsupport::MessageRecorder boxes;
+    vc::UpdateToCurrentVersion(path, kMasterKey);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    ExpectCurrentVersion(path);
+}
+
+// Moving the template numbers to the built-in key is all or nothing: after a failure on the
+// last record, a retry must not decipher already moved numbers with the master key again.
+TEST_F(Upgrade, AnInterruptedTemplateNumberMoveChangesNothingAndCanBeRetried) {
+    const std::string path = MakeVersion(2, "move-numbers");
+    const auto numbersBefore =
+        Column(path, "SELECT value FROM object_data WHERE field_id = 2 ORDER BY object_id");
+    Exec(path,
+         "CREATE TRIGGER interrupt BEFORE UPDATE ON object_data WHEN new.object_id = 3 BEGIN "
+         "SELECT RAISE(ABORT, 'interrupted'); END");
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_EQ(vc::UpdateToVersion3(path, kMasterKey), 0);
+        EXPECT_THAT(Suffixes(boxes.texts()), ElementsAre(" in proc. UpdateToVersion3."));
+    }
+    EXPECT_EQ(Column(path, "SELECT value FROM object_data WHERE field_id = 2 ORDER BY object_id"),
+              numbersBefore);
+    EXPECT_THAT(Column(path, "SELECT is_encrypted FROM field WHERE field_id = 2"),
+                ElementsAre("1"));
+    EXPECT_EQ(vc::GetDBParamString("dbversion", path, ""), "2");
+
+    Exec(path, "DROP TRIGGER interrupt");
+    testsupport::MessageRecorder boxes;
+    EXPECT_EQ(vc::UpdateToVersion3(path, kMasterKey), 1);
+    vc::UpdateToCurrentVersion(path, kMasterKey);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    ExpectCurrentVersion(path);
+}
+
+// Rebuilding template_fields is all or nothing: a failure after the old table is dropped must
+// not leave the templates without fields.
+TEST_F(Upgrade, AFailedFieldListRebuildKeepsTheOldFieldLists) {
+    const std::string path = MakeVersion(14, "rebuild");
+    Exec(path, "INSERT INTO template_fields (template_id, field_id) VALUES (5, 8)");
+    const auto schemaBefore = SchemaOf(path);
+    const std::string allPairs =
+        "SELECT template_id || ':' || field_id FROM template_fields ORDER BY rowid";
+    const auto pairsBefore = Column(path, allPairs);
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_EQ(vc::UpdateToVersion15(path, kMasterKey), 0);
+        EXPECT_THAT(Suffixes(boxes.texts()), ElementsAre(" in proc. UpdateToVersion15."));
+    }
+    EXPECT_EQ(SchemaOf(path), schemaBefore);
+    EXPECT_EQ(Column(path, allPairs), pairsBefore);
+
+    Exec(path,
+         "DELETE FROM template_fields WHERE rowid = (SELECT max(rowid) FROM template_fields WHERE "
+         "template_id = 5 AND field_id = 8)");
+    testsupport::MessageRecorder boxes;
+    vc::UpdateToCurrentVersion(path, kMasterKey);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    ExpectCurrentVersion(path);
+}
+
+TEST_F(Upgrade, EveryUserGetsTheDefaultActionForEveryWebForm) {
+    const std::string path = MakeVersion(11, "webforms");
+    {
+        CppSQLite3DB db;
+        db.Open(path);
+        db.Execute("INSERT INTO user (user_id, name, check_string) VALUES (3, 'third', 'x')");
+        for (int form : {20, 21}) {
+            db.Execute("INSERT INTO object (object_id, folder_id) VALUES (?, 11)", {form});
+            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (2, ?, ?)",
+                       {form, vc::EncryptPlain("7")});
+        }
+    }
+    testsupport::MessageRecorder boxes;
+    vc::UpdateToCurrentVersion(path, kMasterKey);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    EXPECT_THAT(Column(path,
+                       "SELECT user_id || '/' || object_id || '/' || action FROM webform_param "
+                       "ORDER BY user_id, object_id"),
+                ElementsAre("1/20/3", "1/21/3", "2/20/3", "2/21/3", "3/20/3", "3/21/3"));
+}
+
+// The field name index serves the web-form lookups and changes no result or row order of the
+// queries that select fields by name.
+TEST_F(Upgrade, TheFieldNameIndexIsUsedAndChangesNoQueryResult) {
+    const std::string path = NewDatabaseFile("index");
+    {
+        CppSQLite3DB db;
+        db.Open(path);
+        for (const char* sql : vc::schema::kCreateStatements) db.Execute(sql);
+        // Fields sharing a name, their ids in another order than their types.
+        const std::tuple<int, const char*, const char*, int> fields[] = {
+            {200, "email", "text", 1},  {201, "email", "password", 1}, {202, "email", "text", 1},
+            {203, "email", "radio", 0}, {204, "pin", "password", 1},   {205, "email", "date", 1},
+        };
+        for (const auto& [id, name, type, isWeb] : fields) {
+            db.Execute(
+                "INSERT INTO field (field_id, name, type, is_custom, is_web) VALUES (?, ?, ?, 1, "
+                "?)",
+                {id, vc::EncryptPlain(name), type, isWeb});
+            for (int object : {5, 6})
+                db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)",
+                           {id, object, std::to_string(id * 10 + object)});
+        }
+    }
+    ASSERT_EQ(vc::SetDBParam("dbversion", "17", path, ""), 1);
+
+    const std::string email = vc::EncryptPlain("email");
+    const std::vector<std::pair<std::string, vc::SqlParams>> queries = {
+        {"SELECT FIELD.field_id, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
+         "OBJECT_DATA.field_id WHERE FIELD.field_id = OBJECT_DATA.field_id AND FIELD.name =? AND "
+         "FIELD.is_custom=1 AND FIELD.type =? AND OBJECT_DATA.object_id=?;",
+         {email, "text", 5}},
+        {"SELECT field_id FROM FIELD WHERE name=? AND is_custom=1 AND type=? AND is_web=?;",
+         {email, "text", 1}},
+        {"SELECT type FROM field WHERE   name = ? AND   is_custom = 1", {email}},
+        {"SELECT field_id FROM FIELD WHERE name=? AND is_custom=1;", {email}},
+        {"SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = OBJECT_DATA.field_id WHERE "
+         "FIELD.field_id = OBJECT_DATA.field_id AND FIELD.name =? AND FIELD.is_custom=1  AND "
+         "OBJECT_DATA.object_id=?;",
+         {email, 6}},
+        {"SELECT FIELD.name,FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
+         "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.is_custom=1 AND FIELD.is_web=1 AND "
+         "OBJECT_DATA.object_id=?;",
+         {6}},
+    };
+    auto results = [&] {
+        std::vector<std::vector<std::string>> all;
+        CppSQLite3DB db;
+        db.Open(path);
+        for (const auto& [sql, params] : queries) {
+            std::vector<std::string> rows;
+            for (CppSQLite3Query q = db.Query(sql, params); !q.AtEnd(); q.Next()) {
+                std::string row;
+                for (int c = 0; c < q.ColumnCount(); ++c) row += q.GetText(c, "NULL") + "|";
+                rows.push_back(row);
+            }
+            all.push_back(rows);
+        }
+        return all;
+    };
+    const auto before = results();
+    ASSERT_THAT(before[2], ElementsAre("text|", "password|", "text|", "radio|", "date|"));
+
+    testsupport::MessageRecorder boxes;
+    vc::UpdateToCurrentVersion(path, kMasterKey);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    EXPECT_EQ(results(), before);
+
+    CppSQLite3DB db;
+    db.Open(path);
+    std::string planText;
+    for (CppSQLite3Query q = db.Query("EXPLAIN QUERY PLAN " + queries[0].first, queries[0].second);
+         !q.AtEnd(); q.Next())
+        planText += q.GetText(3) + "\n";
+    EXPECT_THAT(planText, HasSubstr(vc::kFieldNameIndexName)) << planText;
+}
+
 }  // namespace
