@@ -8,6 +8,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
+#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 
@@ -185,14 +186,11 @@ std::set<SchemaRow> SchemaOf(const std::string& path) {
     return rows;
 }
 
-// The schema of a new database.
+// The schema of a new database: a fresh copy of the template.
 std::set<SchemaRow> CurrentSchema() {
-    const std::string path = NewDatabaseFile("current");
-    CppSQLite3DB db;
-    db.Open(path);
-    for (const char* sql : vc::schema::kCreateStatements) db.Execute(sql);
-    db.Execute(vc::kCreateFieldNameIndex);
-    db.Close();
+    const std::string path = testsupport::MakeTempDir("current") + "/new.spm";
+    std::string error;
+    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path, &error)) << error;
     return SchemaOf(path);
 }
 
