@@ -92,7 +92,7 @@ std::string Encrypt(const std::string& key, const std::string& text) {
     return cipher.EncryptString(text);
 }
 
-// A connection to a new empty file.
+// The path of a new, empty database file.
 std::string NewDatabaseFile(const std::string& name) {
     const std::string path = testsupport::MakeTempDir(name) + "/db.spm";
     EXPECT_TRUE(testsupport::WriteFile(path, ""));
