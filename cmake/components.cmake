@@ -27,11 +27,21 @@ target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
 set_target_properties(VaultCore PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/core/VaultCore.map)
 
+# The version note each binary's main source embeds once (platform/version_note.h).
+function(vc_embed_version target major minor build fourth)
+  target_compile_definitions(${target} PRIVATE VC_VERSION_MAJOR=${major} VC_VERSION_MINOR=${minor}
+                             VC_VERSION_BUILD=${build} VC_VERSION_FOURTH=${fourth})
+endfunction()
+vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
+                 ${VC_VERSION_FOURTH})
+
 # The host program.
 file(GLOB host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 add_executable(VaultCoreHost ${host_srcs})
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
 target_link_libraries(VaultCoreHost PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
+vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
+                 ${VC_VERSION_FOURTH})
 
 # Benchmarks.
 file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)

@@ -37,3 +37,23 @@ endforeach()
 if(TARGET toolbar_tests)
   add_dependencies(toolbar_tests FormBand)
 endif()
+
+# Shared libraries that carry nothing but other version notes, for the version reader's tests:
+# bin/fixtures/libversion_<major>_<minor>_<build>_<fourth>.so.
+set(vc_version_fixtures)
+foreach(version 2.1.345.0 2.1.0.7)
+  string(REPLACE "." "_" tag ${version})
+  string(REPLACE "." ";" parts ${version})
+  add_library(version_fixture_${tag} SHARED
+              ${CMAKE_SOURCE_DIR}/tests/platform/fixtures/version_fixture.cpp)
+  target_include_directories(version_fixture_${tag} PRIVATE ${CMAKE_SOURCE_DIR})
+  vc_embed_version(version_fixture_${tag} ${parts})
+  set_target_properties(version_fixture_${tag} PROPERTIES OUTPUT_NAME version_${tag}
+                        LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures)
+  list(APPEND vc_version_fixtures version_fixture_${tag})
+endforeach()
+foreach(suite platform session)
+  if(TARGET ${suite}_tests)
+    add_dependencies(${suite}_tests ${vc_version_fixtures})
+  endif()
+endforeach()

@@ -1,6 +1,7 @@
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
 #include "host/commands.h"
+#include "platform/version_note.h"
 
 #include <cstdio>
 #include <string>
@@ -11,6 +12,9 @@ int RunNew(const Args& args);
 int RunInfo(const Args& args);
 int RunUser(const Args& args);
 }  // namespace host
+
+// The program's file version, shown by the about box.
+VC_EMBED_BUILD_VERSION();
 
 namespace {
 
