@@ -18,11 +18,16 @@ vc_component(vc_webforms core/webforms vc_records vc_browser)
 # libVaultCore.so: every core component, exporting by name only what core/VaultCore.map lists.
 set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_webforms)
 add_library(VaultCore SHARED core/library.cpp)
-target_link_libraries(VaultCore PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${VC_CORE_COMPONENTS}>"
-                                        vc_platform)
-# A component also reaches the link through the components above it, without the feature.
-list(JOIN VC_CORE_COMPONENTS "," vc_core_list)
-set_property(TARGET VaultCore PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${vc_core_list}")
+# Each component's archive is taken whole (so every export is kept), once; the ordinary link
+# after it brings the components' own dependencies.
+foreach(component ${VC_CORE_COMPONENTS})
+  get_target_property(kind ${component} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY")
+    target_link_options(VaultCore PRIVATE "LINKER:--whole-archive"
+                        "$<TARGET_FILE:${component}>" "LINKER:--no-whole-archive")
+  endif()
+endforeach()
+target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
 target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
 set_target_properties(VaultCore PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/core/VaultCore.map)
