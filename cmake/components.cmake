@@ -7,7 +7,9 @@ vc_component(vc_com platform/com vc_platform)
 # The packaged HTTP library is compiled with TLS and compression: its flags must match.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO PkgConfig::HTTPLIB Threads::Threads)
-vc_component(vc_storage core/storage vc_platform PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
+# The core library's resources (string table, our own art), used from storage up.
+vc_component(vc_res core/res vc_platform)
+vc_component(vc_storage core/storage vc_platform vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
 vc_component(vc_options core/options vc_storage)
 vc_component(vc_tools core/tools vc_options)
@@ -31,6 +33,11 @@ target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
 target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
 set_target_properties(VaultCore PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/core/VaultCore.map)
+
+# The help book, copied beside the library (bin/help/).
+add_custom_target(VaultCoreHelp COMMAND ${CMAKE_COMMAND} -E copy_directory
+                  ${CMAKE_SOURCE_DIR}/core/res/help ${VC_BIN_DIR}/help)
+add_dependencies(VaultCore VaultCoreHelp)
 
 # The version note each binary's main source embeds once (platform/version_note.h).
 function(vc_embed_version target major minor build fourth)

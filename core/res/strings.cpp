@@ -1,0 +1,88 @@
+#include "core/res/strings.h"
+
+#include <map>
+
+namespace vc {
+namespace {
+
+const std::map<int, std::string>& Table() {
+    static const std::map<int, std::string> table = {
+        {IDS_FILE_SIZE_DETAIL, "%d byte (%.1f Kb)"},
+        {IDS_COLUMN_NAME, "Name"},
+        {IDS_COLUMN_VALUE, "Value"},
+        {IDS_DELETE_CUSTOM_FIELD,
+         "The field you are deleting will be removed from the list of available fields, but "
+         "will remain in all items in which it was used.  Do you want to continue deleting the "
+         "field from the available fields?"},
+        {IDS_NEW_FIELD, "New Field"},
+        {IDS_EDIT_FIELD, "Edit Field"},
+        {IDS_STARTUP_PAGE, "General Preferences::Startup"},
+        {IDS_AUTORUN_KEY, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
+        {IDS_OPTIONS, "Options"},
+        {IDS_SELECT_CHILD_ITEM, "Please select a child item of '%s'."},
+        {IDS_ABOUT, "About %s"},
+        {IDS_COLUMN_SUBJECT, "Subject"},
+        {IDS_COLUMN_DATE, "Date"},
+        {IDS_WEB_FORM_EXISTS, "Web form '%s' already exists. Do you want to overwrite it?"},
+        {IDS_HOTKEY_ACTIVATE, "General: Activate "},
+        {IDS_DELETE_FILE, "Are you sure you want to delete the file ''%s''?"},
+        {IDS_SIZE_KB, "%.1f Kb"},
+        {IDS_SIZE_BYTES, "%d byte"},
+        {IDS_SIZE_MB, "%.1f Mb"},
+        {IDS_PUT_FILE_PROGRESS, "Put the file into the database"},
+        {IDS_GET_FILE_PROGRESS, "Get the file out of the database"},
+        {IDS_REPLACE_FILE,
+         "This folder already contains a file named \"%s\".\nWould you like to replace it?"},
+        {IDS_COPY_TO_CLIPBOARD, "Copy to clipboard"},
+        {IDS_ALL_FILES_FILTER, "All Files (*.*)|*.*||"},
+        {IDS_NO_PRIVILEGES,
+         "You do not have sufficient privileges. Please contact your administrator."},
+        {IDS_WIPE_ERROR, "An error occurred while wiping file %s!"},
+        {IDS_CANCEL, "Cancel"},
+        {IDS_HOTKEY_PASTE_TEMPLATE, "Paste: DaduzUdara"},
+        {IDS_COMPACT_QUESTION,
+         "Compacting the password database improves its performance and effiency by removing "
+         "redundant information.\nIt is advisable to backup the database before "
+         "compacting.\nDo you want to compact now?"},
+        {IDS_MALE, "male"},
+        {IDS_FEMALE, "female"},
+        {IDS_OPEN_CURRENT_OBJECT, "Open:Current object"},
+        {IDS_DELETE_OBJECT, "Are you sure you want to delete the object ''%s''?"},
+        {IDS_ADD_BOOKMARK, "Do you want to add this object to your bookmarks?"},
+        {IDS_SELECT_DIRECTORY, "Select Your Directory"},
+        {IDS_EDIT_COMMENTS, "Edit Comments"},
+        {IDS_WRONG_PASSWORD,
+         "The password you have typed is incorrect. Letters in passwords must be typed using "
+         "the correct case. Retype the password."},
+        {IDS_CLEAR_LOG_QUESTION, "Do you really want to clear event log?"},
+    };
+    return table;
+}
+
+}  // namespace
+
+const std::string& LoadString(int id) {
+    static const std::string none;
+    const auto& table = Table();
+    const auto it = table.find(id);
+    return it == table.end() ? none : it->second;
+}
+
+std::string FormatString(int id, const std::string& arg) {
+    const std::string& format = LoadString(id);
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            out += arg;
+            ++i;
+        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace vc

@@ -1,0 +1,56 @@
+#pragma once
+// The core library's string table: every text a user reads, looked up by its resource id.
+// Dialogs and message boxes take their texts from here, never from literals of their own.
+// Texts are UTF-8; those with "%s" / "%d" are formats for the caller to fill.
+#include <string>
+
+namespace vc {
+
+enum StringId : int {
+    IDS_FILE_SIZE_DETAIL = 180,         // "%d byte (%.1f Kb)"
+    IDS_COLUMN_NAME = 192,              // "Name"
+    IDS_COLUMN_VALUE = 193,             // "Value"
+    IDS_DELETE_CUSTOM_FIELD = 197,      // removing a field from the available fields
+    IDS_NEW_FIELD = 198,                // "New Field"
+    IDS_EDIT_FIELD = 199,               // "Edit Field"
+    IDS_STARTUP_PAGE = 210,             // "General Preferences::Startup"
+    IDS_AUTORUN_KEY = 213,              // the registry key of programs run at logon
+    IDS_OPTIONS = 222,                  // "Options"
+    IDS_SELECT_CHILD_ITEM = 223,        // "Please select a child item of '%s'."
+    IDS_ABOUT = 236,                    // "About %s"
+    IDS_COLUMN_SUBJECT = 240,           // "Subject"
+    IDS_COLUMN_DATE = 241,              // "Date"
+    IDS_WEB_FORM_EXISTS = 242,          // "Web form '%s' already exists. ..."
+    IDS_HOTKEY_ACTIVATE = 246,          // "General: Activate "
+    IDS_DELETE_FILE = 4002,             // "Are you sure you want to delete the file ''%s''?"
+    IDS_SIZE_KB = 4003,                 // "%.1f Kb"
+    IDS_SIZE_BYTES = 4004,              // "%d byte"
+    IDS_SIZE_MB = 4005,                 // "%.1f Mb"
+    IDS_PUT_FILE_PROGRESS = 4006,       // "Put the file into the database"
+    IDS_GET_FILE_PROGRESS = 4007,       // "Get the file out of the database"
+    IDS_REPLACE_FILE = 4008,            // "This folder already contains a file named ..."
+    IDS_COPY_TO_CLIPBOARD = 32963,      // "Copy to clipboard"
+    IDS_ALL_FILES_FILTER = 32964,       // "All Files (*.*)|*.*||"
+    IDS_NO_PRIVILEGES = 32996,          // "You do not have sufficient privileges. ..."
+    IDS_WIPE_ERROR = 33000,             // "An error occurred while wiping file %s!"
+    IDS_CANCEL = 33004,                 // "Cancel"
+    IDS_HOTKEY_PASTE_TEMPLATE = 33005,  // "Paste: DaduzUdara"
+    IDS_COMPACT_QUESTION = 33009,       // compacting the database
+    IDS_MALE = 33011,                   // "male"
+    IDS_FEMALE = 33012,                 // "female"
+    IDS_OPEN_CURRENT_OBJECT = 33017,    // "Open:Current object"
+    IDS_DELETE_OBJECT = 33019,          // "Are you sure you want to delete the object ''%s''?"
+    IDS_ADD_BOOKMARK = 33035,           // "Do you want to add this object to your bookmarks?"
+    IDS_SELECT_DIRECTORY = 33052,       // "Select Your Directory"
+    IDS_EDIT_COMMENTS = 33053,          // "Edit Comments"
+    IDS_WRONG_PASSWORD = 33121,         // "The password you have typed is incorrect. ..."
+    IDS_CLEAR_LOG_QUESTION = 33133,     // "Do you really want to clear event log?"
+};
+
+// The text of `id`, or "" when the table has no such id.
+const std::string& LoadString(int id);
+
+// The text of `id` with "%s" replaced by `arg` (every occurrence; "%%" stays "%").
+std::string FormatString(int id, const std::string& arg);
+
+}  // namespace vc
