@@ -1,0 +1,82 @@
+#include "core/webforms/web_form_exports.h"
+
+#include "core/storage/session.h"
+#include "core/webforms/page_forms.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// Runs `body`, letting no exception out of the export.
+template <class Body>
+void Guarded(Body&& body) {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+extern "C" void GetCurrentWebForms(std::string* names, std::string* ids, std::string pageUrl,
+                                   std::string dbPath) {
+    if (!names || !ids) return;
+    Guarded([&] { vc::ListPageWebForms(pageUrl, dbPath, names, ids); });
+}
+
+extern "C" void GetWebFormURL(int32_t formId, std::string* url, std::string dbPath) {
+    if (!url) return;
+    Guarded([&] { vc::GetWebFormAddress(formId, dbPath, url); });
+}
+
+extern "C" void GetWebFormData(platform::IWebBrowser2* browser, int32_t formId, int32_t fill,
+                               std::string dbPath, std::string masterKey, int32_t submit) {
+    Guarded([&] {
+        vc::Session().databasePath = dbPath;
+        vc::Session().masterKey = masterKey;
+        platform::ComPtr<platform::IUnknown> document;
+        if (!browser ||
+            platform::FAILED(browser->get_Document(document.ReleaseAndGetAddressOf())) ||
+            !document) {
+            platform::ShowMessageBox("Can not get IDispatch", "Error");
+            return;
+        }
+        platform::ComPtr<platform::IHTMLDocument2> html;
+        if (platform::FAILED(document.As(&html)) || !html) {
+            platform::ShowMessageBox("Can not get HTML Document!", "Error");
+            return;
+        }
+        if (fill != 0)
+            vc::FillPage(*html.Get(), formId, dbPath, masterKey, submit != 0);
+        else
+            vc::CapturePage(*html.Get(), formId);
+    });
+}
+
+extern "C" void GetWebFormFieldCount(int32_t* count, int32_t formId, std::string dbPath) {
+    if (!count) return;
+    Guarded([&] {
+        vc::Session().databasePath = dbPath;
+        vc::CountWebFormFields(formId, dbPath, count);
+    });
+}
+
+extern "C" void GetWebFormDataFirefox(std::vector<vc::WebFormField>* fields, int32_t formId,
+                                      std::string dbPath, std::string masterKey) {
+    if (!fields) return;
+    Guarded([&] {
+        vc::Session().databasePath = dbPath;
+        vc::Session().masterKey = masterKey;
+        vc::ReadWebFormFields(formId, dbPath, masterKey, fields);
+    });
+}
+
+extern "C" void GetWebFormAction(int32_t* action, int32_t formId, int32_t userId,
+                                 std::string dbPath) {
+    if (!action) return;
+    Guarded([&] { vc::GetWebFormDefaultAction(formId, userId, dbPath, action); });
+}
+
+extern "C" void SetWebFormAction(int32_t action, int32_t formId, int32_t userId,
+                                 std::string dbPath) {
+    Guarded([&] { vc::SetWebFormDefaultAction(action, formId, userId, dbPath); });
+}

@@ -1,0 +1,126 @@
+#include "core/webforms/web_form_store.h"
+
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/records.h"
+#include "core/webforms/form_matching.h"
+
+namespace vc {
+namespace {
+
+// The name field of a web form record, and the template its field 2 names.
+constexpr int kFieldName = 1;
+constexpr char kWebFormTemplate[] = "7";
+
+}  // namespace
+
+void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std::string* names,
+                      std::string* ids) {
+    std::vector<int> kept;
+    try {
+        const std::string site = PageSite(pageUrl);
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        for (CppSQLite3Query q = db.Query(
+                 "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
+                 "object_data.object_id IN (SELECT object_data.object_id FROM object_data WHERE "
+                 "object_data.value=? And object_data.field_id=2) And object_data.field_id=100 "
+                 "ORDER BY object_data.field_id;",
+                 {builtIn.EncryptString(kWebFormTemplate)});
+             !q.AtEnd(); q.Next()) {
+            if (StoredAddressMatches(builtIn.DecryptString(q.GetText(1)), site))
+                kept.push_back(q.GetInt(0));
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetCurrentWebForms");
+        return;
+    }
+    for (int id : kept) {
+        const std::string name = GetObjectFieldValue(id, kFieldName, dbPath, "");
+        names->append("\t\n\r").append(name);
+        ids->append(",").append(std::to_string(id));
+    }
+}
+
+void GetWebFormAddress(int32_t formId, const std::string& dbPath, std::string* address) {
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        CppSQLite3Query q = db.Query(
+            "SELECT value FROM object_data WHERE field_id = 100 AND object_id = ?", {formId});
+        *address = DecryptPlain(q.GetText(0));
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetObjectURL");
+    }
+}
+
+void CountWebFormFields(int32_t formId, const std::string& dbPath, int32_t* count) {
+    *count = 0;
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        *count = db.QueryInt(
+            "SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = OBJECT_DATA.field_id "
+            "WHERE FIELD.is_custom=1 AND FIELD.is_web=1 AND OBJECT_DATA.object_id=?;",
+            {formId});
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function GetWebFormFieldCount");
+    }
+}
+
+void ReadWebFormFields(int32_t formId, const std::string& dbPath, const std::string& masterKey,
+                       std::vector<WebFormField>* fields) {
+    try {
+        CEncryption master;
+        master.SetKey(masterKey);
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        size_t row = 0;
+        for (CppSQLite3Query q = db.Query(
+                 "SELECT FIELD.name,FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
+                 "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.is_custom=1 AND "
+                 "FIELD.is_web=1 AND OBJECT_DATA.object_id=?;",
+                 {formId});
+             !q.AtEnd(); q.Next(), ++row) {
+            if (fields->size() <= row) fields->resize(row + 1);
+            WebFormField& field = (*fields)[row];
+            field.name = builtIn.DecryptString(q.GetText(0));
+            field.type = q.GetText(1);
+            field.value = master.DecryptString(q.GetText(2));
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetWebFormDataFirefox");
+    }
+}
+
+void GetWebFormDefaultAction(int32_t formId, int32_t userId, const std::string& dbPath,
+                             int32_t* action) {
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        CppSQLite3Query q =
+            db.Query("SELECT action FROM webform_param  WHERE  user_id = ? and object_id =?",
+                     {userId, formId});
+        *action = q.AtEnd() ? kDefaultWebFormAction : q.GetInt(0);
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function GetWebFormAction");
+    }
+}
+
+void SetWebFormDefaultAction(int32_t action, int32_t formId, int32_t userId,
+                             const std::string& dbPath) {
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        db.Execute("UPDATE webform_param SET action = ?  WHERE  user_id = ? and object_id =?",
+                   {action, userId, formId});
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function SetWebFormAction");
+    }
+}
+
+}  // namespace vc

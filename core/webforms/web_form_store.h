@@ -1,0 +1,51 @@
+#pragma once
+// Stored web forms: records of template 7 whose field 100 holds the page address and whose web
+// fields (custom fields with is_web = 1) hold the page's inputs: field name = the element's
+// name (built-in key), field type = the element's type (plain), value = master key. Plus each
+// user's default action for a form (table webform_param).
+//
+// Each operation opens its own connection, catches its database errors, shows them in the
+// database error box and leaves its outputs as far as they were set.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vc {
+
+// One web field of a stored form, as handed to callers without a browser.
+struct WebFormField {
+    std::string name;
+    std::string value;
+    std::string type;
+};
+
+// The default action of a form for a user who has none stored: open the address and fill.
+constexpr int32_t kDefaultWebFormAction = 3;
+
+// Appends the web forms that belong to the page (see form_matching.h; an empty address lists
+// every form), in the order of the database: to `names` tab, line feed, carriage return and the
+// form's name, to `ids` "," and its id.
+void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std::string* names,
+                      std::string* ids);
+
+// The form's stored address; "" when it has none.
+void GetWebFormAddress(int32_t formId, const std::string& dbPath, std::string* address);
+
+// The number of web fields of the form: 0 first, then the count.
+void CountWebFormFields(int32_t formId, const std::string& dbPath, int32_t* count);
+
+// Writes the form's web fields into `fields` from entry 0 on, growing the list when it is
+// shorter than the number of fields; entries after the last field are left as they are.
+void ReadWebFormFields(int32_t formId, const std::string& dbPath, const std::string& masterKey,
+                       std::vector<WebFormField>* fields);
+
+// The user's default action for the form (kDefaultWebFormAction without a stored one). Left
+// unchanged on a database error.
+void GetWebFormDefaultAction(int32_t formId, int32_t userId, const std::string& dbPath,
+                             int32_t* action);
+// Stores the user's default action for the form. A user without a row for the form (rows are
+// made when the form is captured) keeps having none.
+void SetWebFormDefaultAction(int32_t action, int32_t formId, int32_t userId,
+                             const std::string& dbPath);
+
+}  // namespace vc

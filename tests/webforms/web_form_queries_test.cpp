@@ -1,0 +1,198 @@
+// The web form exports that read and write the database: which forms belong to a page, a form's
+// address, its fields as a list, the default action, and their error boxes.
+#include "core/webforms/form_matching.h"
+#include "tests/support/message_recorder.h"
+#include "tests/webforms/web_form_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using webformtest::kMasterKey;
+using webformtest::WebFormTest;
+
+// The names GetCurrentWebForms lists for `pageUrl`, checked against its ids.
+class PageFormsTest : public WebFormTest {
+protected:
+    std::set<std::string> Listed(const std::string& pageUrl) {
+        std::string names;
+        std::string ids;
+        GetCurrentWebForms(&names, &ids, pageUrl, path_);
+        // Each entry is tab, line feed, carriage return and a name; each id is "," and digits.
+        std::vector<std::string> nameList;
+        for (size_t at = names.find("\t\n\r"); at != std::string::npos;) {
+            const size_t next = names.find("\t\n\r", at + 3);
+            nameList.push_back(names.substr(at + 3, next - (at + 3)));
+            at = next;
+        }
+        std::vector<int> idList;
+        for (size_t at = ids.find(','); at != std::string::npos; at = ids.find(',', at + 1))
+            idList.push_back(std::stoi(ids.substr(at + 1)));
+        EXPECT_EQ(nameList.size(), idList.size()) << ids;
+        std::set<std::string> listed;
+        for (size_t i = 0; i < nameList.size() && i < idList.size(); ++i) {
+            EXPECT_EQ(idList[i], idOf[nameList[i]]) << nameList[i];
+            listed.insert(nameList[i]);
+        }
+        return listed;
+    }
+
+    std::map<std::string, int> idOf;
+};
+
+TEST_F(PageFormsTest, ListsTheFormsOfThePageSite) {
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"www", "https://www.bank.com/login"},
+        {"mail", "https://mail.bank.com/"},
+        {"typed", "bank.com/signin"},
+        {"deep", "https://a.b.bank.com/x"},
+        {"query", "https://www.bank.com/login?ref=evil.org"},
+        {"upper", "https://WWW.BANK.COM/"},
+        {"lookalike", "https://ank.com/"},
+        {"uk", "https://www.bank.co.uk/"},
+        {"otheruk", "https://other.co.uk/"},
+        {"local", "http://127.0.0.1:8080/login"},
+    };
+    for (const auto& [name, url] : stored) idOf[name] = AddWebForm(name, url);
+    const std::set<std::string> all = {"www",   "mail",      "typed", "deep",    "query",
+                                       "upper", "lookalike", "uk",    "otheruk", "local"};
+
+    const struct {
+        const char* page;
+        std::set<std::string> expected;
+    } cases[] = {
+        // Three labels: the site of the last two, with its other sub-domains.
+        {"https://www.bank.com/account", {"www", "mail", "typed", "deep", "query"}},
+        // Four labels: the whole host.
+        {"https://a.b.bank.com/", {"deep"}},
+        // One dot: the whole host, and every sub-domain of it.
+        {"http://bank.com", {"www", "mail", "typed", "deep", "query"}},
+        // Letter case counts.
+        {"https://WWW.BANK.COM/", {"upper"}},
+        {"https://www.Bank.com/", {}},
+        // An empty or unsplittable address lists every form.
+        {"", all},
+        {"no address at all", all},
+        // A look-alike host, or a host named only in a query, is another site.
+        {"https://ank.com/", {"lookalike"}},
+        {"https://evil.org/", {}},
+        {"https://bank.com.evil.org/", {}},
+        // A host is never shortened to a public suffix.
+        {"https://bank.co.uk/", {"uk"}},
+        {"https://www.bank.co.uk/", {"uk"}},
+        {"http://127.0.0.1:9999/other", {"local"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Listed(c.page), c.expected) << c.page;
+}
+
+TEST_F(PageFormsTest, OutputsStartWithASeparatorAndFollowTheDatabaseOrder) {
+    const int bank = AddWebForm("Bank", "https://bank.com/");
+    const int mail = AddWebForm("Mail", "https://mail.bank.com/");
+    std::string names = "kept";
+    std::string ids = "kept";
+    GetCurrentWebForms(&names, &ids, "https://www.bank.com/", path_);
+    EXPECT_EQ(names, "kept\t\n\rBank\t\n\rMail");
+    EXPECT_EQ(ids, "kept," + std::to_string(bank) + "," + std::to_string(mail));
+}
+
+TEST(PageSite, ShortensThreeLabelsUnlessThatLeavesAPublicSuffix) {
+    EXPECT_EQ(vc::PageSite("https://www.bank.com/x"), "bank.com");
+    EXPECT_EQ(vc::PageSite("https://bank.co.uk/"), "bank.co.uk");
+    EXPECT_EQ(vc::PageSite("https://user.github.io/"), "user.github.io");
+    EXPECT_EQ(vc::PageSite("https://a.b.bank.com/"), "a.b.bank.com");
+    EXPECT_EQ(vc::PageSite("bank.com"), "");
+}
+
+TEST_F(WebFormTest, ReadsAFormsAddressAndFields) {
+    const int id = AddWebForm(
+        "Bank", "https://bank.com/login",
+        {{"user", "alice", "text"}, {"pass", "s3cret", "password"}, {"mode", "2", "radio"}});
+    std::string url = "old";
+    GetWebFormURL(id, &url, path_);
+    EXPECT_EQ(url, "https://bank.com/login");
+    GetWebFormURL(id + 100, &url, path_);
+    EXPECT_EQ(url, "");
+
+    int32_t count = -1;
+    GetWebFormFieldCount(&count, id, path_);
+    EXPECT_EQ(count, 3);
+    GetWebFormFieldCount(&count, id + 100, path_);
+    EXPECT_EQ(count, 0);
+
+    // The caller's list: entries it has are overwritten, a short list grows, later ones stay.
+    std::vector<vc::WebFormField> fields(4, {"x", "x", "x"});
+    fields.resize(1);
+    GetWebFormDataFirefox(&fields, id, path_, kMasterKey);
+    ASSERT_EQ(fields.size(), 3u);
+    std::map<std::string, std::pair<std::string, std::string>> byName;
+    for (const auto& f : fields) byName[f.name] = {f.value, f.type};
+    EXPECT_EQ(byName["user"], std::make_pair(std::string("alice"), std::string("text")));
+    EXPECT_EQ(byName["pass"], std::make_pair(std::string("s3cret"), std::string("password")));
+    EXPECT_EQ(byName["mode"], std::make_pair(std::string("2"), std::string("radio")));
+    std::vector<vc::WebFormField> longer(5, {"keep", "keep", "keep"});
+    GetWebFormDataFirefox(&longer, id, path_, kMasterKey);
+    EXPECT_EQ(longer[3].name, "keep");
+    EXPECT_EQ(longer[4].value, "keep");
+    EXPECT_EQ(vc::Session().databasePath, path_);
+}
+
+TEST_F(WebFormTest, DefaultActionIsPerUserAndOnlyWhereARowExists) {
+    const int id = AddWebForm("Bank", "https://bank.com/");
+    int32_t action = 0;
+    GetWebFormAction(&action, id, 1, path_);
+    EXPECT_EQ(action, 3);
+    SetWebFormAction(7, id, 1, path_);
+    GetWebFormAction(&action, id, 1, path_);
+    EXPECT_EQ(action, 7);
+
+    // User 2 has no row: the default, and setting it creates none.
+    SetWebFormAction(5, id, 2, path_);
+    GetWebFormAction(&action, id, 2, path_);
+    EXPECT_EQ(action, 3);
+    vc::CppSQLite3DB db;
+    db.Open(path_);
+    EXPECT_EQ(db.QueryInt("SELECT Count(*) FROM webform_param WHERE object_id = ?", {id}), 1);
+}
+
+TEST_F(WebFormTest, DatabaseErrorsShowTheirBoxAndKeepTheOutputs) {
+    const std::string missing = dir_ + "/missing.spm";
+    const std::string dbError = vc::kDbErrorPrefix;
+    const std::string errorNo = vc::kErrorNoPrefix;
+    testsupport::MessageRecorder recorder;
+    std::string names = "n", ids = "i", url = "u";
+    int32_t count = 9, action = 9;
+    std::vector<vc::WebFormField> fields(1, {"a", "b", "c"});
+    GetCurrentWebForms(&names, &ids, "https://bank.com/", missing);
+    GetWebFormURL(1, &url, missing);
+    GetWebFormFieldCount(&count, 1, missing);
+    GetWebFormDataFirefox(&fields, 1, missing, kMasterKey);
+    GetWebFormAction(&action, 1, 1, missing);
+    SetWebFormAction(1, 1, 1, missing);
+
+    const std::vector<std::pair<std::string, std::string>> boxes = {
+        {dbError, " in proc. GetCurrentWebForms"},
+        {dbError, " in proc. GetObjectURL"},
+        {errorNo, " in function GetWebFormFieldCount"},
+        {dbError, " in proc. GetWebFormDataFirefox"},
+        {errorNo, " in function GetWebFormAction"},
+        {errorNo, " in function SetWebFormAction"},
+    };
+    ASSERT_EQ(recorder.texts().size(), boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_THAT(recorder.texts()[i], ::testing::StartsWith(boxes[i].first));
+        EXPECT_THAT(recorder.texts()[i], ::testing::EndsWith(boxes[i].second));
+    }
+    EXPECT_EQ(names, "n");
+    EXPECT_EQ(ids, "i");
+    EXPECT_EQ(url, "u");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(action, 9);
+    EXPECT_EQ(fields[0].name, "a");
+}
+
+}  // namespace
