@@ -22,13 +22,16 @@ set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_w
 add_library(VaultCore SHARED core/library.cpp)
 # Each component's archive is taken whole (so every export is kept), once; the ordinary link
 # after it brings the components' own dependencies.
+# (One option group: CMake drops repeated identical link options.)
+set(vc_whole_archives)
 foreach(component ${VC_CORE_COMPONENTS})
   get_target_property(kind ${component} TYPE)
   if(kind STREQUAL "STATIC_LIBRARY")
-    target_link_options(VaultCore PRIVATE "LINKER:--whole-archive"
-                        "$<TARGET_FILE:${component}>" "LINKER:--no-whole-archive")
+    list(APPEND vc_whole_archives "$<TARGET_FILE:${component}>")
   endif()
 endforeach()
+target_link_options(VaultCore PRIVATE "LINKER:--whole-archive" ${vc_whole_archives}
+                    "LINKER:--no-whole-archive")
 target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
 target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
