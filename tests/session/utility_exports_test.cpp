@@ -3,6 +3,7 @@
 #include "core/session/app.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
+#include "platform/dynamic_library.h"
 #include "platform/version_note.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
@@ -43,6 +44,26 @@ TEST(GetAppVersionTest, ReadsTheVersionOfAFileInTheLibrarysFolder) {
     ASSERT_EQ(GetAppVersion(&lib[0], &lib[1], &lib[2], &lib[3], vc::kLibraryFileName), 1);
     ASSERT_EQ(GetAppVersion(&host[0], &host[1], &host[2], &host[3], vc::kHostFileName), 1);
     EXPECT_EQ(std::vector<int32_t>(lib, lib + 4), std::vector<int32_t>(host, host + 4));
+}
+
+// The way the toolbar and the host call them: by name from the loaded library, which looks
+// for files in its own folder.
+TEST(UtilityExportsTest, CalledByNameFromTheLoadedLibrary) {
+    platform::ScopedLibrary lib(std::string(VC_BIN_DIR) + "/" + vc::kLibraryFileName);
+    ASSERT_TRUE(lib) << platform::LastLoadError();
+    auto getAppVersion = lib.Get<decltype(&GetAppVersion)>("GetAppVersion");
+    auto getFolderPathEx = lib.Get<decltype(&GetFolderPathEx)>("GetFolderPathEx");
+    ASSERT_NE(getAppVersion, nullptr);
+    ASSERT_NE(getFolderPathEx, nullptr);
+    for (const char* name : {"OpenHelpFile", "UpdateFieldsName", "RunAboutDlg"})
+        EXPECT_NE(lib.Get<void (*)()>(name), nullptr) << name;
+    int32_t major = 0, minor = 0, build = 0, fourth = 0;
+    EXPECT_EQ(getAppVersion(&major, &minor, &build, &fourth, "fixtures/libversion_2_1_345_0.so"),
+              1);
+    EXPECT_EQ(build, 345);
+    std::string path;
+    getFolderPathEx(5, &path);
+    EXPECT_EQ(path, std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/");
 }
 
 TEST(GetFolderPathExTest, SpecialFoldersEndWithASlash) {
