@@ -2,6 +2,7 @@
 #include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <cstdlib>
 
@@ -18,6 +19,8 @@ TEST(MessageBoxTest, RecorderSeesTextAndAnswersFromScript) {
 }
 
 TEST(MessageBoxTest, WithoutDisplayDefaultBackendAnswersDefaultButton) {
+    // Once wx runs in this process the default backend shows real boxes.
+    if (wxTheApp != nullptr) GTEST_SKIP() << "wx already started in this process";
     const char* display = std::getenv("DISPLAY");
     std::string saved = display ? display : "";
     unsetenv("DISPLAY");
