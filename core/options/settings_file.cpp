@@ -1,21 +1,12 @@
 #include "core/options/settings_file.h"
 
 #include "core/options/ini.h"
+#include "platform/special_folders.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace vc {
 namespace {
-
-// The current user's local application data folder, ending with "/".
-std::string LocalAppDataFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
-        return std::string(data) + "/";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return "";
-    return std::string(home) + "/.local/share/";
-}
 
 std::string KeyName(const Setting& setting, int slot) {
     std::string key(setting.key);
@@ -30,7 +21,8 @@ CIni SettingsIni(const Setting& setting) {
 }  // namespace
 
 std::string SettingsFilePath() {
-    const std::string folder = LocalAppDataFolder() + "Brontigo Software/Vidazave Dodazid";
+    const std::string folder = platform::GetSpecialFolderPath(platform::CSIDL_LOCAL_APPDATA) +
+                               "Brontigo Software/Vidazave Dodazid";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder + "/VaultCore.ini";
