@@ -81,3 +81,12 @@ target_link_libraries(FormBand PRIVATE vc_com)
 target_link_options(FormBand PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/toolbar/FormBand.map -Wl,--no-undefined)
 set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/FormBand.map)
+
+# libmapi32.so: our Simple MAPI library, which hands a prepared mail to xdg-email. The core
+# library loads it at run time from its own folder and links nothing of it.
+file(GLOB mapi_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/mapi/*.cpp)
+add_library(mapi32 SHARED ${mapi_srcs})
+target_include_directories(mapi32 PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(mapi32 PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/mapi/mapi32.map
+                    -Wl,--no-undefined)
+set_target_properties(mapi32 PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/mapi/mapi32.map)

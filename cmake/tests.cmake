@@ -57,3 +57,20 @@ foreach(suite platform session)
     add_dependencies(${suite}_tests ${vc_version_fixtures})
   endif()
 endforeach()
+
+# libmapi32.so's tests load the built library. The tools' tests load libVaultCore.so and
+# libmapi32.so (through the exports) and a recording Simple MAPI library,
+# bin/fixtures/libmapi_recorder.so, plus one without MAPISendMail (..._nosend.so).
+vc_test_suite(mapi)
+if(TARGET mapi_tests)
+  add_dependencies(mapi_tests mapi32)
+endif()
+foreach(variant recorder recorder_nosend)
+  add_library(mapi_${variant} SHARED ${CMAKE_SOURCE_DIR}/tests/tools/fixtures/mapi_recorder.cpp)
+  target_include_directories(mapi_${variant} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(mapi_${variant} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures)
+endforeach()
+target_compile_definitions(mapi_recorder_nosend PRIVATE VC_RECORDER_WITHOUT_SEND)
+if(TARGET tools_tests)
+  add_dependencies(tools_tests VaultCore mapi32 mapi_recorder mapi_recorder_nosend)
+endif()

@@ -1,0 +1,288 @@
+#include "core/options/ini.h"
+#include "core/tools/password_generator.h"
+#include "core/tools/password_generator_dlg.h"
+#include "platform/dynamic_library.h"
+
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using vc::CPasswordGeneratorDlg;
+namespace ts = testsupport;
+
+// --- The pool, the strength and the drawing ----------------------------------------------
+
+TEST(PasswordPool, TickedClassesInOrder) {
+    EXPECT_EQ(vc::PasswordPool({}), "");
+    EXPECT_EQ(vc::PasswordPool({.numbers = true, .special = true}), "0123456789!#$%&()+=?@");
+    EXPECT_EQ(vc::PasswordPool({true, true, true, true}),
+              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&()+=?@");
+}
+
+TEST(PasswordStrength, LengthTimesBitsPerCharacterRoundedDown) {
+    struct Case {
+        int length;
+        size_t pool;
+        int bits;
+    };
+    for (const Case& c : {Case{10, 62, 59}, Case{4, 10, 13}, Case{12, 73, 74}, Case{12, 62, 71},
+                          Case{10000, 73, 61898}, Case{0, 62, 0}, Case{8, 0, 0}, Case{1, 1, 0}})
+        EXPECT_EQ(vc::PasswordStrengthBits(c.length, c.pool), c.bits)
+            << c.length << " x log2(" << c.pool << ")";
+}
+
+TEST(GeneratePassword, DrawsEveryPoolCharacterAndNothingElse) {
+    const std::string pool = vc::PasswordPool({.special = true});
+    const std::string password = vc::GeneratePassword(pool, 3000);
+    ASSERT_EQ(password.size(), 3000u);
+    EXPECT_EQ(std::set<char>(password.begin(), password.end()),
+              std::set<char>(pool.begin(), pool.end()));
+    EXPECT_EQ(vc::GeneratePassword(pool, 0), "");
+    EXPECT_EQ(vc::GeneratePassword("", 5), "");
+}
+
+TEST(LeadingNumber, ReadsLeadingDigitsOnly) {
+    EXPECT_EQ(vc::LeadingNumber("12"), 12);
+    EXPECT_EQ(vc::LeadingNumber("7x3"), 7);
+    EXPECT_EQ(vc::LeadingNumber(""), 0);
+    EXPECT_EQ(vc::LeadingNumber("x1"), 0);
+    EXPECT_EQ(vc::LeadingNumber("99999999999999"), INT_MAX);
+}
+
+// --- The dialog ---------------------------------------------------------------------------
+
+struct Outcome {
+    std::string password;
+    int32_t result = 0;
+};
+
+// Opens the generator through the export with a settings file of its own and runs `script`.
+Outcome OpenGenerator(const std::string& settings, int32_t hideOk,
+                      std::function<void(CPasswordGeneratorDlg&)> script) {
+    ts::DialogDriver driver;
+    driver.OnDialog<CPasswordGeneratorDlg>(script);
+    Outcome outcome;
+    RunPasswordGenerator(settings, &outcome.password, &outcome.result, hideOk);
+    return outcome;
+}
+
+std::string NewSettingsFile() {
+    return ts::MakeTempDir("pwdgen") + "/VaultCore.ini";
+}
+
+wxCheckBox* Check(wxDialog& dlg, int id) {
+    return ts::Find<wxCheckBox>(&dlg, id);
+}
+wxComboBox* Passwords(wxDialog& dlg) {
+    return ts::Find<wxComboBox>(&dlg, CPasswordGeneratorDlg::IDC_PASSWORD);
+}
+wxWindow* Generate(wxDialog& dlg) {
+    return ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_GENERATE);
+}
+std::string Strength(wxDialog& dlg) {
+    return ts::TextOf(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_STRENGTH));
+}
+void SetLength(wxDialog& dlg, const std::string& length) {
+    ts::SetText(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_LENGTH), length);
+}
+void Only(wxDialog& dlg, int classId) {
+    for (int id : {CPasswordGeneratorDlg::IDC_UPPER_CASE, CPasswordGeneratorDlg::IDC_LOWER_CASE,
+                   CPasswordGeneratorDlg::IDC_NUMBERS, CPasswordGeneratorDlg::IDC_SPECIAL})
+        ts::SetChecked(Check(dlg, id), id == classId);
+}
+
+TEST(PasswordGeneratorDlg, FirstUseDefaultsAreShownAndSaved) {
+    VC_REQUIRE_WX();
+    const std::string settings = NewSettingsFile();
+    const Outcome outcome = OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Password Generator");
+        EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_UPPER_CASE)->GetValue());
+        EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_LOWER_CASE)->GetValue());
+        EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_NUMBERS)->GetValue());
+        EXPECT_FALSE(Check(dlg, CPasswordGeneratorDlg::IDC_SPECIAL)->GetValue());
+        EXPECT_EQ(ts::TextOf(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_LENGTH)), "10");
+        EXPECT_EQ(Strength(dlg), "59 bit");  // 10 characters of 62
+        EXPECT_TRUE(Generate(dlg)->IsEnabled());
+        EXPECT_FALSE(ts::FindById(&dlg, wxID_OK)->IsShown());
+        EXPECT_EQ(ts::TextOf(Passwords(dlg)), "");
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    EXPECT_EQ(outcome.result, 2);
+    EXPECT_EQ(outcome.password, "");
+    vc::CIni ini(settings, "PwdGen");
+    EXPECT_EQ(ini.GetString("m_strLength", "missing"), "10");
+    EXPECT_EQ(ini.GetInt("m_bLowerCase", -1), 1);
+    EXPECT_EQ(ini.GetInt("m_bUpperCase", -1), 1);
+    EXPECT_EQ(ini.GetInt("m_bNumber", -1), 1);
+    EXPECT_EQ(ini.GetInt("m_bSpecial", -1), 0);
+}
+
+TEST(PasswordGeneratorDlg, NumbersOnlyGivesDigitsAndEveryPasswordIsListed) {
+    VC_REQUIRE_WX();
+    std::string last;
+    const Outcome outcome =
+        OpenGenerator(NewSettingsFile(), 1, [&last](CPasswordGeneratorDlg& dlg) {
+            Only(dlg, CPasswordGeneratorDlg::IDC_NUMBERS);
+            SetLength(dlg, "4");
+            EXPECT_EQ(Strength(dlg), "13 bit");
+            ts::Click(Generate(dlg));
+            const std::string first = ts::TextOf(Passwords(dlg));
+            EXPECT_EQ(first.size(), 4u);
+            EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos) << first;
+            ts::Click(Generate(dlg));
+            last = ts::TextOf(Passwords(dlg));
+            ASSERT_EQ(Passwords(dlg)->GetCount(), 2u);
+            EXPECT_EQ(Passwords(dlg)->GetString(0).utf8_string(), first);
+            EXPECT_EQ(Passwords(dlg)->GetString(1).utf8_string(), last);
+            // Choosing an earlier one makes it the password; Cancel hands that back.
+            ts::Choose(Passwords(dlg), 0);
+            last = first;
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        });
+    EXPECT_EQ(outcome.result, 2);
+    EXPECT_EQ(outcome.password, last);
+}
+
+TEST(PasswordGeneratorDlg, GenerateNeedsAClassAndALengthOtherThanZero) {
+    VC_REQUIRE_WX();
+    OpenGenerator(NewSettingsFile(), 1, [](CPasswordGeneratorDlg& dlg) {
+        SetLength(dlg, "0");
+        EXPECT_FALSE(Generate(dlg)->IsEnabled());
+        EXPECT_EQ(Strength(dlg), "0 bit");
+        SetLength(dlg, "");
+        EXPECT_TRUE(Generate(dlg)->IsEnabled());
+        ts::Click(Generate(dlg));  // an empty password, not listed
+        EXPECT_EQ(ts::TextOf(Passwords(dlg)), "");
+        EXPECT_EQ(Passwords(dlg)->GetCount(), 0u);
+
+        SetLength(dlg, "12");
+        EXPECT_EQ(Strength(dlg), "71 bit");
+        ts::SetChecked(Check(dlg, CPasswordGeneratorDlg::IDC_SPECIAL), true);
+        EXPECT_EQ(Strength(dlg), "74 bit");  // the pool counts: 73 characters
+        Only(dlg, -1);
+        EXPECT_FALSE(Generate(dlg)->IsEnabled());
+        EXPECT_EQ(Strength(dlg), "0 bit");
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+}
+
+TEST(PasswordGeneratorDlg, EnterGeneratesWhileOkIsHidden) {
+    VC_REQUIRE_WX();
+    std::string generated;
+    const Outcome outcome =
+        OpenGenerator(NewSettingsFile(), 1, [&generated](CPasswordGeneratorDlg& dlg) {
+            ts::PressKey(Passwords(dlg), WXK_RETURN);
+            generated = ts::TextOf(Passwords(dlg));
+            EXPECT_EQ(generated.size(), 10u);
+            EXPECT_TRUE(dlg.IsModal());  // still open
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        });
+    EXPECT_EQ(outcome.result, 2);
+    EXPECT_EQ(outcome.password, generated);
+}
+
+TEST(PasswordGeneratorDlg, EnterIsOkWhenOkIsShownAndOkTakesTheEditedText) {
+    VC_REQUIRE_WX();
+    const Outcome outcome = OpenGenerator(NewSettingsFile(), 0, [](CPasswordGeneratorDlg& dlg) {
+        ASSERT_TRUE(ts::FindById(&dlg, wxID_OK)->IsShown());
+        ts::Click(Generate(dlg));
+        ts::SetText(Passwords(dlg), "typed by hand");
+        ts::PressKey(Passwords(dlg), WXK_RETURN);
+    });
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.password, "typed by hand");
+}
+
+TEST(PasswordGeneratorDlg, SettingsAreRememberedBetweenOpenings) {
+    VC_REQUIRE_WX();
+    const std::string settings = NewSettingsFile();
+    OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+        ts::SetChecked(Check(dlg, CPasswordGeneratorDlg::IDC_SPECIAL), true);
+        ts::SetChecked(Check(dlg, CPasswordGeneratorDlg::IDC_UPPER_CASE), false);
+        SetLength(dlg, "16");
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+        EXPECT_FALSE(Check(dlg, CPasswordGeneratorDlg::IDC_UPPER_CASE)->GetValue());
+        EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_SPECIAL)->GetValue());
+        EXPECT_EQ(ts::TextOf(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_LENGTH)), "16");
+        EXPECT_EQ(Strength(dlg), "88 bit");  // 16 x log2(47)
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+}
+
+// Passwords come from the system's random source, not from a clock-seeded sequence.
+TEST(PasswordGeneratorDlg, TwoDialogsGiveDifferentPasswords) {
+    VC_REQUIRE_WX();
+    const std::string settings = NewSettingsFile();
+    auto generateOne = [](CPasswordGeneratorDlg& dlg) {
+        SetLength(dlg, "24");
+        ts::Click(Generate(dlg));
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    };
+    const std::string first = OpenGenerator(settings, 1, generateOne).password;
+    const std::string second = OpenGenerator(settings, 1, generateOne).password;
+    EXPECT_EQ(first.size(), 24u);
+    EXPECT_NE(first, second);
+}
+
+TEST(PasswordGeneratorDlg, CopyPutsThePasswordOnTheClipboard) {
+    VC_REQUIRE_WX();
+    OpenGenerator(NewSettingsFile(), 1, [](CPasswordGeneratorDlg& dlg) {
+        ts::Click(Generate(dlg));
+        ts::Click(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_COPY));
+        wxTextDataObject data;
+        ASSERT_TRUE(wxTheClipboard->Open());
+        EXPECT_TRUE(wxTheClipboard->GetData(data));
+        wxTheClipboard->Close();
+        EXPECT_EQ(data.GetText().utf8_string(), dlg.password());
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+}
+
+// In the library the help button is there (the help opener is linked in) and the export
+// answers as the toolbar calls it.
+TEST(PasswordGeneratorDlg, LibraryExportHasHelp) {
+    VC_REQUIRE_WX();
+    platform::ScopedLibrary core(std::string(VC_BIN_DIR) + "/libVaultCore.so");
+    ASSERT_TRUE(core) << platform::LastLoadError();
+    using Export = void (*)(std::string, std::string*, int32_t*, int32_t);
+    const auto run = core.Get<Export>("RunPasswordGenerator");
+    ASSERT_NE(run, nullptr);
+    ts::DialogDriver driver;
+    driver.OnDialogTitled("Password Generator", [](wxDialog& dlg) {
+        EXPECT_TRUE(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_HELP)->IsShown());
+        ts::Click(Generate(dlg));
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    std::string password;
+    int32_t result = 0;
+    run(NewSettingsFile(), &password, &result, 1);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(password.size(), 10u);
+}
+
+TEST(PasswordGeneratorDlg, Screenshot) {
+    VC_REQUIRE_WX();
+    const char* out = std::getenv("VC_SCREENSHOT_DIR");
+    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the generator";
+    OpenGenerator(NewSettingsFile(), 1, [out](CPasswordGeneratorDlg& dlg) {
+        ts::Click(Generate(dlg));
+        ts::Click(Generate(dlg));
+        ts::Pump(300);
+        EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/password_generator.png"));
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+}
+
+}  // namespace
