@@ -74,13 +74,29 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 file(READ ${CMAKE_SOURCE_DIR}/toolbar/res/FormBand.rgs VC_FORMBAND_RGS)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/toolbar/FormBand_rgs.inc
      CONTENT "R\"rgs(@VC_FORMBAND_RGS@)rgs\"\n" @ONLY)
-file(GLOB toolbar_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/*.cpp)
-add_library(FormBand SHARED ${toolbar_srcs})
+# Everything but the four entry points is the component vc_toolbar, which the toolbar tests
+# link too. Its windows reach the GTK widgets behind wx's tool bar and menus (toolbar/
+# native_widgets.cpp), so it links wxGTK's own GTK libraries by their run-time names.
+file(GLOB toolbar_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/*.cpp
+     ${CMAKE_SOURCE_DIR}/toolbar/res/*.cpp)
+list(REMOVE_ITEM toolbar_srcs ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
+add_library(vc_toolbar STATIC ${toolbar_srcs})
+set_target_properties(vc_toolbar PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(vc_toolbar PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(vc_toolbar PUBLIC vc_com -l:libgtk-3.so.0 -l:libgdk-3.so.0
+                      -l:libgobject-2.0.so.0 -l:libglib-2.0.so.0)
+add_library(FormBand SHARED ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(FormBand PRIVATE vc_com)
+target_link_libraries(FormBand PRIVATE vc_toolbar)
 target_link_options(FormBand PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/toolbar/FormBand.map -Wl,--no-undefined)
 set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/FormBand.map)
+
+# The page browser as a program of its own (bin/PageBrowser), hosting the registered toolbar
+# bands and helper objects; vc_band_host is its window, which the toolbar tests drive.
+vc_component(vc_band_host platform/browser/band_host vc_browser)
+add_executable(PageBrowser ${CMAKE_SOURCE_DIR}/platform/browser/band_host/program/main.cpp)
+target_link_libraries(PageBrowser PRIVATE vc_band_host)
 
 # libmapi32.so: our Simple MAPI library, which hands a prepared mail to xdg-email. The core
 # library loads it at run time from its own folder and links nothing of it.

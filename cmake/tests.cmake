@@ -26,7 +26,7 @@ vc_test_suite(session vc_session)
 vc_test_suite(webforms vc_webforms)
 vc_test_suite(browser vc_browser)
 vc_test_suite(host vc_storage)
-vc_test_suite(toolbar vc_com)
+vc_test_suite(toolbar vc_toolbar vc_band_host)
 
 # Suites that run our binaries need them built first.
 foreach(suite host session)
@@ -35,7 +35,7 @@ foreach(suite host session)
   endif()
 endforeach()
 if(TARGET toolbar_tests)
-  add_dependencies(toolbar_tests FormBand)
+  add_dependencies(toolbar_tests FormBand PageBrowser)
 endif()
 
 # Shared libraries that carry nothing but other version notes, for the version reader's tests:

@@ -1,0 +1,378 @@
+// The toolbar window with observed commands: its buttons, the image of the session state, the
+// drop-down menus and the context menu of a stored web form, used with the pointer as a user
+// does, and the dispatch of every command id.
+#include "platform/browser/page_browser.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/toolbar/popup_menus.h"
+#include "toolbar/identifiers.h"
+#include "toolbar/mf_toolbar.h"
+#include "toolbar/reflection_wnd.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace formband;
+using toolbartest::PopupMenus;
+using toolbartest::ShownItem;
+
+// What the commands are asked, in order, and what they answer.
+struct Observed {
+    bool loggedOn = true;
+    bool hostSession = false;
+    bool databaseAvailable = true;
+    int defaultAction = 3;
+    std::vector<FormEntry> allForms;
+    std::vector<FormEntry> pageForms;
+    std::vector<std::string> calls;
+};
+
+class ObservedCommands : public ToolbarCommands {
+public:
+    ObservedCommands(CMFToolbar& toolbar, Observed& observed) : toolbar_(toolbar), o_(observed) {}
+
+    bool IsLoggedOn() override { return o_.loggedOn; }
+    bool CanReadHostSession() override { return o_.hostSession; }
+    bool IsDatabaseAvailable() override { return o_.databaseAvailable; }
+    int DefaultAction(int formId) override {
+        Call("DefaultAction", formId);
+        return o_.defaultAction;
+    }
+    void RefillAllForms() override {
+        Call("RefillAllForms");
+        toolbar_.AllForms() = o_.allForms;
+    }
+    void RefillPageForms() override {
+        Call("RefillPageForms");
+        toolbar_.PageForms() = o_.pageForms;
+    }
+    void PageChanged() override { Call("PageChanged"); }
+    void DocumentComplete() override { Call("DocumentComplete"); }
+    void OpenDatabase() override { Call("OpenDatabase"); }
+    void NewDatabase() override { Call("NewDatabase"); }
+    void Lock() override { Call("Lock"); }
+    void StartHostProgram() override { Call("StartHostProgram"); }
+    void RunPasswordGenerator() override { Call("RunPasswordGenerator"); }
+    void OpenHelp(int contextId) override { Call("OpenHelp", contextId); }
+    void SendSupportMail(SupportMail kind) override {
+        Call(kind == SupportMail::BugReport ? "BugReport" : "InformationRequest");
+    }
+    void ShowAbout() override { Call("ShowAbout"); }
+    void SaveWebForm() override { Call("SaveWebForm"); }
+    void FillPageForm(int index) override { Call("FillPageForm", index); }
+    void RunStoredForm(int index) override { Call("RunStoredForm", index); }
+    void RunFormAction(int formId, int action) override { Call("RunFormAction", formId, action); }
+    void SetDefaultAction(int formId, int action) override {
+        Call("SetDefaultAction", formId, action);
+    }
+
+private:
+    template <class... Args>
+    void Call(const char* name, Args... args) {
+        std::ostringstream text;
+        text << name;
+        int n = 0;
+        ((text << (n++ == 0 ? "(" : ",") << args), ...);
+        if (n > 0) text << ")";
+        o_.calls.push_back(text.str());
+    }
+
+    CMFToolbar& toolbar_;
+    Observed& o_;
+};
+
+class ToolbarWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        frame_ = new wxFrame(nullptr, wxID_ANY, "toolbar", wxPoint(100, 100), wxSize(600, 120));
+        frame_->Show();
+    }
+    void TearDown() override {
+        if (frame_) frame_->Destroy();
+        testsupport::Pump(50);
+    }
+
+    CMFToolbar& MakeToolbar() {
+        toolbar_ = new CMFToolbar(
+            frame_,
+            [this](CMFToolbar& t) { return std::make_unique<ObservedCommands>(t, observed_); },
+            &CReflectionWnd::TooltipText);
+        frame_->Layout();
+        testsupport::Pump(100);
+        observed_.calls.clear();
+        return *toolbar_;
+    }
+
+    // Clicks a whole drop-down button and hands its menu to `script`.
+    void OpenMenu(int button, PopupMenus& menus, PopupMenus::Script script) {
+        menus.Then(std::move(script));
+        ClickButton(button);
+    }
+    void ClickButton(int button) {
+        wxCommandEvent click(wxEVT_TOOL, button);
+        click.SetEventObject(toolbar_);
+        toolbar_->ProcessWindowEvent(click);
+    }
+
+    std::vector<std::string> TakeCalls() { return std::exchange(observed_.calls, {}); }
+
+    wxFrame* frame_ = nullptr;
+    CMFToolbar* toolbar_ = nullptr;
+    Observed observed_;
+};
+
+TEST_F(ToolbarWindowTest, FourButtonsWithTextsTooltipsAndDropDowns) {
+    CMFToolbar& toolbar = MakeToolbar();
+    struct Button {
+        int id;
+        std::string label;
+        std::string tip;
+        wxItemKind kind;
+    };
+    const std::vector<Button> expected{
+        {ID_MAIN_MENU, "Zorvane", "", wxITEM_DROPDOWN},
+        {ID_SAVE, "Save", "Save current Web Form", wxITEM_NORMAL},
+        {ID_WEB_FORMS, "Web Forms", "Open saved Web Forms", wxITEM_DROPDOWN}};
+    ASSERT_EQ(toolbar.GetToolsCount(), expected.size()) << "the Fill button starts hidden";
+    for (size_t pos = 0; pos < expected.size(); ++pos) {
+        const wxToolBarToolBase* tool = toolbar.GetToolByPos(static_cast<int>(pos));
+        EXPECT_EQ(tool->GetId(), expected[pos].id);
+        EXPECT_EQ(tool->GetLabel().utf8_string(), expected[pos].label);
+        EXPECT_EQ(tool->GetShortHelp().utf8_string(), expected[pos].tip);
+        EXPECT_EQ(tool->GetKind(), expected[pos].kind);
+        EXPECT_TRUE(tool->IsEnabled());
+        EXPECT_TRUE(tool->GetNormalBitmap().IsOk());
+    }
+    EXPECT_EQ(toolbar.GetName(), "FormBandTOOLBAR");
+
+    // The Fill button follows the page: a single form shows its name, several a drop-down.
+    toolbar.SetFillButton(CMFToolbar::FillButton::SingleForm, "Bank login");
+    ASSERT_EQ(toolbar.GetToolPos(ID_FILL), 3);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Bank login");
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetKind(), wxITEM_NORMAL);
+    toolbar.SetFillButton(CMFToolbar::FillButton::DropDown);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Fill");
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetKind(), wxITEM_DROPDOWN);
+    toolbar.SetFillButton(CMFToolbar::FillButton::Hidden);
+    EXPECT_EQ(toolbar.GetToolPos(ID_FILL), wxNOT_FOUND);
+}
+
+TEST_F(ToolbarWindowTest, SessionImageAndFormListsAtCreation) {
+    struct Case {
+        bool loggedOn, host, database;
+        int image;
+    };
+    for (const Case& c : std::vector<Case>{{false, false, true, kImageLocked},
+                                           {true, false, true, kImageUnlocked},
+                                           {false, true, true, kImageUnlocked},
+                                           {true, true, false, kNoImage}}) {
+        observed_.loggedOn = c.loggedOn;
+        observed_.hostSession = c.host;
+        observed_.databaseAvailable = c.database;
+        observed_.calls.clear();
+        auto* toolbar = new CMFToolbar(
+            frame_,
+            [this](CMFToolbar& t) { return std::make_unique<ObservedCommands>(t, observed_); },
+            &CReflectionWnd::TooltipText);
+        EXPECT_EQ(toolbar->SessionImage(), c.image)
+            << "logged on " << c.loggedOn << ", host " << c.host << ", database " << c.database;
+        EXPECT_EQ(observed_.calls, (std::vector<std::string>{"RefillAllForms", "RefillPageForms"}));
+        toolbar->Destroy();
+    }
+}
+
+TEST_F(ToolbarWindowTest, CommandIdsReachTheirCommands) {
+    CMFToolbar& toolbar = MakeToolbar();
+    // The context menu of form 42 was the last one opened.
+    observed_.allForms = {{42, "Mail"}};
+    toolbar.AllForms() = observed_.allForms;
+    PopupMenus menus(&toolbar);
+    menus.Then([](wxMenu& menu) { PopupMenus::ClickItem(menu, 2, wxMOUSE_BTN_RIGHT); });
+    menus.Then([](wxMenu& menu) { PopupMenus::Close(menu); });
+    ClickButton(ID_WEB_FORMS);
+    testsupport::Pump(50);
+    ASSERT_EQ(toolbar.ContextFormId(), 42);
+    TakeCalls();
+
+    const std::vector<std::pair<int, std::string>> table{
+        {105, "OpenDatabase"},
+        {109, "StartHostProgram"},
+        {110, "RunFormAction(42,1)"},
+        {112, "RunFormAction(42,2)"},
+        {120, "RunFormAction(42,6)"},
+        {122, "RunFormAction(42,7)"},
+        {115, "OpenHelp(1040)"},
+        {1004, "OpenHelp(1544)"},
+        {117, "SaveWebForm"},
+        {121, "InformationRequest"},
+        {126, "BugReport"},
+        {127, "FillPageForm(0)"},
+        {131, "RunPasswordGenerator"},
+        {142, "Lock"},
+        {209, "NewDatabase"},
+        {220, "SetDefaultAction(42,1)"},
+        {226, "SetDefaultAction(42,7)"},
+        {501, "FillPageForm(0)"},
+        {600, "FillPageForm(99)"},
+        {601, "RunStoredForm(0)"},
+        {800, "RunStoredForm(199)"},
+        {1005, "ShowAbout"},
+    };
+    for (const auto& [id, call] : table) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&toolbar);
+        toolbar.ProcessWindowEvent(event);
+        EXPECT_EQ(TakeCalls(), std::vector<std::string>{call}) << "command " << id;
+    }
+    // Ids between and beyond the table's ranges, and the items that are not built yet.
+    for (int id : {107, 113, 219, 227, 500, 801, 1007}) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        toolbar.ProcessWindowEvent(event);
+        EXPECT_TRUE(TakeCalls().empty()) << "command " << id;
+        EXPECT_FALSE(toolbar.Dispatch(id)) << "command " << id;
+    }
+}
+
+TEST_F(ToolbarWindowTest, HideToolbarAsksTheBrowserToHideTheBand) {
+    CMFToolbar& toolbar = MakeToolbar();
+    auto browser = platform::PageBrowser::Create();
+    const std::string clsid = platform::FormatGuid(CLSID_ZiruvUro);
+    browser->ShowBrowserBar(platform::Variant::Text(clsid), platform::Variant::Bool(true), {});
+    ASSERT_TRUE(browser->IsBrowserBarShown(CLSID_ZiruvUro));
+    toolbar.SetBrowser(browser.Get());
+    EXPECT_TRUE(toolbar.Dispatch(ID_HIDE_TOOLBAR));
+    EXPECT_FALSE(browser->IsBrowserBarShown(CLSID_ZiruvUro));
+    toolbar.SetBrowser(nullptr);
+    EXPECT_TRUE(toolbar.Dispatch(ID_HIDE_TOOLBAR)) << "without a browser it does nothing";
+}
+
+TEST_F(ToolbarWindowTest, MainMenuHoldsItsItemsAndGraysLockWithoutASession) {
+    CMFToolbar& toolbar = MakeToolbar();
+    PopupMenus menus(&toolbar);
+    const std::vector<ShownItem> help{{115, "Help"},           {1004, "Toolbar Help"},
+                                      {wxID_SEPARATOR, "---"}, {121, "Information Request"},
+                                      {126, "Bug Report"},     {wxID_SEPARATOR, "---"},
+                                      {1005, "About..."}};
+    for (bool loggedOn : {true, false}) {
+        observed_.loggedOn = loggedOn;
+        std::vector<ShownItem> shown, shownHelp;
+        OpenMenu(ID_MAIN_MENU, menus, [&](wxMenu& menu) {
+            shown = toolbartest::ItemsOf(menu);
+            if (wxMenuItem* sub = menu.FindItemByPosition(7); sub && sub->GetSubMenu())
+                shownHelp = toolbartest::ItemsOf(*sub->GetSubMenu());
+            // A right-click on a main menu item opens no context menu and chooses nothing.
+            PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_RIGHT);
+            toolbartest::After(600, [&menu] { PopupMenus::Close(menu); });
+        });
+        // Properties... joins the menu with its dialog.
+        ASSERT_EQ(shown.size(), 10u);
+        const std::vector<ShownItem> expected{{109, "Zorvane Vidazave Dodazid"},
+                                              {wxID_SEPARATOR, "---"},
+                                              {209, "New..."},
+                                              {105, "Open..."},
+                                              {wxID_SEPARATOR, "---"},
+                                              {142, "Lock", loggedOn},
+                                              {131, "Password Generator..."},
+                                              {shown[7].id, "Help"},
+                                              {wxID_SEPARATOR, "---"},
+                                              {1006, "Hide Toolbar"}};
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shownHelp, help);
+        EXPECT_EQ(menus.Opened(), loggedOn ? 1 : 2) << "no context menu opened";
+        EXPECT_TRUE(TakeCalls().empty());
+    }
+}
+
+TEST_F(ToolbarWindowTest, WebFormsMenuListsEveryStoredFormAfterEdit) {
+    CMFToolbar& toolbar = MakeToolbar();
+    PopupMenus menus(&toolbar);
+    std::vector<ShownItem> shown;
+    // Empty list: "Edit..." (grayed until the web forms manager is built) and a separator.
+    OpenMenu(ID_WEB_FORMS, menus, [&](wxMenu& menu) {
+        shown = toolbartest::ItemsOf(menu);
+        PopupMenus::Close(menu);
+    });
+    EXPECT_EQ(shown, (std::vector<ShownItem>{{1007, "Edit...", false}, {wxID_SEPARATOR, "---"}}));
+    EXPECT_FALSE(toolbar.IsTrackingWebFormsMenu());
+
+    toolbar.AllForms() = {{7, "Bank"}, {12, "Mail & News"}};
+    bool tracking = false;
+    OpenMenu(ID_WEB_FORMS, menus, [&](wxMenu& menu) {
+        shown = toolbartest::ItemsOf(menu);
+        tracking = toolbar.IsTrackingWebFormsMenu();
+        PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_LEFT);
+    });
+    EXPECT_EQ(shown, (std::vector<ShownItem>{{1007, "Edit...", false},
+                                             {wxID_SEPARATOR, "---"},
+                                             {601, "Bank"},
+                                             {602, "Mail & News"}}));
+    EXPECT_TRUE(tracking);
+    testsupport::Pump(100);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"RunStoredForm(1)"});
+}
+
+TEST_F(ToolbarWindowTest, RightClickOnAStoredFormOpensItsContextMenu) {
+    CMFToolbar& toolbar = MakeToolbar();
+    toolbar.AllForms() = {{7, "Bank"}, {12, "Mail"}};
+    observed_.defaultAction = 6;
+    PopupMenus menus(&toolbar);
+    std::vector<ShownItem> shown, defaults;
+    menus.Then([](wxMenu& menu) { PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_RIGHT); });
+    menus.Then([&](wxMenu& menu) {
+        shown = toolbartest::ItemsOf(menu);
+        if (wxMenuItem* sub = menu.FindItemByPosition(8); sub && sub->GetSubMenu())
+            defaults = toolbartest::ItemsOf(*sub->GetSubMenu());
+        PopupMenus::ClickItem(menu, 0, wxMOUSE_BTN_LEFT);  // Go && Login
+    });
+    ClickButton(ID_WEB_FORMS);
+    testsupport::Pump(300);
+    EXPECT_EQ(toolbar.ContextFormId(), 12);
+    const std::vector<std::string> texts{
+        "Go & Login",         "Login in New Window", "Go & Fill", "Fill in New Window",
+        "Login Current Form", "Fill Current Form",   "Go to"};
+    ASSERT_EQ(shown.size(), 9u);
+    ASSERT_EQ(defaults.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(shown[i], (ShownItem{110 + 2 * i, texts[i]}));
+        EXPECT_EQ(defaults[i], (ShownItem{220 + i, texts[i], true, i == 5}));
+    }
+    EXPECT_EQ(shown[7].label, "---");
+    EXPECT_EQ(shown[8].label, "Set Default Action");
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"DefaultAction(12)", "RunFormAction(12,1)"}));
+}
+
+TEST_F(ToolbarWindowTest, RightClickOnEditOrTheSeparatorOpensNoContextMenu) {
+    CMFToolbar& toolbar = MakeToolbar();
+    toolbar.AllForms() = {{7, "Bank"}};
+    PopupMenus menus(&toolbar);
+    for (int position : {0, 1}) {
+        OpenMenu(ID_WEB_FORMS, menus, [position](wxMenu& menu) {
+            PopupMenus::ClickItem(menu, position, wxMOUSE_BTN_RIGHT);
+            toolbartest::After(600, [&menu] { PopupMenus::Close(menu); });
+        });
+        EXPECT_EQ(menus.Opened(), position + 1) << "position " << position;
+    }
+    EXPECT_EQ(toolbar.ContextFormId(), -1);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(ToolbarWindowTest, FillMenuShowsThePageFormsInListOrder) {
+    CMFToolbar& toolbar = MakeToolbar();
+    toolbar.PageForms() = {{9, "alpha"}, {3, "Beta"}, {5, "gamma"}};
+    toolbar.SetFillButton(CMFToolbar::FillButton::DropDown);
+    PopupMenus menus(&toolbar);
+    std::vector<ShownItem> shown;
+    OpenMenu(ID_FILL, menus, [&](wxMenu& menu) {
+        shown = toolbartest::ItemsOf(menu);
+        PopupMenus::ClickItem(menu, 1, wxMOUSE_BTN_LEFT);
+    });
+    testsupport::Pump(100);
+    EXPECT_EQ(shown, (std::vector<ShownItem>{{501, "alpha"}, {502, "Beta"}, {503, "gamma"}}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"FillPageForm(1)"});
+}
+
+}  // namespace
