@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -295,7 +297,9 @@ void BandHostFrame::LayOutBands() {
             row = new wxBoxSizer(wxHORIZONTAL);
             rows->Add(row, wxSizerFlags().Expand());
         }
-        hosted.window->SetMinSize(wxSize(hosted.info.ptMinSize.x, hosted.info.ptMinSize.y));
+        // A band of variable height gets at least the height its window needs.
+        const int height = std::max(hosted.info.ptMinSize.y, hosted.window->GetBestSize().y);
+        hosted.window->SetMinSize(wxSize(hosted.info.ptMinSize.x, height));
         row->Add(hosted.window, wxSizerFlags(1).Expand());
     }
     bandArea_->GetParent()->Layout();

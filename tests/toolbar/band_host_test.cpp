@@ -1,0 +1,153 @@
+// The registered toolbar in the page browser's window, loaded through the registry alone:
+// libFormBand.so registers itself, and the band host finds, loads and sites its band and its
+// helper object as the browser does.
+#include "platform/browser/band_host/band_host_frame.h"
+#include "platform/private_profile.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+#include "tests/toolbar/popup_menus.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace platform;
+
+constexpr CLSID kClsid = GuidLiteral("{77C4F138-832D-424e-B411-B74E1698C97A}");
+const std::string kLibrary = std::string(VC_BIN_DIR) + "/libFormBand.so";
+
+class BandHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
+        module_ = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+        auto registerServer = reinterpret_cast<HRESULT (*)()>(dlsym(module_, "DllRegisterServer"));
+        canUnloadNow_ = reinterpret_cast<HRESULT (*)()>(dlsym(module_, "DllCanUnloadNow"));
+        ASSERT_TRUE(registerServer && canUnloadNow_);
+        ASSERT_EQ(registerServer(), S_OK);
+    }
+    void TearDown() override {
+        if (frame_) Close();
+        if (module_) dlclose(module_);
+    }
+
+    BandHostFrame& OpenWindow(const std::string& address = "") {
+        frame_ = new BandHostFrame(address);
+        frame_->SetSize(wxRect(50, 50, 700, 300));
+        frame_->Show();
+        testsupport::Pump(300);
+        return *frame_;
+    }
+    // Closes the window as the user does; the browser's farewell reaches the band.
+    void Close() {
+        testsupport::DialogDriver driver;
+        driver.OnMessage("Quit", wxID_OK);
+        frame_->Close(true);
+        frame_ = nullptr;
+        testsupport::Pump(100);
+    }
+    static wxToolBar* ToolbarOf(const BandHostFrame::HostedBand& band) {
+        return dynamic_cast<wxToolBar*>(band.window);
+    }
+
+    void* module_ = nullptr;
+    HRESULT (*canUnloadNow_)() = nullptr;
+    BandHostFrame* frame_ = nullptr;
+};
+
+TEST_F(BandHostTest, LoadsTheRegisteredBandAndShowsItsButtons) {
+    BandHostFrame& frame = OpenWindow();
+    EXPECT_TRUE(frame.LoadErrors().empty()) << frame.LoadErrors().front();
+    ASSERT_EQ(frame.Bands().size(), 1u);
+    const BandHostFrame::HostedBand& band = frame.Bands()[0];
+    EXPECT_EQ(band.clsid, kClsid);
+    EXPECT_EQ(band.title, "Zorvane Vidazave Dodazid");
+    EXPECT_TRUE(band.visible);
+    wxToolBar* toolbar = ToolbarOf(band);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->GetName(), "FormBandTOOLBAR");
+    EXPECT_TRUE(toolbar->IsShownOnScreen());
+    ASSERT_EQ(toolbar->GetToolsCount(), 3u);
+    EXPECT_EQ(toolbar->GetToolByPos(0)->GetLabel(), "Zorvane");
+    EXPECT_EQ(toolbar->GetToolByPos(1)->GetLabel(), "Save");
+    EXPECT_EQ(toolbar->GetToolByPos(2)->GetLabel(), "Web Forms");
+    EXPECT_GE(toolbar->GetSize().GetWidth(), 220);
+    EXPECT_EQ(canUnloadNow_(), S_FALSE) << "the band and the helper object live";
+
+    const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/band_host_toolbar.png";
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
+
+    Close();
+    EXPECT_EQ(canUnloadNow_(), S_OK) << "closing the window releases every object";
+}
+
+TEST_F(BandHostTest, BandStartsOnItsOwnRowOnceAfterTheHelperObjectShowedIt) {
+    BandHostFrame& frame = OpenWindow();
+    ASSERT_EQ(frame.Bands().size(), 1u);
+    const BandHostFrame::HostedBand& band = frame.Bands()[0];
+    EXPECT_EQ(band.info.dwModeFlags, DBIMF_BREAK);
+    EXPECT_EQ(band.info.ptMinSize.x, 220);
+    EXPECT_EQ(band.info.ptMinSize.y, 22);
+    EXPECT_EQ(band.info.dwMask & DBIM_BKCOLOR, 0u) << "the band keeps the default background";
+
+    for (int call = 0; call < 2; ++call) {
+        DESKBANDINFO info;
+        info.dwMask = DBIM_MODEFLAGS | DBIM_MAXSIZE;
+        ASSERT_EQ(band.band->GetBandInfo(0, DBIF_VIEWMODE_NORMAL, &info), S_OK);
+        EXPECT_EQ(info.dwModeFlags, 0x188u) << "call " << call;
+        EXPECT_EQ(info.ptMaxSize.x, 0);
+        EXPECT_EQ(info.ptMaxSize.y, -1);
+    }
+    const std::string settings =
+        std::string(std::getenv("XDG_DATA_HOME")
+                        ? std::getenv("XDG_DATA_HOME")
+                        : std::string(std::getenv("HOME")) + "/.local/share") +
+        "/Brontigo Software/Vidazave Dodazid/VaultCore.ini";
+    EXPECT_EQ(GetPrivateProfileInt("General", "ietbfs", 1, settings), 0);
+}
+
+TEST_F(BandHostTest, HideToolbarFromTheMainMenuHidesTheBand) {
+    BandHostFrame& frame = OpenWindow();
+    ASSERT_EQ(frame.Bands().size(), 1u);
+    wxToolBar* toolbar = ToolbarOf(frame.Bands()[0]);
+    ASSERT_NE(toolbar, nullptr);
+    {
+        toolbartest::PopupMenus menus(toolbar);
+        menus.Then([](wxMenu& menu) {
+            EXPECT_EQ(menu.FindItemByPosition(9)->GetItemLabelText(), "Hide Toolbar");
+            toolbartest::PopupMenus::ClickItem(menu, 9, wxMOUSE_BTN_LEFT);
+        });
+        wxCommandEvent click(wxEVT_TOOL, 111);
+        click.SetEventObject(toolbar);
+        toolbar->ProcessWindowEvent(click);
+        testsupport::Pump(300);
+    }
+    EXPECT_FALSE(frame.Pages().IsBrowserBarShown(kClsid));
+    EXPECT_FALSE(frame.Bands()[0].visible);
+    EXPECT_FALSE(toolbar->IsShown());
+}
+
+TEST_F(BandHostTest, OpensTheAddressGivenAndDeliversItsEvents) {
+    const std::string page = testsupport::MakeTempDir("pages") + "/login.html";
+    ASSERT_TRUE(
+        testsupport::WriteFile(page,
+                               "<title>Sign in</title><form name=login><input name=user value=bob>"
+                               "<input type=password name=pw value=hunter2></form>"));
+    BandHostFrame& frame = OpenWindow(page);
+    std::string url;
+    frame.Browser()->get_LocationURL(&url);
+    EXPECT_EQ(url, "file://" + page);
+    EXPECT_EQ(frame.GetTitle(), "Sign in - Page Browser");
+}
+
+}  // namespace
