@@ -11,6 +11,7 @@ namespace host {
 int RunNew(const Args& args);
 int RunInfo(const Args& args);
 int RunUser(const Args& args);
+int RunToolbar(const Args& args);
 }  // namespace host
 
 // The program's file version, shown by the about box.
@@ -27,6 +28,10 @@ const host::Command kCommands[] = {
      "  VaultCore user add DB NAME PASSWORD [--scheme 1|2]   add a user (scheme: the file's own)\n"
      "  VaultCore user list DB                               one \"id<TAB>name\" line per user",
      host::RunUser},
+    {"toolbar",
+     "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
+     "                                          next to this program) with the browsers",
+     host::RunToolbar},
     {nullptr, nullptr, nullptr},
 };
 
