@@ -11,6 +11,7 @@ namespace host {
 int RunNew(const Args& args);
 int RunInfo(const Args& args);
 int RunUser(const Args& args);
+int RunForms(const Args& args);
 int RunToolbar(const Args& args);
 }  // namespace host
 
@@ -32,6 +33,10 @@ const host::Command kCommands[] = {
      "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
      "                                          next to this program) with the browsers",
      host::RunToolbar},
+    {"forms",
+     "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"
+     "                             one \"id<TAB>name\" line each",
+     host::RunForms},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,66 @@
+// VaultCore forms DB [URL]: the web forms the toolbar offers for the page at URL (every web form
+// without one), one "id<TAB>name" line each, in the order the core library lists them.
+#include "core/webforms/web_form_exports.h"
+#include "host/commands.h"
+#include "platform/message_box.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Splits the library's lists: each name follows a tab, line feed, carriage return; each id a
+// comma.
+std::vector<std::string> SplitAfter(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    for (size_t at = text.find(separator); at != std::string::npos;) {
+        const size_t next = text.find(separator, at + separator.size());
+        pieces.push_back(text.substr(at + separator.size(), next - at - separator.size()));
+        at = next;
+    }
+    return pieces;
+}
+
+// A name on one line: tabs and line breaks become blanks.
+std::string OneLine(std::string name) {
+    for (char& c : name)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return name;
+}
+
+}  // namespace
+
+int RunForms(const Args& args) {
+    if (args.empty() || args.size() > 2) {
+        std::fputs(
+            "VaultCore forms: expected a database path and a page address "
+            "(see VaultCore --help)\n",
+            stderr);
+        return 1;
+    }
+    // The library reports database errors in a message box: here they become the error line.
+    std::string error;
+    const platform::MessageBoxBackend previous =
+        platform::SetMessageBoxBackend([&error](const std::string& text, const std::string&, long) {
+            if (error.empty()) error = text;
+            return static_cast<int>(platform::IDOK);
+        });
+    std::string names, ids;
+    GetCurrentWebForms(&names, &ids, args.size() == 2 ? args[1] : "", args[0]);
+    platform::SetMessageBoxBackend(previous);
+    if (!error.empty()) {
+        std::fprintf(stderr, "VaultCore forms: cannot read \"%s\": %s\n", args[0].c_str(),
+                     error.c_str());
+        return 1;
+    }
+    const std::vector<std::string> nameList = SplitAfter(names, "\t\n\r");
+    const std::vector<std::string> idList = SplitAfter(ids, ",");
+    for (size_t i = 0; i < idList.size() && i < nameList.size(); ++i)
+        std::printf("%s\t%s\n", idList[i].c_str(), OneLine(nameList[i]).c_str());
+    return 0;
+}
+
+}  // namespace host
