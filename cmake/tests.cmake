@@ -74,3 +74,16 @@ target_compile_definitions(mapi_recorder_nosend PRIVATE VC_RECORDER_WITHOUT_SEND
 if(TARGET tools_tests)
   add_dependencies(tools_tests VaultCore mapi32 mapi_recorder mapi_recorder_nosend)
 endif()
+
+# The toolbar's session tests: a stand-in core library that records the exports called
+# (bin/fixtures/fake_core/libVaultCore.so), and a second toolbar process to share the session
+# with (bin/toolbar_session_tool).
+if(TARGET toolbar_tests)
+  add_library(fake_core SHARED ${CMAKE_SOURCE_DIR}/tests/toolbar/fixtures/fake_core.cpp)
+  set_target_properties(fake_core PROPERTIES OUTPUT_NAME VaultCore CXX_VISIBILITY_PRESET hidden
+                        LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures/fake_core)
+  add_executable(toolbar_session_tool
+                 ${CMAKE_SOURCE_DIR}/tests/toolbar/helpers/toolbar_session_tool.cpp)
+  target_link_libraries(toolbar_session_tool PRIVATE vc_toolbar)
+  add_dependencies(toolbar_tests fake_core toolbar_session_tool VaultCoreHost)
+endif()

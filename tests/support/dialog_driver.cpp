@@ -180,6 +180,8 @@ void DialogDriver::Verify() {
 }
 
 int DialogDriver::Enter(wxDialog* dialog) {
+    // wxGTK's file dialog passes the hook twice (its own ShowModal, then wxDialog's).
+    if (FindOpen(dialog) != nullptr) return wxID_NONE;
     std::string text;
     const bool isMessage = MessageText(*dialog, &text);
     if (isMessage) messages_.push_back(text);

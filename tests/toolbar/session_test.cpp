@@ -1,0 +1,457 @@
+// The toolbar's session: taking over the host program's session, its own logon through the core
+// library, the state shared between browser processes, the published objects, new and opened
+// databases, starting the host program and the support mails. The core library is a stand-in
+// that records the exports called (tests/toolbar/fixtures/fake_core.cpp); the host program and
+// the second browser process are real processes.
+#include "platform/private_profile.h"
+#include "platform/session_objects.h"
+#include "platform/shared_memory.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+#include "tests/support/message_recorder.h"
+#include "toolbar/core_binding.h"
+#include "toolbar/database_files.h"
+#include "toolbar/host_program.h"
+#include "toolbar/host_session.h"
+#include "toolbar/shared_session.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/filedlg.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace formband {
+namespace {
+
+using ::testing::HasSubstr;
+
+// This test program's shared-memory objects are its own, and are removed at its end.
+class SharedMemoryScope : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("VAULTCORE_SHM_SCOPE", ("toolbar-tests-" + std::to_string(getpid())).c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name :
+             {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject,
+              platform::kToolbarPathObject, platform::kToolbarUserIdObject,
+              platform::kToolbarKeyObject, "ZorvaneFormBandSharedSession"})
+            platform::RemoveSharedMemory(name);
+    }
+};
+const auto* const kScope = ::testing::AddGlobalTestEnvironment(new SharedMemoryScope);
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome RunCommand(const std::string& command) {
+    Outcome r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
+
+std::string PublishedText(const char* name) {
+    auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
+    return memory ? platform::ReadSharedText(*memory) : "<missing>";
+}
+
+class ToolbarSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testsupport::MakeTempDir("session");
+        folder_ = dir_ + "/bin/";
+        mkdir(folder_.c_str(), 0700);
+        ASSERT_EQ(symlink(VC_BIN_DIR "/fixtures/fake_core/libVaultCore.so",
+                          (folder_ + "libVaultCore.so").c_str()),
+                  0);
+        ASSERT_EQ(symlink(VC_BIN_DIR "/template.spm", (folder_ + "template.spm").c_str()), 0);
+        settings_ = dir_ + "/VaultCore.ini";
+        log_ = dir_ + "/core.log";
+        setenv("FAKE_CORE_LOG", log_.c_str(), 1);
+        setenv("FAKE_CORE_DOCUMENTS", (dir_ + "/").c_str(), 1);
+        unsetenv("FAKE_CORE_OPENDB");
+        database_ = dir_ + "/vault.spm";
+        ASSERT_TRUE(testsupport::WriteFile(database_, "a database"));
+        // Nobody is logged on when a test starts.
+        SharedSession().userId = kNoUser;
+        ClearSharedMasterKey();
+    }
+
+    // A binding as a newly loaded toolbar has it, with `path` as the saved database.
+    std::unique_ptr<CoreBinding> Load(const std::string& path) {
+        platform::WritePrivateProfileString("Options", "iedbpath", path, settings_);
+        return std::make_unique<CoreBinding>(folder_, settings_);
+    }
+
+    std::string CoreCalls() const { return testsupport::ReadFile(log_); }
+
+    int OpenDbCalls() const {
+        std::istringstream in(CoreCalls());
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.rfind("OpenDB ", 0) == 0;
+        return n;
+    }
+
+    // The other browser process, on the same folder and settings.
+    Outcome OtherProcess(const std::string& command) const {
+        return RunCommand(Quote(VC_BIN_DIR "/toolbar_session_tool") + " " + Quote(folder_) + " " +
+                          Quote(settings_) + " " + command);
+    }
+
+    std::string dir_, folder_, settings_, log_, database_;
+};
+
+// --- Taking over the host program's session ----------------------------------------------------
+
+class HostProgram {
+public:
+    // The real host program holding user `userId`'s session on `path`, started the way the
+    // toolbar starts it (the key through a pipe).
+    HostProgram(const std::string& path, int userId, const std::string& key) {
+        started_ = launcher_.Start(VC_BIN_DIR "/VaultCore", path, userId, key);
+        for (int i = 0; i < 150 && started_; ++i) {
+            if (auto host = ReadHostSession(); host && host->databasePath == path) {
+                holding_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~HostProgram() {
+        if (!started_) return;
+        kill(launcher_.LastProcess(), SIGTERM);
+        int status = 0;
+        waitpid(launcher_.LastProcess(), &status, 0);
+    }
+    bool Holding() const { return holding_; }
+
+private:
+    HostProgramLauncher launcher_;
+    bool started_ = false;
+    bool holding_ = false;
+};
+
+// A database made by the host program with one user "alice" (logon scheme 1: her master key is
+// her password). Returns her user id, or -1.
+int MakeDatabaseWithUser(const std::string& path, const std::string& password) {
+    const std::string host = Quote(VC_BIN_DIR "/VaultCore");
+    if (RunCommand(host + " new " + Quote(path) + " 2>&1").status != 0) return -1;
+    if (RunCommand(host + " user add " + Quote(path) + " alice " + Quote(password) + " 2>&1")
+            .status != 0)
+        return -1;
+    const Outcome list = RunCommand(host + " user list " + Quote(path));
+    std::istringstream in(list.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 6 && line.substr(line.size() - 6) == "\talice") return std::stoi(line);
+    return -1;
+}
+
+TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
+    const std::string path = dir_ + "/Team.spm";
+    const std::string key = "correct horse";
+    const int alice = MakeDatabaseWithUser(path, key);
+    ASSERT_GE(alice, 0);
+    // The same file name but for letter case is another file here.
+    const std::string otherCase = dir_ + "/team.spm";
+    ASSERT_TRUE(testsupport::WriteFile(otherCase, testsupport::ReadFile(path)));
+
+    HostProgram host(path, alice, key);
+    ASSERT_TRUE(host.Holding()) << "the host program did not publish its session";
+
+    {
+        auto binding = Load(path);
+        setenv("FAKE_CORE_OPENDB", "1 99 wrong", 1);
+        EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+        EXPECT_EQ(OpenDbCalls(), 0) << CoreCalls();
+        EXPECT_EQ(binding->UserId(), alice);
+        EXPECT_EQ(binding->MasterKey(), key);
+        EXPECT_EQ(SharedMasterKey(), key);
+        EXPECT_THAT(CoreCalls(),
+                    HasSubstr("GetUserParamInfo " + std::to_string(alice) + " " + path));
+        EXPECT_EQ(SharedSession().rights[0], 10);
+        EXPECT_EQ(PublishedText(platform::kToolbarPathObject), path);
+        EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), std::to_string(alice));
+        EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_), path);
+        binding->Lock(nullptr);
+    }
+    {
+        auto binding = Load(otherCase);
+        EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+        EXPECT_EQ(OpenDbCalls(), 1);
+        EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + otherCase + " key= user=-1 known=0"));
+        EXPECT_EQ(binding->UserId(), 99);
+        EXPECT_EQ(binding->MasterKey(), "wrong");
+    }
+}
+
+// --- Logging on and off across processes -------------------------------------------------------
+
+TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
+    setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
+    auto binding = Load(database_);
+    ASSERT_EQ(binding->EnsureSession(nullptr), 1);
+    ASSERT_EQ(OpenDbCalls(), 1);
+
+    // Another browser process is logged on too, without a logon of its own.
+    Outcome other = OtherProcess("ensure");
+    EXPECT_EQ(other.out, "1 5\n");
+    EXPECT_EQ(OpenDbCalls(), 1);
+
+    // Lock there logs this process off; its next command logs on again.
+    ASSERT_EQ(OtherProcess("lock").status, 0);
+    EXPECT_FALSE(binding->IsLoggedOn());
+    EXPECT_EQ(SharedMasterKey(), "") << "Lock leaves no key behind";
+    EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), "-1");
+    EXPECT_EQ(PublishedText(platform::kToolbarKeyObject), "");
+    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(OpenDbCalls(), 2);
+}
+
+TEST_F(ToolbarSessionTest, ALogonInAnotherProcessGivesThisProcessItsKey) {
+    auto binding = Load(database_);
+    setenv("FAKE_CORE_OPENDB", "1 8 key-of-eight", 1);
+    ASSERT_EQ(OtherProcess("ensure").out, "1 8\n");
+    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(binding->MasterKey(), "key-of-eight");
+    EXPECT_EQ(OpenDbCalls(), 1);
+}
+
+TEST_F(ToolbarSessionTest, FailedOrImpossibleLogonLeavesNobodyLoggedOn) {
+    {
+        auto binding = Load(database_);  // the stand-in answers "not logged on"
+        EXPECT_EQ(binding->EnsureSession(nullptr), 0);
+        EXPECT_FALSE(binding->IsLoggedOn());
+        EXPECT_EQ(OpenDbCalls(), 1);
+        // The path is remembered even when the logon fails.
+        EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_),
+                  database_);
+    }
+    {
+        // Without a core library nothing is called and nothing is written but the objects.
+        const std::string empty = testsupport::MakeTempDir("no-core") + "/";
+        platform::WritePrivateProfileString("Options", "iedbpath", database_, settings_);
+        CoreBinding binding(empty, settings_);
+        platform::WritePrivateProfileString("Options", "iedbpath", "untouched", settings_);
+        EXPECT_EQ(binding.EnsureSession(nullptr), 0);
+        EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_),
+                  "untouched");
+        EXPECT_EQ(PublishedText(platform::kToolbarPathObject), database_);
+    }
+}
+
+TEST_F(ToolbarSessionTest, MasterKeyTooLongForTheSharedBlockIsRefused) {
+    testsupport::MessageRecorder messages;
+    setenv("FAKE_CORE_OPENDB", ("1 3 " + std::string(256, 'k')).c_str(), 1);
+    auto binding = Load(database_);
+    EXPECT_EQ(binding->EnsureSession(nullptr), 0);
+    EXPECT_FALSE(binding->IsLoggedOn());
+    EXPECT_EQ(SharedMasterKey(), "");
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_THAT(messages.texts()[0], HasSubstr("longer than 255 bytes"));
+}
+
+// --- The published objects ---------------------------------------------------------------------
+
+TEST_F(ToolbarSessionTest, PublishedObjectsHoldExactlyTheLastValuesAndOnlyForThisUser) {
+    testsupport::MessageRecorder messages;
+    const std::string longPath = "/" + std::string(200, 'l') + "/vault.spm";
+    ASSERT_TRUE(PublishSession(longPath, 12, "first key"));
+    ASSERT_TRUE(PublishSession("/short.spm", 3, ""));
+    EXPECT_EQ(PublishedText(platform::kToolbarPathObject), "/short.spm");
+    EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), "3");
+    EXPECT_EQ(PublishedText(platform::kToolbarKeyObject), "");
+    for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject,
+                             platform::kToolbarKeyObject}) {
+        struct stat st {};
+        ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_EQ(st.st_size, 256);
+    }
+    EXPECT_TRUE(messages.texts().empty());
+
+    // A value that does not fit is refused whole, never cut: the objects say nobody is on.
+    const struct {
+        std::string path, key;
+        const char* named;
+    } kTooLong[] = {{"/" + std::string(255, 'p'), "key", "database path"},
+                    {"/fits.spm", std::string(256, 'k'), "master key"}};
+    for (const auto& c : kTooLong) {
+        ASSERT_TRUE(PublishSession("/before.spm", 4, "before"));
+        EXPECT_FALSE(PublishSession(c.path, 4, c.key));
+        EXPECT_EQ(PublishedText(platform::kToolbarPathObject), "");
+        EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), "-1");
+        EXPECT_EQ(PublishedText(platform::kToolbarKeyObject), "");
+        ASSERT_FALSE(messages.texts().empty());
+        EXPECT_THAT(messages.texts().back(), HasSubstr(c.named));
+    }
+}
+
+// The file dialogs are native ones, found by their (empty) title.
+testsupport::DialogDriver::Script FileDialogScript(std::function<void(wxFileDialog&)> script) {
+    return [script](wxDialog& d) {
+        auto* dialog = wxDynamicCast(&d, wxFileDialog);
+        ASSERT_NE(dialog, nullptr) << testsupport::ClassNameOf(d);
+        script(*dialog);
+    };
+}
+
+// --- New and Open ------------------------------------------------------------------------------
+
+TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates) {
+    VC_REQUIRE_WX();
+    platform::WritePrivateProfileString("General", "language", "1049", settings_);
+    setenv("FAKE_CORE_OPENDB", "1 5 k", 1);
+    auto binding = Load(database_);
+    ASSERT_EQ(binding->EnsureSession(nullptr), 1);
+
+    testsupport::DialogDriver driver;
+    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+                              EXPECT_EQ(dlg.GetFilename().utf8_string(), "Passwords.spm");
+                              std::string folder = dlg.GetDirectory().utf8_string();
+                              if (!folder.empty() && folder.back() == '/') folder.pop_back();
+                              EXPECT_EQ(folder, dir_) << "the documents folder";
+                              dlg.SetPath(wxString::FromUTF8(dir_ + "/Mine"));
+                              dlg.EndModal(wxID_OK);
+                          }));
+    ASSERT_TRUE(binding->NewDatabase(nullptr));
+    driver.Verify();
+
+    const std::string made = dir_ + "/Mine.spm";
+    EXPECT_EQ(binding->DatabasePath(), made);
+    EXPECT_TRUE(testsupport::ReadFile(made) == testsupport::ReadFile(VC_BIN_DIR "/template.spm"));
+    EXPECT_THAT(CoreCalls(), HasSubstr("UpdateFieldsName 1049 " + made));
+    EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_), made);
+    // The user of the previous file is not taken to the new one.
+    EXPECT_FALSE(binding->IsLoggedOn());
+    EXPECT_EQ(SharedMasterKey(), "");
+}
+
+TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
+    VC_REQUIRE_WX();
+    auto binding = Load(database_);
+    // No template database next to the library this time.
+    ASSERT_EQ(unlink((folder_ + "template.spm").c_str()), 0);
+    testsupport::DialogDriver driver;
+    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+                              dlg.SetPath(wxString::FromUTF8(dir_ + "/x.spm"));
+                              dlg.EndModal(wxID_OK);
+                          }));
+    driver.OnMessage("could not be created");
+    EXPECT_FALSE(binding->NewDatabase(nullptr));
+    driver.Verify();
+    EXPECT_EQ(binding->DatabasePath(), database_);
+    EXPECT_FALSE(DatabaseFileExists(dir_ + "/x.spm"));
+}
+
+TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) {
+    VC_REQUIRE_WX();
+    auto binding = Load(dir_ + "/gone.spm");
+    EXPECT_FALSE(binding->IsDatabaseAvailable(false));
+    setenv("FAKE_CORE_OPENDB", "1 2 k2", 1);
+    testsupport::DialogDriver driver;
+    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+                              dlg.SetPath(wxString::FromUTF8(database_));
+                              dlg.EndModal(wxID_OK);
+                          }));
+    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    driver.Verify();
+    EXPECT_EQ(binding->DatabasePath(), database_);
+    EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + database_));
+}
+
+TEST(DatabaseFileNames, ExtensionIsAppendedOnlyWhenTheNameHasNone) {
+    const struct {
+        const char* chosen;
+        const char* path;
+    } kCases[] = {{"/a/Mine", "/a/Mine.spm"},
+                  {"/a/Mine.spm", "/a/Mine.spm"},
+                  {"/a/Mine.db", "/a/Mine.db"},
+                  {"/a.b/Mine", "/a.b/Mine.spm"}};
+    for (const auto& c : kCases) EXPECT_EQ(WithDatabaseExtension(c.chosen), c.path) << c.chosen;
+}
+
+// --- Starting the host program -----------------------------------------------------------------
+
+TEST(HostProgramArguments, KeyNeverOnTheCommandLine) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(HostProgramArguments("/d b.spm", -1, "k"), Args({"/d b.spm"}));
+    EXPECT_EQ(HostProgramArguments("/d b.spm", 0, ""), Args({"/d b.spm", "NULL", "0"}));
+    EXPECT_EQ(HostProgramArguments("/d b.spm", 7, "secret"), Args({"/d b.spm", "-", "7"}));
+}
+
+TEST_F(ToolbarSessionTest, HostProgramStartsOnceWhileRunningAndGetsTheKeyThroughAPipe) {
+    // A host program that notes its arguments and the key it is handed, then waits.
+    const std::string program = dir_ + "/fake-host";
+    ASSERT_TRUE(testsupport::WriteFile(program,
+                                       "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n"
+                                       "cat <&$VAULTCORE_KEY_FD > \"$0.key\"\nexec sleep 30\n"));
+    chmod(program.c_str(), 0700);
+
+    HostProgramLauncher launcher;
+    ASSERT_TRUE(launcher.Start(program, "/x/my vault.spm", 7, "top secret"));
+    const pid_t first = launcher.LastProcess();
+    EXPECT_FALSE(launcher.Start(program, "/x/my vault.spm", 7, "top secret"));
+    EXPECT_EQ(launcher.LastProcess(), first);
+
+    for (int i = 0; i < 100 && testsupport::ReadFile(program + ".key").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(testsupport::ReadFile(program + ".args"), "/x/my vault.spm|-|7|");
+    EXPECT_EQ(testsupport::ReadFile(program + ".key"), "top secret");
+
+    kill(first, SIGTERM);
+    for (int i = 0; i < 100 && kill(first, 0) == 0; ++i) {
+        int status = 0;
+        if (waitpid(first, &status, WNOHANG) == first) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Once it has ended the next start goes ahead.
+    ASSERT_TRUE(launcher.Start(program, "/x/my vault.spm", -1, ""));
+    EXPECT_NE(launcher.LastProcess(), first);
+    kill(launcher.LastProcess(), SIGTERM);
+    waitpid(launcher.LastProcess(), nullptr, 0);
+}
+
+// --- Support mails -----------------------------------------------------------------------------
+
+TEST_F(ToolbarSessionTest, SupportMailsCarryVersionAndForABugTheSystem) {
+    auto binding = Load(database_);
+    binding->SendSupportMail(SupportMailKind::InformationRequest, nullptr);
+    binding->SendSupportMail(SupportMailKind::BugReport, nullptr);
+    const std::string calls = CoreCalls();
+    EXPECT_THAT(calls, HasSubstr(std::string("SendEmail ") + kSupportAddress +
+                                 " | Vidazave Dodazid - Information Request | 0 | Hello Vidazave "
+                                 "Dodazid developers,\n\rI'm using Zorvane Vidazave Dodazid "
+                                 "Version 2.1 Build: 345\n\rand would like to obtain some more "
+                                 "information about your program. \n"));
+    EXPECT_THAT(calls, HasSubstr("| Vidazave Dodazid - Bug Report | 0 | Hello Vidazave Dodazid "
+                                 "developers,\n\rI'm using Zorvane Vidazave Dodazid Version 2.1 "
+                                 "Build: 345\n\rand would like to report a bug.\n\r\n\rThe bug "
+                                 "description: \n\r\n\rSteps to reproduce the bug:\n\r\n\r\n\r\n\r"
+                                 "My operating system - " +
+                                 OperatingSystemText()));
+    EXPECT_EQ(VersionText(2, 1, 0), "2.1");
+}
+
+}  // namespace
+}  // namespace formband

@@ -1,0 +1,230 @@
+#include "toolbar/core_binding.h"
+
+#include "platform/message_box.h"
+#include "platform/module_path.h"
+#include "platform/private_profile.h"
+#include "platform/special_folders.h"
+#include "toolbar/database_files.h"
+#include "toolbar/host_session.h"
+#include "toolbar/identifiers.h"
+#include "toolbar/mf_toolbar.h"
+#include "toolbar/settings.h"
+#include "toolbar/shared_session.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace formband {
+namespace {
+
+constexpr char kOptionsSection[] = "Options";
+constexpr char kDatabasePathKey[] = "iedbpath";
+constexpr char kLanguageKey[] = "language";
+constexpr int kRussian = 1049;
+
+constexpr char kLibraryFileName[] = "libVaultCore.so";
+constexpr char kHostFileName[] = "VaultCore";
+
+constexpr char kNoDatabaseText[] =
+    "The passwords file is currently not available or has not been created. ";
+constexpr char kKeyTooLongText[] =
+    "The master key is longer than 255 bytes and cannot be shared with the other browser "
+    "windows. The user has not been logged on.";
+
+// A user id as the host program writes it: decimal digits with an optional sign, nothing else.
+bool ParseUserId(const std::string& text, int32_t* id) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < 0 || value > INT32_MAX) return false;
+    *id = static_cast<int32_t>(value);
+    return true;
+}
+
+void ShowImage(CMFToolbar* toolbar, int image) {
+    if (toolbar) toolbar->ShowSessionImage(image);
+}
+
+}  // namespace
+
+CoreBinding::CoreBinding(std::string folder, std::string settingsPath)
+    : folder_(std::move(folder)),
+      coreLibraryPath_(folder_ + kLibraryFileName),
+      hostProgramPath_(folder_ + kHostFileName),
+      settingsPath_(std::move(settingsPath)) {
+    // A user logged on in another browser process is logged on here too.
+    if (IsLoggedOn()) masterKey_ = SharedMasterKey();
+    const std::string saved =
+        platform::GetPrivateProfileString(kOptionsSection, kDatabasePathKey, "", settingsPath_);
+    if (DatabaseFileExists(saved)) databasePath_ = saved;
+}
+
+CoreBinding& CoreBinding::Instance() {
+    static CoreBinding binding(platform::ModuleFolderOf(reinterpret_cast<const void*>(&Instance)),
+                               ToolbarSettingsPath());
+    return binding;
+}
+
+int32_t CoreBinding::UserId() const {
+    return SharedSession().userId;
+}
+
+bool CoreBinding::IsDatabaseAvailable(bool showMessage) const {
+    if (DatabaseFileExists(databasePath_)) return true;
+    if (showMessage) platform::ShowMessageBox(kNoDatabaseText, kProgramTitle, platform::MB_OK);
+    return false;
+}
+
+bool CoreBinding::CanReadHostSession() const {
+    return ReadHostSession().has_value();
+}
+
+std::string CoreBinding::FolderPath(int folderId) const {
+    std::string path;
+    CallCore<core::GetFolderPathExFn>(core::kGetFolderPathEx,
+                                      [&](auto fn) { fn(folderId, &path); });
+    return path;
+}
+
+void CoreBinding::WriteDatabasePathSetting() const {
+    platform::WritePrivateProfileString(kOptionsSection, kDatabasePathKey, databasePath_,
+                                        settingsPath_);
+}
+
+bool CoreBinding::PublishSession() {
+    return formband::PublishSession(databasePath_, UserId(), masterKey_);
+}
+
+void CoreBinding::LogOff() {
+    SharedSession().userId = kLoggedOff;
+    ClearSharedMasterKey();
+    masterKey_.clear();
+}
+
+int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
+    SharedSessionBlock& block = SharedSession();
+    if (block.userId != kLoggedOff) {
+        // Logged on, perhaps by another process: its key is the one to use.
+        masterKey_ = SharedMasterKey();
+        return 1;
+    }
+
+    if (!DatabaseFileExists(databasePath_)) {
+        databasePath_ = RunOpenDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
+        if (databasePath_.empty()) return 0;
+    }
+
+    // The host program's session, when it has this very file open (the comparison is exact:
+    // a path that differs only in letter case is another file here).
+    int32_t hostUserId = kLoggedOff;
+    const auto host = ReadHostSession();
+    if (host && host->databasePath == databasePath_ && ParseUserId(host->userIdText, &hostUserId) &&
+        SetSharedMasterKey(host->masterKey)) {
+        masterKey_ = host->masterKey;
+        block.userId = hostUserId;
+        WriteDatabasePathSetting();
+        CallCore<core::GetUserParamInfoFn>(
+            core::kGetUserParamInfo, [&](auto fn) { fn(hostUserId, databasePath_, block.rights); });
+        PublishSession();
+        ShowImage(toolbar, kImageUnlocked);
+        return 1;
+    }
+
+    // Our own logon.
+    int32_t loggedOn = 0;
+    std::string key = masterKey_;
+    int32_t userId = block.userId;
+    const bool called = CallCore<core::OpenDBFn>(core::kOpenDB, [&](auto fn) {
+        fn(databasePath_, &key, &userId, &loggedOn, 0, block.rights);
+        WriteDatabasePathSetting();
+    });
+    if (called && loggedOn != 0 && !SetSharedMasterKey(key)) {
+        platform::ShowMessageBox(kKeyTooLongText, kProgramTitle,
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        loggedOn = 0;
+    }
+    if (called && loggedOn != 0) {
+        masterKey_ = key;
+        block.userId = userId;
+    } else {
+        LogOff();
+        loggedOn = 0;
+    }
+    PublishSession();
+    if (loggedOn == 1) ShowImage(toolbar, kImageUnlocked);
+    return loggedOn;
+}
+
+bool CoreBinding::OpenDatabase(CMFToolbar* toolbar) {
+    const std::string path = RunOpenDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
+    if (path.empty()) return false;
+    databasePath_ = path;
+    // The session belonged to the file that was open before.
+    LogOff();
+    ShowImage(toolbar, kImageLocked);
+    if (!EnsureSession(toolbar)) return false;
+    WriteDatabasePathSetting();
+    return true;
+}
+
+bool CoreBinding::NewDatabase(CMFToolbar* toolbar) {
+    const std::string path = RunNewDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
+    if (path.empty()) return false;
+    std::string error;
+    if (!WriteTemplateDatabase(folder_ + kTemplateFileName, path, &error)) {
+        platform::ShowMessageBox(
+            "The passwords file \"" + path + "\" could not be created: " + error + ".",
+            kProgramTitle, platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    databasePath_ = path;
+    if (platform::GetPrivateProfileInt("General", kLanguageKey, -1, settingsPath_) == kRussian)
+        CallCore<core::UpdateFieldsNameFn>(core::kUpdateFieldsName,
+                                           [&](auto fn) { fn(kRussian, path); });
+    // A session on the previous file does not open the new one: its first command logs on.
+    LogOff();
+    PublishSession();
+    WriteDatabasePathSetting();
+    ShowImage(toolbar, kImageLocked);
+    return true;
+}
+
+void CoreBinding::Lock(CMFToolbar* toolbar) {
+    ShowImage(toolbar, kImageLocked);
+    LogOff();
+    PublishSession();
+}
+
+bool CoreBinding::StartHostProgram() {
+    return launcher_.Start(hostProgramPath_, databasePath_, UserId(), MasterKey());
+}
+
+void CoreBinding::RunPasswordGenerator() {
+    std::string password;
+    int32_t result = 0;
+    CallCore<core::RunPasswordGeneratorFn>(
+        core::kRunPasswordGenerator, [&](auto fn) { fn(settingsPath_, &password, &result, 1); });
+}
+
+void CoreBinding::OpenHelp(int contextId) {
+    CallCore<core::OpenHelpFileFn>(core::kOpenHelpFile, [&](auto fn) { fn(contextId); });
+}
+
+void CoreBinding::ShowAbout() {
+    CallCore<core::RunAboutDlgFn>(core::kRunAboutDlg, [&](auto fn) { fn("Unknown Mode"); });
+}
+
+void CoreBinding::SendSupportMail(SupportMailKind kind, wxWindow* owner) {
+    int32_t major = 0, minor = 0, build = 0, fourth = 0;
+    CallCore<core::GetAppVersionFn>(
+        core::kGetAppVersion, [&](auto fn) { fn(&major, &minor, &build, &fourth, kHostFileName); });
+    const SupportMailText mail = ComposeSupportMail(kind, VersionText(major, minor, build));
+    const std::vector<std::string> noAttachments;
+    CallCore<core::SendEmailFn>(core::kSendEmail, [&](auto fn) {
+        fn(owner, kSupportAddress, mail.subject, mail.body, &noAttachments);
+    });
+}
+
+}  // namespace formband

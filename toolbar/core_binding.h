@@ -1,0 +1,94 @@
+#pragma once
+// CoreBinding: the toolbar's link to the core library and to the logged-on session, one per
+// process (Instance()). It knows where the core library, the host program, the template
+// database and the settings file are; keeps the current database path and this process's
+// copy of the master key; and carries out the session and database commands.
+//
+// The core library is loaded for each call (CallCore) and freed again; when it or the export
+// is missing the call is skipped silently and the operation goes on with empty results. The
+// logged-on user lives in SharedSessionBlock, shared by every process of the user.
+#include "toolbar/core_exports.h"
+#include "toolbar/host_program.h"
+#include "toolbar/support_mail.h"
+
+#include "platform/dynamic_library.h"
+
+#include <cstdint>
+#include <string>
+
+class wxWindow;
+
+namespace formband {
+
+class CMFToolbar;
+
+class CoreBinding {
+public:
+    // `folder` (ending with "/") holds libVaultCore.so, the host program VaultCore and
+    // template.spm; `settingsPath` is the settings file. Reads the current database path from
+    // the settings (Options/iedbpath, kept only when the file exists).
+    CoreBinding(std::string folder, std::string settingsPath);
+
+    // The binding of this process: the toolbar library's own folder, the shared settings file.
+    static CoreBinding& Instance();
+
+    const std::string& Folder() const { return folder_; }
+    const std::string& CoreLibraryPath() const { return coreLibraryPath_; }
+    const std::string& HostProgramPath() const { return hostProgramPath_; }
+    const std::string& SettingsPath() const { return settingsPath_; }
+    const std::string& DatabasePath() const { return databasePath_; }
+    const std::string& MasterKey() const { return masterKey_; }
+    int32_t UserId() const;
+    bool IsLoggedOn() const { return UserId() != kLoggedOff; }
+
+    // Loads the core library, calls `call(export)` when export `name` exists, frees the
+    // library. False when the library or the export is missing.
+    template <class Fn, class Call>
+    bool CallCore(const char* name, Call&& call) const {
+        platform::ScopedLibrary library(coreLibraryPath_);
+        const Fn fn = library.Get<Fn>(name);
+        if (!fn) return false;
+        call(fn);
+        return true;
+    }
+
+    // The current database file exists. Otherwise, when `showMessage`, says so in a box.
+    bool IsDatabaseAvailable(bool showMessage) const;
+    // The host program holds a session that can be read.
+    bool CanReadHostSession() const;
+
+    // Makes sure a user is logged on: nonzero when one is. Takes over the host program's
+    // session when it has the same database open (paths compared exactly), else logs on
+    // through the core library; asks for a database file first when there is none.
+    int EnsureSession(CMFToolbar* toolbar);
+    // Writes the toolbar's three session objects from the current values.
+    bool PublishSession();
+
+    // The commands on the database as a whole. `toolbar` (may be null) parents the dialogs and
+    // shows the session image. Open and New return true when they changed the database.
+    bool OpenDatabase(CMFToolbar* toolbar);
+    bool NewDatabase(CMFToolbar* toolbar);
+    void Lock(CMFToolbar* toolbar);
+    bool StartHostProgram();
+    void RunPasswordGenerator();
+    void OpenHelp(int contextId);
+    void ShowAbout();
+    void SendSupportMail(SupportMailKind kind, wxWindow* owner);
+
+private:
+    static constexpr int32_t kLoggedOff = -1;
+
+    std::string FolderPath(int folderId) const;
+    void WriteDatabasePathSetting() const;
+    void LogOff();
+
+    std::string folder_;
+    std::string coreLibraryPath_;
+    std::string hostProgramPath_;
+    std::string settingsPath_;
+    std::string databasePath_;
+    std::string masterKey_;
+    HostProgramLauncher launcher_;
+};
+
+}  // namespace formband

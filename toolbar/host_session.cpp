@@ -1,0 +1,70 @@
+#include "toolbar/host_session.h"
+
+#include "platform/message_box.h"
+#include "platform/session_objects.h"
+#include "platform/shared_memory.h"
+
+#include <array>
+#include <memory>
+
+namespace formband {
+namespace {
+
+constexpr char kCaption[] = "Zorvane Tooolbar";
+
+using Objects = std::array<std::unique_ptr<platform::SharedMemory>, 3>;
+
+// The toolbar's objects, made on first use and held for the life of the process.
+Objects& ToolbarObjects() {
+    static Objects objects;
+    return objects;
+}
+
+}  // namespace
+
+std::optional<HostSession> ReadHostSession() {
+    const std::array<const char*, 3> names{platform::kHostPathObject, platform::kHostUserIdObject,
+                                           platform::kHostKeyObject};
+    std::array<std::string, 3> texts;
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto memory = platform::SharedMemory::OpenExisting(names[i], platform::kSharedTextSize);
+        if (!memory) return std::nullopt;
+        texts[i] = platform::ReadSharedText(*memory);
+    }
+    return HostSession{texts[0], texts[1], texts[2]};
+}
+
+bool PublishSession(const std::string& databasePath, int userId, const std::string& masterKey) {
+    Objects& objects = ToolbarObjects();
+    const std::array<const char*, 3> names{
+        platform::kToolbarPathObject, platform::kToolbarUserIdObject, platform::kToolbarKeyObject};
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!objects[i])
+            objects[i] = platform::SharedMemory::OpenOrCreate(names[i], platform::kSharedTextSize);
+    }
+    for (const auto& object : objects) {
+        if (!object) {
+            platform::ShowMessageBox("Could not create file mapping object.", kCaption,
+                                     platform::MB_OK);
+            return false;
+        }
+    }
+    const std::array<std::string, 3> texts{databasePath, std::to_string(userId), masterKey};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].size() < platform::kSharedTextSize) continue;
+        // Half a path or half a key would name another file or fail as a wrong password:
+        // publish that nobody is logged on instead.
+        platform::WriteSharedText(*objects[0], "");
+        platform::WriteSharedText(*objects[1], "-1");
+        platform::WriteSharedText(*objects[2], "");
+        platform::ShowMessageBox(std::string(i == 0 ? "The database path" : "The master key") +
+                                     " is longer than 255 bytes and cannot be shared with "
+                                     "other programs.",
+                                 kCaption, platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) platform::WriteSharedText(*objects[i], texts[i]);
+    return true;
+}
+
+}  // namespace formband
