@@ -198,6 +198,8 @@ void CoreBinding::Lock(CMFToolbar* toolbar) {
 }
 
 bool CoreBinding::StartHostProgram() {
+    // The host program holds a session on a database file: without one it has nothing to do.
+    if (!IsDatabaseAvailable(true)) return false;
     return launcher_.Start(hostProgramPath_, databasePath_, UserId(), MasterKey());
 }
 

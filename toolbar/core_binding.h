@@ -69,6 +69,8 @@ public:
     bool OpenDatabase(CMFToolbar* toolbar);
     bool NewDatabase(CMFToolbar* toolbar);
     void Lock(CMFToolbar* toolbar);
+    // Starts the host program on the current database unless one started here still runs;
+    // without a database file says so instead.
     bool StartHostProgram();
     void RunPasswordGenerator();
     void OpenHelp(int contextId);

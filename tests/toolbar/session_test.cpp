@@ -432,6 +432,16 @@ TEST_F(ToolbarSessionTest, HostProgramStartsOnceWhileRunningAndGetsTheKeyThrough
     waitpid(launcher.LastProcess(), nullptr, 0);
 }
 
+TEST_F(ToolbarSessionTest, HostProgramIsNotStartedWithoutADatabaseFile) {
+    testsupport::MessageRecorder messages;
+    auto binding = Load(dir_ + "/gone.spm");
+    EXPECT_FALSE(binding->StartHostProgram());
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(messages.texts()[0],
+              "The passwords file is currently not available or has not been created. ");
+    EXPECT_EQ(messages.messages()[0].caption, "Zorvane Vidazave Dodazid");
+}
+
 // --- Support mails -----------------------------------------------------------------------------
 
 TEST_F(ToolbarSessionTest, SupportMailsCarryVersionAndForABugTheSystem) {
