@@ -1,0 +1,181 @@
+#include "core/session/open_db.h"
+
+#include "core/session/logon_dlg.h"
+#include "core/session/logon_texts.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/event_log.h"
+#include "core/storage/params.h"
+#include "core/storage/upgrade.h"
+#include "platform/message_box.h"
+#include "platform/wx_init.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace vc {
+namespace {
+
+// A Logon event. A database file that is no longer there (wiped by the duress routine) gets
+// none: opening it for the event would fail with an error box.
+void WriteLogonEvent(const std::string& dbPath, int userId, const char* information) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dbPath, ec)) return;
+    WriteLogFileEvent(dbPath, kEventLogon, userId, information, -1, "", "", -1);
+}
+
+// The logon dialog's result: the verified master key after OK, nothing after Cancel; `userId`
+// becomes the user selected when the dialog closed (left alone when it cannot be shown).
+std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& userId) {
+    if (!platform::EnsureWxInitialized()) {
+        platform::ShowMessageBox(kLogOnNoDisplay, "", platform::MB_OK | platform::MB_ICONERROR);
+        return std::nullopt;
+    }
+    CLogOnDlg dialog(dbPath);
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    userId = dialog.userId();
+    if (!ok) return std::nullopt;
+    return dialog.masterKey();
+}
+
+void Succeed(const std::string& dbPath, const std::string& key, int32_t userId, int32_t& loggedOn,
+             Rights& rights) {
+    UpdateToCurrentVersion(dbPath, key);
+    loggedOn = 1;
+    rights = LoadUserParam(userId, dbPath);
+    WriteLogonEvent(dbPath, userId, kLogonOk);
+}
+
+// The dialog branch: OK logs the dialog's user on; Cancel is logged for the user selected then,
+// and the caller's key and user id stay as they were.
+void LogOnThroughDialog(const std::string& dbPath, std::string& key, int32_t& userId,
+                        int32_t& loggedOn, Rights& rights) {
+    int32_t selected = userId;
+    if (std::optional<std::string> master = RunLogOnDialog(dbPath, selected)) {
+        key = *master;
+        userId = selected;
+        Succeed(dbPath, key, userId, loggedOn, rights);
+        return;
+    }
+    WriteLogonEvent(dbPath, selected, kLogonCancel);
+    loggedOn = 0;
+}
+
+}  // namespace
+
+void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
+                  bool userKnown, Rights& rights) {
+    loggedOn = 0;
+    // The write test; SetDBParam has shown what went wrong.
+    if (SetDBParam("testwrite", "", dbPath, "") == 0) return;
+    Session().logSettings = LoadLogSettings(dbPath, key);
+    int scheme = GetDBParamInt("autversion", dbPath, key);
+    if (scheme == -1) scheme = 1;
+
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        if (userKnown) {
+            CppSQLite3Query q =
+                db.Query("SELECT check_string FROM user WHERE user_id=?;", {userId});
+            if (!q.AtEnd()) {
+                const std::string checkString = q.GetText(0);
+                q.Finish();
+                if (key == "NULL") key = "";
+                if (VerifyCheckString(key, checkString)) {
+                    db.Close();
+                    Succeed(dbPath, key, userId, loggedOn, rights);
+                    return;
+                }
+            }
+        }
+
+        const int version = GetDBParamInt("dbversion", dbPath, key);
+        // Users who may log on: from version 5 a user with custom_1 other than 0 may not.
+        const char* countSql = version >= 5 ? "SELECT Count(user_id) FROM user WHERE custom_1 = 0;"
+                                            : "SELECT Count(user_id) FROM user;";
+        if (db.QueryInt(countSql) != 1) {
+            db.Close();
+            LogOnThroughDialog(dbPath, key, userId, loggedOn, rights);
+            return;
+        }
+
+        // The one user who may log on.
+        userId = db.QueryInt(version >= 5 ? "SELECT user_id FROM user WHERE custom_1 = 0;"
+                                          : "SELECT user_id FROM user;");
+        CppSQLite3Query q =
+            db.Query("SELECT check_string,custom_4, custom_5 FROM user WHERE user_id=?;", {userId});
+        if (q.AtEnd()) {
+            q.Finish();
+            db.Close();
+            WriteLogonEvent(dbPath, userId, kLogonCancel);
+            loggedOn = 0;
+            return;
+        }
+        const std::string checkString = q.GetText(0);
+        // Scheme 2 unwraps the master key with the incoming key as the password.
+        key = scheme == 2 ? ResolveMasterKey(2, key, q.GetText(1), q.GetText(2)) : "";
+        q.Finish();
+        db.Close();
+        if (VerifyCheckString(key, checkString)) {
+            Succeed(dbPath, key, userId, loggedOn, rights);
+            return;
+        }
+        LogOnThroughDialog(dbPath, key, userId, loggedOn, rights);
+    } catch (const CppSQLite3Exception& e) {
+        platform::ShowMessageBox(e.Message() + kOpenDbErrorSuffix, "", platform::MB_OK);
+        WriteLogonEvent(dbPath, userId, kLogonCancel);
+        loggedOn = 0;
+    }
+}
+
+void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,
+                     int32_t& loggedOn) {
+    loggedOn = 0;
+    // A file that is missing or not a database is reported once, before anything else reads it.
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        db.QueryInt("SELECT Count(user_id) FROM user;");
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetUserInfo.");
+        return;
+    }
+    Session().logSettings = LoadLogSettings(dbPath, key);
+    int32_t selected = userId;
+    if (std::optional<std::string> master = RunLogOnDialog(dbPath, selected)) {
+        key = *master;
+        userId = selected;
+        loggedOn = 1;
+        WriteLogonEvent(dbPath, userId, kLogonOk);
+        return;
+    }
+    WriteLogonEvent(dbPath, selected, kLogonCancel);
+}
+
+}  // namespace vc
+
+extern "C" void OpenDB(std::string dbPath, std::string* key, int32_t* userId, int32_t* loggedOn,
+                       int32_t userKnown, int32_t* rights) {
+    if (key == nullptr || userId == nullptr || loggedOn == nullptr) return;
+    try {
+        vc::Rights loaded{};
+        std::copy_n(rights ? rights : loaded.data(), vc::kRightsCount, loaded.begin());
+        vc::OpenDatabase(dbPath, *key, *userId, *loggedOn, userKnown != 0, loaded);
+        if (rights != nullptr && *loggedOn == 1) std::copy(loaded.begin(), loaded.end(), rights);
+    } catch (...) {
+        *loggedOn = 0;
+    }
+}
+
+extern "C" void GetUserInfo(std::string dbPath, std::string* key, int32_t* userId,
+                            int32_t* loggedOn) {
+    if (key == nullptr || userId == nullptr || loggedOn == nullptr) return;
+    try {
+        vc::LogOnWithDialog(dbPath, *key, *userId, *loggedOn);
+    } catch (...) {
+        *loggedOn = 0;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Opening a database and logging a user on.
+//
+// OpenDB proves the file can be written, logs on silently when it can (a known user with the
+// right master key, or the one user of the file whose key needs no typing) and shows the logon
+// dialog otherwise; on success it brings the schema up to date, loads the user's rights and
+// writes a Logon event. GetUserInfo only shows the dialog. Neither keeps anything open or any
+// logged-on state: the caller keeps the session and passes it to every later export. Both record
+// the database's event-log switches in the session values.
+#include "core/storage/session.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vc {
+
+// `key` and `userId` are in/out; `rights` is written only on success. With `userKnown`, `key`
+// and `userId` are tried first ("NULL" stands for the empty key).
+void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
+                  bool userKnown, Rights& rights);
+
+// Shows the logon dialog. On OK: key, user id and logged on = 1; on Cancel logged on = 0 and the
+// key and user id are left alone.
+void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,
+                     int32_t& loggedOn);
+
+}  // namespace vc
+
+// The exports. `rights` is the caller's array of eleven integers.
+extern "C" void OpenDB(std::string dbPath, std::string* key, int32_t* userId, int32_t* loggedOn,
+                       int32_t userKnown, int32_t* rights);
+extern "C" void GetUserInfo(std::string dbPath, std::string* key, int32_t* userId,
+                            int32_t* loggedOn);

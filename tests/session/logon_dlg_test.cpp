@@ -1,0 +1,380 @@
+// The logon dialog as a user meets it: the user list, wrong and right passwords, the duress
+// password, the keyboard panel, the options menu.
+#include "core/session/logon_dlg.h"
+#include "core/session/logon_keyboard.h"
+#include "core/session/open_db.h"
+#include "tests/session/logon_fixture.h"
+#include "tests/support/dialog_driver.h"
+
+#include <gmock/gmock.h>
+#include <wx/bmpcbox.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+using namespace logontest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using vc::CLogOnDlg;
+using vc::CLogOnKeyboard;
+
+constexpr char kWrongPasswordText[] = "The password you have typed is incorrect.";
+
+wxTextCtrl* Password(wxDialog& dlg) {
+    return ts::Find<wxTextCtrl>(&dlg, CLogOnDlg::IDC_PASSWORD);
+}
+
+wxBitmapComboBox* UserList(wxDialog& dlg) {
+    return ts::Find<wxBitmapComboBox>(&dlg, CLogOnDlg::IDC_USER_LIST);
+}
+
+// A character key of the panel by its plain caption.
+int Key(const std::string& plain) {
+    static const char* const kPlain[] = {
+        "`", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "\\", "q", "w",
+        "e", "r", "t", "y", "u", "i", "o", "p", "[", "]", "a", "s", "d", "f",  "g", "h",
+        "j", "k", "l", ";", "'", "z", "x", "c", "v", "b", "n", "m", ",", ".",  "/"};
+    for (int i = 0; i < CLogOnKeyboard::kCharacterKeys; ++i)
+        if (plain == kPlain[i]) return CLogOnKeyboard::CharacterKeyId(i);
+    ADD_FAILURE() << "no key " << plain;
+    return -1;
+}
+
+void Press(wxDialog& dlg, int id) {
+    ts::Click(ts::FindById(&dlg, id));
+}
+
+// Chooses an item of the options menu, as a click on it does.
+void ChooseMenu(CLogOnDlg& dlg, int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(&dlg);
+    dlg.GetEventHandler()->ProcessEvent(event);
+}
+
+bool MenuChecked(CLogOnDlg& dlg, int id) {
+    return dlg.CreateOptionsMenu()->IsChecked(id);
+}
+
+// Shows the dialog for `path` with `script` in its modal loop; returns the modal result.
+int RunDialog(const std::string& path, std::function<void(CLogOnDlg&)> script,
+              ts::DialogDriver& driver) {
+    driver.OnDialog<CLogOnDlg>(script);
+    CLogOnDlg dialog(path);
+    return dialog.ShowModal();
+}
+
+class LogOnDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ts::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        ResetLogonSettings();
+        path_ = NewDatabase();
+    }
+    std::string path_;
+};
+
+TEST_F(LogOnDialog, ListsTheUsersTheVersionAllowsAndSelectsTheLastOrTheSecond) {
+    AddUser(path_, "Bob", "b0b", 3);
+    AddUser(path_, "Carol", "c4rol", 14, "1");  // may not log on from version 5
+    struct Case {
+        const char* version;
+        int lastUserId;
+        std::vector<std::string> names;
+        int selection;
+        int userId;
+    };
+    const Case cases[] = {
+        {"17", 1, {"Administrator", "Bob"}, 0, 1},
+        {"17", 3, {"Administrator", "Bob"}, 1, 2},  // Carol is not listed: the second entry
+        {"4", 3, {"Administrator", "Bob", "Carol"}, 2, 3},
+        {"4", 99, {"Administrator", "Bob", "Carol"}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("version ") + c.version + ", lastuserid " +
+                     std::to_string(c.lastUserId));
+        SetPlainParam(path_, "dbversion", c.version);
+        GeneralSettings().WriteInt("lastuserid", c.lastUserId);
+        ts::DialogDriver driver;
+        EXPECT_EQ(RunDialog(
+                      path_,
+                      [&](CLogOnDlg& dlg) {
+                          wxBitmapComboBox* list = UserList(dlg);
+                          std::vector<std::string> names;
+                          for (unsigned i = 0; i < list->GetCount(); ++i)
+                              names.push_back(list->GetString(i).utf8_string());
+                          EXPECT_EQ(names, c.names);
+                          EXPECT_TRUE(list->GetItemBitmap(1).IsOk());
+                          EXPECT_EQ(list->GetSelection(), c.selection);
+                          EXPECT_EQ(dlg.userId(), c.userId);
+                          ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+                      },
+                      driver),
+                  wxID_CANCEL);
+    }
+}
+
+TEST_F(LogOnDialog, ASingleListedUserWhoWasNotLastIsNotSelected) {
+    GeneralSettings().WriteInt("lastuserid", 7);
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            EXPECT_EQ(UserList(dlg)->GetCount(), 1u);
+            EXPECT_EQ(UserList(dlg)->GetSelection(), wxNOT_FOUND);
+            EXPECT_EQ(dlg.userId(), -1);
+            // OK without a user does nothing but stay open.
+            ts::SetText(Password(dlg), kAdminPassword);
+            ts::Click(ts::FindById(&dlg, wxID_OK));
+            EXPECT_TRUE(dlg.IsModal());
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    EXPECT_THAT(driver.Messages(), IsEmpty());
+    EXPECT_THAT(LogonEvents(path_), IsEmpty());
+}
+
+TEST_F(LogOnDialog, ChoosingAUserRemembersItAndMovesToThePassword) {
+    const int bob = AddUser(path_, "Bob", "b0b");
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [&](CLogOnDlg& dlg) {
+            EXPECT_EQ(dlg.GetTitle().utf8_string(), "Log On to Zorvane (logon.spm)");
+            EXPECT_FALSE(ts::FindById(&dlg, CLogOnDlg::IDC_CAPS_WARNING)->IsShown());
+            ts::Choose(UserList(dlg), "Bob");
+            EXPECT_EQ(dlg.userId(), bob);
+            EXPECT_EQ(wxWindow::FindFocus(), Password(dlg));
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    EXPECT_EQ(GeneralSettings().GetInt("lastuserid", 0), bob);
+}
+
+TEST_F(LogOnDialog, WrongPasswordsAreLoggedAndReportedUntilTheRightOne) {
+    const int bob = AddUser(path_, "Bob", "b0b");
+    GeneralSettings().WriteInt("lastuserid", bob);
+    ts::DialogDriver driver;
+    driver.OnMessage(kWrongPasswordText).OnMessage(kWrongPasswordText);
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) {
+        for (const char* wrong : {"bob", "B0B"}) {
+            ts::SetText(Password(dlg), wrong);
+            ts::Click(ts::FindById(&dlg, wxID_OK));
+            EXPECT_TRUE(dlg.IsModal());
+            EXPECT_EQ(ts::TextOf(Password(dlg)), wrong);  // the typed text stays
+        }
+        ts::SetText(Password(dlg), "b0b");
+        ts::Click(ts::FindById(&dlg, wxID_OK));
+    });
+    std::string key = "before";
+    int32_t userId = 0, loggedOn = 0;
+    vc::LogOnWithDialog(path_, key, userId, loggedOn);
+    EXPECT_EQ(loggedOn, 1);
+    EXPECT_EQ(userId, bob);
+    EXPECT_EQ(key, "b0b");
+    EXPECT_EQ(driver.Messages().size(), 2u);
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "Wrong password"),
+                                                Pair(bob, "Wrong password"), Pair(bob, "OK")));
+}
+
+TEST_F(LogOnDialog, CancelLeavesKeyAndUserAndLogsTheSelectedUser) {
+    ts::DialogDriver driver;
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) { ts::Click(ts::FindById(&dlg, wxID_CANCEL)); });
+    std::string key = "kept";
+    int32_t userId = 42, loggedOn = 1;
+    vc::LogOnWithDialog(path_, key, userId, loggedOn);
+    EXPECT_EQ(loggedOn, 0);
+    EXPECT_EQ(key, "kept");
+    EXPECT_EQ(userId, 42);
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "Cancel")));
+}
+
+// The duress password and what the database configures for it.
+class Duress : public LogOnDialog {
+protected:
+    void SetUp() override {
+        LogOnDialog::SetUp();
+        if (IsSkipped()) return;
+        const std::string dir = testsupport::MakeTempDir("duress");
+        backups_ = dir + "/backups [1]/";  // glob characters in the folder name match themselves
+        fs::create_directories(backups_);
+        for (const char* name : {"a.buspm", "2024-01-01.buspm", "keep.txt"})
+            ASSERT_TRUE(testsupport::WriteFile(backups_ + name, "backup"));
+        ASSERT_TRUE(vc::WriteSettingText(vc::SettingNamed("BackUp", "path"), backups_));
+        listed_ = dir + "/secret.txt";
+        ASSERT_TRUE(testsupport::WriteFile(listed_, "secret"));
+        SetPlainParam(path_, "dddf&fpath1", listed_);
+        SetPlainParam(path_, "ddsdbf", "1");
+    }
+
+    // Types `password` once, then cancels; returns whether the dialog logged on.
+    bool TypeOnce(const std::string& password, bool expectWrong) {
+        ts::DialogDriver driver;
+        if (expectWrong) driver.OnMessage(kWrongPasswordText);
+        driver.OnDialog<CLogOnDlg>([&](CLogOnDlg& dlg) {
+            ts::SetText(Password(dlg), password);
+            ts::Click(ts::FindById(&dlg, wxID_OK));
+            if (dlg.IsModal()) ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        });
+        std::string key;
+        int32_t userId = 0, loggedOn = 0;
+        vc::LogOnWithDialog(path_, key, userId, loggedOn);
+        return loggedOn == 1;
+    }
+
+    std::string backups_, listed_;
+};
+
+TEST_F(Duress, WipesTheConfiguredFilesAndTheDatabaseWithoutRecreatingIt) {
+    SetPlainParam(path_, "ddp", "panic!");
+    SetPlainParam(path_, "ddsdof", "1");
+    EXPECT_FALSE(TypeOnce("panic!", true));
+    EXPECT_FALSE(fs::exists(backups_ + "a.buspm"));
+    EXPECT_FALSE(fs::exists(backups_ + "2024-01-01.buspm"));
+    EXPECT_TRUE(fs::exists(backups_ + "keep.txt"));
+    EXPECT_FALSE(fs::exists(listed_));
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(Duress, ARightPasswordThatIsAlsoTheDuressPasswordLogsOnAfterTheWipe) {
+    SetPlainParam(path_, "ddp", kAdminPassword);  // 5 characters; "ddsdof" is not set
+    EXPECT_TRUE(TypeOnce(kAdminPassword, false));
+    EXPECT_FALSE(fs::exists(listed_));
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "OK")));
+}
+
+TEST_F(Duress, AFourCharacterDuressPasswordNeverActs) {
+    SetPlainParam(path_, "ddp", "abcd");
+    SetPlainParam(path_, "ddsdof", "1");
+    EXPECT_FALSE(TypeOnce("abcd", true));
+    EXPECT_TRUE(fs::exists(listed_));
+    EXPECT_TRUE(fs::exists(backups_ + "a.buspm"));
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "Wrong password"), Pair(1, "Cancel")));
+}
+
+TEST_F(LogOnDialog, KeyboardKeysInsertTheirCaptionsWithShiftForOneKeyAndCapsUntilReleased) {
+    GeneralSettings().WriteInt("showkeyboard", 1);
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            ASSERT_TRUE(dlg.keyboardShown());
+            wxTextCtrl* password = Password(dlg);
+            Press(dlg, CLogOnKeyboard::IDC_SHIFT);
+            EXPECT_EQ(ts::TextOf(ts::FindById(&dlg, Key("a"))), "A");
+            Press(dlg, Key("a"));
+            EXPECT_EQ(ts::TextOf(password), "A");
+            EXPECT_EQ(ts::TextOf(ts::FindById(&dlg, Key("a"))), "a");  // Shift went off
+
+            Press(dlg, CLogOnKeyboard::IDC_CAPS);
+            Press(dlg, CLogOnKeyboard::IDC_SHIFT);
+            Press(dlg, Key("a"));  // Caps and Shift: plain
+            Press(dlg, Key("b"));  // Caps alone
+            Press(dlg, CLogOnKeyboard::IDC_CAPS);
+            Press(dlg, CLogOnKeyboard::IDC_SHIFT);
+            Press(dlg, Key("7"));
+            Press(dlg, CLogOnKeyboard::IDC_SPACE);
+            EXPECT_EQ(ts::TextOf(password), "AaB& ");
+
+            password->SetInsertionPoint(1);
+            Press(dlg, Key("1"));
+            password->SetSelection(3, 5);  // "B&"
+            Press(dlg, Key("z"));
+            EXPECT_EQ(ts::TextOf(password), "A1az ");
+            EXPECT_EQ(password->GetInsertionPoint(), 4);
+            EXPECT_EQ(wxWindow::FindFocus(), password);
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+}
+
+TEST_F(LogOnDialog, OnScreenKeyboardTogglesThePanelByItsHeightAndIsRemembered) {
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            EXPECT_FALSE(dlg.keyboardShown());
+            EXPECT_FALSE(MenuChecked(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD));
+            const int height = dlg.GetSize().y;
+            ChooseMenu(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD);
+            EXPECT_TRUE(dlg.keyboardShown());
+            EXPECT_TRUE(ts::FindById(&dlg, CLogOnKeyboard::IDC_SPACE)->IsShownOnScreen());
+            EXPECT_EQ(dlg.GetSize().y, height + CLogOnKeyboard::kKeyboardShare);
+            EXPECT_TRUE(MenuChecked(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD));
+            ChooseMenu(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD);
+            EXPECT_FALSE(dlg.keyboardShown());
+            EXPECT_EQ(dlg.GetSize().y, height);
+            ChooseMenu(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD);
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    EXPECT_EQ(GeneralSettings().GetInt("showkeyboard", 0), 1);
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            EXPECT_TRUE(dlg.keyboardShown());
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+}
+
+TEST_F(LogOnDialog, ShowPasswordUnmasksTheTypedTextAndIsRemembered) {
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            std::unique_ptr<wxMenu> menu = dlg.CreateOptionsMenu();
+            ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+            EXPECT_EQ(menu->GetLabelText(CLogOnDlg::ID_ONSCREEN_KEYBOARD), "On-screen Keyboard");
+            EXPECT_EQ(menu->GetLabelText(CLogOnDlg::ID_SHOW_PASSWORD), "Show Password");
+            EXPECT_TRUE(Password(dlg)->HasFlag(wxTE_PASSWORD));
+            ts::TypeText(Password(dlg), "s3cret");
+            ChooseMenu(dlg, CLogOnDlg::ID_SHOW_PASSWORD);
+            EXPECT_FALSE(Password(dlg)->HasFlag(wxTE_PASSWORD));
+            EXPECT_EQ(ts::TextOf(Password(dlg)), "s3cret");
+            EXPECT_TRUE(MenuChecked(dlg, CLogOnDlg::ID_SHOW_PASSWORD));
+            EXPECT_EQ(wxWindow::FindFocus(), Password(dlg));
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    EXPECT_EQ(GeneralSettings().GetInt("showp", 0), 1);
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            EXPECT_FALSE(Password(dlg)->HasFlag(wxTE_PASSWORD));
+            ChooseMenu(dlg, CLogOnDlg::ID_SHOW_PASSWORD);
+            EXPECT_TRUE(Password(dlg)->HasFlag(wxTE_PASSWORD));
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    EXPECT_EQ(GeneralSettings().GetInt("showp", 1), 0);
+}
+
+TEST_F(LogOnDialog, Screenshot) {
+    const char* out = std::getenv("VC_SCREENSHOT_DIR");
+    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the dialog";
+    AddUser(path_, "Bob", "b0b", 3);
+    GeneralSettings().WriteInt("showkeyboard", 1);
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [out](CLogOnDlg& dlg) {
+            Press(dlg, CLogOnKeyboard::IDC_SHIFT);
+            Press(dlg, Key("p"));
+            Press(dlg, Key("4"));
+            ts::Pump(300);
+            EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/logon_dialog.png"));
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+}
+
+}  // namespace

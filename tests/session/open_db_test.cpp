@@ -1,0 +1,222 @@
+// OpenDB: silent logons, the dialog branches, the write test and database errors.
+#include "core/session/logon_dlg.h"
+#include "core/session/open_db.h"
+#include "core/storage/params.h"
+#include "tests/session/logon_fixture.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/message_recorder.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+using namespace logontest;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using vc::CLogOnDlg;
+
+struct Result {
+    std::string key;
+    int32_t userId = 0;
+    int32_t loggedOn = -1;
+    std::array<int32_t, 11> rights{};
+};
+
+Result Open(const std::string& path, const std::string& key, int32_t userId, bool known) {
+    Result r;
+    r.key = key;
+    r.userId = userId;
+    r.rights.fill(-7);
+    OpenDB(path, &r.key, &r.userId, &r.loggedOn, known ? 1 : 0, r.rights.data());
+    return r;
+}
+
+class OpenDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Every test watches for dialogs: those that must not show one, too.
+        if (!ts::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        ResetLogonSettings();
+        path_ = NewDatabase();
+    }
+    std::string path_;
+};
+
+TEST_F(OpenDatabase, KnownUserWithTheRightKeyLogsOnWithoutDialogAndUpgrades) {
+    const int bob = AddUser(path_, "Bob", "b0b");
+    Exec(path_, "DROP INDEX field_name_index");  // the upgrade makes it again
+    ts::MessageRecorder boxes;
+    ts::DialogDriver noDialog;  // any dialog fails the test
+    const Result r = Open(path_, "b0b", bob, true);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.userId, bob);
+    EXPECT_EQ(r.key, "b0b");
+    EXPECT_THAT(r.rights, ElementsAre(0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "OK")));
+    EXPECT_EQ(
+        QueryInt(path_, "SELECT count(*) FROM sqlite_master WHERE name = ?", {"field_name_index"}),
+        1);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+}
+
+TEST_F(OpenDatabase, KnownUserWithTheKeyNullMeansTheEmptyKey) {
+    const int nobody = AddUser(path_, "Nobody", "");
+    ts::DialogDriver noDialog;
+    const Result r = Open(path_, "NULL", nobody, true);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.key, "");
+    EXPECT_EQ(r.userId, nobody);
+}
+
+TEST_F(OpenDatabase, SingleUserOfSchemeOneWithAnEmptyKeyOpensSilently) {
+    SetUserKey(path_, 1, "");
+    ts::DialogDriver noDialog;
+    const Result r = Open(path_, "whatever", 0, false);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.userId, 1);
+    EXPECT_EQ(r.key, "");
+    EXPECT_THAT(r.rights, Each(1));
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "OK")));
+}
+
+TEST_F(OpenDatabase, SingleUserOfSchemeTwoReturnsTheUnwrappedMasterKey) {
+    MakeScheme2User(path_, 1, "open sesame", "the real master key");
+    ts::DialogDriver noDialog;
+    const Result r = Open(path_, "open sesame", 0, false);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.key, "the real master key");
+    EXPECT_EQ(r.userId, 1);
+}
+
+TEST_F(OpenDatabase, TheOneUserWhoMayLogOnIsTheOneLoggedOn) {
+    // From version 5 a user with custom_1 other than 0 may not log on, even as user 1.
+    SetUserKey(path_, 1, "");
+    Exec(path_, "UPDATE user SET custom_1 = '1' WHERE user_id = 1");
+    const int bob = AddUser(path_, "Bob", "");
+    ts::DialogDriver noDialog;
+    const Result r = Open(path_, "", 0, false);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.userId, bob);
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "OK")));
+}
+
+TEST_F(OpenDatabase, AWrongKnownKeyFallsThroughToTheDialog) {
+    const int bob = AddUser(path_, "Bob", "b0b");
+    GeneralSettings().WriteInt("lastuserid", bob);
+    ts::DialogDriver driver;
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) {
+        ts::SetText(ts::FindById(&dlg, CLogOnDlg::IDC_PASSWORD), "b0b");
+        ts::Click(ts::FindById(&dlg, wxID_OK));
+    });
+    const Result r = Open(path_, "stale key", 1, true);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.userId, bob);
+    EXPECT_EQ(r.key, "b0b");
+    EXPECT_THAT(r.rights, ElementsAre(0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0));
+}
+
+TEST_F(OpenDatabase, ACancelledDialogKeepsTheCallersKeyAndUser) {
+    AddUser(path_, "Bob", "b0b");
+    ts::DialogDriver driver;
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) { ts::Click(ts::FindById(&dlg, wxID_CANCEL)); });
+    const Result r = Open(path_, "kept", 5, false);
+    EXPECT_EQ(r.loggedOn, 0);
+    EXPECT_EQ(r.key, "kept");
+    EXPECT_EQ(r.userId, 5);
+    EXPECT_THAT(r.rights, Each(-7));  // written only on success
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "Cancel")));
+}
+
+// SQLite treats a file whose write version is beyond what it knows as read-only; unlike file
+// modes, that also holds when the tests run as root.
+void MakeReadOnly(const std::string& path) {
+    std::string bytes = testsupport::ReadFile(path);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[18] = 3;
+    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
+    chmod(path.c_str(), 0444);
+}
+
+TEST_F(OpenDatabase, AFileThatCannotBeWrittenReportsOnceAndLogsNobodyOn) {
+    const std::string dir = testsupport::MakeTempDir("bad");
+    const std::string missing = dir + "/missing.spm";
+    const std::string notDb = dir + "/notes.spm";
+    ASSERT_TRUE(testsupport::WriteFile(notDb, std::string(4096, 'x')));
+    SetUserKey(path_, 1, "");  // would open silently if it were writable
+    MakeReadOnly(path_);
+    struct Case {
+        std::string path;
+        std::string box;
+    };
+    const Case cases[] = {
+        {path_, "File read-only."},
+        {missing, "unable to open database file"},
+        {notDb, "[26]"},  // not a database
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = testsupport::ReadFile(c.path);
+        ts::MessageRecorder boxes;
+        ts::DialogDriver noDialog;
+        const Result r = Open(c.path, "", 1, true);
+        EXPECT_EQ(r.loggedOn, 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr(c.box));
+        EXPECT_EQ(testsupport::ReadFile(c.path), before);
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    chmod(path_.c_str(), 0644);
+}
+
+TEST_F(OpenDatabase, ADatabaseErrorAfterTheWriteTestIsReportedAsAFailedLogon) {
+    Exec(path_, "DROP TABLE user");
+    ts::MessageRecorder boxes;
+    const Result r = Open(path_, "k", 3, true);
+    EXPECT_EQ(r.loggedOn, 0);
+    EXPECT_THAT(boxes.texts(), ElementsAre("SQLITE_ERROR[1]: in proc. OpenDB"));
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(3, "Cancel")));
+}
+
+TEST_F(OpenDatabase, AFileLockedByAnotherConnectionIsWaitedFor) {
+    vc::CppSQLite3DB holder;
+    holder.Open(path_);
+    holder.Execute("BEGIN EXCLUSIVE; UPDATE param SET value = value WHERE param_id = 'log';");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.Execute("COMMIT;");
+    });
+    ts::MessageRecorder boxes;
+    const Result r = Open(path_, kAdminPassword, 1, true);
+    release.join();
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+}
+
+TEST(GetUserInfoExport, AMissingFileIsReportedOnceWithoutDialog) {
+    VC_REQUIRE_WX();
+    ResetLogonSettings();
+    const std::string path = testsupport::MakeTempDir("gui") + "/gone.spm";
+    ts::MessageRecorder boxes;
+    ts::DialogDriver noDialog;
+    std::string key = "k";
+    int32_t userId = 4, loggedOn = 1;
+    GetUserInfo(path, &key, &userId, &loggedOn);
+    EXPECT_EQ(loggedOn, 0);
+    EXPECT_EQ(key, "k");
+    EXPECT_EQ(userId, 4);
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
