@@ -12,6 +12,9 @@ int RunNew(const Args& args);
 int RunInfo(const Args& args);
 int RunUser(const Args& args);
 int RunForms(const Args& args);
+int RunSession(const Args& args);
+int RunLock(const Args& args);
+int RunLogon(const Args& args);
 int RunToolbar(const Args& args);
 }  // namespace host
 
@@ -29,14 +32,19 @@ const host::Command kCommands[] = {
      "  VaultCore user add DB NAME PASSWORD [--scheme 1|2]   add a user (scheme: the file's own)\n"
      "  VaultCore user list DB                               one \"id<TAB>name\" line per user",
      host::RunUser},
-    {"toolbar",
-     "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
-     "                                          next to this program) with the browsers",
-     host::RunToolbar},
+    {"logon",
+     "  VaultCore logon DB [--user ID] [--key KEY]   log on (dialog unless the key opens it);\n"
+     "                                               exit status 0 logged on, 2 not",
+     host::RunLogon},
+    {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"
      "                             one \"id<TAB>name\" line each",
      host::RunForms},
+    {"toolbar",
+     "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
+     "                                          next to this program) with the browsers",
+     host::RunToolbar},
     {nullptr, nullptr, nullptr},
 };
 
@@ -44,6 +52,10 @@ void PrintUsage(FILE* out) {
     std::fputs("Usage:\n", out);
     for (const auto& c : kCommands)
         if (c.name) std::fprintf(out, "%s\n", c.usage);
+    std::fputs(
+        "  VaultCore DB [KEY|NULL ID]   log on to DB and hold the session for the toolbar\n"
+        "                               (KEY \"-\": read from the descriptor in VAULTCORE_KEY_FD)\n",
+        out);
     std::fputs("  VaultCore --help\n", out);
 }
 
@@ -58,10 +70,10 @@ int main(int argc, char** argv) {
     for (const auto& c : kCommands) {
         if (c.name && first == c.name) return c.run(host::Args(argv + 2, argv + argc));
     }
-    if (first.empty())
+    if (first.empty()) {
         PrintUsage(stderr);
-    else
-        std::fprintf(stderr, "VaultCore: unknown command \"%s\" (see VaultCore --help)\n",
-                     first.c_str());
-    return 1;
+        return 1;
+    }
+    // Any other first word is a database to hold a session on.
+    return host::RunSession(host::Args(argv + 1, argv + argc));
 }

@@ -1,0 +1,215 @@
+// Runs the real host program holding a session: VaultCore DB [KEY|NULL ID] and VaultCore lock.
+#include "platform/session_objects.h"
+#include "platform/shared_memory.h"
+#include "tests/support/environment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr const char* kHostObjects[] = {platform::kHostPathObject, platform::kHostUserIdObject,
+                                        platform::kHostKeyObject};
+
+// This test program's shared-memory objects are its own.
+class SharedMemoryScope : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("VAULTCORE_SHM_SCOPE", ("host-tests-" + std::to_string(getpid())).c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name : kHostObjects) platform::RemoveSharedMemory(name);
+    }
+};
+const auto* const kScope = ::testing::AddGlobalTestEnvironment(new SharedMemoryScope);
+
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+// VaultCore with `args`, stderr joined to stdout.
+Outcome Host(const std::vector<std::string>& args) {
+    std::string command = Quote(VC_BIN_DIR "/VaultCore");
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " 2>&1";
+    Outcome r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ObjectText(const char* name) {
+    auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
+    return memory ? platform::ReadSharedText(*memory) : "<missing>";
+}
+
+bool AnyObjectLeft() {
+    for (const char* name : kHostObjects)
+        if (platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize)) return true;
+    return false;
+}
+
+// A holder started in the background; ended with SIGTERM if a test leaves it running.
+class Holder {
+public:
+    explicit Holder(const std::vector<std::string>& args) {
+        std::vector<std::string> all{VC_BIN_DIR "/VaultCore"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Holder() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits until the key object appears (true) or the holder ends.
+    bool WaitUntilHolding() {
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            if (ObjectText(platform::kHostKeyObject) != "<missing>") return true;
+            if (Ended(0)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // True once the holder has ended, waiting up to `ms`; its exit status in `status`.
+    bool Ended(int ms, int* status = nullptr) {
+        for (int waited = 0; pid_ > 0; waited += 20) {
+            int s = 0;
+            if (!ended_ && waitpid(pid_, &s, WNOHANG) == pid_) {
+                ended_ = true;
+                status_ = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+            }
+            if (ended_ || waited >= ms) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (status) *status = status_;
+        return ended_;
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = 0;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
+class HostSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = testsupport::MakeTempDir("hold") + "/vault.spm";
+        ASSERT_EQ(Host({"new", path_}).status, 0);
+        ASSERT_EQ(Host({"user", "add", path_, "alice", key_}).status, 0);
+        std::istringstream list(Host({"user", "list", path_}).out);
+        for (std::string line; std::getline(list, line);)
+            if (line.find("\talice") != std::string::npos) alice_ = std::stoi(line);
+        ASSERT_GE(alice_, 0);
+    }
+    std::string path_;
+    const std::string key_ = "s3cret phrase";
+    int alice_ = -1;
+};
+
+TEST_F(HostSessionTest, HoldsThePrivateObjectsUntilLockThenRemovesThem) {
+    Holder holder({path_, key_, std::to_string(alice_)});
+    ASSERT_TRUE(holder.WaitUntilHolding());
+    EXPECT_EQ(ObjectText(platform::kHostPathObject), path_);
+    EXPECT_EQ(ObjectText(platform::kHostUserIdObject), std::to_string(alice_));
+    EXPECT_EQ(ObjectText(platform::kHostKeyObject), key_);
+    for (const char* name : kHostObjects) {
+        struct stat st {};
+        ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_EQ(st.st_size, 256);
+    }
+
+    // A second holder is refused while the first holds.
+    const Outcome second = Host({path_, key_, std::to_string(alice_)});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_THAT(second.out, HasSubstr("VaultCore lock"));
+
+    const Outcome lock = Host({"lock"});
+    EXPECT_EQ(lock.status, 0);
+    EXPECT_THAT(lock.out, HasSubstr("Locked"));
+    int status = -1;
+    EXPECT_TRUE(holder.Ended(5000, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(AnyObjectLeft());
+    EXPECT_THAT(Host({"lock"}).out, HasSubstr("No session is held"));
+}
+
+TEST_F(HostSessionTest, CtrlCEndsTheSessionAndRemovesTheObjects) {
+    Holder holder({path_, key_, std::to_string(alice_)});
+    ASSERT_TRUE(holder.WaitUntilHolding());
+    kill(holder.Pid(), SIGINT);
+    int status = -1;
+    EXPECT_TRUE(holder.Ended(5000, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(AnyObjectLeft());
+}
+
+TEST_F(HostSessionTest, KeyComesThroughTheInheritedDescriptor) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], key_.data(), key_.size()), static_cast<ssize_t>(key_.size()));
+    close(fds[1]);
+    setenv(platform::kKeyFdVariable, std::to_string(fds[0]).c_str(), 1);
+    Holder holder({path_, "-", std::to_string(alice_)});
+    unsetenv(platform::kKeyFdVariable);
+    close(fds[0]);
+    ASSERT_TRUE(holder.WaitUntilHolding());
+    EXPECT_EQ(ObjectText(platform::kHostKeyObject), key_);
+}
+
+TEST_F(HostSessionTest, BadCommandLinesGetAClearErrorAndHoldNothing) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } kCases[] = {
+        {{"no-such-file.spm"}, "neither a command nor a database file"},
+        {{path_, key_}, "expected DB, or DB KEY ID"},
+        {{path_, key_, "first"}, "user id must be a number"},
+        {{path_, "-", "1"}, "VAULTCORE_KEY_FD"},
+    };
+    for (const auto& c : kCases) {
+        const Outcome r = Host(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_THAT(r.out, HasSubstr(c.message));
+        EXPECT_FALSE(AnyObjectLeft());
+    }
+}
+
+}  // namespace
