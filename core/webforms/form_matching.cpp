@@ -45,6 +45,9 @@ std::string StoredAddressHost(std::string_view storedUrl) {
 
 bool StoredAddressMatches(std::string_view storedUrl, std::string_view site) {
     if (site.empty()) return true;
+    // A host that is the site or ends with it is written out in the address: most stored
+    // addresses are ruled out here without being split.
+    if (storedUrl.find(site) == std::string_view::npos) return false;
     const std::string host = StoredAddressHost(storedUrl);
     if (host == site) return true;
     return host.size() > site.size() && host.ends_with(site) &&

@@ -3,6 +3,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
+#include "core/webforms/fill_lookup.h"
 
 #include <cstdlib>
 #include <map>
@@ -175,18 +176,14 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
         builtIn.SetKey(BuiltInKey());
         CppSQLite3DB db;
         db.Open(dbPath);
+        FillLookup lookup(db);
         for (PageForm& form : forms) {
             for (const Control& control : form.controls) {
                 if (!TakesPart(control)) continue;
                 const std::string name = numbering.Number(control.name, control.type);
-                CppSQLite3Query q = db.Query(
-                    "SELECT FIELD.field_id, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
-                    "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.field_id = "
-                    "OBJECT_DATA.field_id AND FIELD.name =? AND FIELD.is_custom=1 AND "
-                    "FIELD.type =? AND OBJECT_DATA.object_id=?;",
-                    {builtIn.EncryptString(name), control.type, formId});
-                if (q.AtEnd()) continue;
-                SetControl(form, control, master.DecryptString(q.GetText(1)));
+                if (std::optional<std::string> stored =
+                        lookup.Find(builtIn.EncryptString(name), control.type, formId))
+                    SetControl(form, control, master.DecryptString(*stored));
             }
             if (submit) form.form->submit();
         }

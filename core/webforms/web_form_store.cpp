@@ -8,37 +8,54 @@
 namespace vc {
 namespace {
 
-// The name field of a web form record, and the template its field 2 names.
-constexpr int kFieldName = 1;
+// The template a web form record names in its field 2.
 constexpr char kWebFormTemplate[] = "7";
 
 }  // namespace
 
+// The web form records are those whose field 2 holds "7" under the built-in key. The addresses
+// (field 100) are scanned first and only the records whose address belongs to the page are
+// checked for the template: the same forms, in the same order, as asking for the template of
+// every record up front, without a second pass over the whole table.
 void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std::string* names,
                       std::string* ids) {
-    std::vector<int> kept;
+    std::vector<std::pair<int, std::string>> kept;
     try {
         const std::string site = PageSite(pageUrl);
         CEncryption builtIn;
         builtIn.SetKey(BuiltInKey());
+        // The name is read as GetObjectFieldValue reads it with an empty master key.
+        CEncryption emptyKey;
+        emptyKey.SetKey("");
+        const std::string webFormTemplate = builtIn.EncryptString(kWebFormTemplate);
         CppSQLite3DB db;
         db.Open(dbPath);
-        for (CppSQLite3Query q = db.Query(
-                 "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
-                 "object_data.object_id IN (SELECT object_data.object_id FROM object_data WHERE "
-                 "object_data.value=? And object_data.field_id=2) And object_data.field_id=100 "
-                 "ORDER BY object_data.field_id;",
-                 {builtIn.EncryptString(kWebFormTemplate)});
+        std::vector<int> matching;
+        for (CppSQLite3Query q =
+                 db.Query("SELECT object_data.object_id, object_data.value FROM object_data WHERE "
+                          "object_data.field_id=100 ORDER BY object_data.field_id;");
              !q.AtEnd(); q.Next()) {
             if (StoredAddressMatches(builtIn.DecryptString(q.GetText(1)), site))
-                kept.push_back(q.GetInt(0));
+                matching.push_back(q.GetInt(0));
+        }
+        for (int id : matching) {
+            if (db.QueryInt("SELECT Count(*) FROM object_data WHERE object_data.object_id=? And "
+                            "object_data.field_id=2 And object_data.value=?",
+                            {id, webFormTemplate}) == 0)
+                continue;
+            CppSQLite3Query q = db.Query(
+                "SELECT object_data.value, field.is_encrypted FROM object_data, field WHERE "
+                "object_data.object_id = ? and object_data.field_id = field.field_id and "
+                "object_data.field_id = 1;",
+                {id});
+            kept.emplace_back(
+                id, (q.GetInt(1, 0) != 0 ? emptyKey : builtIn).DecryptString(q.GetText(0)));
         }
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetCurrentWebForms");
         return;
     }
-    for (int id : kept) {
-        const std::string name = GetObjectFieldValue(id, kFieldName, dbPath, "");
+    for (const auto& [id, name] : kept) {
         names->append("\t\n\r").append(name);
         ids->append(",").append(std::to_string(id));
     }

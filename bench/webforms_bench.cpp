@@ -1,0 +1,407 @@
+// Web form queries on a database of 10,000 web forms of 10 fields each and a catalogue of 2,000
+// custom fields, made here. Each operation of the system is measured next to its floor: the same
+// necessary work done directly with SQLite and Crypto++ (one connection, statements prepared
+// once, keys derived once). After the runs a table gives both and their ratio.
+//
+//   build/bin/webforms_bench            (Google Benchmark flags apply, e.g. --benchmark_filter)
+#include "core/storage/cipher_constants.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/schema.h"
+#include "core/storage/template_database.h"
+#include "core/webforms/web_form_exports.h"
+#include "platform/browser/page_browser.h"
+
+#include <benchmark/benchmark.h>
+#include <cryptopp/aes.h>
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/modes.h>
+#include <cryptopp/sha.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kForms = 10000;
+constexpr int kFieldsPerForm = 10;
+constexpr int kCatalogue = 2000;
+constexpr int kPageInputs = 100;
+constexpr int kMatchingEvery = 1000;  // every 1000th form belongs to the page: 10 forms
+constexpr char kPageUrl[] = "https://www.target-bank.com/login";
+const std::string kMasterKey = vc::schema::kInitialAdminPassword;
+
+std::string CatalogueName(int i) {
+    return "field" + std::to_string(i);
+}
+std::string CatalogueType(int i) {
+    return i % 5 == 0 ? "password" : "text";
+}
+
+struct Database {
+    std::string dir;
+    std::string path;
+    int fillForm = 0;
+    std::string fillPage;  // file:// address of a page with kPageInputs inputs
+    platform::ComPtr<platform::PageBrowser> browser;
+};
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+// Builds the database in a temporary folder, in one transaction.
+Database Build() {
+    Database d;
+    char pattern[] = "/tmp/vc-webforms-bench-XXXXXX";
+    Check(::mkdtemp(pattern) != nullptr, "no temporary folder");
+    d.dir = pattern;
+    // Nothing of the system may reach the real home folder, settings or registry.
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VAULTCORE_REGISTRY_DIR"})
+        ::setenv(var, d.dir.c_str(), 1);
+    d.path = d.dir + "/bench.spm";
+    std::string error;
+    Check(vc::CreateDatabaseFromTemplate(d.path, &error), error);
+
+    vc::CEncryption master;
+    master.SetKey(kMasterKey);
+    vc::CEncryption builtIn;
+    builtIn.SetKey(vc::BuiltInKey());
+    vc::CppSQLite3DB db;
+    db.Open(d.path);
+    db.Execute("BEGIN;");
+    std::vector<int> catalogue;
+    for (int i = 0; i < kCatalogue; ++i) {
+        db.Execute(
+            "INSERT INTO field (name, type, is_custom, is_web, is_popupmenu) VALUES "
+            "(?, ?, 1, 1, 0)",
+            {builtIn.EncryptString(CatalogueName(i)), CatalogueType(i)});
+        catalogue.push_back(static_cast<int>(db.LastInsertId()));
+    }
+    const std::string webFormTemplate = builtIn.EncryptString("7");
+    auto addForm = [&](const std::string& name, const std::string& url,
+                       const std::vector<int>& fields) {
+        db.Execute(
+            "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (1, 187, "
+            "16777215, 0)");
+        const int id = static_cast<int>(db.LastInsertId());
+        for (int field : {1, 2, 3, 4, 5, 6, 7, 8, 98, 99, 100, 101}) {
+            vc::SqlValue value = nullptr;
+            if (field == 1) value = builtIn.EncryptString(name);
+            if (field == 2) value = webFormTemplate;
+            if (field == 100) value = builtIn.EncryptString(url);
+            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)",
+                       {field, id, value});
+        }
+        for (size_t k = 0; k < fields.size(); ++k)
+            db.Execute(
+                "INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)",
+                {catalogue[fields[k]], id, master.EncryptString("value " + std::to_string(k))});
+        return id;
+    };
+    for (int i = 0; i < kForms; ++i) {
+        std::vector<int> fields;
+        for (int k = 0; k < kFieldsPerForm; ++k)
+            fields.push_back((i * kFieldsPerForm + k) % kCatalogue);
+        const std::string url =
+            i % kMatchingEvery == 0
+                ? std::string("https://accounts.target-bank.com/login?n=") + std::to_string(i)
+                : "https://www.site" + std::to_string(i) + ".example.org/login";
+        addForm("Form " + std::to_string(i), url, fields);
+    }
+    std::vector<int> pageFields(kPageInputs);
+    for (int k = 0; k < kPageInputs; ++k) pageFields[k] = k;
+    d.fillForm = addForm("Page form", "https://www.fill-page.example.net/", pageFields);
+    db.Execute("COMMIT;");
+
+    std::string markup = "<!DOCTYPE html><title>Bench</title><form method=post action=/login>";
+    for (int k = 0; k < kPageInputs; ++k)
+        markup += "<input type=" + CatalogueType(k) + " name=" + CatalogueName(k) + ">";
+    markup += "<input type=submit></form>";
+    const std::string pagePath = d.dir + "/page.html";
+    std::ofstream(pagePath) << markup;
+    d.fillPage = "file://" + pagePath;
+    d.browser = platform::PageBrowser::Create();
+    d.browser->Navigate(d.fillPage, {}, {}, {}, {});
+    d.browser->RunPending();
+    Check(d.browser->LastError().empty(), "the page did not load: " + d.browser->LastError());
+    return d;
+}
+
+Database& Bench() {
+    static Database d = Build();
+    return d;
+}
+
+// ---- The floor's tools: raw SQLite and Crypto++ ----
+
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) {
+        Check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK,
+              "cannot open");
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        Check(sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK, sqlite3_errmsg(db_));
+        return stmt;
+    }
+    void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string Column(sqlite3_stmt* stmt, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return text ? std::string(text, sqlite3_column_bytes(stmt, i)) : std::string();
+}
+
+void Bind(sqlite3_stmt* stmt, int i, const std::string& text) {
+    sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// One key, derived once; the stored form is base64 (lines of 72) of AES-256-CFB.
+class RawCipher {
+public:
+    explicit RawCipher(const std::string& passphrase) {
+        CryptoPP::SHA256().CalculateDigest(
+            key_, reinterpret_cast<const CryptoPP::byte*>(passphrase.data()), passphrase.size());
+        enc_.SetKeyWithIV(key_, sizeof key_, vc::kCipherIV, vc::kCipherIVSize);
+        dec_.SetKeyWithIV(key_, sizeof key_, vc::kCipherIV, vc::kCipherIVSize);
+    }
+    std::string Decrypt(const std::string& stored) {
+        std::string bytes;
+        CryptoPP::StringSource(stored, true,
+                               new CryptoPP::Base64Decoder(new CryptoPP::StringSink(bytes)));
+        dec_.Resynchronize(vc::kCipherIV);
+        dec_.ProcessString(reinterpret_cast<CryptoPP::byte*>(bytes.data()), bytes.size());
+        return bytes;
+    }
+    std::string Encrypt(std::string plain) {
+        enc_.Resynchronize(vc::kCipherIV);
+        enc_.ProcessString(reinterpret_cast<CryptoPP::byte*>(plain.data()), plain.size());
+        std::string out;
+        CryptoPP::StringSource(
+            plain, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), true, 72));
+        return out;
+    }
+
+private:
+    CryptoPP::byte key_[32];
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption enc_;
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption dec_;
+};
+
+// ---- The forms of a page ----
+
+void CurrentWebForms_System(benchmark::State& state) {
+    Database& d = Bench();
+    for (auto _ : state) {
+        std::string names, ids;
+        GetCurrentWebForms(&names, &ids, kPageUrl, d.path);
+        if (std::count(ids.begin(), ids.end(), ',') != kForms / kMatchingEvery)
+            state.SkipWithError(("unexpected forms: " + ids).c_str());
+        benchmark::DoNotOptimize(names);
+    }
+}
+
+// Scans field 100, deciphers each address, keeps those of the site and reads their names.
+void CurrentWebForms_Floor(benchmark::State& state) {
+    Database& d = Bench();
+    for (auto _ : state) {
+        RawDb db(d.path);
+        RawCipher builtIn(vc::BuiltInKey());
+        sqlite3_stmt* scan =
+            db.Prepare("SELECT object_id, value FROM object_data WHERE field_id = 100");
+        sqlite3_stmt* name =
+            db.Prepare("SELECT value FROM object_data WHERE field_id = 1 AND object_id = ?");
+        std::string names, ids;
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            const std::string url = builtIn.Decrypt(Column(scan, 1));
+            const size_t hostEnd = url.find('/', 8);
+            if (url.substr(0, hostEnd).ends_with(".target-bank.com")) {
+                sqlite3_bind_int(name, 1, sqlite3_column_int(scan, 0));
+                if (sqlite3_step(name) == SQLITE_ROW)
+                    names += "\t\n\r" + builtIn.Decrypt(Column(name, 0));
+                sqlite3_reset(name);
+                ids += "," + std::to_string(sqlite3_column_int(scan, 0));
+            }
+        }
+        sqlite3_finalize(scan);
+        sqlite3_finalize(name);
+        if (std::count(ids.begin(), ids.end(), ',') != kForms / kMatchingEvery)
+            state.SkipWithError(("unexpected forms: " + ids).c_str());
+        benchmark::DoNotOptimize(names);
+    }
+}
+
+// ---- Filling a page of 100 inputs ----
+
+void FillPage_System(benchmark::State& state) {
+    Database& d = Bench();
+    for (auto _ : state) GetWebFormData(d.browser.Get(), d.fillForm, 1, d.path, kMasterKey, 0);
+}
+
+// 100 indexed lookups of (name, type) in the form, each name enciphered and value deciphered.
+void FillPage_Floor(benchmark::State& state) {
+    Database& d = Bench();
+    for (auto _ : state) {
+        RawDb db(d.path);
+        RawCipher builtIn(vc::BuiltInKey());
+        RawCipher master(kMasterKey);
+        sqlite3_stmt* lookup = db.Prepare(
+            "SELECT object_data.value FROM field JOIN object_data ON field.field_id = "
+            "object_data.field_id WHERE field.name = ? AND field.is_custom = 1 AND field.type = ? "
+            "AND object_data.object_id = ?");
+        int found = 0;
+        for (int k = 0; k < kPageInputs; ++k) {
+            Bind(lookup, 1, builtIn.Encrypt(CatalogueName(k)));
+            Bind(lookup, 2, CatalogueType(k));
+            sqlite3_bind_int(lookup, 3, d.fillForm);
+            if (sqlite3_step(lookup) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(master.Decrypt(Column(lookup, 0)));
+                ++found;
+            }
+            sqlite3_reset(lookup);
+        }
+        sqlite3_finalize(lookup);
+        if (found != kPageInputs) state.SkipWithError("lookups missed");
+    }
+}
+
+// ---- Capturing a page of 100 inputs into a new web form ----
+
+int NewWebForm(const std::string& path) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    db.Execute(
+        "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (1, 187, 16777215, 0)");
+    return static_cast<int>(db.LastInsertId());
+}
+
+void CapturePage_System(benchmark::State& state) {
+    Database& d = Bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = NewWebForm(d.path);
+        state.ResumeTiming();
+        GetWebFormData(d.browser.Get(), id, 0, d.path, kMasterKey, 0);
+    }
+}
+
+// The same rows (the catalogue already holds every field) written in one transaction.
+void CapturePage_Floor(benchmark::State& state) {
+    Database& d = Bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = NewWebForm(d.path);
+        state.ResumeTiming();
+        RawDb db(d.path);
+        RawCipher builtIn(vc::BuiltInKey());
+        RawCipher master(kMasterKey);
+        sqlite3_stmt* field = db.Prepare(
+            "SELECT field_id FROM field WHERE name = ? AND is_custom = 1 AND type = ? AND "
+            "is_web = 1");
+        sqlite3_stmt* insert =
+            db.Prepare("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
+        db.Exec("BEGIN IMMEDIATE");
+        for (int k = 0; k < kPageInputs; ++k) {
+            Bind(field, 1, builtIn.Encrypt(CatalogueName(k)));
+            Bind(field, 2, CatalogueType(k));
+            if (sqlite3_step(field) != SQLITE_ROW) state.SkipWithError("field missing");
+            sqlite3_bind_int(insert, 1, sqlite3_column_int(field, 0));
+            sqlite3_reset(field);
+            sqlite3_bind_int(insert, 2, id);
+            Bind(insert, 3, master.Encrypt(""));
+            if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(insert);
+        }
+        db.Exec("COMMIT");
+        sqlite3_finalize(field);
+        sqlite3_finalize(insert);
+    }
+}
+
+// Repeated, and compared by their medians: the machine may be busy with other work meanwhile.
+BENCHMARK(CurrentWebForms_System)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CurrentWebForms_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(FillPage_System)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(FillPage_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CapturePage_System)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CapturePage_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each benchmark's wall time per iteration, by name, for the ratio table: the median of
+// its repetitions when it has several.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0) continue;
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
+                seconds[name] = run.real_accumulated_time / run.iterations;
+        }
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        Bench();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "webforms_bench: cannot build the database: %s\n", e.what());
+        return 1;
+    } catch (const vc::CppSQLite3Exception& e) {
+        std::fprintf(stderr, "webforms_bench: cannot build the database: %s\n",
+                     e.Message().c_str());
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    struct Target {
+        const char* operation;
+        const char* name;
+        double limit;  // 0: none yet
+    };
+    const Target targets[] = {
+        {"GetCurrentWebForms, 10 of 10,000 forms", "CurrentWebForms", 1.5},
+        {"GetWebFormData, filling 100 inputs", "FillPage", 2.0},
+        {"GetWebFormData, capturing 100 inputs", "CapturePage", 0},
+    };
+    std::printf("\n%-42s %12s %12s %8s  %s\n", "operation", "system ms", "floor ms", "ratio",
+                "target");
+    for (const Target& t : targets) {
+        const auto system = reporter.seconds.find(std::string(t.name) + "_System");
+        const auto floor = reporter.seconds.find(std::string(t.name) + "_Floor");
+        if (system == reporter.seconds.end() || floor == reporter.seconds.end()) continue;
+        const double ratio = system->second / floor->second;
+        char verdict[32] = "none yet";
+        if (t.limit > 0)
+            std::snprintf(verdict, sizeof verdict, "%s %.1f", ratio <= t.limit ? "<=" : "ABOVE",
+                          t.limit);
+        std::printf("%-42s %12.3f %12.3f %8.2f  %s\n", t.operation, system->second * 1e3,
+                    floor->second * 1e3, ratio, verdict);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(Bench().dir, ignored);
+    return 0;
+}
