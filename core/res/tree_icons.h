@@ -1,0 +1,27 @@
+#pragma once
+// Our own art for the icons of folders and records, drawn in code: the 16 x 16 icons that
+// folder_param.icon_open / icon_close, object.icon and template.icon refer to by index. A few
+// indexes used by the template database have a picture of their own (the database root, the
+// recycle bin, web sites, people, mail, finance); the others cycle through a set of shapes in a
+// set of colours, so neighbouring indexes always look different. Needs a running wx.
+#include <wx/bitmap.h>
+
+#include <vector>
+
+namespace vc {
+
+inline constexpr int kTreeIconSize = 16;
+// "BitmapStructureIco" holds indexes 0 to 63, "BitmapAccountsIco" the rest.
+inline constexpr int kStructureIconCount = 64;
+inline constexpr int kTreeIconCount = 224;
+// The icon of web-form records (template 7).
+inline constexpr int kWebFormIcon = 187;
+
+// The icon of `index`, with a transparent background; an empty bitmap outside 0 to
+// kTreeIconCount - 1.
+wxBitmap TreeIcon(int index);
+
+// All icons in index order: the structure strip followed by the accounts strip.
+std::vector<wxBitmap> TreeIcons();
+
+}  // namespace vc

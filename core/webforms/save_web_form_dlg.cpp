@@ -1,0 +1,200 @@
+#include "core/webforms/save_web_form_dlg.h"
+
+#include "core/res/strings.h"
+#include "core/res/tree_icons.h"
+#include "core/storage/records.h"
+#include "core/storage/session.h"
+#include "core/webforms/folder_combo_box.h"
+#include "core/webforms/web_form_capture.h"
+#include "platform/browser/url.h"
+#include "platform/message_box.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/icon.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/persist/toplevel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace vc {
+namespace {
+
+// Where a new form goes when the user has no folder to pick: the database's root folder.
+constexpr int kRootFolder = 1;
+constexpr int kSubjectWidth = 240;
+constexpr int kDateWidth = 115;
+
+wxString Wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+}  // namespace
+
+CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string& dbPath,
+                                 const std::string& masterKey, int32_t userId)
+    : wxDialog(parent, IDD, "Save Web Form", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      page_(std::move(page)) {
+    Session().databasePath = dbPath;
+    Session().masterKey = masterKey;
+    Session().userId = userId;
+
+    name_ = new wxComboBox(this, IDC_NAME, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                           wxCB_DROPDOWN);
+    for (const std::string& suggestion : {page_.title, platform::UrlHost(page_.url)})
+        if (!suggestion.empty()) name_->Append(Wx(suggestion));
+    if (name_->GetCount() > 0) name_->SetSelection(0);
+
+    folders_ = new CFolderComboBox(this, IDC_FOLDER, TreeIcons());
+    FillFolders();
+
+    forms_ = new wxListCtrl(this, IDC_FORMS, wxDefaultPosition, wxDefaultSize,
+                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_SUBJECT)), wxLIST_FORMAT_LEFT, kSubjectWidth);
+    forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_DATE)), wxLIST_FORMAT_LEFT, kDateWidth);
+    FillFormsList();
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    const wxSizerFlags label = wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 8);
+    const wxSizerFlags box = wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, 8);
+    top->Add(new wxStaticText(this, 2005, "&Name"), label);
+    top->Add(name_, box);
+    top->Add(new wxStaticText(this, 2006, "&Folder"), label);
+    top->Add(folders_, box);
+    top->Add(new wxStaticText(this, 2007, "Existing &Web Form"), label);
+    top->Add(forms_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT, 8));
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL), wxSizerFlags().Right().Border(wxALL, 8));
+    SetSizerAndFit(top);
+    wxSize size = ConvertDialogToPixels(wxSize(268, 176));
+    size.IncTo(GetSize());
+    SetSize(size);
+
+    wxIcon icon;
+    icon.CopyFromBitmap(TreeIcon(kWebFormIcon));
+    SetIcon(icon);
+
+    Bind(wxEVT_BUTTON, &CSaveWebFormDlg::OnOK, this, wxID_OK);
+    forms_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CSaveWebFormDlg::OnRowActivated, this);
+    forms_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CSaveWebFormDlg::OnRowRightClick, this);
+    Bind(wxEVT_MENU, &CSaveWebFormDlg::OnDelete, this, ID_FORM_DELETE);
+
+    wxPersistentRegisterAndRestore(this, "CSaveWebFormDlg");
+    CentreOnParent();
+}
+
+CSaveWebFormDlg::~CSaveWebFormDlg() = default;
+
+void CSaveWebFormDlg::FillFolders() {
+    for (const FolderEntry& folder : LoadUserFolders())
+        folders_->AddFolder(folder.name, folder.iconOpen, folder.iconClose, folder.level - 1,
+                            folder.folderId);
+    if (folders_->GetCount() > 0) folders_->SetSelection(0);
+}
+
+void CSaveWebFormDlg::FillFormsList() {
+    forms_->DeleteAllItems();
+    formNames_.clear();
+    for (const StoredWebForm& form : ListHostWebForms(page_.url)) {
+        const long row = forms_->InsertItem(forms_->GetItemCount(), Wx(form.name));
+        forms_->SetItem(row, 1, Wx(FormatStoredTime(form.modified, true)));
+        forms_->SetItemData(row, form.formId);
+        formNames_.insert(formNames_.begin() + row, form.name);
+    }
+    // The date column is widened when the user's date format does not fit in it.
+    if (forms_->GetItemCount() > 0) {
+        forms_->SetColumnWidth(1, wxLIST_AUTOSIZE);
+        if (forms_->GetColumnWidth(1) < kDateWidth) forms_->SetColumnWidth(1, kDateWidth);
+    }
+}
+
+long CSaveWebFormDlg::SelectedRow() const {
+    return forms_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+void CSaveWebFormDlg::SelectRow(long row) {
+    if (row < 0 || row >= forms_->GetItemCount()) return;
+    forms_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    forms_->EnsureVisible(row);
+}
+
+bool CSaveWebFormDlg::AskOverwrite(long row) const {
+    const std::string question = FormatString(IDS_WEB_FORM_EXISTS, formNames_[row]);
+    return platform::ShowMessageBox(question, "", platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+           platform::IDYES;
+}
+
+bool CSaveWebFormDlg::SaveNew() {
+    int folderId = folders_->SelectedFolder();
+    if (folderId < 0) folderId = kRootFolder;
+    const int formId = CreateWebFormRecord(name_->GetValue().utf8_string(), page_.url, folderId);
+    if (formId < 0) return false;
+    CaptureWebFormFields(formId, page_.browser, page_.fields);
+    return true;
+}
+
+void CSaveWebFormDlg::Overwrite(long row) {
+    const int formId = static_cast<int>(forms_->GetItemData(row));
+    RestampWebFormRecord(formId, page_.url);
+    CaptureWebFormFields(formId, page_.browser, page_.fields);
+}
+
+void CSaveWebFormDlg::OnOK(wxCommandEvent&) {
+    const long row = SelectedRow();
+    if (row < 0) {
+        if (SaveNew()) EndModal(wxID_OK);
+        return;
+    }
+    if (!AskOverwrite(row)) return;
+    Overwrite(row);
+    EndModal(wxID_CANCEL);
+}
+
+void CSaveWebFormDlg::OnRowActivated(wxListEvent&) {
+    const long row = SelectedRow();
+    if (row < 0) {
+        SelectRow(forms_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+        return;
+    }
+    if (!AskOverwrite(row)) return;
+    Overwrite(row);
+    EndModal(wxID_CANCEL);
+}
+
+void CSaveWebFormDlg::OnRowRightClick(wxListEvent&) {
+    if (SelectedRow() < 0) {
+        SelectRow(forms_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+        return;
+    }
+    std::unique_ptr<wxMenu> menu = CreateListMenu();
+    forms_->PopupMenu(menu.get());
+}
+
+std::unique_ptr<wxMenu> CSaveWebFormDlg::CreateListMenu() const {
+    auto menu = std::make_unique<wxMenu>();
+    wxMenuItem* item = new wxMenuItem(menu.get(), ID_FORM_DELETE, "&Delete");
+    item->SetBitmap(wxArtProvider::GetBitmap(wxART_DELETE, wxART_MENU));
+    menu->Append(item);
+    menu->Enable(ID_FORM_DELETE, Session().rights[kRightDeleteWebForms] != 0);
+    return menu;
+}
+
+void CSaveWebFormDlg::OnDelete(wxCommandEvent&) {
+    if (Session().rights[kRightDeleteWebForms] == 0) return;
+    const long row = SelectedRow();
+    if (row < 0) return;
+    const std::string name = formNames_[row];
+    const std::string question = FormatString(IDS_DELETE_OBJECT, name);
+    if (platform::ShowMessageBox(question, "", platform::MB_YESNO | platform::MB_ICONWARNING) !=
+        platform::IDYES)
+        return;
+    if (!DeleteWebFormRecord(static_cast<int>(forms_->GetItemData(row)), name)) return;
+    forms_->DeleteItem(row);
+    formNames_.erase(formNames_.begin() + row);
+    SelectRow(row < forms_->GetItemCount() ? row : forms_->GetItemCount() - 1);
+}
+
+}  // namespace vc

@@ -1,0 +1,79 @@
+#pragma once
+// CSaveWebFormDlg, "Save Web Form": saves the page the user is looking at as a web form. The
+// user names the form (the page title and the page's host are offered), picks the folder it
+// goes into, or picks one of the forms already stored for the page's host to overwrite it.
+//
+// OK with no form picked creates a new web-form record, captures the page into it and ends the
+// dialog with wxID_OK. OK (or a double click) on a stored form asks before overwriting it; Yes
+// updates its address, change stamps and fields (name and folder stay) and ends the dialog
+// with wxID_CANCEL, No keeps the dialog open. A save that fails is reported and keeps the
+// dialog open with nothing written. The list's menu deletes a stored form, for a user with the
+// right to delete web forms.
+//
+// Opening the dialog records the database path, master key and user id in the session values;
+// the rights and log settings are the session's.
+#include "core/webforms/web_form_store.h"
+#include "platform/browser/browser_interfaces.h"
+
+#include <wx/dialog.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxComboBox;
+class wxListCtrl;
+class wxListEvent;
+class wxMenu;
+
+namespace vc {
+
+class CFolderComboBox;
+
+class CSaveWebFormDlg : public wxDialog {
+public:
+    inline static constexpr int IDD = 2005;
+    enum ControlId : int { IDC_FOLDER = 2002, IDC_FORMS = 2004, IDC_NAME = 2008 };
+    // The list menu's Delete command (wx menu ids stay below 32768).
+    enum CommandId : int { ID_FORM_DELETE = wxID_DELETE };
+
+    // The page to save: its title and address, and its inputs, read from `browser` when there
+    // is one, else taken from `fields`. Neither is kept beyond the dialog's life.
+    struct Page {
+        std::string title;
+        std::string url;
+        platform::IWebBrowser2* browser = nullptr;
+        const std::vector<WebFormField>* fields = nullptr;
+    };
+
+    CSaveWebFormDlg(wxWindow* parent, Page page, const std::string& dbPath,
+                    const std::string& masterKey, int32_t userId);
+    ~CSaveWebFormDlg() override;
+
+    // The forms list's menu for the selected form: Delete, enabled only for a user with the
+    // right to delete web forms.
+    std::unique_ptr<wxMenu> CreateListMenu() const;
+
+private:
+    void FillFolders();
+    void FillFormsList();
+    long SelectedRow() const;
+    void SelectRow(long row);
+    bool AskOverwrite(long row) const;
+    bool SaveNew();
+    void Overwrite(long row);
+
+    void OnOK(wxCommandEvent& event);
+    void OnRowActivated(wxListEvent& event);
+    void OnRowRightClick(wxListEvent& event);
+    void OnDelete(wxCommandEvent& event);
+
+    Page page_;
+    wxComboBox* name_ = nullptr;
+    CFolderComboBox* folders_ = nullptr;
+    wxListCtrl* forms_ = nullptr;
+    std::vector<std::string> formNames_;  // per row of the list
+};
+
+}  // namespace vc

@@ -1,0 +1,231 @@
+#include "core/webforms/web_form_capture.h"
+
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/event_log.h"
+#include "core/storage/records.h"
+#include "core/storage/session.h"
+#include "core/webforms/form_matching.h"
+#include "core/webforms/web_form_exports.h"
+#include "platform/browser/url.h"
+#include "platform/message_box.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace vc {
+namespace {
+
+constexpr int kWebFormTemplate = 7;
+constexpr int kWebFormIcon = 187;
+constexpr int kWhite = 16777215;
+
+enum RecordField : int {
+    kFieldName = 1,
+    kFieldTemplate = 2,
+    kFieldCreated = 3,
+    kFieldCreator = 4,
+    kFieldModified = 5,
+    kFieldModifier = 6,
+    kFieldAddress = 100,
+};
+
+struct FolderRow {
+    FolderEntry entry;
+    std::optional<int> parentId;
+};
+
+// Appends `parent`'s children (already in the order of the tree) and, after each, its own.
+void AddChildren(const std::multimap<std::optional<int>, FolderRow>& byParent,
+                 std::optional<int> parent, int level, std::set<int>& added,
+                 std::vector<FolderEntry>& out) {
+    auto [first, last] = byParent.equal_range(parent);
+    for (auto it = first; it != last; ++it) {
+        const FolderEntry& folder = it->second.entry;
+        if (!added.insert(folder.folderId).second) continue;  // a folder appears once
+        out.push_back(folder);
+        out.back().level = level;
+        AddChildren(byParent, folder.folderId, level + 1, added, out);
+    }
+}
+
+void RollBack(CppSQLite3DB& db) {
+    try {
+        db.Execute("ROLLBACK;");
+    } catch (const CppSQLite3Exception&) {
+        // Closing the connection rolls back whatever is left.
+    }
+}
+
+}  // namespace
+
+std::vector<FolderEntry> LoadUserFolders() {
+    std::vector<FolderEntry> folders;
+    try {
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(Session().databasePath);
+        // Rows come ordered by parent and position, so each parent's children keep their order.
+        std::multimap<std::optional<int>, FolderRow> byParent;
+        for (CppSQLite3Query q = db.Query(
+                 "SELECT FOLDER.folder_id, FOLDER.name, FOLDER.parent_id, FOLDER.type, "
+                 "FOLDER.no_move, FOLDER_PARAM.icon_open, FOLDER_PARAM.icon_close, FOLDER.sorte, "
+                 "FOLDER_PARAM.expand, FOLDER_PARAM.sort_column, FOLDER_PARAM.sort_asc, "
+                 "FOLDER_PARAM.font_name, FOLDER_PARAM.font_size, FOLDER_PARAM.font_color, "
+                 "FOLDER_PARAM.font_bold, FOLDER_PARAM.is_selected FROM FOLDER INNER JOIN "
+                 "FOLDER_PARAM ON FOLDER.folder_id = FOLDER_PARAM.folder_id WHERE "
+                 "(((FOLDER_PARAM.user_id)=?) AND FOLDER.visible = 1 ) ORDER BY "
+                 "FOLDER.parent_id, FOLDER.sorte;",
+                 {Session().userId});
+             !q.AtEnd(); q.Next()) {
+            FolderRow row;
+            row.entry.folderId = q.GetInt("folder_id");
+            row.entry.name = builtIn.DecryptString(q.GetText("name"));
+            row.entry.iconOpen = q.GetInt("icon_open");
+            row.entry.iconClose = q.GetInt("icon_close");
+            if (!q.IsNull("parent_id")) row.parentId = q.GetInt("parent_id");
+            byParent.emplace(row.parentId, row);
+        }
+        std::set<int> added;
+        AddChildren(byParent, std::nullopt, 1, added, folders);
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. FillFolders");
+    }
+    return folders;
+}
+
+std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
+    std::vector<StoredWebForm> forms;
+    if (pageUrl.empty()) return forms;
+    const std::string host = platform::UrlHost(pageUrl);
+    try {
+        CEncryption master;
+        master.SetKey(Session().masterKey);
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(Session().databasePath);
+        std::vector<int> kept;
+        for (CppSQLite3Query q = db.Query(
+                 "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
+                 "object_data.object_id IN (SELECT object_data.object_id FROM object_data WHERE "
+                 "object_data.value=? And object_data.field_id=2) And object_data.field_id=100 "
+                 "ORDER BY object_data.field_id;",
+                 {builtIn.EncryptString(std::to_string(kWebFormTemplate))});
+             !q.AtEnd(); q.Next()) {
+            if (StoredAddressMatches(builtIn.DecryptString(q.GetText(1)), host))
+                kept.push_back(q.GetInt(0));
+        }
+        for (int id : kept) {
+            StoredWebForm form;
+            form.formId = id;
+            CppSQLite3Query q = db.Query(
+                "SELECT field_id, value FROM object_data WHERE object_id = ? AND field_id IN "
+                "(?, ?);",
+                {id, kFieldName, kFieldModified});
+            for (; !q.AtEnd(); q.Next()) {
+                if (q.GetInt(0) == kFieldName)
+                    form.name = builtIn.DecryptString(q.GetText(1));
+                else
+                    form.modified = master.DecryptString(q.GetText(1));
+            }
+            forms.push_back(std::move(form));
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. FillWebFormsList");
+    }
+    return forms;
+}
+
+int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId) {
+    const SessionValues& session = Session();
+    try {
+        CEncryption master;
+        master.SetKey(session.masterKey);
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(session.databasePath);
+        db.Execute("BEGIN IMMEDIATE;");
+        try {
+            db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
+                       {folderId, kWebFormIcon, kWhite});
+            const int formId = static_cast<int>(db.LastInsertId());
+            std::vector<int> fieldIds;
+            for (CppSQLite3Query q = db.Query(
+                     "SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
+                     "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
+                     {kWebFormTemplate});
+                 !q.AtEnd(); q.Next())
+                fieldIds.push_back(q.GetInt("field_id"));
+            for (int fieldId : fieldIds)
+                db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?,? );",
+                           {fieldId, formId});
+
+            const std::string now = CurrentStoredTime();
+            const std::string user = std::to_string(session.userId);
+            const std::pair<int, std::string> values[] = {
+                {kFieldCreator, master.EncryptString(user)},
+                {kFieldCreated, master.EncryptString(now)},
+                {kFieldTemplate, builtIn.EncryptString(std::to_string(kWebFormTemplate))},
+                {kFieldName, builtIn.EncryptString(name)},
+                {kFieldModifier, master.EncryptString(user)},
+                {kFieldModified, master.EncryptString(now)},
+                {kFieldAddress, builtIn.EncryptString(pageUrl)},
+            };
+            for (const auto& [fieldId, stored] : values)
+                db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
+                           {stored, fieldId, formId});
+
+            std::vector<int> users;
+            for (CppSQLite3Query q = db.Query("SELECT user_id FROM user"); !q.AtEnd(); q.Next())
+                users.push_back(q.GetInt(0));
+            for (int userId : users)
+                db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES ( ?,? )",
+                           {formId, userId});
+            db.Execute("COMMIT;");
+            return formId;
+        } catch (const CppSQLite3Exception&) {
+            RollBack(db);
+            throw;
+        }
+    } catch (const CppSQLite3Exception& e) {
+        platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
+        return -1;
+    }
+}
+
+void RestampWebFormRecord(int formId, const std::string& pageUrl) {
+    SetObjectFieldValue(pageUrl, formId, kFieldAddress);
+    SetObjectFieldValue(CurrentStoredTime(), formId, kFieldModified);
+    SetObjectFieldValue(std::to_string(Session().userId), formId, kFieldModifier);
+}
+
+void CaptureWebFormFields(int formId, platform::IWebBrowser2* browser,
+                          const std::vector<WebFormField>* fields) {
+    if (browser != nullptr) {
+        GetWebFormData(browser, formId, 0, Session().databasePath, Session().masterKey, 0);
+        return;
+    }
+    if (fields == nullptr) return;
+    for (const WebFormField& field : *fields)
+        InsertCustomField(formId, field.value, field.name, field.type, 1, 0);
+}
+
+bool DeleteWebFormRecord(int formId, const std::string& name) {
+    try {
+        CppSQLite3DB db;
+        db.Open(Session().databasePath);
+        db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function CWebFormsDlg::OnBnClickedWfmsBtn2.");
+        return false;
+    }
+    WriteLogFileEvent(Session().databasePath, kEventDeleteObject, Session().userId, name, formId,
+                      "", "", 0);
+    return true;
+}
+
+}  // namespace vc

@@ -1,0 +1,259 @@
+// "Save Web Form" as the user sees it: saving a page as a new web form, overwriting a stored
+// one (or declining to), deleting from the list of stored forms, and a save that fails.
+#include "core/storage/event_log.h"
+#include "core/storage/params.h"
+#include "core/webforms/folder_combo_box.h"
+#include "core/webforms/save_web_form_dlg.h"
+#include "core/webforms/save_web_form_export.h"
+#include "tests/support/demo_site.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/webforms/web_form_fixture.h"
+
+#include <gmock/gmock.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include <map>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+using testsupport::Click;
+using testsupport::DialogDriver;
+using testsupport::Find;
+using vc::CSaveWebFormDlg;
+using webformtest::kMasterKey;
+
+constexpr int kFinanceFolder = 14;  // "Personal" > "Finance" in a new database
+constexpr int kWebSitesFolder = 15;
+
+class SaveWebFormTest : public webformtest::WebFormTest {
+protected:
+    // Runs the export as the toolbar does, for user 1 with `rights`; returns its result (0 when
+    // it set none).
+    int Save(const std::string& title, const std::string& url, platform::IWebBrowser2* browser,
+             const std::vector<vc::WebFormField>* fields = nullptr, vc::Rights rights = {}) {
+        int32_t result = 0;
+        RunSaveWebForm(&result, title, url, path_, kMasterKey, 1, browser, rights.data(), fields);
+        return result;
+    }
+
+    int Query(const std::string& sql, const vc::SqlParams& params = {}) {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        return db.QueryInt(sql, params);
+    }
+    std::vector<int> WebFormIds() {
+        std::vector<int> ids;
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (auto q = db.Query("SELECT object_id FROM object_data WHERE field_id = 2 AND value = ? "
+                               "ORDER BY object_id",
+                               {vc::EncryptPlain("7")});
+             !q.AtEnd(); q.Next())
+            ids.push_back(q.GetInt(0));
+        return ids;
+    }
+    std::string Value(int formId, int fieldId) {
+        return vc::GetObjectFieldValue(formId, fieldId, path_, kMasterKey);
+    }
+    // The list's rows as "name" texts.
+    static std::vector<std::string> Rows(wxListCtrl* list) {
+        std::vector<std::string> rows;
+        for (long i = 0; list && i < list->GetItemCount(); ++i)
+            rows.push_back(list->GetItemText(i).utf8_string());
+        return rows;
+    }
+    static wxListCtrl* List(CSaveWebFormDlg& dlg) {
+        return Find<wxListCtrl>(&dlg, CSaveWebFormDlg::IDC_FORMS);
+    }
+    static void ChooseDelete(CSaveWebFormDlg& dlg) {
+        wxCommandEvent pick(wxEVT_MENU, CSaveWebFormDlg::ID_FORM_DELETE);
+        dlg.ProcessWindowEvent(pick);
+    }
+};
+
+TEST_F(SaveWebFormTest, SavesTheShownPageAsANewFormForEveryUser) {
+    VC_REQUIRE_WX();
+    testsupport::DemoSite site;
+    Exec("INSERT INTO user (name, check_string) VALUES (?, 'x')", {vc::EncryptPlain("Bob")});
+    const int bob = Query("SELECT user_id FROM user WHERE name = ?", {vc::EncryptPlain("Bob")});
+    ASSERT_TRUE(Show(site.Url("/login")));
+    Element<platform::IHTMLInputElement>("username")->put_value("alice");
+    Element<platform::IHTMLInputElement>("password")->put_value("s3cret");
+
+    DialogDriver driver;
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Save Web Form");
+        auto* name = Find<wxComboBox>(&dlg, CSaveWebFormDlg::IDC_NAME);
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->GetCount(), 2u);
+        EXPECT_EQ(name->GetString(0), "Demo Site Login");
+        EXPECT_EQ(name->GetString(1), "127.0.0.1");
+        EXPECT_EQ(name->GetValue(), "Demo Site Login");
+        EXPECT_THAT(Rows(List(dlg)), ::testing::IsEmpty());
+
+        // The folder tree: the root first, each folder followed by its children, indented.
+        auto* folders = Find<vc::CFolderComboBox>(&dlg, CSaveWebFormDlg::IDC_FOLDER);
+        ASSERT_NE(folders, nullptr);
+        EXPECT_EQ(folders->GetSelection(), 0);
+        EXPECT_EQ(folders->GetString(0), "My Database");
+        const int personal = folders->FindString("Personal");
+        ASSERT_NE(personal, wxNOT_FOUND);
+        EXPECT_EQ(folders->GetString(personal + 1), "Contacts");
+        EXPECT_EQ(folders->IndentOf(personal), 1);
+        EXPECT_EQ(folders->IndentOf(personal + 1), 2);
+        EXPECT_EQ(folders->FindString("Search Results"), wxNOT_FOUND);  // hidden folder
+
+        testsupport::SetText(name, "My bank");
+        testsupport::Choose(folders, "Finance");
+        Click(testsupport::FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Save("Demo Site Login", site.Url("/login"), browser_.Get()), 1);
+
+    const std::vector<int> ids = WebFormIds();
+    ASSERT_EQ(ids.size(), 1u);
+    const int id = ids[0];
+    EXPECT_EQ(Value(id, 1), "My bank");
+    EXPECT_EQ(Value(id, 2), "7");
+    EXPECT_EQ(Value(id, 4), "1");
+    EXPECT_EQ(Value(id, 6), "1");
+    EXPECT_EQ(Value(id, 100), site.Url("/login"));
+    EXPECT_FALSE(Value(id, 3).empty());
+    EXPECT_EQ(Value(id, 3), Value(id, 5));
+    EXPECT_EQ(Query("SELECT folder_id FROM object WHERE object_id = ?", {id}), kFinanceFolder);
+    EXPECT_EQ(Query("SELECT icon FROM object WHERE object_id = ?", {id}), 187);
+    EXPECT_EQ(Query("SELECT color FROM object WHERE object_id = ?", {id}), 16777215);
+
+    std::map<std::string, std::string> fields;
+    for (const auto& f : Fields(id)) fields[f.name] = f.value;
+    EXPECT_THAT(fields, UnorderedElementsAre(std::pair{"q", ""}, std::pair{"username", "alice"},
+                                             std::pair{"password", "s3cret"},
+                                             std::pair{"remember", "0"}, std::pair{"mode", "1"},
+                                             std::pair{"mode[1]", "1"}, std::pair{"lang", "en"}));
+
+    for (int user : {1, bob})
+        EXPECT_EQ(Query("SELECT action FROM webform_param WHERE object_id = ? AND user_id = ?",
+                        {id, user}),
+                  3)
+            << "user " << user;
+    EXPECT_EQ(Query("SELECT count(*) FROM webform_param WHERE object_id = ?", {id}), 2);
+}
+
+// Overwriting uses the list of forms stored for the page's whole host; No writes nothing and
+// keeps the dialog open, Yes updates the form but keeps its name and folder.
+TEST_F(SaveWebFormTest, OverwritesAStoredFormOnlyAfterYes) {
+    VC_REQUIRE_WX();
+    const int bank = AddWebForm("Bank", "https://www.bank.com/old",
+                                {{"user", "old", "text"}, {"gone", "kept", "text"}});
+    Exec("UPDATE object SET folder_id = ? WHERE object_id = ?", {kWebSitesFolder, bank});
+    vc::SetObjectFieldValue("01/02/2020 03:04:05", bank, 5);
+    AddWebForm("Bare domain", "https://bank.com/login");
+    AddWebForm("Other site", "https://other.org/");
+    const std::vector<vc::WebFormField> page = {{"user", "new", "text"},
+                                                {"pin", "1234", "password"}};
+
+    DialogDriver driver;
+    driver.OnMessage("Web form 'Bank' already exists. Do you want to overwrite it?", wxID_NO);
+    driver.OnMessage("Web form 'Bank' already exists. Do you want to overwrite it?", wxID_YES);
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        wxListCtrl* list = List(dlg);
+        ASSERT_THAT(Rows(list), ElementsAre("Bank"));
+        EXPECT_EQ(list->GetItemText(0, 1).utf8_string(),
+                  vc::FormatStoredTime("01/02/2020 03:04:05", true));
+        testsupport::SelectListItem(list, 0);
+        Click(testsupport::FindById(&dlg, wxID_OK));  // No
+        EXPECT_TRUE(dlg.IsModal());
+        EXPECT_EQ(Value(bank, 5), "01/02/2020 03:04:05");
+        EXPECT_EQ(WebFormIds().size(), 3u);
+        EXPECT_EQ(Fields(bank).size(), 2u);
+        Click(testsupport::FindById(&dlg, wxID_OK));  // Yes
+    });
+    EXPECT_EQ(Save("Bank login", "https://www.bank.com/login", nullptr, &page), 2);
+
+    EXPECT_EQ(WebFormIds().size(), 3u);
+    EXPECT_EQ(Value(bank, 1), "Bank");
+    EXPECT_EQ(Query("SELECT folder_id FROM object WHERE object_id = ?", {bank}), kWebSitesFolder);
+    EXPECT_EQ(Value(bank, 100), "https://www.bank.com/login");
+    EXPECT_NE(Value(bank, 5), "01/02/2020 03:04:05");
+    EXPECT_EQ(Value(bank, 6), "1");
+    std::map<std::string, std::string> fields;
+    for (const auto& f : Fields(bank)) fields[f.name] = f.value;
+    EXPECT_THAT(fields, UnorderedElementsAre(std::pair{"user", "new"}, std::pair{"pin", "1234"},
+                                             std::pair{"gone", "kept"}));
+}
+
+// Delete from the list's menu: refused for a user without the right to delete web forms,
+// asked and carried out for one with it.
+TEST_F(SaveWebFormTest, DeletesFromTheListOnlyWithTheRight) {
+    VC_REQUIRE_WX();
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "with the right" : "without the right");
+        const int first = AddWebForm("First", "https://mail.example.org/a");
+        const int second = AddWebForm("Second", "https://mail.example.org/b");
+        vc::Rights rights{};
+        rights.fill(1);
+        rights[vc::kRightDeleteWebForms] = allowed ? 1 : 0;
+        Exec("DELETE FROM logfile");
+        // Delete events are off in a new database; the switch is read when the dialog runs.
+        ASSERT_EQ(vc::SetDBParam("logpar2", "1", path_, kMasterKey), 1);
+
+        DialogDriver driver;
+        if (allowed)
+            driver.OnMessage("Are you sure you want to delete the object ''First''?", wxID_YES);
+        driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+            wxListCtrl* list = List(dlg);
+            ASSERT_THAT(Rows(list), ElementsAre("First", "Second"));
+            testsupport::SelectListItem(list, 0);
+            EXPECT_EQ(dlg.CreateListMenu()->IsEnabled(CSaveWebFormDlg::ID_FORM_DELETE), allowed);
+            ChooseDelete(dlg);
+            if (allowed) {
+                EXPECT_THAT(Rows(list), ElementsAre("Second"));
+                EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+            } else {
+                EXPECT_THAT(Rows(list), ElementsAre("First", "Second"));
+            }
+            Click(testsupport::FindById(&dlg, wxID_CANCEL));
+        });
+        EXPECT_EQ(Save("Mail", "https://mail.example.org/", nullptr, nullptr, rights), 2);
+
+        EXPECT_EQ(Query("SELECT count(*) FROM object WHERE object_id = ?", {first}),
+                  allowed ? 0 : 1);
+        EXPECT_EQ(Query("SELECT count(*) FROM webform_param WHERE object_id = ?", {first}),
+                  allowed ? 0 : 1);
+        EXPECT_EQ(Query("SELECT count(*) FROM object WHERE object_id = ?", {second}), 1);
+        EXPECT_EQ(Query("SELECT count(*) FROM logfile WHERE Object = ? AND Event = ?",
+                        {first, vc::EncryptPlain(vc::EventKindText(vc::kEventDeleteObject))}),
+                  allowed ? 1 : 0);
+        Exec("DELETE FROM object");
+    }
+}
+
+// A save the database refuses is reported; nothing of the new form is left and the dialog
+// stays open, so Cancel then reports that nothing was saved.
+TEST_F(SaveWebFormTest, AFailedSaveLeavesNothingAndKeepsTheDialogOpen) {
+    VC_REQUIRE_WX();
+    Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON webform_param BEGIN SELECT RAISE(ABORT, "
+        "'form settings refused'); END");
+    const int objectsBefore = Query("SELECT count(*) FROM object");
+    const std::vector<vc::WebFormField> page = {{"user", "u", "text"}};
+
+    DialogDriver driver;
+    driver.OnMessage("form settings refused");
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        Click(testsupport::FindById(&dlg, wxID_OK));
+        EXPECT_TRUE(dlg.IsModal());
+        Click(testsupport::FindById(&dlg, wxID_CANCEL));
+    });
+    EXPECT_EQ(Save("Site", "https://site.example/", nullptr, &page), 2);
+    EXPECT_EQ(Query("SELECT count(*) FROM object"), objectsBefore);
+    EXPECT_EQ(Query("SELECT count(*) FROM object_data WHERE object_id NOT IN (SELECT object_id "
+                    "FROM object)"),
+              0);
+}
+
+}  // namespace
