@@ -170,7 +170,7 @@ TEST_F(SaveWebFormTest, OverwritesAStoredFormOnlyAfterYes) {
         EXPECT_EQ(Value(bank, 5), "01/02/2020 03:04:05");
         EXPECT_EQ(WebFormIds().size(), 3u);
         EXPECT_EQ(Fields(bank).size(), 2u);
-        Click(testsupport::FindById(&dlg, wxID_OK));  // Yes
+        testsupport::ActivateListItem(list, 0);  // a double click asks too: Yes
     });
     EXPECT_EQ(Save("Bank login", "https://www.bank.com/login", nullptr, &page), 2);
 
