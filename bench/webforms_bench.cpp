@@ -373,6 +373,19 @@ int main(int argc, char** argv) {
                      e.Message().c_str());
         return 1;
     }
+    // The plan of the lookup that fills each element: it must start from the field name index.
+    {
+        vc::CppSQLite3DB db;
+        db.Open(Bench().path);
+        std::printf("Plan of the fill lookup:\n");
+        for (auto q = db.Query("EXPLAIN QUERY PLAN SELECT FIELD.field_id, OBJECT_DATA.value FROM "
+                               "FIELD, OBJECT_DATA ON FIELD.field_id = OBJECT_DATA.field_id WHERE "
+                               "FIELD.field_id = OBJECT_DATA.field_id AND FIELD.name =? AND "
+                               "FIELD.is_custom=1 AND FIELD.type =? AND OBJECT_DATA.object_id=?;",
+                               {"x", "text", 1});
+             !q.AtEnd(); q.Next())
+            std::printf("  %s\n", q.GetText(3).c_str());
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

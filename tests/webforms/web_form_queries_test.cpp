@@ -100,6 +100,16 @@ TEST_F(PageFormsTest, OutputsStartWithASeparatorAndFollowTheDatabaseOrder) {
     EXPECT_EQ(ids, "kept," + std::to_string(bank) + "," + std::to_string(mail));
 }
 
+TEST_F(PageFormsTest, OnlyWebFormRecordsAreListed) {
+    idOf["form"] = AddWebForm("form", "https://bank.com/");
+    // A contact record carrying an address row of its own is no web form.
+    const int contact = vc::CreateNewObject(5, 1);
+    vc::SetObjectFieldValue("contact", contact, 1);
+    Exec("INSERT INTO object_data (field_id, object_id, value) VALUES (100, ?, ?)",
+         {contact, vc::EncryptPlain("https://bank.com/")});
+    EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"form"});
+}
+
 TEST(PageSite, ShortensThreeLabelsUnlessThatLeavesAPublicSuffix) {
     EXPECT_EQ(vc::PageSite("https://www.bank.com/x"), "bank.com");
     EXPECT_EQ(vc::PageSite("https://bank.co.uk/"), "bank.co.uk");
