@@ -10,6 +10,8 @@
 #include <wx/bmpcbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <functional>
@@ -356,6 +358,26 @@ TEST_F(LogOnDialog, ShowPasswordUnmasksTheTypedTextAndIsRemembered) {
         },
         driver);
     EXPECT_EQ(GeneralSettings().GetInt("showp", 1), 0);
+}
+
+TEST_F(LogOnDialog, TheCapsLockWarningFollowsTheCapsLockKey) {
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            wxWindow* warning = ts::FindById(&dlg, CLogOnDlg::IDC_CAPS_WARNING);
+            EXPECT_EQ(warning->IsShown(), wxGetKeyState(WXK_CAPITAL));
+            const bool before = wxGetKeyState(WXK_CAPITAL);
+            wxUIActionSimulator keyboard;
+            for (bool expected : {!before, before}) {
+                Password(dlg)->SetFocus();
+                keyboard.Char(WXK_CAPITAL);
+                ts::Pump(200);
+                EXPECT_EQ(warning->IsShown(), expected);
+            }
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
 }
 
 TEST_F(LogOnDialog, Screenshot) {
