@@ -351,11 +351,14 @@ public:
             if (run.error_occurred || run.iterations <= 0) continue;
             const std::string& name = run.run_name.function_name;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
+            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
                 seconds[name] = run.real_accumulated_time / run.iterations;
+                cpuSeconds[name] = run.cpu_accumulated_time / run.iterations;
+            }
         }
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> seconds;     // wall time
+    std::map<std::string, double> cpuSeconds;  // processor time of this process
 };
 
 }  // namespace
@@ -400,19 +403,23 @@ int main(int argc, char** argv) {
         {"GetWebFormData, filling 100 inputs", "FillPage", 2.0},
         {"GetWebFormData, capturing 100 inputs", "CapturePage", 0},
     };
-    std::printf("\n%-42s %12s %12s %8s  %s\n", "operation", "system ms", "floor ms", "ratio",
-                "target");
+    // Wall time is what a user waits for; on a busy machine the processor-time ratio of the
+    // in-memory operations is the steadier figure.
+    std::printf("\n%-40s %10s %10s %7s %9s  %s\n", "operation", "system ms", "floor ms", "ratio",
+                "cpu ratio", "target");
     for (const Target& t : targets) {
-        const auto system = reporter.seconds.find(std::string(t.name) + "_System");
-        const auto floor = reporter.seconds.find(std::string(t.name) + "_Floor");
-        if (system == reporter.seconds.end() || floor == reporter.seconds.end()) continue;
-        const double ratio = system->second / floor->second;
+        const std::string system = std::string(t.name) + "_System";
+        const std::string floor = std::string(t.name) + "_Floor";
+        if (!reporter.seconds.contains(system) || !reporter.seconds.contains(floor)) continue;
+        const double ratio = reporter.seconds[system] / reporter.seconds[floor];
+        const double cpuRatio = reporter.cpuSeconds[system] / reporter.cpuSeconds[floor];
         char verdict[32] = "none yet";
         if (t.limit > 0)
             std::snprintf(verdict, sizeof verdict, "%s %.1f", ratio <= t.limit ? "<=" : "ABOVE",
                           t.limit);
-        std::printf("%-42s %12.3f %12.3f %8.2f  %s\n", t.operation, system->second * 1e3,
-                    floor->second * 1e3, ratio, verdict);
+        std::printf("%-40s %10.3f %10.3f %7.2f %9.2f  %s\n", t.operation,
+                    reporter.seconds[system] * 1e3, reporter.seconds[floor] * 1e3, ratio, cpuRatio,
+                    verdict);
     }
     std::error_code ignored;
     std::filesystem::remove_all(Bench().dir, ignored);
