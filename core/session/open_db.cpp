@@ -77,9 +77,13 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
+        // From version 5 a user whose custom_1 is not 0 may not log on, known or not.
+        const int version = GetDBParamInt("dbversion", dbPath, key);
         if (userKnown) {
-            CppSQLite3Query q =
-                db.Query("SELECT check_string FROM user WHERE user_id=?;", {userId});
+            CppSQLite3Query q = db.Query(
+                version >= 5 ? "SELECT check_string FROM user WHERE user_id=? AND custom_1 = 0;"
+                             : "SELECT check_string FROM user WHERE user_id=?;",
+                {userId});
             if (!q.AtEnd()) {
                 const std::string checkString = q.GetText(0);
                 q.Finish();
@@ -92,8 +96,6 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
             }
         }
 
-        const int version = GetDBParamInt("dbversion", dbPath, key);
-        // Users who may log on: from version 5 a user with custom_1 other than 0 may not.
         const char* countSql = version >= 5 ? "SELECT Count(user_id) FROM user WHERE custom_1 = 0;"
                                             : "SELECT Count(user_id) FROM user;";
         if (db.QueryInt(countSql) != 1) {

@@ -111,6 +111,16 @@ TEST_F(OpenDatabase, TheOneUserWhoMayLogOnIsTheOneLoggedOn) {
     EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "OK")));
 }
 
+TEST_F(OpenDatabase, AKnownUserWhoMayNotLogOnGetsTheDialog) {
+    const int bob = AddUser(path_, "Bob", "b0b", 0, "1");
+    AddUser(path_, "Carol", "c4rol");
+    ts::DialogDriver driver;
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) { ts::Click(ts::FindById(&dlg, wxID_CANCEL)); });
+    const Result r = Open(path_, "b0b", bob, true);
+    EXPECT_EQ(r.loggedOn, 0);
+    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "Cancel")));
+}
+
 TEST_F(OpenDatabase, AWrongKnownKeyFallsThroughToTheDialog) {
     const int bob = AddUser(path_, "Bob", "b0b");
     GeneralSettings().WriteInt("lastuserid", bob);
