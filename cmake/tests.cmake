@@ -26,7 +26,7 @@ vc_test_suite(session vc_session)
 vc_test_suite(webforms vc_webforms)
 vc_test_suite(browser vc_browser)
 vc_test_suite(host vc_storage)
-vc_test_suite(toolbar vc_toolbar vc_band_host)
+vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 
 # Suites that run our binaries need them built first.
 foreach(suite host session)
@@ -85,5 +85,5 @@ if(TARGET toolbar_tests)
   add_executable(toolbar_session_tool
                  ${CMAKE_SOURCE_DIR}/tests/toolbar/helpers/toolbar_session_tool.cpp)
   target_link_libraries(toolbar_session_tool PRIVATE vc_toolbar)
-  add_dependencies(toolbar_tests fake_core toolbar_session_tool VaultCoreHost)
+  add_dependencies(toolbar_tests fake_core toolbar_session_tool VaultCoreHost VaultCore)
 endif()

@@ -1,12 +1,12 @@
 #include "toolbar/toolbar_commands.h"
 
-#include "toolbar/session_commands.h"
+#include "toolbar/form_commands.h"
 
 namespace formband {
 
 std::unique_ptr<ToolbarCommands> MakeToolbarCommands(CMFToolbar& toolbar) {
-    // The session and database commands; the web-form commands are not part of it yet.
-    return std::make_unique<CSessionCommands>(toolbar);
+    // The session and database commands, with the web-form commands on top.
+    return std::make_unique<CFormCommands>(toolbar);
 }
 
 }  // namespace formband

@@ -1,0 +1,352 @@
+// Filling and logging in from the toolbar, with the real core library on a real database: the
+// page browser shows the demo site, its events reach the toolbar, and the site must receive
+// what the toolbar filled in. A new window is a real second browser process (bin/PageBrowser
+// with the registered toolbar).
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/records.h"
+#include "core/storage/schema.h"
+#include "core/storage/session.h"
+#include "core/storage/template_database.h"
+#include "platform/browser/page_browser.h"
+#include "platform/private_profile.h"
+#include "tests/support/demo_site.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+#include "tests/toolbar/popup_menus.h"
+#include "toolbar/core_binding.h"
+#include "toolbar/form_commands.h"
+#include "toolbar/form_lists.h"
+#include "toolbar/mf_toolbar.h"
+#include "toolbar/reflection_wnd.h"
+#include "toolbar/settings.h"
+#include "toolbar/shared_session.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/frame.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace formband {
+namespace {
+
+using platform::ComPtr;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+const std::string kMasterKey = vc::schema::kInitialAdminPassword;
+constexpr int kUser = 1;
+
+// Hands the browser's NavigateComplete2 and DocumentComplete to the toolbar, as the band
+// object does.
+class EventForwarder final : public platform::RefCountedObject<platform::IDispatch> {
+public:
+    explicit EventForwarder(CMFToolbar* toolbar) : toolbar_(toolbar) {}
+    platform::HRESULT QueryInterface(platform::REFIID riid, void** out) override {
+        *out = nullptr;
+        if (!(riid == platform::IID_IUnknown) && !(riid == platform::IID_IDispatch))
+            return platform::E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<platform::IDispatch*>(this);
+        return platform::S_OK;
+    }
+    platform::HRESULT GetTypeInfoCount(platform::UINT* count) override {
+        *count = 0;
+        return platform::S_OK;
+    }
+    platform::HRESULT GetTypeInfo(platform::UINT, platform::LCID, platform::ITypeInfo**) override {
+        return platform::E_NOTIMPL;
+    }
+    platform::HRESULT GetIDsOfNames(platform::REFIID, const std::string*, platform::UINT,
+                                    platform::LCID, platform::DISPID*) override {
+        return platform::E_NOTIMPL;
+    }
+    platform::HRESULT Invoke(platform::DISPID id, platform::REFIID, platform::LCID, platform::WORD,
+                             platform::DISPPARAMS*, platform::Variant*, platform::EXCEPINFO*,
+                             platform::UINT*) override {
+        if (id == platform::DISPID_NAVIGATECOMPLETE2) toolbar_->PageChanged();
+        if (id == platform::DISPID_DOCUMENTCOMPLETE) toolbar_->DocumentComplete();
+        return platform::S_OK;
+    }
+
+private:
+    CMFToolbar* toolbar_;
+};
+
+class FormCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        ASSERT_TRUE(site_.Running());
+        dir_ = testsupport::MakeTempDir("form-commands");
+        path_ = dir_ + "/vault.spm";
+        std::string error;
+        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
+        // The template's sample form stays out of the lists.
+        Exec(
+            "DELETE FROM object WHERE object_id IN (SELECT object_id FROM object_data WHERE "
+            "field_id = 2 AND value = ?)",
+            {vc::EncryptPlain("7")});
+        vc::Session() = {};
+        vc::Session().databasePath = path_;
+        vc::Session().masterKey = kMasterKey;
+        vc::Session().userId = kUser;
+
+        // Logged on, as by another browser window.
+        SharedSession().userId = kUser;
+        ASSERT_TRUE(SetSharedMasterKey(kMasterKey));
+        SharedSession().pendingAction = -1;
+        SharedSession().pendingFormId = -1;
+        settings_ = dir_ + "/VaultCore.ini";
+        platform::WritePrivateProfileString("Options", "iedbpath", path_, settings_);
+        binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings_);
+
+        frame_ = new wxFrame(nullptr, wxID_ANY, "browser", wxPoint(80, 80), wxSize(700, 120));
+        frame_->Show();
+        browser_ = platform::PageBrowser::Create();
+    }
+    void TearDown() override {
+        if (browser_) browser_->Quit();
+        if (frame_) frame_->Destroy();
+        testsupport::Pump(50);
+        SharedSession().userId = kNoUser;
+        ClearSharedMasterKey();
+    }
+
+    // The toolbar of the browser window; new windows are recorded, not opened, unless
+    // `openWindow` says otherwise.
+    CMFToolbar& MakeToolbar(CFormCommands::WindowOpener openWindow = {}) {
+        if (!openWindow)
+            openWindow = [this](const std::string& address) {
+                opened_.push_back(address);
+                return true;
+            };
+        toolbar_ = new CMFToolbar(
+            frame_,
+            [this, openWindow](CMFToolbar& t) {
+                auto commands = std::make_unique<CFormCommands>(t, *binding_, openWindow);
+                commands_ = commands.get();
+                return commands;
+            },
+            &CReflectionWnd::TooltipText);
+        toolbar_->SetBrowser(browser_.Get());
+        ComPtr<platform::IConnectionPointContainer> container;
+        ComPtr<platform::IConnectionPoint> point;
+        EXPECT_EQ(browser_.As(&container), platform::S_OK);
+        container->FindConnectionPoint(platform::DIID_DWebBrowserEvents2,
+                                       point.ReleaseAndGetAddressOf());
+        platform::DWORD cookie = 0;
+        forwarder_ = ComPtr<EventForwarder>(new EventForwarder(toolbar_));
+        point->Advise(static_cast<platform::IDispatch*>(forwarder_.Get()), &cookie);
+        frame_->Layout();
+        return *toolbar_;
+    }
+
+    void Exec(const std::string& sql, const vc::SqlParams& params = {}) {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute(sql, params);
+    }
+
+    // A web form for `url` holding the demo site's user name and password.
+    int AddForm(const std::string& name, const std::string& url,
+                const std::string& user = testsupport::DemoSite::kUser) {
+        const int id = vc::CreateNewObject(7, 1);
+        EXPECT_GT(id, 0);
+        vc::SetObjectFieldValue(name, id, 1);
+        vc::SetObjectFieldValue(url, id, 100);
+        EXPECT_GT(vc::InsertCustomField(id, user, "username", "text", 1, 0), 0);
+        EXPECT_GT(vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password",
+                                        "password", 1, 0),
+                  0);
+        Exec("INSERT INTO webform_param (object_id, user_id) VALUES (?, ?)", {id, kUser});
+        return id;
+    }
+
+    // Opens `url` in the browser and lets every load (and what the toolbar queues) run.
+    void Open(const std::string& url) {
+        ASSERT_EQ(browser_->Navigate(url, {}, {}, {}, {}), platform::S_OK);
+        browser_->RunPending();
+        ASSERT_EQ(browser_->LastError(), "");
+    }
+
+    // The value of the shown page's input named `name` (the first one).
+    std::string InputValue(const std::string& name) {
+        ComPtr<platform::IUnknown> document;
+        ComPtr<platform::IHTMLDocument2> html;
+        ComPtr<platform::IHTMLElementCollection> forms;
+        browser_->get_Document(document.ReleaseAndGetAddressOf());
+        document.As(&html);
+        int32_t count = 0;
+        if (!html || platform::FAILED(html->get_forms(forms.ReleaseAndGetAddressOf()))) return "";
+        forms->get_length(&count);
+        for (int32_t f = 0; f < count; ++f) {
+            ComPtr<platform::IUnknown> item;
+            ComPtr<platform::IHTMLFormElement> form;
+            forms->item(platform::Variant::Int(f), {}, item.ReleaseAndGetAddressOf());
+            item.As(&form);
+            ComPtr<platform::IUnknown> control;
+            ComPtr<platform::IHTMLInputElement> input;
+            form->item(platform::Variant::Text(name), {}, control.ReleaseAndGetAddressOf());
+            if (control && platform::SUCCEEDED(control.As(&input)) && input) {
+                std::string value;
+                input->get_value(&value);
+                return value;
+            }
+        }
+        return "";
+    }
+
+    std::string Location() {
+        std::string url;
+        browser_->get_LocationURL(&url);
+        return url;
+    }
+
+    static std::vector<std::string> Names(const std::vector<FormEntry>& forms) {
+        std::vector<std::string> names;
+        for (const auto& f : forms) names.push_back(f.name);
+        return names;
+    }
+
+    testsupport::DemoSite site_;
+    std::string dir_, path_, settings_;
+    std::unique_ptr<CoreBinding> binding_;
+    wxFrame* frame_ = nullptr;
+    CMFToolbar* toolbar_ = nullptr;
+    CFormCommands* commands_ = nullptr;
+    ComPtr<platform::PageBrowser> browser_;
+    ComPtr<EventForwarder> forwarder_;
+    std::vector<std::string> opened_;
+};
+
+// --- Reading the core library's lists ----------------------------------------------------------
+
+TEST(FormLists, NamesAndIdsArePairedInOrder) {
+    using Entries = std::vector<std::pair<int, std::string>>;
+    const struct {
+        const char* names;
+        const char* ids;
+        Entries expected;
+    } kCases[] = {
+        {"\t\n\rA\t\n\rB", ",12,7", {{12, "A"}, {7, "B"}}},
+        // An id list shorter than the names drops the names without ids.
+        {"\t\n\rA\t\n\rB\t\n\rC", ",12", {{12, "A"}}},
+        // Runs of separators, also at the start, yield no tokens; blanks stay in a name.
+        {"\r\r\tMy bank\n\n\t\rMail", ",,3,,,4,", {{3, "My bank"}, {4, "Mail"}}},
+        {"", ",1", {}},
+        {"\t\n\rA", "", {}},
+        // An id that is no number gives no entry (and no form 0).
+        {"\t\n\rA\t\n\rB", ",x,5", {{5, "B"}}},
+    };
+    for (const auto& c : kCases) {
+        Entries got;
+        for (const FormEntry& e : ParseFormList(c.names, c.ids)) got.emplace_back(e.id, e.name);
+        EXPECT_EQ(got, c.expected) << "names \"" << c.names << "\" ids \"" << c.ids << "\"";
+    }
+}
+
+TEST(FormLists, SortedByNameWithoutRegardToCase) {
+    std::vector<FormEntry> forms{{1, "mail"},  {2, "Bank"},   {3, "apple"}, {4, "Zoo"},
+                                 {5, "Émile"}, {6, "éclair"}, {7, "B"}};
+    SortFormList(forms);
+    std::vector<std::string> names;
+    for (const auto& f : forms) names.push_back(f.name);
+    EXPECT_THAT(names, ElementsAre("apple", "B", "Bank", "mail", "Zoo", "éclair", "Émile"));
+    EXPECT_FALSE(FormNameLess("ABC", "abc"));
+    EXPECT_FALSE(FormNameLess("abc", "ABC"));
+}
+
+// --- The Fill button ---------------------------------------------------------------------------
+
+TEST_F(FormCommandsTest, FillButtonFollowsTheFormsStoredForThePage) {
+    AddForm("Elsewhere", "https://other.example/login");
+    CMFToolbar& toolbar = MakeToolbar();
+    EXPECT_EQ(Names(toolbar.AllForms()), std::vector<std::string>{"Elsewhere"});
+
+    // No form for this site: no Fill button.
+    Open(site_.Url("/login"));
+    EXPECT_EQ(toolbar.GetToolPos(ID_FILL), wxNOT_FOUND);
+
+    // One form: its name on the button; a click fills the page without sending it.
+    const int demo = AddForm("demo login", site_.Url("/login"));
+    Open(site_.Url("/login"));
+    ASSERT_NE(toolbar.FindById(ID_FILL), nullptr);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "demo login");
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetKind(), wxITEM_NORMAL);
+    site_.ClearRequests();
+    ASSERT_TRUE(toolbar.Dispatch(ID_FILL));
+    EXPECT_EQ(browser_->RunPending(), 0);
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+    EXPECT_EQ(InputValue("username"), "alice");
+    EXPECT_EQ(InputValue("password"), "s3cret");
+
+    // Two forms: "Fill" with a drop-down of both, sorted without regard to case; choosing one
+    // fills it, again without sending.
+    const int other = AddForm("Demo admin", site_.Url("/login"), "admin");
+    Open(site_.Url("/login"));
+    ASSERT_NE(toolbar.FindById(ID_FILL), nullptr);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Fill");
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetKind(), wxITEM_DROPDOWN);
+    ASSERT_EQ(toolbar.PageForms().size(), 2u);
+    EXPECT_EQ(toolbar.PageForms()[0].id, other);
+    EXPECT_EQ(toolbar.PageForms()[1].id, demo);
+    EXPECT_EQ(Names(toolbar.PageForms()), (std::vector<std::string>{"Demo admin", "demo login"}));
+    site_.ClearRequests();
+    ASSERT_TRUE(toolbar.Dispatch(ID_FIRST_PAGE_FORM));
+    EXPECT_EQ(browser_->RunPending(), 0);
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+    EXPECT_EQ(InputValue("username"), "admin");
+    // The web forms menu's list holds all three, also sorted.
+    commands_->RefillAllForms();
+    EXPECT_EQ(Names(toolbar.AllForms()),
+              (std::vector<std::string>{"Demo admin", "demo login", "Elsewhere"}));
+}
+
+// --- Form actions ------------------------------------------------------------------------------
+
+TEST_F(FormCommandsTest, GoAndLoginFromTheContextMenuFillsAndSubmitsOnceThePageIsThere) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    CMFToolbar& toolbar = MakeToolbar();
+    Open(site_.Url("/search?q=start"));
+    site_.ClearRequests();
+
+    // Right-click the form in the web forms menu, then "Go && Login".
+    {
+        toolbartest::PopupMenus menus(&toolbar);
+        menus.Then(
+            [](wxMenu& menu) { toolbartest::PopupMenus::ClickItem(menu, 2, wxMOUSE_BTN_RIGHT); });
+        menus.Then([](wxMenu& menu) {
+            EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), "Go & Login");
+            toolbartest::PopupMenus::ClickItem(menu, 0, wxMOUSE_BTN_LEFT);
+        });
+        wxCommandEvent click(wxEVT_TOOL, ID_WEB_FORMS);
+        click.SetEventObject(&toolbar);
+        toolbar.ProcessWindowEvent(click);
+        testsupport::Pump(100);
+    }
+    ASSERT_EQ(toolbar.ContextFormId(), id);
+
+    // Nothing is sent before the page has loaded; then the login goes out.
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+    EXPECT_TRUE(commands_->Pending().set);
+    browser_->RunPending();
+    const auto posts = site_.RequestsTo("POST", "/login");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_THAT(posts[0].fields,
+                ::testing::IsSupersetOf({Pair("username", "alice"), Pair("password", "s3cret")}));
+    std::string title;
+    browser_->get_LocationName(&title);
+    EXPECT_EQ(title, "Welcome");
+    EXPECT_FALSE(commands_->Pending().set);
+}
+}  // namespace
+}  // namespace formband

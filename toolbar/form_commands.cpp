@@ -1,0 +1,249 @@
+#include "toolbar/form_commands.h"
+
+#include "toolbar/browser_window.h"
+#include "toolbar/form_exports.h"
+#include "toolbar/form_lists.h"
+#include "toolbar/mf_toolbar.h"
+#include "toolbar/shared_session.h"
+
+#include <algorithm>
+
+namespace formband {
+namespace {
+
+constexpr int kGoAndLogin = 1;
+constexpr int kLoginInNewWindow = 2;
+constexpr int kFillInNewWindow = 4;
+constexpr int kLoginCurrentForm = 5;
+constexpr int kFillCurrentForm = 6;
+constexpr int kGoTo = 7;
+
+// The pending actions a new window carries out: log in (4) or fill (6).
+constexpr int kPendingLogin = 4;
+constexpr int kPendingFill = 6;
+constexpr int kNone = -1;
+
+}  // namespace
+
+CFormCommands::CFormCommands(CMFToolbar& toolbar, CoreBinding& binding, WindowOpener openWindow)
+    : CSessionCommands(toolbar, binding),
+      openWindow_(openWindow ? std::move(openWindow) : WindowOpener(StartBrowserWindow)) {}
+
+bool CFormCommands::Ready() {
+    return Binding().IsDatabaseAvailable(true) && Binding().EnsureSession(&Toolbar()) != 0;
+}
+
+std::string CFormCommands::PageAddress() {
+    std::string url;
+    if (platform::IWebBrowser2* browser = Toolbar().Browser()) browser->get_LocationURL(&url);
+    return url;
+}
+
+std::string CFormCommands::FormAddress(int formId) {
+    std::string url;
+    Binding().CallCore<core::GetWebFormURLFn>(
+        core::kGetWebFormURL, [&](auto fn) { fn(formId, &url, Binding().DatabasePath()); });
+    return url;
+}
+
+std::vector<FormEntry> CFormCommands::ListForms(const std::string& pageUrl) {
+    std::string names, ids;
+    Binding().CallCore<core::GetCurrentWebFormsFn>(core::kGetCurrentWebForms, [&](auto fn) {
+        fn(&names, &ids, pageUrl, Binding().DatabasePath());
+    });
+    std::vector<FormEntry> entries = ParseFormList(names, ids);
+    SortFormList(entries);
+    return entries;
+}
+
+bool CFormCommands::PageBelongsTo(int formId) {
+    const std::string url = PageAddress();
+    if (url.empty()) return false;
+    const std::vector<FormEntry> forms = ListForms(url);
+    return std::any_of(forms.begin(), forms.end(),
+                       [&](const FormEntry& e) { return e.id == formId; });
+}
+
+void CFormCommands::Fill(int formId, bool submit) {
+    platform::IWebBrowser2* browser = Toolbar().Browser();
+    if (!browser) return;
+    Binding().CallCore<core::GetWebFormDataFn>(core::kGetWebFormData, [&](auto fn) {
+        fn(browser, formId, 1, Binding().DatabasePath(), Binding().MasterKey(), submit ? 1 : 0);
+    });
+}
+
+void CFormCommands::Navigate(const std::string& address) {
+    platform::IWebBrowser2* browser = Toolbar().Browser();
+    if (!browser || address.empty()) return;
+    browser->Stop();
+    browser->Navigate(address, {}, {}, {}, {});
+}
+
+// --- The lists and the Fill button -------------------------------------------------------------
+
+void CFormCommands::RefillPageForms() {
+    if (!Toolbar().Browser()) return;
+    std::vector<FormEntry>& list = Toolbar().PageForms();
+    list.clear();
+    const std::string url = PageAddress();
+    if (url.empty() || !Binding().IsDatabaseAvailable(false)) return;
+    list = ListForms(url);
+}
+
+void CFormCommands::RefillAllForms() {
+    // Without a database file there is nothing to ask (and nothing to create by asking).
+    if (!Binding().IsDatabaseAvailable(false)) return;
+    Toolbar().AllForms() = ListForms("");
+}
+
+void CFormCommands::PageChanged() {
+    if (!Binding().IsDatabaseAvailable(false) || !Toolbar().Browser()) return;
+    RefillPageForms();
+    const std::vector<FormEntry>& forms = Toolbar().PageForms();
+    if (forms.empty())
+        Toolbar().SetFillButton(CMFToolbar::FillButton::Hidden);
+    else if (forms.size() == 1)
+        Toolbar().SetFillButton(CMFToolbar::FillButton::SingleForm, forms[0].name);
+    else
+        Toolbar().SetFillButton(CMFToolbar::FillButton::DropDown);
+}
+
+int CFormCommands::DefaultAction(int formId) {
+    int32_t action = kDefaultFormAction;
+    const bool called = Binding().CallCore<core::GetWebFormActionFn>(
+        core::kGetWebFormAction,
+        [&](auto fn) { fn(&action, formId, Binding().UserId(), Binding().DatabasePath()); });
+    return called ? action : kDefaultFormAction;
+}
+
+// --- Browser events ----------------------------------------------------------------------------
+
+void CFormCommands::DocumentComplete() {
+    if (!Toolbar().Browser() || !Binding().IsDatabaseAvailable(false)) return;
+
+    // A new window's action, left by whichever toolbar opened the window.
+    SharedSessionBlock& shared = SharedSession();
+    const int action = shared.pendingAction;
+    const int formId = shared.pendingFormId;
+    if ((action == kPendingLogin || action == kPendingFill) && formId != kNone &&
+        PageBelongsTo(formId)) {
+        shared.pendingAction = kNone;
+        shared.pendingFormId = kNone;
+        GoOrFill(formId, true, action == kPendingLogin);
+    }
+
+    // This window's own fill, waiting for this document.
+    if (pending_.set && pending_.formId != kNone) {
+        const PendingFill fill = pending_;
+        pending_ = {};
+        if (PageBelongsTo(fill.formId)) Fill(fill.formId, fill.submit);
+    }
+}
+
+// --- Form actions ------------------------------------------------------------------------------
+
+bool CFormCommands::GoOrFill(int formId, bool fillNow, bool submit) {
+    if (!Toolbar().Browser() || PageAddress().empty()) return false;
+    if (!platform::ScopedLibrary(Binding().CoreLibraryPath())) return false;
+    if (fillNow) {
+        Fill(formId, submit);
+        return true;
+    }
+    const std::string address = FormAddress(formId);
+    if (address.empty()) return true;
+    Navigate(address);
+    pending_ = {true, formId, submit};
+    return true;
+}
+
+void CFormCommands::OpenNewWindow(const std::string& address, int pendingAction, int formId) {
+    // A window without an address would leave the action to some unrelated page.
+    if (address.empty()) return;
+    SharedSessionBlock& shared = SharedSession();
+    shared.pendingAction = pendingAction;
+    shared.pendingFormId = formId;
+    if (!openWindow_(address)) {
+        shared.pendingAction = kNone;
+        shared.pendingFormId = kNone;
+    }
+}
+
+void CFormCommands::Act(int formId, int action, const std::string& address) {
+    switch (action) {
+        case kGoAndLogin:
+            GoOrFill(formId, false, true);
+            break;
+        case kLoginInNewWindow:
+            OpenNewWindow(address, kPendingLogin, formId);
+            break;
+        case kFillInNewWindow:
+            OpenNewWindow(address, kPendingFill, formId);
+            break;
+        case kLoginCurrentForm:
+            GoOrFill(formId, true, true);
+            break;
+        case kFillCurrentForm:
+            GoOrFill(formId, true, false);
+            break;
+        case kGoTo:
+            Navigate(address);
+            break;
+        default:  // Go && Fill, and any unknown code
+            GoOrFill(formId, false, false);
+            break;
+    }
+}
+
+void CFormCommands::RunFormAction(int formId, int action) {
+    if (formId == kNone) return;
+    // Going to the address needs no session.
+    if (action == kGoTo) {
+        Navigate(FormAddress(formId));
+        return;
+    }
+    if (!Ready()) return;
+    const bool newWindow = action == kLoginInNewWindow || action == kFillInNewWindow;
+    Act(formId, action, newWindow ? FormAddress(formId) : std::string());
+}
+
+void CFormCommands::RunStoredForm(int index) {
+    if (!Ready()) return;
+    const std::vector<FormEntry>& forms = Toolbar().AllForms();
+    if (index < 0 || index >= static_cast<int>(forms.size())) return;
+    const int formId = forms[index].id;
+    const int action = DefaultAction(formId);
+    Act(formId, action, FormAddress(formId));
+}
+
+void CFormCommands::FillPageForm(int index) {
+    if (!Ready()) return;
+    const std::vector<FormEntry>& forms = Toolbar().PageForms();
+    if (index < 0 || index >= static_cast<int>(forms.size())) return;
+    Fill(forms[index].id, false);
+}
+
+void CFormCommands::SetDefaultAction(int formId, int action) {
+    if (formId == kNone || !Ready()) return;
+    Binding().CallCore<core::SetWebFormActionFn>(core::kSetWebFormAction, [&](auto fn) {
+        fn(action, formId, Binding().UserId(), Binding().DatabasePath());
+    });
+}
+
+void CFormCommands::SaveWebForm() {
+    platform::IWebBrowser2* browser = Toolbar().Browser();
+    if (!browser) return;
+    std::string title, url;
+    browser->get_LocationName(&title);
+    browser->get_LocationURL(&url);
+    if (!Ready()) return;
+    int32_t result = 0;
+    Binding().CallCore<core::RunSaveWebFormFn>(core::kRunSaveWebForm, [&](auto fn) {
+        fn(&result, title, url, Binding().DatabasePath(), Binding().MasterKey(), Binding().UserId(),
+           browser, SharedSession().rights, nullptr);
+    });
+    if (result != 1) return;
+    PageChanged();
+    RefillAllForms();
+}
+
+}  // namespace formband

@@ -1,0 +1,80 @@
+#pragma once
+// CFormCommands: the toolbar's work with stored web forms, on top of the session commands. It
+// keeps the toolbar's two form lists (the forms of the page shown, every form of the database)
+// and the Fill button in step with the page, and carries out the seven form actions:
+//
+//   1 Go && Login          go to the form's address; fill and submit once the page is there
+//   2 Login in New Window  the same in a new browser window
+//   3 Go && Fill           go to the form's address; fill once the page is there (the default)
+//   4 Fill in New Window   the same in a new browser window
+//   5 Login Current Form   fill and submit the page shown
+//   6 Fill Current Form    fill the page shown
+//   7 Go to                go to the form's address only
+//
+// A fill that waits for a page is pending: in this window (PendingFill) until its next
+// completed document, or, for a new window, in SharedSessionBlock until the first completed
+// document of any toolbar. Stored credentials only ever go into a page the form belongs to
+// (one the core library lists the form for): a completed document of another site drops this
+// window's pending fill, and leaves a pending new-window action to the window it was meant for.
+#include "toolbar/mf_toolbar.h"
+#include "toolbar/session_commands.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace formband {
+
+class CFormCommands : public CSessionCommands {
+public:
+    // Starts a new browser window at an address; false when it could not be started.
+    using WindowOpener = std::function<bool(const std::string& address)>;
+
+    explicit CFormCommands(CMFToolbar& toolbar, CoreBinding& binding = CoreBinding::Instance(),
+                           WindowOpener openWindow = {});
+
+    int DefaultAction(int formId) override;
+    void RefillAllForms() override;
+    void RefillPageForms() override;
+    void PageChanged() override;
+    void DocumentComplete() override;
+    void SaveWebForm() override;
+    void FillPageForm(int index) override;
+    void RunStoredForm(int index) override;
+    void RunFormAction(int formId, int action) override;
+    void SetDefaultAction(int formId, int action) override;
+
+    // Fills the page shown from form `formId` now (`fillNow`), or goes to the form's address
+    // and fills once the page has loaded; submits when `submit`. False when nothing could be
+    // done (no browser, no page shown, no core library).
+    bool GoOrFill(int formId, bool fillNow, bool submit);
+    // Leaves `pendingAction` (4 log in, 6 fill) on form `formId` for the first completed
+    // document and opens a new browser window at `address`. Nothing for an empty address.
+    void OpenNewWindow(const std::string& address, int pendingAction, int formId);
+
+    // The fill this window runs at its next completed document.
+    struct PendingFill {
+        bool set = false;
+        int formId = -1;
+        bool submit = false;
+    };
+    const PendingFill& Pending() const { return pending_; }
+
+private:
+    // The database-available test (with its message), then the logon. False ends a command.
+    bool Ready();
+    std::string PageAddress();
+    std::string FormAddress(int formId);
+    std::vector<FormEntry> ListForms(const std::string& pageUrl);
+    // The page shown is one form `formId` is stored for.
+    bool PageBelongsTo(int formId);
+    void Fill(int formId, bool submit);
+    void Navigate(const std::string& address);
+    // Carries out form action `action` (1-7, any other as 3) on `formId` at `address`.
+    void Act(int formId, int action, const std::string& address);
+
+    WindowOpener openWindow_;
+    PendingFill pending_;
+};
+
+}  // namespace formband

@@ -1,0 +1,102 @@
+#include "toolbar/form_lists.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <locale>
+
+namespace formband {
+namespace {
+
+std::vector<std::string> Tokens(const std::string& text, const char* separators) {
+    std::vector<std::string> tokens;
+    size_t pos = text.find_first_not_of(separators);
+    while (pos != std::string::npos) {
+        const size_t end = text.find_first_of(separators, pos);
+        tokens.push_back(text.substr(pos, end == std::string::npos ? end : end - pos));
+        pos = end == std::string::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return tokens;
+}
+
+bool ParseId(const std::string& text, int32_t* id) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    *id = static_cast<int32_t>(value);
+    return true;
+}
+
+// The next code point of UTF-8 `text` at `pos`; a byte that starts no valid sequence stands
+// for itself.
+char32_t NextCodePoint(const std::string& text, size_t& pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
+    if (length <= 1 || pos + length > text.size()) {
+        ++pos;
+        return lead;
+    }
+    char32_t cp = lead & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            ++pos;
+            return lead;
+        }
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    }
+    pos += length;
+    return cp;
+}
+
+const std::ctype<wchar_t>& Case() {
+    static const std::locale locale = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::exception&) {
+            return std::locale::classic();
+        }
+    }();
+    return std::use_facet<std::ctype<wchar_t>>(locale);
+}
+
+}  // namespace
+
+std::vector<FormEntry> ParseFormList(const std::string& names, const std::string& ids) {
+    const std::vector<std::string> nameTokens = Tokens(names, "\t\n\r");
+    const std::vector<std::string> idTokens = Tokens(ids, ",");
+    std::vector<FormEntry> entries;
+    for (size_t i = 0; i < nameTokens.size() && i < idTokens.size(); ++i) {
+        FormEntry entry;
+        if (nameTokens[i].empty() || !ParseId(idTokens[i], &entry.id)) continue;
+        entry.name = nameTokens[i];
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool FormNameLess(const std::string& a, const std::string& b) {
+    const std::ctype<wchar_t>& ct = Case();
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const wchar_t ca = ct.tolower(static_cast<wchar_t>(NextCodePoint(a, i)));
+        const wchar_t cb = ct.tolower(static_cast<wchar_t>(NextCodePoint(b, j)));
+        if (ca != cb) return ca < cb;
+    }
+    return i == a.size() && j < b.size();
+}
+
+void SortFormList(std::vector<FormEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const FormEntry& a, const FormEntry& b) {
+        return FormNameLess(a.name, b.name);
+    });
+}
+
+}  // namespace formband
