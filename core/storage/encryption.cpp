@@ -86,23 +86,23 @@ void CEncryption::SetKey(const std::string& passphrase) {
 }
 
 std::string CEncryption::EncryptString(const std::string& plaintext) const {
-    std::string cipher;
+    // CFB is a stream mode: the cipher text has exactly the plaintext's length, so the bytes
+    // go straight through the mode object without a filter pipeline.
+    std::string cipher(plaintext.size(), '\0');
     CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
-    CryptoPP::StringSource(
-        plaintext, true,
-        new CryptoPP::StreamTransformationFilter(aes, new CryptoPP::StringSink(cipher)));
+    aes.ProcessData(reinterpret_cast<CryptoPP::byte*>(cipher.data()),
+                    reinterpret_cast<const CryptoPP::byte*>(plaintext.data()), plaintext.size());
     return Base64Lines(cipher);
 }
 
 std::string CEncryption::DecryptString(const std::string& stored) const {
     const std::string cipher = Base64Bytes(CutAtZero(stored));
-    std::string plain;
+    std::string plain(cipher.size(), '\0');
     CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
-    CryptoPP::StringSource(
-        cipher, true,
-        new CryptoPP::StreamTransformationFilter(aes, new CryptoPP::StringSink(plain)));
+    aes.ProcessData(reinterpret_cast<CryptoPP::byte*>(plain.data()),
+                    reinterpret_cast<const CryptoPP::byte*>(cipher.data()), cipher.size());
     return CutAtZero(std::move(plain));
 }
 
