@@ -54,7 +54,8 @@ vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_
 file(GLOB host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 add_executable(VaultCoreHost ${host_srcs})
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
-target_link_libraries(VaultCoreHost PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
+# The demo command hosts the page browser window with the registered toolbar.
+target_link_libraries(VaultCoreHost PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host)
 vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
 

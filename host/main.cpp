@@ -16,6 +16,7 @@ int RunSession(const Args& args);
 int RunLock(const Args& args);
 int RunLogon(const Args& args);
 int RunToolbar(const Args& args);
+int RunDemo(const Args& args);
 }  // namespace host
 
 // The program's file version, shown by the about box.
@@ -45,6 +46,10 @@ const host::Command kCommands[] = {
      "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
      "                                          next to this program) with the browsers",
      host::RunToolbar},
+    {"demo",
+     "  VaultCore demo          fill and log in to a local demo site from the browser toolbar,\n"
+     "                          step by step (runs under xvfb-run when there is no display)",
+     host::RunDemo},
     {nullptr, nullptr, nullptr},
 };
 

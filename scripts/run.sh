@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
-"$build_dir/bin/VaultCore" --help
+"$build_dir/bin/VaultCore" demo
