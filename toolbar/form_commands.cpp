@@ -23,6 +23,18 @@ constexpr int kPendingLogin = 4;
 constexpr int kPendingFill = 6;
 constexpr int kNone = -1;
 
+// The host part of a page address ("" for an address without one, such as a local file).
+std::string HostOf(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return "";
+    const size_t start = scheme + 3;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? end : end - start);
+    authority =
+        authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
 }  // namespace
 
 CFormCommands::CFormCommands(CMFToolbar& toolbar, CoreBinding& binding, WindowOpener openWindow)
@@ -57,8 +69,9 @@ std::vector<FormEntry> CFormCommands::ListForms(const std::string& pageUrl) {
 }
 
 bool CFormCommands::PageBelongsTo(int formId) {
+    // A page without a host (a local file) is listed with every form: it belongs to none.
     const std::string url = PageAddress();
-    if (url.empty()) return false;
+    if (HostOf(url).empty()) return false;
     const std::vector<FormEntry> forms = ListForms(url);
     return std::any_of(forms.begin(), forms.end(),
                        [&](const FormEntry& e) { return e.id == formId; });

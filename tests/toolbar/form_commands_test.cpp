@@ -348,5 +348,87 @@ TEST_F(FormCommandsTest, GoAndLoginFromTheContextMenuFillsAndSubmitsOnceThePageI
     EXPECT_EQ(title, "Welcome");
     EXPECT_FALSE(commands_->Pending().set);
 }
+
+TEST_F(FormCommandsTest, WaitingCredentialsGoOnlyIntoAPageOfTheForm) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    MakeToolbar();
+    // A blank window has no current form to log in to.
+    EXPECT_FALSE(commands_->GoOrFill(id, true, true));
+
+    // Go && Login, but before the form's page loads the user opens a page of no site.
+    Open(site_.Url("/search?q=x"));
+    commands_->RunFormAction(id, 1);
+    ASSERT_TRUE(commands_->Pending().set);
+    const std::string page = dir_ + "/local.html";
+    ASSERT_TRUE(testsupport::WriteFile(
+        page,
+        "<form action=/login method=post><input name=username><input type=password "
+        "name=password></form>"));
+    browser_->Stop();
+    Open("file://" + page);
+    EXPECT_FALSE(commands_->Pending().set) << "the waiting fill is used up";
+    EXPECT_EQ(InputValue("username"), "");
+    EXPECT_EQ(InputValue("password"), "");
+
+    // A new window's login waits past such a page for one of the form's own.
+    SharedSession().pendingAction = 4;
+    SharedSession().pendingFormId = id;
+    Open("file://" + page);
+    EXPECT_EQ(SharedSession().pendingAction, 4);
+    EXPECT_EQ(InputValue("password"), "");
+    site_.ClearRequests();
+    Open(site_.Url("/login"));
+    EXPECT_EQ(SharedSession().pendingAction, -1);
+    EXPECT_EQ(SharedSession().pendingFormId, -1);
+    EXPECT_EQ(site_.RequestsTo("POST", "/login").size(), 1u);
+}
+
+TEST_F(FormCommandsTest, LoginInNewWindowIsCarriedOutByTheNewBrowserProcess) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    // The new browser process loads the registered toolbar, which finds this database in the
+    // settings and the logged-on user in the shared block.
+    setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
+    ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
+    platform::WritePrivateProfileString("Options", "iedbpath", path_, ToolbarSettingsPath());
+
+    pid_t browser = 0;
+    std::string openedAt;
+    CMFToolbar& toolbar = MakeToolbar([&](const std::string& address) {
+        openedAt = address;
+        const std::string program = VC_BIN_DIR "/PageBrowser";
+        std::vector<char*> argv{const_cast<char*>(program.c_str()),
+                                const_cast<char*>(address.c_str()), nullptr};
+        return posix_spawn(&browser, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    });
+    Open(site_.Url("/search?q=here"));
+    site_.ClearRequests();
+
+    // The form's default action is "Login in New Window"; choosing it in the web forms menu.
+    commands_->SetDefaultAction(id, 2);
+    commands_->RefillAllForms();
+    ASSERT_EQ(toolbar.AllForms().size(), 1u);
+    ASSERT_TRUE(toolbar.Dispatch(ID_FIRST_STORED_FORM));
+    ASSERT_GT(browser, 0);
+    EXPECT_EQ(openedAt, site_.Url("/login"));
+
+    bool sent = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!sent && std::chrono::steady_clock::now() < until) {
+        testsupport::Pump(50);
+        sent = !site_.RequestsTo("POST", "/login").empty();
+    }
+    kill(browser, SIGTERM);
+    waitpid(browser, nullptr, 0);
+
+    ASSERT_TRUE(sent) << "the new window did not log in";
+    EXPECT_THAT(site_.RequestsTo("POST", "/login")[0].fields,
+                ::testing::IsSupersetOf({Pair("username", "alice"), Pair("password", "s3cret")}));
+    EXPECT_EQ(SharedSession().pendingAction, -1);
+    EXPECT_EQ(SharedSession().pendingFormId, -1);
+    // This window stays where it was.
+    EXPECT_EQ(Location(), site_.Url("/search?q=here"));
+    EXPECT_FALSE(commands_->Pending().set);
+}
+
 }  // namespace
 }  // namespace formband
