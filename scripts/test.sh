@@ -6,4 +6,5 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+# One test at a time: window tests share the one Xvfb display, and some drive its real pointer.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
