@@ -18,9 +18,10 @@ int RunNew(const Args& args) {
         return 1;
     }
     std::printf(
-        "Created %s. Its user \"%s\" has the initial password \"%s\": change it after the first "
-        "logon.\n",
-        args[0].c_str(), vc::schema::kAdminName, vc::schema::kInitialAdminPassword);
+        "Created %s. Its user \"%s\" has the initial password \"%s\"; add your own users with "
+        "\"VaultCore user add %s NAME PASSWORD\".\n",
+        args[0].c_str(), vc::schema::kAdminName, vc::schema::kInitialAdminPassword,
+        args[0].c_str());
     return 0;
 }
 
