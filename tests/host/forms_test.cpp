@@ -6,12 +6,11 @@
 #include "core/storage/session.h"
 #include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,27 +18,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result RunHost(const std::vector<std::string>& args) {
-    const std::string errPath = testsupport::MakeTempDir("forms-run") + "/err";
-    std::string command = std::string("'") + VC_BIN_DIR + "/VaultCore'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " 2>'" + errPath + "'";
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[256];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = testsupport::ReadFile(errPath);
-    return r;
-}
+using testsupport::ProgramRun;
+using testsupport::RunHost;
 
 TEST(HostForms, ListsTheFormsOfAPageOrAll) {
     const std::string path = testsupport::MakeTempDir("forms") + "/db.spm";
@@ -55,7 +35,7 @@ TEST(HostForms, ListsTheFormsOfAPageOrAll) {
         vc::SetObjectFieldValue(url, ids.back(), 100);
     }
 
-    Result r = RunHost({"forms", path, "https://www.bank.com/account"});
+    ProgramRun r = RunHost({"forms", path, "https://www.bank.com/account"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(ids[0]) + "\tBank main\n");
 
@@ -67,7 +47,8 @@ TEST(HostForms, ListsTheFormsOfAPageOrAll) {
 }
 
 TEST(HostForms, ReportsAMissingDatabaseOrBadArguments) {
-    Result r = RunHost({"forms", testsupport::MakeTempDir("forms") + "/none.spm", "http://a.b/"});
+    ProgramRun r =
+        RunHost({"forms", testsupport::MakeTempDir("forms") + "/none.spm", "http://a.b/"});
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("VaultCore forms: cannot read"));
     EXPECT_EQ(r.out, "");

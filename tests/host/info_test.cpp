@@ -3,12 +3,11 @@
 #include "core/storage/encryption.h"
 #include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,28 +15,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// VaultCore with `args` (each quoted for the shell); stdout and stderr kept apart.
-Result RunHost(const std::vector<std::string>& args) {
-    const std::string errPath = testsupport::MakeTempDir("info-run") + "/err";
-    std::string command = std::string("'") + VC_BIN_DIR + "/VaultCore'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " 2>'" + errPath + "'";
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[256];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = testsupport::ReadFile(errPath);
-    return r;
-}
+using testsupport::ProgramRun;
+using testsupport::RunHost;
 
 std::string NewDatabase() {
     const std::string path = testsupport::MakeTempDir("info") + "/db.spm";
@@ -46,7 +25,7 @@ std::string NewDatabase() {
 }
 
 TEST(HostInfo, ReportsANewDatabase) {
-    const Result r = RunHost({"info", NewDatabase()});
+    const ProgramRun r = RunHost({"info", NewDatabase()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "schema version: 17\nusers: 1\nrecords: 3\nweb forms: 1\n");
 }
@@ -67,7 +46,7 @@ TEST(HostInfo, CountsWhatTheFileHolds) {
         db.Execute("UPDATE param SET value = ? WHERE param_id = 'dbversion'",
                    {vc::EncryptPlain("12")});
     }
-    const Result r = RunHost({"info", path});
+    const ProgramRun r = RunHost({"info", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "schema version: 12\nusers: 2\nrecords: 5\nweb forms: 2\n");
 }
@@ -84,7 +63,7 @@ TEST(HostInfo, UnreadableFilesAreErrors) {
         {{"info"}, "expected one database path"},
     };
     for (const auto& c : kCases) {
-        const Result r = RunHost(c.args);
+        const ProgramRun r = RunHost(c.args);
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_EQ(r.out, "");

@@ -2,6 +2,7 @@
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
 #include "tests/support/environment.h"
+#include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,28 +40,15 @@ public:
 };
 const auto* const kScope = ::testing::AddGlobalTestEnvironment(new SharedMemoryScope);
 
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
 struct Outcome {
     int status = -1;
     std::string out;
 };
 
-// VaultCore with `args`, stderr joined to stdout.
+// VaultCore with `args`; what it wrote to stdout, then what it wrote to stderr.
 Outcome Host(const std::vector<std::string>& args) {
-    std::string command = Quote(VC_BIN_DIR "/VaultCore");
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " 2>&1";
-    Outcome r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[256];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const testsupport::ProgramRun run = testsupport::RunHost(args);
+    return {run.status, run.out + run.err};
 }
 
 std::string ObjectText(const char* name) {

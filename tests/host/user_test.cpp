@@ -3,59 +3,19 @@
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "tests/support/environment.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs VaultCore with `args`; `env` entries ("NAME=value") are added to the environment.
-HostRun RunHost(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    const std::string dir = testsupport::MakeTempDir("run");
-    const std::string bin = std::string(VC_BIN_DIR) + "/VaultCore";
-    std::vector<char*> argv{const_cast<char*>(bin.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    HostRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = testsupport::ReadFile(dir + "/out");
-    run.err = testsupport::ReadFile(dir + "/err");
-    return run;
-}
+using testsupport::ProgramRun;
+using testsupport::RunHost;
 
 // A database file with the user and parameter tables, optionally at a given logon scheme.
 std::string MakeDatabase(int scheme = 0) {
@@ -98,7 +58,7 @@ int Scheme(const std::string& path) {
 
 TEST(HostUserTest, SchemeOneUserLogsOnWithThePassword) {
     const std::string path = MakeDatabase();
-    const HostRun add = RunHost({"user", "add", path, "Alice O'Neil", "pa ss"});
+    const ProgramRun add = RunHost({"user", "add", path, "Alice O'Neil", "pa ss"});
     ASSERT_EQ(add.status, 0) << add.err;
     EXPECT_EQ(RunHost({"user", "add", path, "bob", ""}).status, 0);
 
@@ -113,7 +73,7 @@ TEST(HostUserTest, SchemeOneUserLogsOnWithThePassword) {
     EXPECT_FALSE(vc::VerifyCheckString("pa  ss", alice.checkString));
     EXPECT_TRUE(vc::VerifyCheckString("", ReadUser(path, 2).checkString));
 
-    const HostRun list = RunHost({"user", "list", path});
+    const ProgramRun list = RunHost({"user", "list", path});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, "1\tAlice O'Neil\n2\tbob\n");
 }
@@ -155,7 +115,7 @@ TEST(HostUserTest, SwitchingSchemeOnlyWhenEveryUserCanStillLogOn) {
     const std::string used = MakeDatabase();
     ASSERT_EQ(RunHost({"user", "add", used, "gina", "pw"}).status, 0);
     const std::string before = testsupport::ReadFile(used);
-    const HostRun refused = RunHost({"user", "add", used, "hank", "pw", "--scheme", "2"});
+    const ProgramRun refused = RunHost({"user", "add", used, "hank", "pw", "--scheme", "2"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("scheme"), std::string::npos) << refused.err;
     EXPECT_EQ(testsupport::ReadFile(used), before);
@@ -196,7 +156,7 @@ TEST(HostUserTest, BadInputIsOneLineAndLeavesFilesAlone) {
     const std::string dbBytes = testsupport::ReadFile(db);
     const std::string noTablesBytes = testsupport::ReadFile(noTables);
     for (const auto& args : cases) {
-        const HostRun run = RunHost(args);
+        const ProgramRun run = RunHost(args);
         std::string joined;
         for (const auto& a : args) joined += a + " ";
         EXPECT_EQ(run.status, 1) << joined;
@@ -213,13 +173,13 @@ TEST(HostUserTest, BadInputIsOneLineAndLeavesFilesAlone) {
 TEST(HostUserTest, BuiltInKeySettingIsHonoured) {
     const std::string path = MakeDatabase();
     const std::string key = "0123456789abcdefghijklmnopqrstuv";
-    ASSERT_EQ(RunHost({"user", "add", path, "kim", "pw"}, {"VAULTCORE_BUILTIN_KEY=" + key}).status,
-              0);
+    const auto withKey = testsupport::CurrentEnvironment({"VAULTCORE_BUILTIN_KEY=" + key});
+    ASSERT_EQ(RunHost({"user", "add", path, "kim", "pw"}, withKey).status, 0);
     vc::CEncryption cipher;
     cipher.SetKey(key);
     EXPECT_EQ(cipher.DecryptString(ReadUser(path, 1).name), "kim");
     EXPECT_NE(vc::DecryptPlain(ReadUser(path, 1).name), "kim");
-    EXPECT_EQ(RunHost({"user", "list", path}, {"VAULTCORE_BUILTIN_KEY=" + key}).out, "1\tkim\n");
+    EXPECT_EQ(RunHost({"user", "list", path}, withKey).out, "1\tkim\n");
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "tests/support/run_program.h"
+
+#include "tests/support/environment.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+std::string NameOf(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+}  // namespace
+
+std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& set,
+                                            const std::vector<std::string>& unset) {
+    std::vector<std::string> leftOut = unset;
+    for (const std::string& entry : set) leftOut.push_back(NameOf(entry));
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (std::find(leftOut.begin(), leftOut.end(), NameOf(entry)) == leftOut.end())
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), set.begin(), set.end());
+    return environment;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment) {
+    const std::string dir = MakeTempDir("run");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        pid_t ended = 0;
+        do ended = waitpid(pid, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        if (ended == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFile(dir + "/out");
+    run.err = ReadFile(dir + "/err");
+    return run;
+}
+
+ProgramRun RunHost(const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
+    return RunProgram(VC_BIN_DIR "/VaultCore", args, environment);
+}
+
+}  // namespace testsupport
