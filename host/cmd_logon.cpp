@@ -3,12 +3,10 @@
 // --user the user id and key are tried first, without a dialog; --key alone is the password a
 // single-user database of the second logon scheme is tried with. Otherwise the logon dialog
 // shows. The key is never printed.
-#include "core/session/open_db.h"
 #include "host/commands.h"
-#include "platform/wx_init.h"
+#include "host/logon.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace host {
@@ -18,14 +16,6 @@ namespace {
 int Fail(const std::string& text) {
     std::fprintf(stderr, "VaultCore logon: %s\n", text.c_str());
     return 1;
-}
-
-bool ParseUserId(const std::string& text, int32_t& id) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    id = std::atoi(text.c_str());
-    return true;
 }
 
 }  // namespace
@@ -57,11 +47,7 @@ int RunLogon(const Args& args) {
     }
     if (path.empty()) return Fail("expected a database path (see VaultCore --help)");
 
-    int32_t loggedOn = 0;
-    int32_t rights[11] = {};
-    OpenDB(path, &key, &userId, &loggedOn, userKnown ? 1 : 0, rights);
-    platform::ShutdownWx();
-    if (loggedOn != 1) {
+    if (!LogOn(path, key, userId, userKnown)) {
         std::puts("Not logged on.");
         return 2;
     }

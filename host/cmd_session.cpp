@@ -7,11 +7,10 @@
 //
 // VaultCore lock: ends a held session: wipes and removes the three objects; the holder sees
 // them gone and ends too.
-#include "core/session/open_db.h"
 #include "host/commands.h"
+#include "host/logon.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
-#include "platform/wx_init.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -36,14 +35,6 @@ const std::array<const char*, 3> kObjects{platform::kHostPathObject, platform::k
 int Fail(const std::string& text) {
     std::fprintf(stderr, "VaultCore: %s\n", text.c_str());
     return 1;
-}
-
-bool ParseUserId(const std::string& text, int32_t& id) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    id = std::atoi(text.c_str());
-    return true;
 }
 
 // The key the toolbar wrote into the descriptor named by the environment, read to its end.
@@ -106,11 +97,8 @@ int RunSession(const Args& args) {
             return Fail("a session is held already; \"VaultCore lock\" ends it");
     }
 
-    int32_t loggedOn = 0;
-    int32_t rights[11] = {};
-    OpenDB(path, &key, &userId, &loggedOn, userKnown ? 1 : 0, rights);
-    platform::ShutdownWx();
-    if (loggedOn != 1) return Fail("nobody is logged on to \"" + path + "\"");
+    if (!LogOn(path, key, userId, userKnown))
+        return Fail("nobody is logged on to \"" + path + "\"");
     if (key.size() >= platform::kSharedTextSize)
         return Fail("the master key is longer than 255 bytes and cannot be shared");
 
