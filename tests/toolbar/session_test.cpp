@@ -9,6 +9,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/run_program.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/database_files.h"
 #include "toolbar/host_program.h"
@@ -25,7 +26,6 @@
 #include <wx/filedlg.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -50,26 +50,6 @@ public:
     }
 };
 const auto* const kScope = ::testing::AddGlobalTestEnvironment(new SharedMemoryScope);
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome RunCommand(const std::string& command) {
-    Outcome r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[256];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
 
 std::string PublishedText(const char* name) {
     auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
@@ -114,9 +94,9 @@ protected:
     }
 
     // The other browser process, on the same folder and settings.
-    Outcome OtherProcess(const std::string& command) const {
-        return RunCommand(Quote(VC_BIN_DIR "/toolbar_session_tool") + " " + Quote(folder_) + " " +
-                          Quote(settings_) + " " + command);
+    testsupport::ProgramRun OtherProcess(const std::string& command) const {
+        return testsupport::RunProgram(VC_BIN_DIR "/toolbar_session_tool",
+                                       {folder_, settings_, command});
     }
 
     std::string dir_, folder_, settings_, log_, database_;
@@ -155,13 +135,10 @@ private:
 // A database made by the host program with one user "alice" (logon scheme 1: her master key is
 // her password). Returns her user id, or -1.
 int MakeDatabaseWithUser(const std::string& path, const std::string& password) {
-    const std::string host = Quote(VC_BIN_DIR "/VaultCore");
-    if (RunCommand(host + " new " + Quote(path) + " 2>&1").status != 0) return -1;
-    if (RunCommand(host + " user add " + Quote(path) + " alice " + Quote(password) + " 2>&1")
-            .status != 0)
-        return -1;
-    const Outcome list = RunCommand(host + " user list " + Quote(path));
-    std::istringstream in(list.out);
+    using testsupport::RunHost;
+    if (RunHost({"new", path}).status != 0) return -1;
+    if (RunHost({"user", "add", path, "alice", password}).status != 0) return -1;
+    std::istringstream in(RunHost({"user", "list", path}).out);
     for (std::string line; std::getline(in, line);)
         if (line.size() > 6 && line.substr(line.size() - 6) == "\talice") return std::stoi(line);
     return -1;
@@ -214,7 +191,7 @@ TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     ASSERT_EQ(OpenDbCalls(), 1);
 
     // Another browser process is logged on too, without a logon of its own.
-    Outcome other = OtherProcess("ensure");
+    testsupport::ProgramRun other = OtherProcess("ensure");
     EXPECT_EQ(other.out, "1 5\n");
     EXPECT_EQ(OpenDbCalls(), 1);
 
