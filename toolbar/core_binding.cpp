@@ -8,6 +8,7 @@
 #include "toolbar/host_session.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
+#include "toolbar/res/string_table.h"
 #include "toolbar/settings.h"
 #include "toolbar/shared_session.h"
 
@@ -26,8 +27,6 @@ constexpr int kRussian = 1049;
 constexpr char kLibraryFileName[] = "libVaultCore.so";
 constexpr char kHostFileName[] = "VaultCore";
 
-constexpr char kNoDatabaseText[] =
-    "The passwords file is currently not available or has not been created. ";
 constexpr char kKeyTooLongText[] =
     "The master key is longer than 255 bytes and cannot be shared with the other browser "
     "windows. The user has not been logged on.";
@@ -73,7 +72,9 @@ int32_t CoreBinding::UserId() const {
 
 bool CoreBinding::IsDatabaseAvailable(bool showMessage) const {
     if (DatabaseFileExists(databasePath_)) return true;
-    if (showMessage) platform::ShowMessageBox(kNoDatabaseText, kProgramTitle, platform::MB_OK);
+    if (showMessage)
+        platform::ShowMessageBox(LoadToolbarString(IDS_NO_DATABASE), kProgramTitle,
+                                 platform::MB_OK);
     return false;
 }
 

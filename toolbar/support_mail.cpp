@@ -1,6 +1,7 @@
 #include "toolbar/support_mail.h"
 
 #include "toolbar/identifiers.h"
+#include "toolbar/res/string_table.h"
 
 #include <sys/utsname.h>
 
@@ -8,17 +9,6 @@
 
 namespace formband {
 namespace {
-
-// Line feed first, then carriage return, as the mail texts have always been written.
-constexpr char kInformationRequestSubject[] = "Vidazave Dodazid - Information Request";
-constexpr char kBugReportSubject[] = "Vidazave Dodazid - Bug Report";
-constexpr char kBodyStart[] = "Hello Vidazave Dodazid developers,\n\rI'm using ";
-constexpr char kBodyVersion[] = " Version ";
-constexpr char kInformationRequestEnd[] =
-    "\n\rand would like to obtain some more information about your program. ";
-constexpr char kBugReportEnd[] =
-    "\n\rand would like to report a bug.\n\r\n\rThe bug description: \n\r\n\rSteps to "
-    "reproduce the bug:\n\r\n\r\n\r\n\rMy operating system - ";
 
 std::string DistributionName() {
     std::ifstream in("/etc/os-release");
@@ -54,9 +44,12 @@ std::string OperatingSystemText() {
 SupportMailText ComposeSupportMail(SupportMailKind kind, const std::string& versionText) {
     SupportMailText mail;
     const bool bug = kind == SupportMailKind::BugReport;
-    mail.subject = bug ? kBugReportSubject : kInformationRequestSubject;
-    mail.body = std::string(kBodyStart) + kProgramTitle + kBodyVersion + versionText;
-    mail.body += bug ? std::string(kBugReportEnd) + OperatingSystemText() : kInformationRequestEnd;
+    // The texts put a line feed before the carriage return, as they always have.
+    mail.subject =
+        LoadToolbarString(bug ? IDS_MAIL_BUG_REPORT_SUBJECT : IDS_MAIL_INFORMATION_REQUEST_SUBJECT);
+    mail.body = FormatToolbarString(IDS_MAIL_BODY_START, kProgramTitle) + versionText;
+    mail.body += bug ? LoadToolbarString(IDS_MAIL_BUG_REPORT_END) + OperatingSystemText()
+                     : LoadToolbarString(IDS_MAIL_INFORMATION_REQUEST_END);
     return mail;
 }
 

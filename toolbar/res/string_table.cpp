@@ -24,8 +24,18 @@ std::string LoadToolbarString(int id) {
         {IDS_HELP, "&Help"},
         {IDS_INFORMATION_REQUEST, "&Information Request"},
         {IDS_BUG_REPORT, "&Bug Report"},
+        {IDS_MAIL_INFORMATION_REQUEST_SUBJECT, "Vidazave Dodazid - Information Request"},
+        {IDS_MAIL_BODY_START, "Hello Vidazave Dodazid developers,\n\rI'm using %s Version "},
+        {IDS_MAIL_INFORMATION_REQUEST_END,
+         "\n\rand would like to obtain some more information about your program. "},
+        {IDS_MAIL_BUG_REPORT_END,
+         "\n\rand would like to report a bug.\n\r\n\rThe bug description: \n\r\n\rSteps to "
+         "reproduce the bug:\n\r\n\r\n\r\n\rMy operating system - "},
         {IDS_EDIT_FORMS, "Edit..."},
         {IDS_LOCK, "Lock"},
+        {IDS_MAIL_BUG_REPORT_SUBJECT, "Vidazave Dodazid - Bug Report"},
+        {IDS_NO_DATABASE,
+         "The passwords file is currently not available or has not been created. "},
         {IDS_GO_AND_LOGIN, "Go && Login"},
         {IDS_LOGIN_NEW_WINDOW, "Login in New Window"},
         {IDS_GO_AND_FILL, "Go && Fill"},
@@ -37,6 +47,14 @@ std::string LoadToolbarString(int id) {
     };
     const auto found = table.find(id);
     return found == table.end() ? std::string() : std::string(found->second);
+}
+
+std::string FormatToolbarString(int id, const std::string& arg) {
+    std::string text = LoadToolbarString(id);
+    for (size_t at = text.find("%s"); at != std::string::npos;
+         at = text.find("%s", at + arg.size()))
+        text.replace(at, 2, arg);
+    return text;
 }
 
 }  // namespace formband

@@ -25,8 +25,14 @@ enum StringId : int {
     IDS_HELP = 141,
     IDS_INFORMATION_REQUEST = 202,
     IDS_BUG_REPORT = 204,
+    IDS_MAIL_INFORMATION_REQUEST_SUBJECT = 214,
+    IDS_MAIL_BODY_START = 215,  // "%s" is the program title
+    IDS_MAIL_INFORMATION_REQUEST_END = 216,
+    IDS_MAIL_BUG_REPORT_END = 218,  // followed by the operating system's text
     IDS_EDIT_FORMS = 219,
     IDS_LOCK = 220,
+    IDS_MAIL_BUG_REPORT_SUBJECT = 32989,
+    IDS_NO_DATABASE = 32990,
     IDS_GO_AND_LOGIN = 32992,
     IDS_LOGIN_NEW_WINDOW = 32994,
     IDS_GO_AND_FILL = 32996,
@@ -39,5 +45,8 @@ enum StringId : int {
 
 // The text of string `id`; "" for an id the table does not hold.
 std::string LoadToolbarString(int id);
+
+// The text of string `id` with every "%s" replaced by `arg`.
+std::string FormatToolbarString(int id, const std::string& arg);
 
 }  // namespace formband
