@@ -1,6 +1,7 @@
 #include "platform/com/registrar.h"
 #include "platform/registry.h"
 #include "tests/support/environment.h"
+#include "tests/support/registry_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 namespace {
 
 using platform::Hive;
+using testsupport::DumpRegistry;
 namespace registry = platform::registry;
 
 // Shaped like a component server's script: shared parents kept, its own keys rebuilt.
@@ -54,25 +56,6 @@ protected:
     void SetUp() override {
         folder_ = testsupport::MakeTempDir("registry");
         setenv("VAULTCORE_REGISTRY_DIR", folder_.c_str(), 1);
-    }
-
-    // Every key and value of a hive as "path" and "path|name=value" lines.
-    static std::set<std::string> Dump(Hive hive, const std::string& path = "") {
-        std::set<std::string> lines;
-        for (const std::string& name : registry::ValueNames(hive, path)) {
-            std::string value;
-            if (auto text = registry::GetString(hive, path, name))
-                value = "'" + *text + "'";
-            else if (auto number = registry::GetDword(hive, path, name))
-                value = std::to_string(*number);
-            lines.insert(path + "|" + name + "=" + value);
-        }
-        for (const std::string& sub : registry::SubKeys(hive, path)) {
-            const std::string subPath = path.empty() ? sub : path + "\\" + sub;
-            lines.insert(subPath);
-            lines.merge(Dump(hive, subPath));
-        }
-        return lines;
     }
 
     static platform::HRESULT RunScript(bool doRegister, const std::string& script = kServerScript) {
@@ -120,13 +103,13 @@ TEST_F(RegistrarTest, RegisterTwiceThenUnregisterTwiceLeavesExactlyTheExpectedKe
     ASSERT_TRUE(registry::SetString(Hive::ClassesRoot, clsidKey, "Stale", "x"));
 
     ASSERT_EQ(RunScript(true), platform::S_OK);
-    EXPECT_EQ(Dump(Hive::ClassesRoot), kRegisteredClasses);
-    EXPECT_EQ(Dump(Hive::LocalMachine), kRegisteredMachine);
+    EXPECT_EQ(DumpRegistry(Hive::ClassesRoot), kRegisteredClasses);
+    EXPECT_EQ(DumpRegistry(Hive::LocalMachine), kRegisteredMachine);
 
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(RunScript(false), platform::S_OK) << "round " << round;
-        EXPECT_EQ(Dump(Hive::ClassesRoot), std::set<std::string>{"CLSID"});
-        EXPECT_EQ(Dump(Hive::LocalMachine),
+        EXPECT_EQ(DumpRegistry(Hive::ClassesRoot), std::set<std::string>{"CLSID"});
+        EXPECT_EQ(DumpRegistry(Hive::LocalMachine),
                   (std::set<std::string>{"Software", "Software\\Microsoft"}));
     }
 }
@@ -138,7 +121,7 @@ TEST_F(RegistrarTest, UnregisteringKeepsWhatOthersPutBesideAndBelowTheScriptsKey
     // An ordinary key of the script that someone else has added a subkey to stays.
     ASSERT_TRUE(registry::CreateKey(Hive::ClassesRoot, "Demo.Thing.1\\Shell"));
     ASSERT_EQ(RunScript(false), platform::S_OK);
-    EXPECT_EQ(Dump(Hive::ClassesRoot),
+    EXPECT_EQ(DumpRegistry(Hive::ClassesRoot),
               (std::set<std::string>{
                   "CLSID", "CLSID\\{00000000-1111-2222-3333-444444444444}",
                   "CLSID\\{00000000-1111-2222-3333-444444444444}|='Someone else'", "Demo.Thing.1",
@@ -160,10 +143,11 @@ TEST_F(RegistrarTest, NamedValuesOfKeptKeysGoAndDeleteRemovesOnRegistration) {
     ASSERT_TRUE(registry::SetString(Hive::CurrentUser, "Software", "Other", "theirs"));
     ASSERT_TRUE(registry::CreateKey(Hive::CurrentUser, "Software\\Obsolete\\Deep"));
     ASSERT_EQ(RunScript(true, script), platform::S_OK);
-    EXPECT_EQ(Dump(Hive::CurrentUser), (std::set<std::string>{"Software", "Software|Marker='ours'",
-                                                              "Software|Other='theirs'"}));
+    EXPECT_EQ(
+        DumpRegistry(Hive::CurrentUser),
+        (std::set<std::string>{"Software", "Software|Marker='ours'", "Software|Other='theirs'"}));
     ASSERT_EQ(RunScript(false, script), platform::S_OK);
-    EXPECT_EQ(Dump(Hive::CurrentUser),
+    EXPECT_EQ(DumpRegistry(Hive::CurrentUser),
               (std::set<std::string>{"Software", "Software|Other='theirs'"}));
 }
 
@@ -174,7 +158,7 @@ TEST_F(RegistrarTest, ReplacementsAreTakenLiterallyAndPercentCanBeEscaped) {
               platform::S_OK);
     EXPECT_EQ(registry::GetString(Hive::CurrentUser, "Paths", ""), "/a/b' } HKLM { X");
     EXPECT_EQ(registry::GetString(Hive::CurrentUser, "Paths", "Share"), "100% /a/b' } HKLM { X");
-    EXPECT_EQ(Dump(Hive::LocalMachine), std::set<std::string>{});
+    EXPECT_EQ(DumpRegistry(Hive::LocalMachine), std::set<std::string>{});
 }
 
 TEST_F(RegistrarTest, FaultyScriptsNameTheLineAndWriteNothing) {
@@ -208,14 +192,14 @@ TEST_F(RegistrarTest, FaultyScriptsNameTheLineAndWriteNothing) {
             << c.script;
         EXPECT_EQ(error, c.error) << c.script;
     }
-    EXPECT_EQ(Dump(Hive::ClassesRoot), std::set<std::string>{});
+    EXPECT_EQ(DumpRegistry(Hive::ClassesRoot), std::set<std::string>{});
 }
 
 TEST_F(RegistrarTest, AFailedWriteTakesBackWhatWasWritten) {
     // The machine hive cannot be written: its file's place is taken by a folder.
     std::filesystem::create_directories(folder_ + "/HKEY_LOCAL_MACHINE.hive");
     EXPECT_EQ(RunScript(true), platform::E_ACCESSDENIED);
-    EXPECT_EQ(Dump(Hive::ClassesRoot), std::set<std::string>{"CLSID"});
+    EXPECT_EQ(DumpRegistry(Hive::ClassesRoot), std::set<std::string>{"CLSID"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/registry.h"
 #include "tests/support/environment.h"
+#include "tests/support/registry_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace platform;
+using testsupport::DumpRegistry;
 
 constexpr CLSID kClsid = GuidLiteral("{77C4F138-832D-424e-B411-B74E1698C97A}");
 constexpr IID kIidZorvaneBar = GuidLiteral("{E27F6938-8F59-4A5C-B0BE-F83FCAE58A10}");
@@ -41,25 +43,6 @@ protected:
         auto f = reinterpret_cast<F>(dlsym(module_, name));
         EXPECT_NE(f, nullptr) << name;
         return f;
-    }
-
-    // Every key and value of a hive as "path" and "path|name=value" lines.
-    static std::set<std::string> Dump(Hive hive, const std::string& path = "") {
-        std::set<std::string> lines;
-        for (const std::string& name : registry::ValueNames(hive, path)) {
-            std::string value;
-            if (auto text = registry::GetString(hive, path, name))
-                value = "'" + *text + "'";
-            else if (auto number = registry::GetDword(hive, path, name))
-                value = std::to_string(*number);
-            lines.insert(path + "|" + name + "=" + value);
-        }
-        for (const std::string& sub : registry::SubKeys(hive, path)) {
-            const std::string subPath = path.empty() ? sub : path + "\\" + sub;
-            lines.insert(subPath);
-            lines.merge(Dump(hive, subPath));
-        }
-        return lines;
     }
 
     void* module_ = nullptr;
@@ -168,14 +151,14 @@ TEST_F(ToolbarServerTest, RegisterTwiceThenUnregisterTwiceLeavesExactlyTheExpect
 
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(registerServer_(), S_OK) << "round " << round;
-        EXPECT_EQ(Dump(Hive::ClassesRoot), RegisteredClassesRoot(module));
-        EXPECT_EQ(Dump(Hive::LocalMachine), RegisteredMachine(module));
+        EXPECT_EQ(DumpRegistry(Hive::ClassesRoot), RegisteredClassesRoot(module));
+        EXPECT_EQ(DumpRegistry(Hive::LocalMachine), RegisteredMachine(module));
     }
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(unregisterServer_(), S_OK) << "round " << round;
-        EXPECT_EQ(Dump(Hive::ClassesRoot),
+        EXPECT_EQ(DumpRegistry(Hive::ClassesRoot),
                   (std::set<std::string>{"CLSID", "TypeLib", "Interface"}));
-        EXPECT_EQ(Dump(Hive::LocalMachine), kMachineParents);
+        EXPECT_EQ(DumpRegistry(Hive::LocalMachine), kMachineParents);
     }
 }
 
