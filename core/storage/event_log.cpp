@@ -1,5 +1,6 @@
 #include "core/storage/event_log.h"
 
+#include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
@@ -48,24 +49,8 @@ LogSettings LoadLogSettings(const std::string& dbPath, const std::string& master
 }
 
 std::string EventKindText(int kind) {
-    switch (kind) {
-        case kEventLogon:
-            return "Logon";
-        case kEventOpenObject:
-            return "Open object";
-        case kEventDeleteObject:
-            return "Delete object";
-        case kEventEditObject:
-            return "Edit object";
-        case kEventError:
-            return "Error";
-        case kEventNewObject:
-            return "New object";
-        case kEventDataChanged:
-            return "Data changed";
-        default:
-            return "Unknown";
-    }
+    // Kinds 1-7 are the string table's ids 4009-4015 in order.
+    return IsKnownKind(kind) ? LoadString(IDS_EVENT_LOGON + kind - kEventLogon) : "Unknown";
 }
 
 void WriteLogFileEvent(const std::string& dbPath, int kind, int userId,

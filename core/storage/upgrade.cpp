@@ -1,5 +1,6 @@
 #include "core/storage/upgrade.h"
 
+#include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
@@ -11,13 +12,6 @@
 
 namespace vc {
 namespace {
-
-// Names the steps give to the templates and fields they add.
-constexpr const char* kWebFormTemplateName = "WebForm";
-constexpr const char* kShowOnToolbarName = "Show on Toolbar";
-constexpr const char* kAutologinName = "Autologin";
-constexpr const char* kCellPhoneTemplateName = "Cell Phone";
-constexpr const char* kFtpServerTemplateName = "FTP Server";
 
 // The rights every user gets when rights are introduced.
 constexpr const char* kInitialRights = "1/1/1/1/0/1/0/0/0/0/0";
@@ -88,7 +82,7 @@ void NameStringField(CppSQLite3DB& db, int fieldId, const char* name) {
         {EncryptPlain(name), fieldId});
 }
 
-void AddTemplate(CppSQLite3DB& db, int templateId, const char* name, int icon) {
+void AddTemplate(CppSQLite3DB& db, int templateId, const std::string& name, int icon) {
     db.Execute("INSERT INTO template (template_id, name, icon, is_enable) VALUES ( ?, ?, ?,1 )",
                {templateId, EncryptPlain(name), icon});
 }
@@ -121,13 +115,13 @@ int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterK
 int UpdateToVersion2(const std::string& dbPath, const std::string& masterKey) {
     return RunStep(2, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute("INSERT INTO template (template_id, name, icon, is_enable) VALUES ( 7, ?, 0,1 )",
-                   {EncryptPlain(kWebFormTemplateName)});
+                   {EncryptPlain(LoadString(IDS_WEB_FORM_TEMPLATE))});
         db.Execute(
             "UPDATE field SET name = ? , type = 'int', is_popupmenu = 0 WHERE  field_id = 98;",
-            {EncryptPlain(kShowOnToolbarName)});
+            {EncryptPlain(LoadString(IDS_SHOW_ON_TOOLBAR))});
         db.Execute(
             "UPDATE field SET name = ? , type = 'int', is_popupmenu = 0 WHERE  field_id = 99;",
-            {EncryptPlain(kAutologinName)});
+            {EncryptPlain(LoadString(IDS_AUTOLOGIN))});
         AddTemplateFields(db, 7, {1, 2, 3, 4, 5, 6, 7, 8, 11, 98, 99});
         db.Execute(
             "UPDATE field SET type = 'string', is_popupmenu = 0 WHERE  field_id = 21 OR field_id = "
@@ -385,7 +379,7 @@ int UpdateToVersion15(const std::string& dbPath, const std::string& masterKey) {
 
 int UpdateToVersion16(const std::string& dbPath, const std::string& masterKey) {
     return RunStep(16, dbPath, masterKey, [](CppSQLite3DB& db) {
-        AddTemplate(db, 8, kCellPhoneTemplateName, 149);
+        AddTemplate(db, 8, LoadString(IDS_CELL_PHONE_TEMPLATE), 149);
         constexpr std::pair<int, const char*> kPhoneFields[] = {
             {103, "Mobile Operator"}, {104, "PIN1"}, {105, "PUK1"}, {106, "PIN2"}, {107, "PUK2"},
             {108, "Model"},           {109, "IMEI"},
@@ -398,7 +392,7 @@ int UpdateToVersion16(const std::string& dbPath, const std::string& masterKey) {
 
 int UpdateToVersion17(const std::string& dbPath, const std::string& masterKey) {
     return RunStep(17, dbPath, masterKey, [](CppSQLite3DB& db) {
-        AddTemplate(db, 9, kFtpServerTemplateName, 119);
+        AddTemplate(db, 9, LoadString(IDS_FTP_SERVER_TEMPLATE), 119);
         NameStringField(db, 110, "Remote Dir");
         AddTemplateFields(db, 9, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 101, 110});
     });
