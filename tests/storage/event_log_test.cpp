@@ -5,8 +5,8 @@
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/message_recorder.h"
 
 #include <gmock/gmock.h>
@@ -36,12 +36,7 @@ class EventLog : public ::testing::Test {
 protected:
     void SetUp() override {
         path_ = testsupport::MakeTempDir("eventlog") + "/test.spm";
-        std::string error;
-        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
-        vc::Session() = {};
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = kMasterKey;
-        vc::Session().userId = 3;
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 3, kMasterKey));
         vc::Session().logSettings = AllOn();
     }
 

@@ -4,8 +4,8 @@
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/message_recorder.h"
 
 #include <gmock/gmock.h>
@@ -34,12 +34,8 @@ class RecordStore : public ::testing::Test {
 protected:
     void SetUp() override {
         path_ = testsupport::MakeTempDir("records") + "/test.spm";
-        std::string error;
-        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
-        vc::Session() = {};
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        vc::Session().userId = 1;
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::UseFreshDatabase(path_, 1, vc::schema::kInitialAdminPassword));
     }
 
     void Exec(const std::string& sql, const vc::SqlParams& params = {}) {

@@ -7,12 +7,12 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "platform/browser/page_browser.h"
 #include "platform/private_profile.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/toolbar/popup_menus.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/form_commands.h"
@@ -88,17 +88,8 @@ protected:
         ASSERT_TRUE(site_.Running());
         dir_ = testsupport::MakeTempDir("form-commands");
         path_ = dir_ + "/vault.spm";
-        std::string error;
-        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
-        // The template's sample form stays out of the lists.
-        Exec(
-            "DELETE FROM object WHERE object_id IN (SELECT object_id FROM object_data WHERE "
-            "field_id = 2 AND value = ?)",
-            {vc::EncryptPlain("7")});
-        vc::Session() = {};
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = kMasterKey;
-        vc::Session().userId = kUser;
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, kUser, kMasterKey));
+        testsupport::RemoveSampleWebForm(path_);
 
         // Logged on, as by another browser window.
         SharedSession().userId = kUser;

@@ -6,10 +6,10 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "core/webforms/web_form_exports.h"
 #include "platform/browser/page_browser.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +26,8 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("webforms");
         path_ = dir_ + "/test.spm";
-        std::string error;
-        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
-        // The template's own sample web form stays out of the way of the tests' lists.
-        Exec(
-            "DELETE FROM object WHERE object_id IN (SELECT object_id FROM object_data WHERE "
-            "field_id = 2 AND value = ?)",
-            {vc::EncryptPlain("7")});
-        vc::Session() = {};
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = kMasterKey;
-        vc::Session().userId = 1;
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey));
+        testsupport::RemoveSampleWebForm(path_);
         browser_ = platform::PageBrowser::Create();
     }
     void TearDown() override { browser_->Quit(); }

@@ -1,0 +1,37 @@
+#pragma once
+// A fresh copy of the template database with the session values pointed at it, for the suites
+// that link the storage layer (this header is not part of the support library's own code).
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/session.h"
+#include "core/storage/template_database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testsupport {
+
+// Makes `path` a copy of the template database and points the session values at it, logged on
+// as `userId` with `masterKey`. Fails the current test when the copy cannot be made (wrap the
+// call in ASSERT_NO_FATAL_FAILURE to stop there).
+inline void UseFreshDatabase(const std::string& path, int userId, const std::string& masterKey) {
+    std::string error;
+    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path, &error)) << error;
+    vc::Session() = {};
+    vc::Session().databasePath = path;
+    vc::Session().masterKey = masterKey;
+    vc::Session().userId = userId;
+}
+
+// Deletes the template's sample web form from `path`, so that only a test's own forms are listed.
+inline void RemoveSampleWebForm(const std::string& path) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    db.Execute(
+        "DELETE FROM object WHERE object_id IN (SELECT object_id FROM object_data WHERE "
+        "field_id = 2 AND value = ?)",
+        {vc::EncryptPlain("7")});
+}
+
+}  // namespace testsupport
