@@ -7,6 +7,7 @@
 #include "core/session/logon_keyboard.h"
 #include "core/session/logon_texts.h"
 #include "core/session/menu_edit.h"
+#include "core/session/utility_exports.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
@@ -27,9 +28,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-
-// The help opener of the library; weak, so the dialog works in a program that lacks it.
-extern "C" int32_t OpenHelpFile(int32_t contextId) __attribute__((weak));
 
 namespace vc {
 namespace {
@@ -176,7 +174,7 @@ void CLogOnDlg::CreateControls() {
             event.Skip();
             return;
         }
-        if (OpenHelpFile != nullptr) OpenHelpFile(IDH_LOGON);
+        OpenHelpFile(IDH_LOGON);
     });
 
     SetSizer(top);

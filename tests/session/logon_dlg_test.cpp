@@ -2,12 +2,15 @@
 // password, the keyboard panel, the options menu.
 #include "core/session/logon_dlg.h"
 #include "core/session/logon_keyboard.h"
+#include "core/session/app.h"
 #include "core/session/open_db.h"
 #include "tests/session/logon_fixture.h"
 #include "tests/support/dialog_driver.h"
 
 #include <gmock/gmock.h>
+#include <wx/app.h>
 #include <wx/bmpcbox.h>
+#include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -378,6 +381,28 @@ TEST_F(LogOnDialog, TheCapsLockWarningFollowsTheCapsLockKey) {
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         },
         driver);
+}
+
+TEST_F(LogOnDialog, F1OpensTheLogonHelp) {
+    ts::DialogDriver driver;
+    RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            // The help window runs its own modal loop over the dialog: look at it and
+            // close it from inside that loop.
+            std::string page;
+            wxTheApp->CallAfter([&page] {
+                wxHtmlHelpFrame* frame = vc::TheApp().Help().GetFrame();
+                if (frame == nullptr) return;
+                page = frame->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage().utf8_string();
+                frame->Close(true);
+            });
+            ts::PressKey(Password(dlg), WXK_F1);
+            EXPECT_THAT(page, ::testing::EndsWith("logon.htm"));
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    ts::Pump(100);
 }
 
 TEST_F(LogOnDialog, Screenshot) {
