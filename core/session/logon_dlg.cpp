@@ -4,6 +4,7 @@
 #include "core/options/settings_file.h"
 #include "core/res/logon_art.h"
 #include "core/res/strings.h"
+#include "core/session/app.h"
 #include "core/session/logon_keyboard.h"
 #include "core/session/logon_texts.h"
 #include "core/session/menu_edit.h"
@@ -25,7 +26,6 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -35,14 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Settings of the dialog, section "General" of the settings file.
-constexpr char kSectionGeneral[] = "General";
 constexpr const Setting& kShowKeyboard = SettingNamed("General", "showkeyboard");
 constexpr char kLastUserIdKey[] = "lastuserid";
 constexpr int kLastUserIdDefault = 1;
 constexpr char kShowPasswordKey[] = "showp";
-
-// Backup files end with this extension.
-constexpr char kBackupExtension[] = ".buspm";
 
 // Passes of the quiet wipes of the duress routine.
 constexpr int kDuressFilePasses = 3;
