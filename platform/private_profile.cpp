@@ -1,8 +1,8 @@
 #include "platform/private_profile.h"
 
 #include "platform/locked_file.h"
+#include "platform/same_name.h"
 
-#include <cctype>
 #include <climits>
 #include <string_view>
 #include <vector>
@@ -18,16 +18,6 @@ std::string_view Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // The file as lines (without their line breaks), with what each line means.

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/locked_file.h"
+#include "platform/same_name.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -30,16 +31,6 @@ struct Key {
     std::vector<Value> values;
     std::vector<Key> subkeys;
 };
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // "A\\B\\\\C\\" -> {"A", "B", "C"}: empty names between separators are ignored.
 std::vector<std::string> SplitPath(const std::string& path) {

@@ -1,19 +1,12 @@
 #include "platform/com/registrar.h"
 
+#include "platform/same_name.h"
+
 #include <cctype>
 #include <charconv>
 
 namespace platform {
 namespace {
-
-bool SameWord(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == '\0';
-}
 
 struct Token {
     enum Kind { Word, Quoted, Open, Close, Equals, End } kind = End;
@@ -108,7 +101,7 @@ private:
             }
             const std::string* value = nullptr;
             for (const auto& [key, replacement] : replacements_)
-                if (SameWord(key, name.c_str())) value = &replacement;
+                if (SameName(key, name.c_str())) value = &replacement;
             if (!value) throw ParseError{line, "unknown replacement %" + name + "%"};
             out += *value;
         }
@@ -141,11 +134,11 @@ public:
 
 private:
     static bool ReadHive(const std::string& word, Hive* hive) {
-        if (SameWord(word, "HKCR") || SameWord(word, "HKEY_CLASSES_ROOT")) {
+        if (SameName(word, "HKCR") || SameName(word, "HKEY_CLASSES_ROOT")) {
             *hive = Hive::ClassesRoot;
-        } else if (SameWord(word, "HKCU") || SameWord(word, "HKEY_CURRENT_USER")) {
+        } else if (SameName(word, "HKCU") || SameName(word, "HKEY_CURRENT_USER")) {
             *hive = Hive::CurrentUser;
-        } else if (SameWord(word, "HKLM") || SameWord(word, "HKEY_LOCAL_MACHINE")) {
+        } else if (SameName(word, "HKLM") || SameName(word, "HKEY_LOCAL_MACHINE")) {
             *hive = Hive::LocalMachine;
         } else {
             return false;
@@ -199,9 +192,9 @@ private:
         RegistrarScript::Value value;
         value.name = std::move(name);
         const Token& type = Next();
-        if (type.kind == Token::Word && SameWord(type.text, "s")) {
+        if (type.kind == Token::Word && SameName(type.text, "s")) {
             value.text = Expect(Token::Quoted, "quoted text after s").text;
-        } else if (type.kind == Token::Word && SameWord(type.text, "d")) {
+        } else if (type.kind == Token::Word && SameName(type.text, "d")) {
             const Token& number = Next();
             if (number.kind != Token::Word && number.kind != Token::Quoted)
                 throw ParseError{number.line,
@@ -210,7 +203,7 @@ private:
                 throw ParseError{number.line, "'" + number.text + "' is not a 32-bit number"};
             value.isDword = true;
         } else if (type.kind == Token::Word &&
-                   (SameWord(type.text, "b") || SameWord(type.text, "m"))) {
+                   (SameName(type.text, "b") || SameName(type.text, "m"))) {
             throw ParseError{type.line, "value type '" + type.text + "' is not supported"};
         } else {
             throw ParseError{type.line, "expected s or d, found " + Describe(type)};
@@ -241,7 +234,7 @@ private:
                 return keys;
             }
             if (token.kind == Token::End) throw ParseError{token.line, "a '}' is missing"};
-            if (token.kind == Token::Word && SameWord(token.text, "val")) {
+            if (token.kind == Token::Word && SameName(token.text, "val")) {
                 Next();
                 if (!owner) throw ParseError{token.line, "a value needs a key to belong to"};
                 std::string name = ReadName("a value name");
@@ -257,11 +250,11 @@ private:
         RegistrarScript::Key key;
         const Token& first = Peek();
         if (first.kind == Token::Word) {
-            if (SameWord(first.text, "NoRemove"))
+            if (SameName(first.text, "NoRemove"))
                 key.flag = RegistrarScript::Flag::NoRemove;
-            else if (SameWord(first.text, "ForceRemove"))
+            else if (SameName(first.text, "ForceRemove"))
                 key.flag = RegistrarScript::Flag::ForceRemove;
-            else if (SameWord(first.text, "Delete"))
+            else if (SameName(first.text, "Delete"))
                 key.flag = RegistrarScript::Flag::Delete;
             if (key.flag != RegistrarScript::Flag::None) Next();
         }

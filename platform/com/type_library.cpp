@@ -2,23 +2,13 @@
 
 #include "platform/com/object.h"
 #include "platform/com/registrar.h"
-
-#include <cctype>
+#include "platform/same_name.h"
 
 namespace platform {
 namespace {
 
 // The proxy of automation interfaces, marshalled from their type library.
 constexpr const char kAutomationProxy[] = "{00020424-0000-0000-C000-000000000046}";
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 class TypeInfo : public ITypeInfo {
 public:
