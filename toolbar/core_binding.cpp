@@ -62,7 +62,7 @@ CoreBinding::CoreBinding(std::string folder, std::string settingsPath)
 
 CoreBinding& CoreBinding::Instance() {
     static CoreBinding binding(platform::ModuleFolderOf(reinterpret_cast<const void*>(&Instance)),
-                               ToolbarSettingsPath());
+                               platform::SettingsFilePath());
     return binding;
 }
 

@@ -1,9 +1,6 @@
 #include "core/options/settings_file.h"
 
 #include "core/options/ini.h"
-#include "platform/special_folders.h"
-
-#include <filesystem>
 
 namespace vc {
 namespace {
@@ -19,14 +16,6 @@ CIni SettingsIni(const Setting& setting) {
 }
 
 }  // namespace
-
-std::string SettingsFilePath() {
-    const std::string folder = platform::GetSpecialFolderPath(platform::CSIDL_LOCAL_APPDATA) +
-                               "Brontigo Software/Vidazave Dodazid";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder + "/VaultCore.ini";
-}
 
 int ReadSettingInt(const Setting& setting, int slot) {
     return SettingsIni(setting).GetInt(KeyName(setting, slot), setting.intDefault);

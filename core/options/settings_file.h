@@ -3,14 +3,14 @@
 // A missing or unwritable file gives the table's defaults on reading; writes to it fail quietly
 // (the result is only for callers that care).
 #include "core/options/settings_keys.h"
+#include "platform/settings_file_path.h"
 
 #include <string>
 
 namespace vc {
 
-// <local application data>/Brontigo Software/Vidazave Dodazid/VaultCore.ini. The folder is
-// created when it does not exist yet.
-std::string SettingsFilePath();
+// The settings file shared with the toolbar and the host program.
+using platform::SettingsFilePath;
 
 // `slot` numbers the keys of a numbered setting (1 ... slots); it is ignored for the others.
 int ReadSettingInt(const Setting& setting, int slot = 0);

@@ -380,7 +380,7 @@ TEST_F(FormCommandsTest, LoginInNewWindowIsCarriedOutByTheNewBrowserProcess) {
     // settings and the logged-on user in the shared block.
     setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
     ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
-    platform::WritePrivateProfileString("Options", "iedbpath", path_, ToolbarSettingsPath());
+    platform::WritePrivateProfileString("Options", "iedbpath", path_, platform::SettingsFilePath());
 
     pid_t browser = 0;
     std::string openedAt;
