@@ -319,8 +319,8 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     Step("Closing the browser window");
     closeWindow();
     RunToolbar({"unregister"});
-    if (!answered || answer.find("Welcome") == std::string::npos)
-        return Fail("the site did not welcome the user");
+    if (!answered || answer.find(std::string("Welcome ") + kSiteUser) == std::string::npos)
+        return Fail("the site did not welcome \"" + std::string(kSiteUser) + "\"");
     std::printf("Done: the toolbar logged in to the demo site with the stored web form.\n");
     return 0;
 }

@@ -186,6 +186,222 @@ std::string LimitNesting(std::string_view markup) {
     return out;
 }
 
+bool IsBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Collects a page's readable content as a browser lays out its text: block elements start and
+// end blocks, headings and list items give their blocks a role, white space collapses, <br>
+// breaks a line and preformatted text keeps its line breaks. Walks without recursion.
+class ContentBuilder {
+public:
+    std::vector<TextBlock> Build(const GumboNode* root) {
+        struct Step {
+            const GumboNode* node;
+            bool leaving;
+        };
+        std::vector<Step> stack{{root, false}};
+        while (!stack.empty()) {
+            const Step step = stack.back();
+            stack.pop_back();
+            const GumboNode* node = step.node;
+            if (step.leaving) {
+                Leave(node->v.element.tag);
+                continue;
+            }
+            const GumboVector* children = nullptr;
+            if (node->type == GUMBO_NODE_DOCUMENT) {
+                children = &node->v.document.children;
+            } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+                Append(node->v.text.text);
+            } else if (node->type == GUMBO_NODE_ELEMENT && Enter(node)) {
+                stack.push_back({node, true});
+                children = &node->v.element.children;
+            }
+            // Comments, template contents and foreign (SVG, MathML) content show no text here.
+            if (!children) continue;
+            for (unsigned i = children->length; i-- > 0;)
+                stack.push_back({static_cast<const GumboNode*>(children->data[i]), false});
+        }
+        EndBlock();
+        return std::move(blocks_);
+    }
+
+private:
+    static bool IsBlock(GumboTag tag) {
+        switch (tag) {
+            case GUMBO_TAG_ADDRESS:
+            case GUMBO_TAG_ARTICLE:
+            case GUMBO_TAG_ASIDE:
+            case GUMBO_TAG_BLOCKQUOTE:
+            case GUMBO_TAG_CAPTION:
+            case GUMBO_TAG_CENTER:
+            case GUMBO_TAG_DD:
+            case GUMBO_TAG_DETAILS:
+            case GUMBO_TAG_DIR:
+            case GUMBO_TAG_DIV:
+            case GUMBO_TAG_DL:
+            case GUMBO_TAG_DT:
+            case GUMBO_TAG_FIELDSET:
+            case GUMBO_TAG_FIGCAPTION:
+            case GUMBO_TAG_FIGURE:
+            case GUMBO_TAG_FOOTER:
+            case GUMBO_TAG_FORM:
+            case GUMBO_TAG_H1:
+            case GUMBO_TAG_H2:
+            case GUMBO_TAG_H3:
+            case GUMBO_TAG_H4:
+            case GUMBO_TAG_H5:
+            case GUMBO_TAG_H6:
+            case GUMBO_TAG_HEADER:
+            case GUMBO_TAG_HGROUP:
+            case GUMBO_TAG_HR:
+            case GUMBO_TAG_LEGEND:
+            case GUMBO_TAG_LI:
+            case GUMBO_TAG_MAIN:
+            case GUMBO_TAG_MENU:
+            case GUMBO_TAG_NAV:
+            case GUMBO_TAG_OL:
+            case GUMBO_TAG_P:
+            case GUMBO_TAG_PRE:
+            case GUMBO_TAG_SECTION:
+            case GUMBO_TAG_SUMMARY:
+            case GUMBO_TAG_TABLE:
+            case GUMBO_TAG_TR:
+            case GUMBO_TAG_UL:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Elements whose contents a reader never sees as text: metadata, scripts, style sheets,
+    // raw text the page did not mean to show, and form controls (which have views of their
+    // own).
+    static bool IsUnread(GumboTag tag) {
+        switch (tag) {
+            case GUMBO_TAG_HEAD:
+            case GUMBO_TAG_TITLE:
+            case GUMBO_TAG_SCRIPT:
+            case GUMBO_TAG_STYLE:
+            case GUMBO_TAG_TEMPLATE:
+            case GUMBO_TAG_NOSCRIPT:
+            case GUMBO_TAG_NOEMBED:
+            case GUMBO_TAG_NOFRAMES:
+            case GUMBO_TAG_IFRAME:
+            case GUMBO_TAG_TEXTAREA:
+            case GUMBO_TAG_SELECT:
+            case GUMBO_TAG_DATALIST:
+            case GUMBO_TAG_BUTTON:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    static int HeadingLevel(GumboTag tag) {
+        switch (tag) {
+            case GUMBO_TAG_H1:
+                return 1;
+            case GUMBO_TAG_H2:
+                return 2;
+            case GUMBO_TAG_H3:
+                return 3;
+            case GUMBO_TAG_H4:
+                return 4;
+            case GUMBO_TAG_H5:
+                return 5;
+            case GUMBO_TAG_H6:
+                return 6;
+            default:
+                return 0;
+        }
+    }
+
+    // Returns whether the element's contents are to be read.
+    bool Enter(const GumboNode* node) {
+        if (!IsHtmlElement(node)) return false;
+        const GumboTag tag = node->v.element.tag;
+        if (IsUnread(tag) || HasAttr(node, "hidden")) {
+            // A control stands between the words around it.
+            Separate();
+            return false;
+        }
+        if (tag == GUMBO_TAG_BR) LineBreak();
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_INPUT ||
+            tag == GUMBO_TAG_IMG)
+            Separate();
+        if (IsBlock(tag)) EndBlock();
+        if (tag == GUMBO_TAG_PRE) ++preformatted_;
+        if (const int level = HeadingLevel(tag))
+            roles_.push_back({TextBlock::Role::Heading, level});
+        else if (tag == GUMBO_TAG_LI)
+            roles_.push_back({TextBlock::Role::ListItem, 0});
+        return true;
+    }
+
+    void Leave(GumboTag tag) {
+        if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) Separate();
+        if (IsBlock(tag)) EndBlock();
+        if (tag == GUMBO_TAG_PRE) --preformatted_;
+        if (HeadingLevel(tag) || tag == GUMBO_TAG_LI) roles_.pop_back();
+    }
+
+    void Append(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            if (preformatted_ > 0) {
+                if (*c == '\n')
+                    LineBreak();
+                else if (*c != '\r')
+                    Put(*c);
+            } else if (IsBlankChar(*c)) {
+                Separate();
+            } else {
+                if (blank_) Put(' ');
+                Put(*c);
+            }
+        }
+    }
+
+    // Collapsible white space between two words: one blank, unless a line starts there.
+    void Separate() { blank_ = !current_.text.empty() && current_.text.back() != '\n'; }
+
+    void LineBreak() {
+        Put('\n');
+        blank_ = false;
+    }
+
+    void Put(char c) {
+        if (current_.text.empty()) {
+            const auto [role, level] =
+                roles_.empty() ? std::pair{TextBlock::Role::Paragraph, 0} : roles_.back();
+            current_.role = role;
+            current_.level = level;
+        }
+        current_.text += c;
+        blank_ = false;
+    }
+
+    // Ends the block being read; line breaks at its start or end show nothing.
+    void EndBlock() {
+        std::string& text = current_.text;
+        const size_t first = text.find_first_not_of('\n');
+        const size_t last = text.find_last_not_of('\n');
+        if (first != std::string::npos) {
+            text = text.substr(first, last - first + 1);
+            blocks_.push_back(std::move(current_));
+        }
+        current_ = TextBlock{};
+        blank_ = false;
+    }
+
+    std::vector<TextBlock> blocks_;
+    TextBlock current_;
+    bool blank_ = false;
+    int preformatted_ = 0;
+    std::vector<std::pair<TextBlock::Role, int>> roles_;  // open headings and list items
+};
+
 }  // namespace
 
 // Turns gumbo's tree into a Document in one pass over the tree, then resolves form owners.
@@ -362,6 +578,7 @@ std::shared_ptr<Document> Document::Parse(std::string_view markup, std::string u
     Builder builder(*doc);
     builder.Walk(output->document);
     builder.ResolveFormAttributes();
+    doc->content_ = ContentBuilder().Build(output->document);
     gumbo_destroy_output(&options, output);
     doc->Finish();
     return doc;
@@ -397,6 +614,15 @@ void Document::Finish() {
         }
         for (int option : element.members) elements_[option].selected = option == last;
     }
+}
+
+std::string Document::ReadableText() const {
+    std::string text;
+    for (const TextBlock& block : content_) {
+        if (!text.empty()) text += '\n';
+        text += block.text;
+    }
+    return text;
 }
 
 const std::string* Document::Attribute(int index, std::string_view name) const {

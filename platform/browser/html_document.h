@@ -1,8 +1,8 @@
 #pragma once
 // The mutable document of the page browser: what a page's markup says about its forms and their
 // controls, parsed once with gumbo, plus the state a user or a filler changes (values, checked
-// boxes, selected options). Only forms, their listed controls and options are kept; the rest of
-// the markup is read for the title and the base address only.
+// boxes, selected options). Forms, their listed controls and options are kept as elements; the
+// rest of the markup gives the title, the base address and the page's readable text.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +34,15 @@ struct Element {
     std::vector<int> members;  // a form's listed elements, a list box's options, in page order
 };
 
+// One block of a page's readable content, as a browser lays it out: a heading, a list item, or
+// a paragraph (which stands for every other block: a division, a table row, a form...).
+struct TextBlock {
+    enum class Role { Paragraph, Heading, ListItem };
+    Role role = Role::Paragraph;
+    int level = 0;     // a heading's level, 1 to 6
+    std::string text;  // white space collapsed as a browser shows it; "\n" where a line breaks
+};
+
 // A form submission the document asks its browser to carry out.
 struct Submission {
     std::string method;  // "GET" or "POST"
@@ -52,6 +61,13 @@ public:
     const std::string& Title() const { return title_; }
     // The address relative references are resolved against (the first <base href>, else Url).
     const std::string& BaseUrl() const { return baseUrl_; }
+
+    // What the page says, in page order: the text of its headings, paragraphs, list items,
+    // links and other blocks. Never what scripts, style sheets, templates, hidden elements or
+    // form controls hold.
+    const std::vector<TextBlock>& Content() const { return content_; }
+    // The content as plain text, one block a line.
+    std::string ReadableText() const;
 
     const std::vector<int>& Forms() const { return forms_; }
     int ElementCount() const { return static_cast<int>(elements_.size()); }
@@ -98,6 +114,7 @@ private:
     std::string url_;
     std::string baseUrl_;
     std::string title_;
+    std::vector<TextBlock> content_;
     std::vector<Element> elements_;
     std::vector<int> forms_;
     SubmitHandler submitHandler_;

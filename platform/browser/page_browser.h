@@ -34,6 +34,8 @@ public:
     // Called whenever a load is queued (for instance to post RunPending to an event loop).
     void SetWorkScheduler(std::function<void()> scheduler) { scheduler_ = std::move(scheduler); }
 
+    // The document of the page shown; nullptr before the first page.
+    std::shared_ptr<const html::Document> CurrentDocument() const { return document_; }
     // Why the last refused or failed navigation did not happen ("" after a successful load).
     const std::string& LastError() const { return lastError_; }
     // Whether ShowBrowserBar last showed the bar of `clsid`.

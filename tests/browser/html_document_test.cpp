@@ -173,6 +173,39 @@ TEST(HtmlDocument, GetSubmissionsReplaceTheQueryAndOtherEncodingsAreHonoured) {
     EXPECT_EQ(doc->BuildSubmission(doc->Forms()[2], -1)->body, "k=v\r\n");
 }
 
+TEST(HtmlDocument, ReadableTextIsWhatTheReaderSeesInPageOrder) {
+    const struct {
+        const char* markup;
+        const char* text;
+    } cases[] = {
+        {"<title>T</title><style>p{color:red}</style><h1>Welcome <b>alice</b></h1>"
+         "<script>alert('x')</script><p>First \n  para<br>second line</p>"
+         "<ul><li>one<li>two <a href=/x>link</a></ul><template><p>never</p></template>after",
+         "Welcome alice\nFirst para\nsecond line\none\ntwo link\nafter"},
+        {"<p>Name<input name=a>Pass<select><option>opt</select><textarea>ta</textarea>"
+         "<button>Go</button></p><div hidden>secret</div><noscript><p>on</p></noscript>",
+         "Name Pass"},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table>", "a b\nc"},
+        {"<pre>  x\n  y</pre><p>Wel<span>come</span></p>", "  x\n  y\nWelcome"},
+        {"<p>Tom &amp; Jerry &lt;b&gt;</p>", "Tom & Jerry <b>"},
+        {"<p><br><br>late<br><br></p><div> </div>", "late"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parse(c.markup)->ReadableText(), c.text) << c.markup;
+
+    using platform::html::TextBlock;
+    const auto doc = Parse("<h2>Head</h2><ol><li>item<p>in item</p></ol><div>plain</div>");
+    ASSERT_EQ(doc->Content().size(), 4u);
+    const std::pair<TextBlock::Role, int> roles[] = {{TextBlock::Role::Heading, 2},
+                                                     {TextBlock::Role::ListItem, 0},
+                                                     {TextBlock::Role::ListItem, 0},
+                                                     {TextBlock::Role::Paragraph, 0}};
+    for (size_t i = 0; i < doc->Content().size(); ++i) {
+        EXPECT_EQ(doc->Content()[i].role, roles[i].first) << doc->Content()[i].text;
+        EXPECT_EQ(doc->Content()[i].level, roles[i].second) << doc->Content()[i].text;
+    }
+}
+
 TEST(HtmlDocument, HostilePagesDoNotCrashOrHang) {
     std::string many = "<form>";
     for (int i = 0; i < 5000; ++i)
@@ -186,6 +219,11 @@ TEST(HtmlDocument, HostilePagesDoNotCrashOrHang) {
     const auto deepDoc = Parse(deep);
     ASSERT_EQ(deepDoc->Forms().size(), 1u);
     EXPECT_EQ(MemberNames(*deepDoc, deepDoc->Forms()[0]), std::vector<std::string>{"deep"});
+
+    std::string deepText;
+    for (int i = 0; i < 100000; ++i) deepText += "<ul><li><h1><b>";
+    const auto deepTextDoc = Parse(deepText + "bottom");
+    EXPECT_EQ(deepTextDoc->ReadableText(), "bottom");
 
     static const char kBroken[] =
         "<form><input name=a <select><<option>\0\xFF</form></form>"

@@ -18,7 +18,7 @@ TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
     EXPECT_EQ(run.status, 0) << out;
     EXPECT_THAT(out, HasSubstr("the toolbar's Fill button now reads \"Demo site login\""));
     EXPECT_THAT(out, HasSubstr("the site received: POST /login username=alice password=("));
-    EXPECT_THAT(out, HasSubstr("the site answered: \"Welcome"));
+    EXPECT_THAT(out, HasSubstr("the site answered: \"Welcome alice\" (page \"Welcome\")"));
     EXPECT_THAT(out, Not(HasSubstr("s3cret")));
     EXPECT_THAT(out, Not(HasSubstr("unexpected dialog")));
 }

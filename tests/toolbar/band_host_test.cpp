@@ -3,11 +3,13 @@
 // helper object as the browser does.
 #include "platform/browser/band_host/band_host_frame.h"
 #include "platform/private_profile.h"
+#include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/toolbar/popup_menus.h"
 
 #include <gtest/gtest.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -57,6 +59,20 @@ protected:
     }
     static wxToolBar* ToolbarOf(const BandHostFrame::HostedBand& band) {
         return dynamic_cast<wxToolBar*>(band.window);
+    }
+    // The text the window's page view shows, one line each, without blank lines.
+    static std::string ViewText(BandHostFrame& frame) {
+        auto* view = wxDynamicCast(frame.FindWindow("page"), wxHtmlWindow);
+        if (!view) return "(no page view)";
+        wxString text = view->ToText();
+        while (text.Replace("\n\n", "\n")) {
+        }
+        return text.Trim().Trim(false).utf8_string();
+    }
+    static std::string Location(BandHostFrame& frame) {
+        std::string url;
+        frame.Browser()->get_LocationURL(&url);
+        return url;
     }
 
     void* module_ = nullptr;
@@ -148,6 +164,55 @@ TEST_F(BandHostTest, OpensTheAddressGivenAndDeliversItsEvents) {
     frame.Browser()->get_LocationURL(&url);
     EXPECT_EQ(url, "file://" + page);
     EXPECT_EQ(frame.GetTitle(), "Sign in - Page Browser");
+}
+
+TEST_F(BandHostTest, ViewShowsWhatThePageSaysAboveItsForms) {
+    const std::string page = testsupport::MakeTempDir("pages") + "/text.html";
+    ASSERT_TRUE(testsupport::WriteFile(
+        page,
+        "<title>T</title><script>document.write('run')</script>"
+        "<h1>Tom &amp; &lt;img src=x&gt;</h1><p>one<br>two <a href=/x>link</a></p>"
+        "<ul><li>first<li>second</ul><form><input name=user value=bob></form>"));
+    BandHostFrame& frame = OpenWindow(page);
+    // The page's markup shown as text, not obeyed: the view makes no image of it.
+    EXPECT_EQ(ViewText(frame),
+              "Tom & <img src=x>\none\ntwo link\nfirst\nsecond\nForm 1\nuser\ntext\nbob");
+}
+
+TEST_F(BandHostTest, ViewShowsTheSitesAnswerAfterALogin) {
+    testsupport::DemoSite site;
+    BandHostFrame& frame = OpenWindow(site.Url("/login"));
+    ASSERT_EQ(Location(frame), site.Url("/login"));
+    EXPECT_EQ(ViewText(frame).substr(0, 10), "Demo Site\n");
+
+    ComPtr<IUnknown> document;
+    ComPtr<IHTMLDocument2> html;
+    ComPtr<IHTMLElementCollection> forms;
+    ComPtr<IUnknown> item;
+    ComPtr<IHTMLFormElement> form;
+    ASSERT_EQ(frame.Browser()->get_Document(document.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(document.As(&html), S_OK);
+    ASSERT_EQ(html->get_forms(forms.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(forms->item(Variant::Text("login"), {}, item.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(item.As(&form), S_OK);
+    for (const auto& [name, value] : {std::pair{"username", testsupport::DemoSite::kUser},
+                                      std::pair{"password", testsupport::DemoSite::kPassword}}) {
+        ComPtr<IUnknown> control;
+        ComPtr<IHTMLInputElement> input;
+        ASSERT_EQ(form->item(Variant::Text(name), {}, control.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(control.As(&input), S_OK);
+        input->put_value(value);
+    }
+    ASSERT_EQ(form->submit(), S_OK);
+    for (int i = 0; i < 100 && site.RequestsTo("POST", "/login").empty(); ++i)
+        testsupport::Pump(50);
+    testsupport::Pump(200);
+
+    EXPECT_EQ(ViewText(frame), "Welcome alice");
+    EXPECT_EQ(frame.GetTitle(), "Welcome - Page Browser");
+    const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/band_host_welcome.png";
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
 }
 
 }  // namespace

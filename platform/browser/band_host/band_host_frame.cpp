@@ -63,17 +63,45 @@ std::string DescribeControl(IUnknown* element) {
            Escape(value) + "</td></tr>";
 }
 
-std::string DescribeDocument(IWebBrowser2* browser) {
+// What the page says, as markup of our own: every text escaped, its line breaks as <br>, list
+// items gathered in lists. None of the page's own markup reaches the view, so the view never
+// fetches an image or follows a link by itself.
+std::string DescribeContent(const html::Document& document) {
+    std::string html;
+    bool inList = false;
+    for (const html::TextBlock& block : document.Content()) {
+        const bool item = block.role == html::TextBlock::Role::ListItem;
+        if (item != inList) html += item ? "<ul>" : "</ul>";
+        inList = item;
+        std::string text;
+        for (char c : Escape(block.text))
+            text += c == '\n' ? std::string("<br>") : std::string(1, c);
+        switch (block.role) {
+            case html::TextBlock::Role::Heading: {
+                const std::string tag = "h" + std::to_string(std::clamp(block.level, 1, 6));
+                html += "<" + tag + ">" + text + "</" + tag + ">";
+                break;
+            }
+            case html::TextBlock::Role::ListItem:
+                html += "<li>" + text + "</li>";
+                break;
+            case html::TextBlock::Role::Paragraph:
+                html += "<p>" + text + "</p>";
+                break;
+        }
+    }
+    if (inList) html += "</ul>";
+    return html;
+}
+
+// The page's forms, one table each, listing the controls a user fills in.
+std::string DescribeForms(IWebBrowser2* browser) {
     ComPtr<IUnknown> unknown;
     ComPtr<IHTMLDocument2> document;
     if (FAILED(browser->get_Document(unknown.ReleaseAndGetAddressOf())) ||
         FAILED(QueryInterfaceFor(unknown.Get(), &document)))
-        return "<p>No page.</p>";
-    std::string title, url;
-    document->get_title(&title);
-    document->get_URL(&url);
-    std::string html = "<h3>" + Escape(title.empty() ? url : title) + "</h3><p><small>" +
-                       Escape(url) + "</small></p>";
+        return "";
+    std::string html;
     ComPtr<IHTMLElementCollection> forms;
     int32_t formCount = 0;
     if (FAILED(document->get_forms(forms.ReleaseAndGetAddressOf())) || !forms) return html;
@@ -314,8 +342,10 @@ void BandHostFrame::Open(const std::string& address) {
 }
 
 void BandHostFrame::ShowPage() {
-    const std::string html = DescribeDocument(browser_.Get());
-    page_->SetPage(Wx(html));
+    // The window's title and address bar name the page; the view shows what it says.
+    const std::shared_ptr<const html::Document> document = browser_->CurrentDocument();
+    page_->SetPage(Wx(document ? DescribeContent(*document) + DescribeForms(browser_.Get())
+                               : "<p>No page.</p>"));
     std::string title;
     browser_->get_LocationName(&title);
     SetTitle(Wx(title.empty() ? "Page Browser" : title + " - Page Browser"));
