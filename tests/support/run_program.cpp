@@ -52,7 +52,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ProgramRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         pid_t ended = 0;
         do ended = waitpid(pid, &status, 0);

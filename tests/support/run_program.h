@@ -17,9 +17,9 @@ struct ProgramRun {
 std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& set = {},
                                             const std::vector<std::string>& unset = {});
 
-// Runs `program` with `args` and the whole `environment` given, and waits for it to end. Its
-// stdout and stderr go to files that are read once it has ended, so a child it leaves running
-// cannot keep the run open.
+// Runs `program` (a path, or a name looked up in PATH) with `args` and the whole `environment`
+// given, and waits for it to end. Its stdout and stderr go to files that are read once it has
+// ended, so a child it leaves running cannot keep the run open.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& environment = CurrentEnvironment());
 

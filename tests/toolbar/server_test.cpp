@@ -4,15 +4,16 @@
 #include "platform/registry.h"
 #include "tests/support/environment.h"
 #include "tests/support/registry_dump.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -249,15 +250,12 @@ TEST(ToolbarServerPathTest, ALibraryPathOver259CharactersFailsRegistration) {
 }
 
 TEST_F(ToolbarServerTest, ExportsExactlyTheFourEntryPoints) {
-    FILE* pipe = popen(("nm -D --defined-only '" + kLibrary + "'").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    const testsupport::ProgramRun nm =
+        testsupport::RunProgram("nm", {"-D", "--defined-only", kLibrary});
+    ASSERT_EQ(nm.status, 0) << nm.err;
     std::set<std::string> exported;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
-        char address[64], type[4], name[400];
-        if (sscanf(line, "%63s %3s %399s", address, type, name) == 3) exported.insert(name);
-    }
-    pclose(pipe);
+    std::istringstream lines(nm.out);
+    for (std::string address, type, name; lines >> address >> type >> name;) exported.insert(name);
     EXPECT_EQ(exported, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject",
                                                "DllRegisterServer", "DllUnregisterServer"}));
 }
