@@ -172,11 +172,11 @@ TEST_F(BandHostTest, ViewShowsWhatThePageSaysAboveItsForms) {
         page,
         "<title>T</title><script>document.write('run')</script>"
         "<h1>Tom &amp; &lt;img src=x&gt;</h1><p>one<br>two <a href=/x>link</a></p>"
-        "<ul><li>first<li>second</ul><form><input name=user value=bob></form>"));
+        "<ul><li>first<li>second</ul><pre>a\n  b</pre><form><input name=user value=bob></form>"));
     BandHostFrame& frame = OpenWindow(page);
     // The page's markup shown as text, not obeyed: the view makes no image of it.
     EXPECT_EQ(ViewText(frame),
-              "Tom & <img src=x>\none\ntwo link\nfirst\nsecond\nForm 1\nuser\ntext\nbob");
+              "Tom & <img src=x>\none\ntwo link\nfirst\nsecond\na\n  b\nForm 1\nuser\ntext\nbob");
 }
 
 TEST_F(BandHostTest, ViewShowsTheSitesAnswerAfterALogin) {

@@ -73,9 +73,18 @@ std::string DescribeContent(const html::Document& document) {
         const bool item = block.role == html::TextBlock::Role::ListItem;
         if (item != inList) html += item ? "<ul>" : "</ul>";
         inList = item;
+        // Blanks that follow a blank or start a line (preformatted text) are kept.
         std::string text;
-        for (char c : Escape(block.text))
-            text += c == '\n' ? std::string("<br>") : std::string(1, c);
+        char previous = '\n';
+        for (char c : Escape(block.text)) {
+            if (c == '\n')
+                text += "<br>";
+            else if (c == ' ' && (previous == ' ' || previous == '\n'))
+                text += "&nbsp;";
+            else
+                text += c;
+            previous = c;
+        }
         switch (block.role) {
             case html::TextBlock::Role::Heading: {
                 const std::string tag = "h" + std::to_string(std::clamp(block.level, 1, 6));
