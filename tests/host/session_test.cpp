@@ -3,6 +3,7 @@
 #include "platform/shared_memory.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_memory_scope.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,21 +25,14 @@ extern char** environ;
 namespace {
 
 using ::testing::HasSubstr;
+using testsupport::SharedMemoryText;
 
 constexpr const char* kHostObjects[] = {platform::kHostPathObject, platform::kHostUserIdObject,
                                         platform::kHostKeyObject};
 
 // This test program's shared-memory objects are its own.
-class SharedMemoryScope : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("VAULTCORE_SHM_SCOPE", ("host-tests-" + std::to_string(getpid())).c_str(), 1);
-    }
-    void TearDown() override {
-        for (const char* name : kHostObjects) platform::RemoveSharedMemory(name);
-    }
-};
-const auto* const kScope = ::testing::AddGlobalTestEnvironment(new SharedMemoryScope);
+const bool kScope = testsupport::UsePrivateSharedMemory(
+    "host-tests", {std::begin(kHostObjects), std::end(kHostObjects)});
 
 struct Outcome {
     int status = -1;
@@ -49,11 +43,6 @@ struct Outcome {
 Outcome Host(const std::vector<std::string>& args) {
     const testsupport::ProgramRun run = testsupport::RunHost(args);
     return {run.status, run.out + run.err};
-}
-
-std::string ObjectText(const char* name) {
-    auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
-    return memory ? platform::ReadSharedText(*memory) : "<missing>";
 }
 
 bool AnyObjectLeft() {
@@ -86,7 +75,7 @@ public:
     // Waits until the key object appears (true) or the holder ends.
     bool WaitUntilHolding() {
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
-            if (ObjectText(platform::kHostKeyObject) != "<missing>") return true;
+            if (SharedMemoryText(platform::kHostKeyObject) != "<missing>") return true;
             if (Ended(0)) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -133,9 +122,9 @@ protected:
 TEST_F(HostSessionTest, HoldsThePrivateObjectsUntilLockThenRemovesThem) {
     Holder holder({path_, key_, std::to_string(alice_)});
     ASSERT_TRUE(holder.WaitUntilHolding());
-    EXPECT_EQ(ObjectText(platform::kHostPathObject), path_);
-    EXPECT_EQ(ObjectText(platform::kHostUserIdObject), std::to_string(alice_));
-    EXPECT_EQ(ObjectText(platform::kHostKeyObject), key_);
+    EXPECT_EQ(SharedMemoryText(platform::kHostPathObject), path_);
+    EXPECT_EQ(SharedMemoryText(platform::kHostUserIdObject), std::to_string(alice_));
+    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), key_);
     for (const char* name : kHostObjects) {
         struct stat st {};
         ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
@@ -178,7 +167,7 @@ TEST_F(HostSessionTest, KeyComesThroughTheInheritedDescriptor) {
     unsetenv(platform::kKeyFdVariable);
     close(fds[0]);
     ASSERT_TRUE(holder.WaitUntilHolding());
-    EXPECT_EQ(ObjectText(platform::kHostKeyObject), key_);
+    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), key_);
 }
 
 TEST_F(HostSessionTest, BadCommandLinesGetAClearErrorAndHoldNothing) {

@@ -10,6 +10,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_memory_scope.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/database_files.h"
 #include "toolbar/host_program.h"
@@ -34,27 +35,14 @@ namespace formband {
 namespace {
 
 using ::testing::HasSubstr;
+using testsupport::SharedMemoryText;
 
 // This test program's shared-memory objects are its own, and are removed at its end.
-class SharedMemoryScope : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("VAULTCORE_SHM_SCOPE", ("toolbar-tests-" + std::to_string(getpid())).c_str(), 1);
-    }
-    void TearDown() override {
-        for (const char* name :
-             {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject,
-              platform::kToolbarPathObject, platform::kToolbarUserIdObject,
-              platform::kToolbarKeyObject, "ZorvaneFormBandSharedSession"})
-            platform::RemoveSharedMemory(name);
-    }
-};
-const auto* const kScope = ::testing::AddGlobalTestEnvironment(new SharedMemoryScope);
-
-std::string PublishedText(const char* name) {
-    auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
-    return memory ? platform::ReadSharedText(*memory) : "<missing>";
-}
+const bool kScope = testsupport::UsePrivateSharedMemory(
+    "toolbar-tests",
+    {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject,
+     platform::kToolbarPathObject, platform::kToolbarUserIdObject, platform::kToolbarKeyObject,
+     "ZorvaneFormBandSharedSession"});
 
 class ToolbarSessionTest : public ::testing::Test {
 protected:
@@ -167,8 +155,8 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
         EXPECT_THAT(CoreCalls(),
                     HasSubstr("GetUserParamInfo " + std::to_string(alice) + " " + path));
         EXPECT_EQ(SharedSession().rights[0], 10);
-        EXPECT_EQ(PublishedText(platform::kToolbarPathObject), path);
-        EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), std::to_string(alice));
+        EXPECT_EQ(SharedMemoryText(platform::kToolbarPathObject), path);
+        EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), std::to_string(alice));
         EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_), path);
         binding->Lock(nullptr);
     }
@@ -199,8 +187,8 @@ TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     ASSERT_EQ(OtherProcess("lock").status, 0);
     EXPECT_FALSE(binding->IsLoggedOn());
     EXPECT_EQ(SharedMasterKey(), "") << "Lock leaves no key behind";
-    EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), "-1");
-    EXPECT_EQ(PublishedText(platform::kToolbarKeyObject), "");
+    EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), "-1");
+    EXPECT_EQ(SharedMemoryText(platform::kToolbarKeyObject), "");
     EXPECT_EQ(binding->EnsureSession(nullptr), 1);
     EXPECT_EQ(OpenDbCalls(), 2);
 }
@@ -233,7 +221,7 @@ TEST_F(ToolbarSessionTest, FailedOrImpossibleLogonLeavesNobodyLoggedOn) {
         EXPECT_EQ(binding.EnsureSession(nullptr), 0);
         EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_),
                   "untouched");
-        EXPECT_EQ(PublishedText(platform::kToolbarPathObject), database_);
+        EXPECT_EQ(SharedMemoryText(platform::kToolbarPathObject), database_);
     }
 }
 
@@ -255,9 +243,9 @@ TEST_F(ToolbarSessionTest, PublishedObjectsHoldExactlyTheLastValuesAndOnlyForThi
     const std::string longPath = "/" + std::string(200, 'l') + "/vault.spm";
     ASSERT_TRUE(PublishSession(longPath, 12, "first key"));
     ASSERT_TRUE(PublishSession("/short.spm", 3, ""));
-    EXPECT_EQ(PublishedText(platform::kToolbarPathObject), "/short.spm");
-    EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), "3");
-    EXPECT_EQ(PublishedText(platform::kToolbarKeyObject), "");
+    EXPECT_EQ(SharedMemoryText(platform::kToolbarPathObject), "/short.spm");
+    EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), "3");
+    EXPECT_EQ(SharedMemoryText(platform::kToolbarKeyObject), "");
     for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject,
                              platform::kToolbarKeyObject}) {
         struct stat st {};
@@ -276,9 +264,9 @@ TEST_F(ToolbarSessionTest, PublishedObjectsHoldExactlyTheLastValuesAndOnlyForThi
     for (const auto& c : kTooLong) {
         ASSERT_TRUE(PublishSession("/before.spm", 4, "before"));
         EXPECT_FALSE(PublishSession(c.path, 4, c.key));
-        EXPECT_EQ(PublishedText(platform::kToolbarPathObject), "");
-        EXPECT_EQ(PublishedText(platform::kToolbarUserIdObject), "-1");
-        EXPECT_EQ(PublishedText(platform::kToolbarKeyObject), "");
+        EXPECT_EQ(SharedMemoryText(platform::kToolbarPathObject), "");
+        EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), "-1");
+        EXPECT_EQ(SharedMemoryText(platform::kToolbarKeyObject), "");
         ASSERT_FALSE(messages.texts().empty());
         EXPECT_THAT(messages.texts().back(), HasSubstr(c.named));
     }
