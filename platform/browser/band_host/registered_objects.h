@@ -18,8 +18,8 @@ struct RegisteredBand {
 // (one value per band, named by its class id), in registration order.
 std::vector<RegisteredBand> RegisteredToolbarBands();
 
-// The helper objects: the subkeys of HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\
-// CurrentVersion\Explorer\Browser Helper Objects that are class ids.
+// The helper objects: the subkeys that are class ids of HKEY_LOCAL_MACHINE
+// "Software\Microsoft\Windows\CurrentVersion\Explorer\Browser Helper Objects".
 std::vector<CLSID> RegisteredHelperObjects();
 
 // Loads the server library registered for `clsid` (kept loaded for the life of the process)
