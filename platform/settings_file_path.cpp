@@ -1,6 +1,6 @@
 #include "platform/settings_file_path.h"
 
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 
 #include <filesystem>
 

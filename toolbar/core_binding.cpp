@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "toolbar/database_files.h"
 #include "toolbar/host_session.h"
 #include "toolbar/identifiers.h"

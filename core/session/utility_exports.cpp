@@ -5,7 +5,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "platform/private_profile.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "platform/version_note.h"
 #include "platform/wx_init.h"
 

@@ -75,7 +75,9 @@ TEST(MenuEdit, OffersOnlyWhatCanActOnTheTextAndSelection) {
                 EXPECT_EQ(menu->IsEnabled(CMenuEdit::ID_EDIT_DELETE), c.del);
                 EXPECT_EQ(menu->IsEnabled(CMenuEdit::ID_EDIT_SELECT_ALL), c.selectAll);
                 EXPECT_EQ(menu->IsEnabled(CMenuEdit::ID_EDIT_KEYBOARD), c.keyboard);
-                if (c.readOnly) EXPECT_FALSE(menu->IsEnabled(CMenuEdit::ID_EDIT_UNDO));
+                if (c.readOnly) {
+                    EXPECT_FALSE(menu->IsEnabled(CMenuEdit::ID_EDIT_UNDO));
+                }
             },
             driver);
     }

@@ -111,7 +111,9 @@ TEST_F(EventLog, SwitchesDecideWhatIsWritten) {
         const int before = Rows();
         Write(c.kind);
         EXPECT_EQ(Rows(), before + (c.written ? 1 : 0));
-        if (c.written) EXPECT_EQ(LastEvent(), c.written);
+        if (c.written) {
+            EXPECT_EQ(LastEvent(), c.written);
+        }
     }
 }
 
