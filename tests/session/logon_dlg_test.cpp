@@ -75,15 +75,7 @@ int RunDialog(const std::string& path, std::function<void(CLogOnDlg&)> script,
     return dialog.ShowModal();
 }
 
-class LogOnDialog : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ts::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
-        ResetLogonSettings();
-        path_ = NewDatabase();
-    }
-    std::string path_;
-};
+using LogOnDialog = LogonDatabaseTest;
 
 TEST_F(LogOnDialog, ListsTheUsersTheVersionAllowsAndSelectsTheLastOrTheSecond) {
     AddUser(path_, "Bob", "b0b", 3);

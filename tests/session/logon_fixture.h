@@ -9,6 +9,7 @@
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "core/storage/template_database.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 
 #include <crypto++/filters.h>
@@ -130,5 +131,16 @@ inline void ResetLogonSettings(int lastUserId = 1, int showKeyboard = 0, int sho
     settings.WriteInt("showp", showPassword);
     vc::Session() = {};
 }
+
+// A test with wx started, the logon settings reset and a fresh database at path_.
+class LogonDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        ResetLogonSettings();
+        path_ = NewDatabase();
+    }
+    std::string path_;
+};
 
 }  // namespace logontest

@@ -42,16 +42,8 @@ Result Open(const std::string& path, const std::string& key, int32_t userId, boo
     return r;
 }
 
-class OpenDatabase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Every test watches for dialogs: those that must not show one, too.
-        if (!ts::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
-        ResetLogonSettings();
-        path_ = NewDatabase();
-    }
-    std::string path_;
-};
+// Every test watches for dialogs: those that must not show one, too.
+using OpenDatabase = LogonDatabaseTest;
 
 TEST_F(OpenDatabase, KnownUserWithTheRightKeyLogsOnWithoutDialogAndUpgrades) {
     const int bob = AddUser(path_, "Bob", "b0b");
@@ -148,23 +140,13 @@ TEST_F(OpenDatabase, ACancelledDialogKeepsTheCallersKeyAndUser) {
     EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "Cancel")));
 }
 
-// SQLite treats a file whose write version is beyond what it knows as read-only; unlike file
-// modes, that also holds when the tests run as root.
-void MakeReadOnly(const std::string& path) {
-    std::string bytes = testsupport::ReadFile(path);
-    ASSERT_GT(bytes.size(), 18u);
-    bytes[18] = 3;
-    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
-    chmod(path.c_str(), 0444);
-}
-
 TEST_F(OpenDatabase, AFileThatCannotBeWrittenReportsOnceAndLogsNobodyOn) {
     const std::string dir = testsupport::MakeTempDir("bad");
     const std::string missing = dir + "/missing.spm";
     const std::string notDb = dir + "/notes.spm";
     ASSERT_TRUE(testsupport::WriteFile(notDb, std::string(4096, 'x')));
     SetUserKey(path_, 1, "");  // would open silently if it were writable
-    MakeReadOnly(path_);
+    testsupport::MakeReadOnly(path_);
     struct Case {
         std::string path;
         std::string box;

@@ -127,19 +127,9 @@ TEST_F(ParamStore, EncipheredRowKeepsItsFlagAndUsesTheMasterKey) {
     EXPECT_NE(vc::GetDBParamString("secret", path_, kKeyB), "hunter2");
 }
 
-// SQLite must treat a file whose write version is beyond what it knows as read-only; unlike
-// file modes, that also holds when the tests run as root.
-void MakeReadOnly(const std::string& path) {
-    std::string bytes = testsupport::ReadFile(path);
-    ASSERT_GT(bytes.size(), 18u);
-    bytes[18] = 3;
-    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
-    chmod(path.c_str(), 0444);
-}
-
 TEST_F(ParamStore, ReadOnlyFileShowsFileReadOnlyAndChangesNothing) {
     ASSERT_EQ(vc::SetDBParam("testwrite", "", path_, ""), 1);
-    MakeReadOnly(path_);
+    testsupport::MakeReadOnly(path_);
     const std::string before = testsupport::ReadFile(path_);
     MessageRecorder boxes;
     EXPECT_EQ(vc::SetDBParam("testwrite", "", path_, ""), 0);  // existing row: the update fails

@@ -1,6 +1,7 @@
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -59,6 +60,14 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+void MakeReadOnly(const std::string& path) {
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[18] = 3;
+    ASSERT_TRUE(WriteFile(path, bytes));
+    chmod(path.c_str(), 0444);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -17,4 +17,9 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 // The whole file, or an empty text when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Makes a database file read-only for SQLite: its write version is set beyond what SQLite
+// knows, which (unlike file modes) also holds when the tests run as root; the mode becomes 0444
+// as well. Fails the current test when the file cannot be rewritten.
+void MakeReadOnly(const std::string& path);
+
 }  // namespace testsupport
