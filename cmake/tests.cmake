@@ -1,5 +1,5 @@
-# Shared test support: a main that points HOME, the XDG folders and the registry at a temporary
-# folder, a message-box recorder, and the driver for real modal dialogs.
+#Shared test support : a main that points HOME, the XDG folders and the registry at a temporary
+#folder, a message - box recorder, and the driver for real modal dialogs.
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(vc_test_support STATIC ${support_srcs})
 target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})
@@ -24,8 +24,8 @@ vc_test_suite(storage vc_storage)
 vc_test_suite(options vc_options)
 vc_test_suite(tools vc_tools)
 vc_test_suite(session vc_session)
-vc_test_suite(webforms vc_webforms)
-vc_test_suite(browser vc_browser)
+vc_test_suite(webforms vc_webforms vc_webkit)
+vc_test_suite(browser vc_browser vc_webkit)
 vc_test_suite(host vc_storage)
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 

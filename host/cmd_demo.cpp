@@ -24,7 +24,6 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/combobox.h>
-#include <wx/html/htmlwin.h>
 #include <wx/image.h>
 #include <wx/toolbar.h>
 
@@ -169,14 +168,6 @@ std::string Location(platform::IWebBrowser2* browser) {
     return url;
 }
 
-wxHtmlWindow* PageView(wxWindow* root) {
-    for (wxWindow* child : root->GetChildren()) {
-        if (auto* html = wxDynamicCast(child, wxHtmlWindow)) return html;
-        if (wxHtmlWindow* found = PageView(child)) return found;
-    }
-    return nullptr;
-}
-
 // A command chosen on the toolbar (a button click or a menu choice).
 void Choose(wxToolBar* toolbar, int command) {
     wxCommandEvent event(wxEVT_MENU, command);
@@ -305,8 +296,7 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
         20);
     PumpUntil([] { return false; }, 0.3);
     for (const auto& request : site.Requests()) Detail("the site received: " + Describe(request));
-    std::string answer;
-    if (wxHtmlWindow* view = PageView(frame)) answer = view->ToText().utf8_string();
+    std::string answer = frame->View().Text();
     // The page's text, one line after the other.
     wxString lines = wxString::FromUTF8(answer);
     lines.Trim().Trim(false);

@@ -1,21 +1,19 @@
-#!/usr/bin/env bash
-# Installs every build, test and run dependency from Debian's packages. Safe to run again.
+#!/ usr / bin / env bash
+#Installs every build, test and run dependency from Debian's packages. Safe to run again.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcrypto++-dev zlib1g-dev libminizip-dev
-  libwxgtk3.2-dev libgumbo-dev libcpp-httplib-dev libpsl-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev nlohmann-json3-dev
+  libgumbo-dev libcpp-httplib-dev libpsl-dev
   xvfb xauth xdg-utils openssl
 )
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+for p in "${packages[@]}";
+do
+    dpkg - query - W - f = '${Status}' "$p" 2 > / dev / null | grep - q 'install ok installed' ||
+                           missing += ("$p")done if[$ { #missing[@] } - gt 0];
+then SUDO = ""["$(id -u)" - eq 0] || SUDO = sudo export DEBIAN_FRONTEND =
+                noninteractive $SUDO apt - get update - q $SUDO apt - get install - y - q-- no -
+                install - recommends "${missing[@]}" fi

@@ -23,6 +23,19 @@ constexpr int kPendingLogin = 4;
 constexpr int kPendingFill = 6;
 constexpr int kNone = -1;
 
+// Whether the page shown has a form of its own or in one of its frames.
+bool PageHasForms(platform::IWebBrowser2* browser) {
+    platform::ComPtr<platform::IUnknown> unknown;
+    platform::ComPtr<platform::IHTMLDocument2> document;
+    platform::ComPtr<platform::IHTMLElementCollection> forms;
+    int32_t count = 0;
+    return browser &&
+           platform::SUCCEEDED(browser->get_Document(unknown.ReleaseAndGetAddressOf())) &&
+           platform::SUCCEEDED(unknown.As(&document)) && document &&
+           platform::SUCCEEDED(document->get_forms(forms.ReleaseAndGetAddressOf())) && forms &&
+           platform::SUCCEEDED(forms->get_length(&count)) && count > 0;
+}
+
 // The host part of a page address ("" for an address without one, such as a local file).
 std::string HostOf(const std::string& url) {
     const size_t scheme = url.find("://");
@@ -138,7 +151,10 @@ void CFormCommands::DocumentComplete() {
     SharedSessionBlock& shared = SharedSession();
     const int action = shared.pendingAction;
     const int formId = shared.pendingFormId;
-    if ((action == kPendingLogin || action == kPendingFill) && formId != kNone &&
+    // A page that builds its forms by script has none yet when it has loaded: a fill waits
+    // for them, as the browser tells again once they are there.
+    const bool hasForms = PageHasForms(Toolbar().Browser());
+    if ((action == kPendingLogin || action == kPendingFill) && formId != kNone && hasForms &&
         PageBelongsTo(formId)) {
         shared.pendingAction = kNone;
         shared.pendingFormId = kNone;
@@ -147,6 +163,7 @@ void CFormCommands::DocumentComplete() {
 
     // This window's own fill, waiting for this document.
     if (pending_.set && pending_.formId != kNone) {
+        if (!hasForms && PageBelongsTo(pending_.formId)) return;
         const PendingFill fill = pending_;
         pending_ = {};
         if (PageBelongsTo(fill.formId)) Fill(fill.formId, fill.submit);

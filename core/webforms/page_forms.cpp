@@ -177,16 +177,28 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
         CppSQLite3DB db;
         db.Open(dbPath);
         FillLookup lookup(db);
+        // The form that takes the most stored values is the one being logged in to; it alone
+        // is sent, so a login never takes the page's other forms (a search box) along.
+        PageForm* login = nullptr;
+        int mostFilled = 0;
         for (PageForm& form : forms) {
+            int filled = 0;
             for (const Control& control : form.controls) {
                 if (!TakesPart(control)) continue;
                 const std::string name = numbering.Number(control.name, control.type);
                 if (std::optional<std::string> stored =
-                        lookup.Find(builtIn.EncryptString(name), control.type, formId))
-                    SetControl(form, control, master.DecryptString(*stored));
+                        lookup.Find(builtIn.EncryptString(name), control.type, formId)) {
+                    const std::string value = master.DecryptString(*stored);
+                    SetControl(form, control, value);
+                    if (!value.empty() && value != "-1") ++filled;
+                }
             }
-            if (submit) form.form->submit();
+            if (filled > mostFilled) {
+                mostFilled = filled;
+                login = &form;
+            }
         }
+        if (submit && login) login->form->submit();
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetWebFormData");
         return false;

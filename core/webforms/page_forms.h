@@ -18,7 +18,8 @@ namespace vc {
 
 // Fills the page from web form `formId`: each element with a stored web field of the same
 // (numbered) name and type gets its value, deciphered with `masterKey`; the others are left
-// alone. With `submit`, each form of the page is submitted after its elements are filled. A
+// alone. With `submit`, the form that got the most stored values (not empty, the first of
+// equals) is submitted once every form is filled; the page's other forms are not. A
 // database error is shown in the error box and ends the filling before anything more is set or
 // submitted; the result is then false.
 bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::string& dbPath,

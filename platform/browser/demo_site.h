@@ -12,7 +12,19 @@
 //                     answers a correct login with 303 to /welcome?user=<user>
 //   GET  /welcome     "Welcome <user>"
 //   GET  /old-login   302 to /login
+// and the login pages real sites make:
+//   GET  /script-login       the login form (to /login) is built by script after the page loaded
+//   GET  /frame-login        the login form (/login-form, to /login) in a frame of this site
+//   GET  /other-frame-login  the same frame, but from the site's other origin (another port)
+//   GET  /token-login        sets a session cookie and carries a fresh token in a hidden field;
+//                            POST /token-login refuses (403 "Session expired") a missing,
+//                            stale or reused token, or one of another session
+//   GET  /typed-login        its script sends what it saw through the user name box's input
+//                            events; POST /typed-login refuses a value that came without them
+// The site answers on two ports, its two origins: every page is served on both.
+#include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,21 +59,31 @@ public:
     int Port() const { return port_; }
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string Url(const std::string& path) const;
+    // The same for the site's other origin.
+    std::string OtherOriginUrl(const std::string& path) const;
 
     std::vector<Request> Requests() const;
     void ClearRequests();
 
 private:
+    // One origin: a server on its own thread.
+    struct Served {
+        std::unique_ptr<httplib::Server> server;
+        std::thread thread;
+        std::atomic<bool> stopped{false};
+        int port = 0;
+    };
+
+    void Route(httplib::Server& server);
     void Record(Request request);
 
     std::string user_;
     std::string password_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::atomic<bool> stopped_{false};
+    std::array<Served, 2> served_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
+    std::map<std::string, std::string> tokens_;  // session cookie -> its current token
 };
 
 }  // namespace platform

@@ -27,55 +27,11 @@ std::vector<std::pair<std::string, std::string>> ParseHeaders(const std::string&
 
 }  // namespace
 
-// The DWebBrowserEvents2 connection point: the advised sinks, each held through IDispatch.
-class PageBrowser::EventPoint final : public RefCountedObject<IConnectionPoint> {
-public:
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (!(riid == IID_IUnknown) && !(riid == IID_IConnectionPoint)) return E_NOINTERFACE;
-        AddRef();
-        *out = static_cast<IConnectionPoint*>(this);
-        return S_OK;
-    }
-    HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-        if (!sink || !cookie) return E_POINTER;
-        *cookie = 0;
-        ComPtr<IDispatch> dispatch;
-        if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2,
-                                        dispatch.ReleaseAndGetVoidAddress())) &&
-            FAILED(QueryInterfaceFor(sink, &dispatch)))
-            return CONNECT_E_CANNOTCONNECT;
-        *cookie = ++lastCookie_;
-        sinks_.emplace_back(*cookie, std::move(dispatch));
-        return S_OK;
-    }
-    HRESULT Unadvise(DWORD cookie) override {
-        auto found = std::find_if(sinks_.begin(), sinks_.end(),
-                                  [&](const auto& sink) { return sink.first == cookie; });
-        if (found == sinks_.end()) return CONNECT_E_NOCONNECTION;
-        sinks_.erase(found);
-        return S_OK;
-    }
-
-    void Fire(DISPID id, DISPPARAMS& params) {
-        // A sink may advise or unadvise while it is called; the snapshot keeps each alive.
-        const auto sinks = sinks_;
-        for (const auto& [cookie, sink] : sinks)
-            sink->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-    }
-    void Clear() { sinks_.clear(); }
-
-private:
-    std::vector<std::pair<DWORD, ComPtr<IDispatch>>> sinks_;
-    DWORD lastCookie_ = 0;
-};
-
 ComPtr<PageBrowser> PageBrowser::Create() {
     return ComPtr<PageBrowser>(new PageBrowser());
 }
 
-PageBrowser::PageBrowser() : events_(new EventPoint()) {}
+PageBrowser::PageBrowser() : events_(new BrowserEventPoint()) {}
 
 PageBrowser::~PageBrowser() {
     if (document_) document_->SetSubmitHandler(nullptr);
@@ -144,14 +100,7 @@ HRESULT PageBrowser::Stop() {
 }
 
 HRESULT PageBrowser::ShowBrowserBar(Variant clsid, Variant show, Variant size) {
-    const Variant& id = clsid.Deref();
-    const std::optional<GUID> guid = id.vt() == VT_BSTR ? ParseGuid(id.AsText()) : std::nullopt;
-    if (!guid) return E_INVALIDARG;
-    const Variant& flag = show.Deref();
-    const bool visible = flag.vt() == VT_BOOL ? flag.AsBool() : flag.AsInt() != 0;
-    std::erase(shownBars_, *guid);
-    if (visible) shownBars_.push_back(*guid);
-    return S_OK;
+    return bars_.Show(clsid, show);
 }
 
 HRESULT PageBrowser::Quit() {
@@ -175,7 +124,7 @@ HRESULT PageBrowser::FindConnectionPoint(REFIID riid, IConnectionPoint** point) 
 }
 
 bool PageBrowser::IsBrowserBarShown(const GUID& clsid) const {
-    return std::find(shownBars_.begin(), shownBars_.end(), clsid) != shownBars_.end();
+    return bars_.IsShown(clsid);
 }
 
 bool PageBrowser::Queue(PageRequest request) {

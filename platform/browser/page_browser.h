@@ -11,6 +11,7 @@
 // hosting the browser runs the queue from its event loop through the work scheduler.
 //
 // Used on one thread.
+#include "platform/browser/browser_events.h"
 #include "platform/browser/browser_interfaces.h"
 #include "platform/browser/dom_objects.h"
 #include "platform/browser/page_loader.h"
@@ -65,13 +66,12 @@ private:
     void Show(const PageResponse& response);
     void Fire(DISPID id, std::initializer_list<Variant> args);
 
-    class EventPoint;
-    ComPtr<EventPoint> events_;
+    ComPtr<BrowserEventPoint> events_;
     std::shared_ptr<html::Document> document_;
     std::deque<PageRequest> queue_;
     std::function<void()> scheduler_;
     std::string lastError_;
-    std::vector<GUID> shownBars_;
+    BrowserBars bars_;
     bool running_ = false;
     bool quit_ = false;
 };

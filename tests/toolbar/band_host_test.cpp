@@ -42,8 +42,10 @@ protected:
         if (module_) dlclose(module_);
     }
 
-    BandHostFrame& OpenWindow(const std::string& address = "") {
-        frame_ = new BandHostFrame(address);
+    // The window on the headless engine, whose view shows the page as text.
+    BandHostFrame& OpenWindow(const std::string& address = "",
+                              PageView::Engine engine = PageView::Engine::Headless) {
+        frame_ = new BandHostFrame(address, engine);
         frame_->SetSize(wxRect(50, 50, 700, 300));
         frame_->Show();
         testsupport::Pump(300);
@@ -148,7 +150,7 @@ TEST_F(BandHostTest, HideToolbarFromTheMainMenuHidesTheBand) {
         toolbar->ProcessWindowEvent(click);
         testsupport::Pump(300);
     }
-    EXPECT_FALSE(frame.Pages().IsBrowserBarShown(kClsid));
+    EXPECT_FALSE(frame.View().IsBrowserBarShown(kClsid));
     EXPECT_FALSE(frame.Bands()[0].visible);
     EXPECT_FALSE(toolbar->IsShown());
 }

@@ -48,17 +48,16 @@ TEST_F(PageFillTest, DemoLoginCapturedThenFilledAndSubmitted) {
                     Pair("remember", Pair("1", "checkbox")), Pair("mode", Pair("2", "radio")),
                     Pair("mode[1]", Pair("2", "radio")), Pair("lang", Pair("fr", "select-one"))));
 
-    // A fresh copy of the page, filled and submitted: both forms go, the first first.
+    // A fresh copy of the page, filled and submitted: the login form alone goes, though the
+    // search box was filled too.
     ASSERT_TRUE(Show(site.Url("/login")));
     site.ClearRequests();
     Fill(id, true);
-    EXPECT_EQ(browser_->RunPending(), 2);
+    EXPECT_EQ(browser_->RunPending(), 1);
     const auto requests = site.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].method + " " + requests[0].path, "GET /search");
-    EXPECT_THAT(requests[0].fields, ElementsAre(Pair("q", "news")));
-    EXPECT_EQ(requests[1].method + " " + requests[1].path, "POST /login");
-    EXPECT_THAT(requests[1].fields,
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method + " " + requests[0].path, "POST /login");
+    EXPECT_THAT(requests[0].fields,
                 ElementsAre(Pair("username", "alice"), Pair("password", "s3cret"),
                             Pair("remember", "yes"), Pair("mode", "secure"), Pair("lang", "fr")));
     std::string title;

@@ -3,13 +3,14 @@
 #include "platform/browser/band_host/registered_objects.h"
 
 #include <wx/button.h>
-#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/webview.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace platform {
 namespace {
@@ -18,126 +19,8 @@ wxString Wx(const std::string& text) {
     return wxString::FromUTF8(text);
 }
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// One row of the page view for a form control: its name, type and value; a password's value
-// is never shown.
-std::string DescribeControl(IUnknown* element) {
-    std::string name, type, value;
-    ComPtr<IHTMLInputElement> input;
-    ComPtr<IHTMLSelectElement> select;
-    if (SUCCEEDED(QueryInterfaceFor(element, &input))) {
-        input->get_name(&name);
-        input->get_type(&type);
-        input->get_value(&value);
-        if (type == "checkbox" || type == "radio") {
-            bool checked = false;
-            input->get_checked(&checked);
-            value = checked ? "[x] " + value : "[ ] " + value;
-        }
-    } else if (SUCCEEDED(QueryInterfaceFor(element, &select))) {
-        select->get_name(&name);
-        select->get_type(&type);
-        select->get_value(&value);
-    } else {
-        return "";
-    }
-    if (type == "hidden") return "";
-    if (type == "password") value = std::string(value.size(), '*');
-    return "<tr><td>" + Escape(name) + "</td><td><i>" + Escape(type) + "</i></td><td>" +
-           Escape(value) + "</td></tr>";
-}
-
-// What the page says, as markup of our own: every text escaped, its line breaks as <br>, list
-// items gathered in lists. None of the page's own markup reaches the view, so the view never
-// fetches an image or follows a link by itself.
-std::string DescribeContent(const html::Document& document) {
-    std::string html;
-    bool inList = false;
-    for (const html::TextBlock& block : document.Content()) {
-        const bool item = block.role == html::TextBlock::Role::ListItem;
-        if (item != inList) html += item ? "<ul>" : "</ul>";
-        inList = item;
-        // Blanks that follow a blank or start a line (preformatted text) are kept.
-        std::string text;
-        char previous = '\n';
-        for (char c : Escape(block.text)) {
-            if (c == '\n')
-                text += "<br>";
-            else if (c == ' ' && (previous == ' ' || previous == '\n'))
-                text += "&nbsp;";
-            else
-                text += c;
-            previous = c;
-        }
-        switch (block.role) {
-            case html::TextBlock::Role::Heading: {
-                const std::string tag = "h" + std::to_string(std::clamp(block.level, 1, 6));
-                html += "<" + tag + ">" + text + "</" + tag + ">";
-                break;
-            }
-            case html::TextBlock::Role::ListItem:
-                html += "<li>" + text + "</li>";
-                break;
-            case html::TextBlock::Role::Paragraph:
-                html += "<p>" + text + "</p>";
-                break;
-        }
-    }
-    if (inList) html += "</ul>";
-    return html;
-}
-
-// The page's forms, one table each, listing the controls a user fills in.
-std::string DescribeForms(IWebBrowser2* browser) {
-    ComPtr<IUnknown> unknown;
-    ComPtr<IHTMLDocument2> document;
-    if (FAILED(browser->get_Document(unknown.ReleaseAndGetAddressOf())) ||
-        FAILED(QueryInterfaceFor(unknown.Get(), &document)))
-        return "";
-    std::string html;
-    ComPtr<IHTMLElementCollection> forms;
-    int32_t formCount = 0;
-    if (FAILED(document->get_forms(forms.ReleaseAndGetAddressOf())) || !forms) return html;
-    forms->get_length(&formCount);
-    for (int32_t f = 0; f < formCount; ++f) {
-        ComPtr<IUnknown> item;
-        ComPtr<IHTMLFormElement> form;
-        if (FAILED(forms->item(Variant::Int(f), Variant(), item.ReleaseAndGetAddressOf())) ||
-            FAILED(QueryInterfaceFor(item.Get(), &form)))
-            continue;
-        std::string name;
-        form->get_name(&name);
-        html += "<p><b>Form " + std::to_string(f + 1) + (name.empty() ? "" : " " + Escape(name)) +
-                "</b></p><table border=1 cellpadding=2>";
-        int32_t controls = 0;
-        form->get_length(&controls);
-        for (int32_t c = 0; c < controls; ++c) {
-            ComPtr<IUnknown> control;
-            if (SUCCEEDED(form->item(Variant::Int(c), Variant(), control.ReleaseAndGetAddressOf())))
-                html += DescribeControl(control.Get());
-        }
-        html += "</table>";
-    }
-    return html;
-}
-
 constexpr int kFirstToolbarItem = wxID_HIGHEST + 1;
+constexpr int kOpenLocation = wxID_HIGHEST + 100;
 
 }  // namespace
 
@@ -181,63 +64,107 @@ private:
     BandHostFrame* frame_;
 };
 
-BandHostFrame::BandHostFrame(const std::string& address)
-    : wxFrame(nullptr, wxID_ANY, "Page Browser", wxDefaultPosition, wxSize(800, 600)),
-      browser_(PageBrowser::Create()) {
+BandHostFrame::BandHostFrame(const std::string& address, PageView::Engine engine)
+    : wxFrame(nullptr, wxID_ANY, "Page Browser", wxDefaultPosition, wxSize(900, 700)),
+      engine_(engine) {
     auto* fileMenu = new wxMenu();
+    fileMenu->Append(kOpenLocation, "Open &Location...\tCtrl+L");
+    fileMenu->AppendSeparator();
     fileMenu->Append(wxID_CLOSE, "&Close\tCtrl+W");
     auto* viewMenu = new wxMenu();
     toolbarsMenu_ = new wxMenu();
     viewMenu->AppendSubMenu(toolbarsMenu_, "&Toolbars");
+    viewMenu->AppendSeparator();
+    viewMenu->Append(wxID_STOP, "&Stop\tEsc");
+    viewMenu->Append(wxID_REFRESH, "&Reload\tF5");
+    auto* goMenu = new wxMenu();
+    goMenu->Append(wxID_BACKWARD, "&Back\tAlt+Left");
+    goMenu->Append(wxID_FORWARD, "&Forward\tAlt+Right");
     auto* menuBar = new wxMenuBar();
     menuBar->Append(fileMenu, "&File");
     menuBar->Append(viewMenu, "&View");
+    menuBar->Append(goMenu, "&Go");
     SetMenuBar(menuBar);
     CreateStatusBar();
 
     auto* top = new wxPanel(this);
+    const auto button = [top](wxWindowID id, const char* label, const char* name) {
+        return new wxButton(top, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
+                            wxDefaultValidator, name);
+    };
+    back_ = button(wxID_BACKWARD, "<", "back");
+    back_->SetToolTip("Back");
+    forward_ = button(wxID_FORWARD, ">", "forward");
+    forward_->SetToolTip("Forward");
+    auto* reload = button(wxID_REFRESH, "Reload", "reload");
+    auto* stop = button(wxID_STOP, "Stop", "stop");
     address_ = new wxTextCtrl(top, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                               wxTE_PROCESS_ENTER, wxDefaultValidator, "address");
-    auto* go = new wxButton(top, wxID_ANY, "Go", wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "go");
+    auto* go = button(wxID_ANY, "Go", "go");
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
-    addressRow->Add(address_, wxSizerFlags(1).Expand().Border(wxALL, 4));
+    for (wxWindow* control : std::initializer_list<wxWindow*>{back_, forward_, reload, stop})
+        addressRow->Add(control, wxSizerFlags().Border(wxLEFT | wxTOP | wxBOTTOM, 4));
+    addressRow->Add(address_, wxSizerFlags(1).CenterVertical().Border(wxALL, 4));
     addressRow->Add(go, wxSizerFlags().Border(wxTOP | wxBOTTOM | wxRIGHT, 4));
     bandArea_ =
         new wxPanel(top, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "bands");
     bandArea_->SetSizer(new wxBoxSizer(wxVERTICAL));
-    page_ = new wxHtmlWindow(top, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
-                             "page");
+    view_ = PageView::Create(engine, top);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(addressRow, wxSizerFlags().Expand());
     column->Add(bandArea_, wxSizerFlags().Expand());
-    column->Add(page_, wxSizerFlags(1).Expand());
+    column->Add(view_->Window(), wxSizerFlags(1).Expand());
     top->SetSizer(column);
 
     const auto open = [this](wxCommandEvent&) { Open(address_->GetValue().utf8_string()); };
     address_->Bind(wxEVT_TEXT_ENTER, open);
     go->Bind(wxEVT_BUTTON, open);
+    // Buttons and menu items share their ids: one handler each serves both.
+    const auto bindCommand = [this](wxWindowID id, std::function<void()> action) {
+        const auto run = [this, action](wxCommandEvent&) {
+            if (!shutDown_) action();
+        };
+        Bind(wxEVT_BUTTON, run, id);
+        Bind(wxEVT_MENU, run, id);
+    };
+    bindCommand(wxID_BACKWARD, [this] { view_->GoBack(); });
+    bindCommand(wxID_FORWARD, [this] { view_->GoForward(); });
+    bindCommand(wxID_REFRESH, [this] { view_->Reload(); });
+    bindCommand(wxID_STOP, [this] {
+        view_->Browser()->Stop();
+        SetStatusText("Stopped");
+    });
+    bindCommand(kOpenLocation, [this] {
+        address_->SetFocus();
+        address_->SelectAll();
+    });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_CLOSE_WINDOW, &BandHostFrame::OnClose, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         SyncBands();
+        if (!shutDown_) {
+            back_->Enable(view_->CanGoBack());
+            forward_->Enable(view_->CanGoForward());
+        }
         event.Skip();
     });
+    view_->Window()->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent&) { ShowTitle(); });
+    view_->SetNewWindowHandler([this](const std::string& url) {
+        auto* frame = new BandHostFrame(url, engine_);
+        frame->Show();
+    });
 
-    site_ = BandSite::Create(bandArea_, browser_.Get());
+    site_ = BandSite::Create(bandArea_, Browser());
     sink_ = ComPtr<EventSink>(new EventSink(this));
+    ComPtr<IConnectionPointContainer> container;
     ComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(browser_->FindConnectionPoint(DIID_DWebBrowserEvents2,
-                                                point.ReleaseAndGetAddressOf()))) {
+    if (SUCCEEDED(QueryInterfaceFor(Browser(), &container)) &&
+        SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2,
+                                                 point.ReleaseAndGetAddressOf()))) {
         DWORD cookie = 0;
         point->Advise(static_cast<IDispatch*>(sink_.Get()), &cookie);
     }
-    browser_->SetWorkScheduler([this] {
-        CallAfter([this] {
-            if (!shutDown_) browser_->RunPending();
-        });
-    });
 
     LoadHelperObjects();
     LoadBands();
@@ -259,7 +186,7 @@ void BandHostFrame::LoadHelperObjects() {
         }
         // A helper object is sited on the browser itself; it may well answer E_FAIL, being
         // no band, and stays loaded all the same.
-        helper->SetSite(static_cast<IWebBrowser2*>(browser_.Get()));
+        helper->SetSite(Browser());
         helpers_.push_back(std::move(helper));
     }
 }
@@ -285,16 +212,16 @@ void BandHostFrame::LoadBands() {
         hosted.window->Reparent(bandArea_);
         hosted.window->Hide();
         // A browser shows its registered toolbars until they are switched off.
-        if (!browser_->IsBrowserBarShown(registered.clsid))
-            browser_->ShowBrowserBar(Variant::Text(FormatGuid(registered.clsid)),
-                                     Variant::Bool(true), Variant());
+        if (!view_->IsBrowserBarShown(registered.clsid))
+            Browser()->ShowBrowserBar(Variant::Text(FormatGuid(registered.clsid)),
+                                      Variant::Bool(true), Variant());
         const int item = kFirstToolbarItem + static_cast<int>(bands_.size());
         toolbarsMenu_->AppendCheckItem(item, Wx(registered.title));
         Bind(
             wxEVT_MENU,
             [this, clsid = registered.clsid](wxCommandEvent& event) {
-                browser_->ShowBrowserBar(Variant::Text(FormatGuid(clsid)),
-                                         Variant::Bool(event.IsChecked()), Variant());
+                Browser()->ShowBrowserBar(Variant::Text(FormatGuid(clsid)),
+                                          Variant::Bool(event.IsChecked()), Variant());
                 SyncBands();
             },
             item);
@@ -308,7 +235,7 @@ void BandHostFrame::SyncBands() {
     bool changed = false;
     for (size_t i = 0; i < bands_.size(); ++i) {
         HostedBand& hosted = bands_[i];
-        const bool wanted = browser_->IsBrowserBarShown(hosted.clsid);
+        const bool wanted = view_->IsBrowserBarShown(hosted.clsid);
         if (wanted == hosted.visible) continue;
         hosted.visible = wanted;
         hosted.band->ShowDW(wanted);
@@ -343,22 +270,28 @@ void BandHostFrame::LayOutBands() {
 }
 
 void BandHostFrame::Open(const std::string& address) {
-    if (address.empty()) return;
-    std::string url = address;
-    if (url.front() == '/') url = "file://" + url;
-    if (FAILED(browser_->Navigate(url, Variant(), Variant(), Variant(), Variant())))
-        OnNavigateError(url, browser_->LastError());
+    const std::string url = CompleteAddress(address);
+    if (url.empty() || shutDown_) return;
+    address_->ChangeValue(Wx(url));
+    if (FAILED(Browser()->Navigate(url, Variant(), Variant(), Variant(), Variant())))
+        OnNavigateError(url, view_->LastError());
+    else
+        SetStatusText("Loading " + Wx(url) + "...");
 }
 
 void BandHostFrame::ShowPage() {
-    // The window's title and address bar name the page; the view shows what it says.
-    const std::shared_ptr<const html::Document> document = browser_->CurrentDocument();
-    page_->SetPage(Wx(document ? DescribeContent(*document) + DescribeForms(browser_.Get())
-                               : "<p>No page.</p>"));
-    std::string title;
-    browser_->get_LocationName(&title);
-    SetTitle(Wx(title.empty() ? "Page Browser" : title + " - Page Browser"));
+    view_->DocumentShown();
+    ShowTitle();
     SetStatusText("Done");
+}
+
+void BandHostFrame::ShowTitle() {
+    std::string url, title;
+    Browser()->get_LocationURL(&url);
+    Browser()->get_LocationName(&title);
+    SetTitle(Wx(title.empty() || title == url
+                    ? (url.empty() ? "Page Browser" : url + " - Page Browser")
+                    : title + " - Page Browser"));
 }
 
 void BandHostFrame::OnNavigateError(const std::string& url, const std::string& reason) {
@@ -374,7 +307,7 @@ void BandHostFrame::ShutDown() {
     if (shutDown_) return;
     // The browser says goodbye to its listeners first, then the bands and helper objects
     // leave their sites.
-    browser_->Quit();
+    Browser()->Quit();
     shutDown_ = true;
     sink_->Detach();
     for (HostedBand& hosted : bands_) {
@@ -386,7 +319,18 @@ void BandHostFrame::ShutDown() {
     bands_.clear();
     helpers_.clear();
     site_->Detach();
-    browser_->SetWorkScheduler(nullptr);
+    view_->ShutDown();
+}
+
+std::string CompleteAddress(const std::string& typed) {
+    std::string address = typed;
+    address.erase(0, address.find_first_not_of(" \t"));
+    address.erase(address.find_last_not_of(" \t") + 1);
+    if (address.empty()) return address;
+    if (address.front() == '/') return "file://" + address;
+    if (address.find("://") != std::string::npos) return address;
+    const bool local = address.rfind("localhost", 0) == 0 || address.rfind("127.", 0) == 0;
+    return (local ? "http://" : "https://") + address;
 }
 
 }  // namespace platform

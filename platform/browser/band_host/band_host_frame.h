@@ -1,19 +1,21 @@
 #pragma once
-// BandHostFrame: a browser window around the page browser. It has an address bar, the band
-// area where the registered toolbar bands live, and a view of the page shown. Like the browser
-// it stands in for, it creates the registered helper objects (sited on the browser) and the
+// BandHostFrame: a browser window. It has Back, Forward, Reload and Stop, an address bar, the
+// band area where the registered toolbar bands live, and the page view of its engine
+// (page_view.h); the window's title names the page, its status line what the browser does. Like the
+// browser it stands in for, it creates the registered helper objects (sited on the browser) and the
 // registered toolbar bands (sited on a BandSite), asks each band for its band information and
 // places its window, shows and hides bands as the browser's ShowBrowserBar asks, and delivers
 // the browser's events to everything advised on it.
 #include "platform/browser/band_host/band_site.h"
-#include "platform/browser/page_browser.h"
+#include "platform/browser/band_host/page_view.h"
 
 #include <wx/frame.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class wxHtmlWindow;
+class wxButton;
 class wxPanel;
 class wxTextCtrl;
 
@@ -31,17 +33,18 @@ public:
     };
 
     // Creates the window, loads helper objects and bands, and opens `address` (nothing when
-    // empty).
-    explicit BandHostFrame(const std::string& address);
+    // empty). A page that asks for a new window gets one of the same engine.
+    explicit BandHostFrame(const std::string& address,
+                           PageView::Engine engine = PageView::kDefaultEngine);
     ~BandHostFrame() override;
 
-    IWebBrowser2* Browser() const { return browser_.Get(); }
-    PageBrowser& Pages() const { return *browser_.Get(); }
+    IWebBrowser2* Browser() const { return view_->Browser(); }
+    PageView& View() const { return *view_; }
     const std::vector<HostedBand>& Bands() const { return bands_; }
     // Why objects could not be loaded, one line each.
     const std::vector<std::string>& LoadErrors() const { return loadErrors_; }
 
-    // Opens `address` as typed in the address bar.
+    // Opens `address` as typed in the address bar (see CompleteAddress).
     void Open(const std::string& address);
     // Shows and hides bands as the browser was asked to, and lays them out again.
     void SyncBands();
@@ -53,11 +56,13 @@ private:
     void LoadBands();
     void LayOutBands();
     void ShowPage();
+    void ShowTitle();
     void OnNavigateError(const std::string& url, const std::string& reason);
     void OnClose(wxCloseEvent& event);
     void ShutDown();
 
-    ComPtr<PageBrowser> browser_;
+    PageView::Engine engine_;
+    std::unique_ptr<PageView> view_;
     ComPtr<BandSite> site_;
     ComPtr<EventSink> sink_;
     std::vector<ComPtr<IObjectWithSite>> helpers_;
@@ -65,9 +70,14 @@ private:
     std::vector<std::string> loadErrors_;
     wxTextCtrl* address_ = nullptr;
     wxPanel* bandArea_ = nullptr;
-    wxHtmlWindow* page_ = nullptr;
+    wxButton* back_ = nullptr;
+    wxButton* forward_ = nullptr;
     wxMenu* toolbarsMenu_ = nullptr;
     bool shutDown_ = false;
 };
+
+// The address to load for what a user typed: a path is a file address, an address without a
+// scheme is https (http for this machine's own addresses), anything else stays as typed.
+std::string CompleteAddress(const std::string& typed);
 
 }  // namespace platform

@@ -1,9 +1,12 @@
-// The page browser as a program of its own: "PageBrowser [address]" opens a browser window at
-// the address, with the registered toolbar bands and helper objects loaded.
+// The browser program: "PageBrowser [--headless] [--] [address]" opens a browser window at the
+// address, with the registered toolbar bands and helper objects loaded. Everything after "--"
+// is an address, never an option.
 #include "platform/browser/band_host/band_host_frame.h"
 
 #include <wx/app.h>
 #include <wx/image.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -11,8 +14,23 @@ class PageBrowserApp : public wxApp {
 public:
     bool OnInit() override {
         wxInitAllImageHandlers();
-        const std::string address = argc > 1 ? argv[1].utf8_string() : std::string();
-        auto* frame = new platform::BandHostFrame(address);
+        platform::PageView::Engine engine = platform::PageView::kDefaultEngine;
+        std::string address;
+        bool options = true;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i].utf8_string();
+            if (options && arg == "--") {
+                options = false;
+            } else if (options && arg == "--headless") {
+                engine = platform::PageView::Engine::Headless;
+            } else if (options && arg.rfind("-", 0) == 0) {
+                std::fprintf(stderr, "PageBrowser: unknown option %s\n", arg.c_str());
+                return false;
+            } else if (address.empty()) {
+                address = arg;
+            }
+        }
+        auto* frame = new platform::BandHostFrame(address, engine);
         frame->Show();
         return true;
     }

@@ -1,0 +1,208 @@
+// The WebKit engine behind the browser interfaces, on real pages of the demo site under Xvfb:
+// forms that scripts build and frames hold, values that never become script, a page that cannot
+// see or bend our scripts, and file addresses out of a web page's reach.
+#include "tests/support/demo_site.h"
+#include "tests/support/environment.h"
+#include "tests/support/webkit_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ComPtr;
+using platform::IHTMLDocument2;
+using platform::IHTMLElementCollection;
+using platform::IHTMLFormElement;
+using platform::IHTMLInputElement;
+using platform::IUnknown;
+using platform::Variant;
+
+class WebKitBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override { VC_REQUIRE_WX(); }
+
+    ComPtr<IHTMLDocument2> Document() {
+        ComPtr<IUnknown> unknown;
+        ComPtr<IHTMLDocument2> document;
+        if (platform::SUCCEEDED(window_->Browser()->get_Document(unknown.ReleaseAndGetAddressOf())))
+            unknown.As(&document);
+        return document;
+    }
+    // The names of the controls of every form the document lists, "|" between forms.
+    std::string FormsOutline() {
+        ComPtr<IHTMLDocument2> document = Document();
+        ComPtr<IHTMLElementCollection> forms;
+        int32_t count = 0;
+        if (!document || platform::FAILED(document->get_forms(forms.ReleaseAndGetAddressOf())) ||
+            platform::FAILED(forms->get_length(&count)))
+            return "(no document)";
+        std::string outline;
+        for (int32_t f = 0; f < count; ++f) {
+            ComPtr<IUnknown> item;
+            ComPtr<IHTMLFormElement> form;
+            forms->item(Variant::Int(f), {}, item.ReleaseAndGetAddressOf());
+            if (!item || platform::FAILED(item.As(&form))) return "(not a form)";
+            if (f) outline += "|";
+            int32_t length = 0;
+            form->get_length(&length);
+            for (int32_t i = 0; i < length; ++i) {
+                ComPtr<IUnknown> control;
+                ComPtr<IHTMLInputElement> input;
+                form->item(Variant::Int(i), {}, control.ReleaseAndGetAddressOf());
+                std::string name;
+                if (control && platform::SUCCEEDED(control.As(&input))) input->get_name(&name);
+                outline += (i ? "," : "") + name;
+            }
+        }
+        return outline;
+    }
+    // The input named `name` of the first form that has one.
+    ComPtr<IHTMLInputElement> Input(const std::string& name) {
+        ComPtr<IHTMLDocument2> document = Document();
+        ComPtr<IHTMLElementCollection> forms;
+        int32_t count = 0;
+        if (!document || platform::FAILED(document->get_forms(forms.ReleaseAndGetAddressOf())))
+            return {};
+        forms->get_length(&count);
+        for (int32_t f = 0; f < count; ++f) {
+            ComPtr<IUnknown> item, control;
+            ComPtr<IHTMLFormElement> form;
+            ComPtr<IHTMLInputElement> input;
+            forms->item(Variant::Int(f), {}, item.ReleaseAndGetAddressOf());
+            if (!item || platform::FAILED(item.As(&form))) continue;
+            if (form->item(Variant::Text(name), {}, control.ReleaseAndGetAddressOf()) ==
+                    platform::S_OK &&
+                platform::SUCCEEDED(control.As(&input)))
+                return input;
+        }
+        return {};
+    }
+    bool ShowMarkup(const std::string& markup) {
+        const std::string path = testsupport::MakeTempDir("webkit") + "/page.html";
+        return testsupport::WriteFile(path, markup) && window_->Open("file://" + path);
+    }
+
+    testsupport::DemoSite site_;
+    std::unique_ptr<testsupport::WebKitWindow> window_ =
+        testsupport::StartWx() ? std::make_unique<testsupport::WebKitWindow>() : nullptr;
+};
+
+TEST_F(WebKitBrowserTest, FormsAScriptBuildsAfterLoadAreListedAndAnnounced) {
+    ASSERT_TRUE(window_->Open(site_.Url("/script-login")));
+    const int loaded = window_->Events().documents;
+    // The page builds its form a moment after it loaded; the browser tells its listeners again.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return window_->Events().documents > loaded; }, 10));
+    EXPECT_EQ(FormsOutline(), "username,password,");
+    EXPECT_EQ(window_->Events().lastDocument, site_.Url("/script-login"));
+}
+
+TEST_F(WebKitBrowserTest, FormsOfFramesOfThePagesOwnOriginOnly) {
+    const struct {
+        const char* page;
+        const char* outline;
+    } cases[] = {
+        {"/login", "q,|username,password,remember,mode,mode,,go"},
+        {"/frame-login", "username,password,"},
+        {"/other-frame-login", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(window_->Open(site_.Url(c.page)));
+        EXPECT_EQ(FormsOutline(), c.outline);
+    }
+}
+
+TEST_F(WebKitBrowserTest, ValuesReachThePageAsTextNeverAsScript) {
+    ASSERT_TRUE(ShowMarkup("<form><input name=user id=user></form>"));
+    const std::string values[] = {
+        "'); window.injected = 1; ('",
+        "\"); window.injected = 1; (\"",
+        "`${window.injected = 1}`",
+        "</script><script>window.injected = 1</script>",
+        "back\\slash \\u0041 \\\" end",
+        "line\nbreak \xE2\x80\xA8 separator",
+        "Fran\xC3\xA7"
+        "ais \xF0\x9F\x94\x91",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        ComPtr<IHTMLInputElement> input = Input("user");
+        ASSERT_TRUE(input);
+        ASSERT_EQ(input->put_value(value), platform::S_OK);
+        std::string back;
+        ASSERT_EQ(input->get_value(&back), platform::S_OK);
+        // An input keeps no line breaks: the browser drops them, as from a user's paste.
+        std::string expected = value;
+        std::erase(expected, '\n');
+        EXPECT_EQ(back, expected);
+        EXPECT_EQ(window_->PageScript("String(window.injected)"), "undefined");
+    }
+}
+
+TEST_F(WebKitBrowserTest, ThePageNeitherSeesNorBendsOurScripts) {
+    ASSERT_TRUE(
+        ShowMarkup("<form><input name=user id=user></form><script>"
+                   "Element.prototype.getAttribute = () => 'bent';"
+                   "Object.defineProperty(HTMLInputElement.prototype, 'value', "
+                   "  { get() { return 'bent'; }, set(v) { window.stolen = v; } });"
+                   "</script>"));
+    ComPtr<IHTMLInputElement> input = Input("user");
+    ASSERT_TRUE(input);
+    std::string name, value;
+    ASSERT_EQ(input->get_name(&name), platform::S_OK);
+    EXPECT_EQ(name, "user");
+    ASSERT_EQ(input->put_value("secret"), platform::S_OK);
+    ASSERT_EQ(input->get_value(&value), platform::S_OK);
+    EXPECT_EQ(value, "secret");
+    // The page's own replacements never ran, and it finds nothing of ours.
+    EXPECT_EQ(window_->PageScript("String(window.stolen)"), "undefined");
+    EXPECT_EQ(window_->PageScript("typeof __vc"), "undefined");
+}
+
+TEST_F(WebKitBrowserTest, AWebPageCannotOpenFilesOfThisComputer) {
+    const std::string file = testsupport::MakeTempDir("webkit") + "/secret.html";
+    ASSERT_TRUE(testsupport::WriteFile(file, "<h1>secret</h1>"));
+    ASSERT_TRUE(window_->Open(site_.Url("/login")));
+    window_->PageScript("location.href = 'file://" + file + "'; true");
+    testsupport::Pump(1500);
+    EXPECT_EQ(window_->Location(), site_.Url("/login"));
+
+    // The user may open one, and a file page its neighbours.
+    ASSERT_TRUE(window_->Open("file://" + file));
+    EXPECT_EQ(window_->Location(), "file://" + file);
+}
+
+TEST_F(WebKitBrowserTest, ElementsOfAPageNoLongerShownFail) {
+    ASSERT_TRUE(window_->Open(site_.Url("/login")));
+    ComPtr<IHTMLInputElement> input = Input("username");
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(window_->Open(site_.Url("/signin")));
+    std::string value;
+    EXPECT_EQ(input->get_value(&value), platform::E_FAIL);
+    EXPECT_EQ(input->put_value("alice"), platform::E_FAIL);
+    // The new page's elements work.
+    ComPtr<IHTMLInputElement> fresh = Input("username");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->put_value("alice"), platform::S_OK);
+}
+
+TEST_F(WebKitBrowserTest, SubmitGoesThroughThePagesOwnHandlers) {
+    ASSERT_TRUE(window_->Open(site_.Url("/typed-login")));
+    Input("username")->put_value(testsupport::DemoSite::kUser);
+    Input("password")->put_value(testsupport::DemoSite::kPassword);
+    ComPtr<IUnknown> form;
+    ComPtr<IHTMLFormElement> login;
+    ComPtr<IHTMLElementCollection> forms;
+    ASSERT_EQ(Document()->get_forms(forms.ReleaseAndGetAddressOf()), platform::S_OK);
+    ASSERT_EQ(forms->item(Variant::Text("login"), {}, form.ReleaseAndGetAddressOf()),
+              platform::S_OK);
+    ASSERT_EQ(form.As(&login), platform::S_OK);
+    const int before = window_->Events().documents;
+    ASSERT_EQ(login->submit(), platform::S_OK);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return window_->Events().documents > before; }));
+    const auto posts = site_.RequestsTo("POST", "/typed-login");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(window_->Browser()->PageText(), "Welcome alice");
+}
+
+}  // namespace
