@@ -1,13 +1,13 @@
-#Components, from the bottom up.Each names the components and packages it uses.
+# Components, from the bottom up. Each names the components and packages it uses.
 vc_component(vc_platform platform ${wxWidgets_LIBRARIES} PkgConfig::GUMBO PkgConfig::PSL
              Threads::Threads ${CMAKE_DL_LIBS} rt)
-#Stand - ins with a folder of their own(COM, the page browser) are components of their own too;
-#each one's files are listed where it is added below.
+# Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
+# each one's files are listed where it is added below.
 vc_component(vc_com platform/com vc_platform)
-#The packaged HTTP library is compiled with TLS and compression : its flags must match.
+# The packaged HTTP library is compiled with TLS and compression: its flags must match.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO PkgConfig::HTTPLIB Threads::Threads)
-#The core library's resources (string table, our own art), used from storage up.
+# The core library's resources (string table, our own art), used from storage up.
 vc_component(vc_res core/res vc_platform)
 vc_component(vc_storage core/storage vc_platform vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
@@ -17,12 +17,12 @@ vc_component(vc_session core/session vc_tools)
 vc_component(vc_records core/records vc_session)
 vc_component(vc_webforms core/webforms vc_records vc_browser)
 
-#libVaultCore.so : every core component, exporting by name only what core / VaultCore.map lists.
+# libVaultCore.so: every core component, exporting by name only what core/VaultCore.map lists.
 set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_webforms)
 add_library(VaultCore SHARED core/library.cpp)
-#Each component's archive is taken whole (so every export is kept), once; the ordinary link
-#after it brings the components' own dependencies.
-#(One option group : CMake drops repeated identical link options.)
+# Each component's archive is taken whole (so every export is kept), once; the ordinary link
+# after it brings the components' own dependencies.
+# (One option group: CMake drops repeated identical link options.)
 set(vc_whole_archives)
 foreach(component ${VC_CORE_COMPONENTS})
   get_target_property(kind ${component} TYPE)
@@ -30,20 +30,19 @@ foreach(component ${VC_CORE_COMPONENTS})
     list(APPEND vc_whole_archives "$<TARGET_FILE:${component}>")
   endif()
 endforeach()
-target_link_options(VaultCore PRIVATE "LINKER:--whole-archive" ${
-    vc_whole_archives}
+target_link_options(VaultCore PRIVATE "LINKER:--whole-archive" ${vc_whole_archives}
                     "LINKER:--no-whole-archive")
 target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
 target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
 set_target_properties(VaultCore PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/core/VaultCore.map)
 
-#The help book, copied beside the library(bin / help /).
+# The help book, copied beside the library (bin/help/).
 add_custom_target(VaultCoreHelp COMMAND ${CMAKE_COMMAND} -E copy_directory
                   ${CMAKE_SOURCE_DIR}/core/res/help ${VC_BIN_DIR}/help)
 add_dependencies(VaultCore VaultCoreHelp)
 
-#The version note each binary's main source embeds once (platform/version_note.h).
+# The version note each binary's main source embeds once (platform/version_note.h).
 function(vc_embed_version target major minor build fourth)
   target_compile_definitions(${target} PRIVATE VC_VERSION_MAJOR=${major} VC_VERSION_MINOR=${minor}
                              VC_VERSION_BUILD=${build} VC_VERSION_FOURTH=${fourth})
@@ -51,7 +50,7 @@ endfunction()
 vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
 
-#The host program.
+# The host program.
 file(GLOB host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 add_executable(VaultCoreHost ${host_srcs})
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)

@@ -1,5 +1,5 @@
-#Shared test support : a main that points HOME, the XDG folders and the registry at a temporary
-#folder, a message - box recorder, and the driver for real modal dialogs.
+# Shared test support: a main that points HOME, the XDG folders and the registry at a temporary
+# folder, a message-box recorder, and the driver for real modal dialogs.
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(vc_test_support STATIC ${support_srcs})
 target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,5 +1,5 @@
-#!/ usr / bin / env bash
-#Installs every build, test and run dependency from Debian's packages. Safe to run again.
+#!/usr/bin/env bash
+# Installs every build, test and run dependency from Debian's packages. Safe to run again.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
@@ -10,10 +10,13 @@ packages=(
   xvfb xauth xdg-utils openssl
 )
 missing=()
-for p in "${packages[@]}";
-do
-    dpkg - query - W - f = '${Status}' "$p" 2 > / dev / null | grep - q 'install ok installed' ||
-                           missing += ("$p")done if[$ { #missing[@] } - gt 0];
-then SUDO = ""["$(id -u)" - eq 0] || SUDO = sudo export DEBIAN_FRONTEND =
-                noninteractive $SUDO apt - get update - q $SUDO apt - get install - y - q-- no -
-                install - recommends "${missing[@]}" fi
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -234,7 +234,9 @@ void DemoSite::Route(httplib::Server& server) {
     // Every page records its request before answering it.
     auto html = [this](const httplib::Request& req, httplib::Response& res, const std::string& body,
                        int status = 200) {
-        Record(Decode(req));
+        Request request = Decode(req);
+        request.status = status;
+        Record(std::move(request));
         res.status = status;
         res.set_content(body, "text/html; charset=utf-8");
     };

@@ -45,6 +45,7 @@ public:
         std::string path;  // without the query
         // The query (GET) or the url-encoded body (POST), decoded, in the order sent.
         std::vector<std::pair<std::string, std::string>> fields;
+        int status = 200;  // the status the site answered with
     };
 
     // Starts serving; the site accepts `user` with `password`.
