@@ -66,6 +66,8 @@ foreach(src ${bench_srcs})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${VC_CORE_COMPONENTS} vc_platform benchmark::benchmark)
 endforeach()
+# The engines' benchmark drives the WebKit engine too.
+target_link_libraries(browser_engines_bench PRIVATE vc_webkit)
 
 # libFormBand.so: the browser toolbar. It links no core component (it loads libVaultCore.so at
 # run time), exports only what toolbar/FormBand.map lists, and carries its registration script

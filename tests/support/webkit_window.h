@@ -65,8 +65,10 @@ public:
                 lastDocument = url ? url->Deref().AsText() : "";
             }
             if (id == platform::DISPID_NAVIGATEERROR) ++errors;
+            if (onEvent) onEvent(id);
             return platform::S_OK;
         }
+        std::function<void(platform::DISPID)> onEvent;  // called after counting
         int documents = 0;
         int errors = 0;
         std::string lastDocument;
@@ -94,6 +96,10 @@ public:
     platform::webkit::WebKitBrowser* Browser() const { return browser_.Get(); }
     wxFrame* Frame() const { return frame_; }
     const Counter& Events() const { return *counter_.Get(); }
+    // Calls `handler` with every event the browser fires from now on.
+    void OnEvent(std::function<void(platform::DISPID)> handler) {
+        counter_->onEvent = std::move(handler);
+    }
 
     void Advise(platform::IDispatch* sink) {
         platform::ComPtr<platform::IConnectionPoint> point;
@@ -103,11 +109,13 @@ public:
         point->Advise(sink, &cookie);
     }
 
-    // Opens `url` and waits until its document has loaded; false when it did not.
+    // Opens `url` and waits until its document has loaded (not a page still on its way from
+    // before); false when it did not.
     bool Open(const std::string& url, double seconds = 20) {
         const int before = counter_->documents;
         if (platform::FAILED(browser_->Navigate(url, {}, {}, {}, {}))) return false;
-        return PumpUntil([&] { return counter_->documents > before; }, seconds);
+        return PumpUntil(
+            [&] { return counter_->documents > before && counter_->lastDocument == url; }, seconds);
     }
     std::string Location() const {
         std::string url;
@@ -120,15 +128,27 @@ public:
         browser_->View()->RunScript(wxString::FromUTF8(script), &result);
         return result.utf8_string();
     }
-    // Clicks into the element with id `id` and types `text` as a user does, key by key.
-    void TypeInto(const std::string& id, const std::string& text) {
+    // Clicks into the element named `name` and types `text` as a user does, key by key.
+    void TypeInto(const std::string& name, const std::string& text) {
         frame_->Raise();
-        browser_->View()->SetFocus();
-        PageScript("document.getElementById('" + id + "').focus(); true");
+        const std::string where =
+            PageScript("(() => { const r = document.querySelector('[name=" + name +
+                       "]').getBoundingClientRect(); return Math.round(r.left + 5) + ',' + "
+                       "Math.round(r.top + r.height / 2); })()");
+        long x = 0, y = 0;
+        const size_t comma = where.find(',');
+        if (comma == std::string::npos || !wxString(where.substr(0, comma)).ToLong(&x) ||
+            !wxString(where.substr(comma + 1)).ToLong(&y)) {
+            ADD_FAILURE() << "no element named " << name << " (" << where << ")";
+            return;
+        }
+        wxUIActionSimulator user;
+        user.MouseMove(browser_->View()->GetScreenPosition() + wxPoint(x, y));
         Pump(100);
-        wxUIActionSimulator keyboard;
-        keyboard.Text(text.c_str());
+        user.MouseClick();
         Pump(200);
+        user.Text(text.c_str());
+        Pump(300);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
+#include "tests/support/webkit_window.h"
 #include "tests/toolbar/popup_menus.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,59 @@ TEST_F(BandHostTest, ViewShowsTheSitesAnswerAfterALogin) {
     const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/band_host_welcome.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BandHostTest, TheBrowserShowsThePageWithTheToolbarAndFindsItsWayBack) {
+    testsupport::DemoSite site;
+    BandHostFrame& frame = OpenWindow(site.Url("/login"), platform::PageView::Engine::WebKit);
+    // The window names the page once it has loaded.
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return frame.GetTitle() == "Demo Site Login - Page Browser"; }, 15))
+        << frame.GetTitle() << " / " << frame.View().LastError();
+    EXPECT_EQ(Location(frame), site.Url("/login"));
+    EXPECT_EQ(frame.View().Text().substr(0, 9), "Demo Site");
+    ASSERT_EQ(frame.Bands().size(), 1u);
+    EXPECT_TRUE(frame.Bands()[0].visible);
+    // Address bar, toolbar row and page, one under the other, the page taking the rest.
+    wxWindow* address = frame.FindWindow("address");
+    wxWindow* page = frame.View().Window();
+    ASSERT_TRUE(address && page);
+    const wxRect toolbar = frame.Bands()[0].window->GetScreenRect();
+    EXPECT_LE(address->GetScreenRect().GetBottom(), toolbar.GetTop());
+    EXPECT_LE(toolbar.GetBottom(), page->GetScreenRect().GetTop());
+    EXPECT_GT(page->GetSize().GetHeight(), 150);
+    const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/browser_login.png";
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
+
+    // A link away, then Back: the buttons follow the history.
+    auto* back = frame.FindWindow("back");
+    ASSERT_NE(back, nullptr);
+    frame.Open(site.Url("/search?q=x"));
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return frame.GetTitle() == "Search - Page Browser"; }));
+    testsupport::Pump(200);
+    EXPECT_TRUE(back->IsEnabled());
+    testsupport::Click(back);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Location(frame) == site.Url("/login"); }));
+}
+
+TEST(CompleteAddressTest, WhatAUserTypesBecomesAnAddress) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"example.org/login", "https://example.org/login"},
+        {"  http://example.org  ", "http://example.org"},
+        {"localhost:8080/x", "http://localhost:8080/x"},
+        {"127.0.0.1:3000", "http://127.0.0.1:3000"},
+        {"/tmp/page.html", "file:///tmp/page.html"},
+        {"file:///tmp/a.html", "file:///tmp/a.html"},
+        {"", ""},
+    };
+    for (const auto& [typed, address] : cases)
+        EXPECT_EQ(platform::CompleteAddress(typed), address) << typed;
 }
 
 }  // namespace

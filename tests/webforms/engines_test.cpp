@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -48,7 +49,11 @@ class WebKitBrowser final : public Browser {
 public:
     platform::IWebBrowser2* Get() override { return window_.Browser(); }
     bool Open(const std::string& url) override { return window_.Open(url); }
-    void Settle(const std::function<bool()>& done) override { testsupport::PumpUntil(done, 10); }
+    // Waits for `done`, then for the page it led to.
+    void Settle(const std::function<bool()>& done) override {
+        testsupport::PumpUntil(done, 10);
+        testsupport::PumpUntil([&] { return !window_.Browser()->View()->IsBusy(); }, 10);
+    }
 
 private:
     testsupport::WebKitWindow window_;
@@ -69,6 +74,18 @@ protected:
         engine_.reset();
         WebFormTest::TearDown();
     }
+    // How many forms the page shown has.
+    int32_t FormCount() {
+        platform::ComPtr<platform::IUnknown> unknown;
+        platform::ComPtr<platform::IHTMLDocument2> document;
+        platform::ComPtr<platform::IHTMLElementCollection> forms;
+        int32_t count = 0;
+        if (platform::SUCCEEDED(engine_->Get()->get_Document(unknown.ReleaseAndGetAddressOf())) &&
+            platform::SUCCEEDED(unknown.As(&document)) &&
+            platform::SUCCEEDED(document->get_forms(forms.ReleaseAndGetAddressOf())))
+            forms->get_length(&count);
+        return count;
+    }
     void FillAndSubmit(int formId) {
         GetWebFormData(engine_->Get(), formId, 1, path_, webformtest::kMasterKey, 1);
     }
@@ -80,9 +97,9 @@ protected:
 TEST_P(EnginesTest, LogsInToEachLoginPageItCanShow) {
     const struct {
         const char* page;
-        const char* post;      // where the login goes; "" for none at all
-        int status;            // what the site answers it with
-        bool needsRealBrowser; // scripts, frames or cookies
+        const char* post;       // where the login goes; "" for none at all
+        int status;             // what the site answers it with
+        bool needsRealBrowser;  // scripts, frames or cookies
     } cases[] = {
         {"/login", "/login", 200, false},
         {"/signin", "/signin", 303, false},
@@ -100,17 +117,22 @@ TEST_P(EnginesTest, LogsInToEachLoginPageItCanShow) {
                                    {"password", testsupport::DemoSite::kPassword, "password"},
                                    {"token", "a stale token", "hidden"}});
         ASSERT_TRUE(engine_->Open(site_.Url(c.page)));
-        if (c.needsRealBrowser) engine_->Settle([&] { return false; });
+        // A page that builds its form by script gets the time to do so.
+        engine_->Settle([&] { return FormCount() > 0; });
         site_.ClearRequests();
         FillAndSubmit(id);
         if (!*c.post) {
-            engine_->Settle([] { return false; });
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            engine_->Settle([&] { return std::chrono::steady_clock::now() > until; });
             EXPECT_TRUE(site_.RequestsTo("POST", "/login").empty());
             continue;
         }
         engine_->Settle([&] { return !site_.RequestsTo("POST", c.post).empty(); });
         const auto posts = site_.RequestsTo("POST", c.post);
-        ASSERT_EQ(posts.size(), 1u);
+        std::string seen;
+        for (const auto& request : site_.Requests())
+            seen += request.method + " " + request.path + "; ";
+        ASSERT_EQ(posts.size(), 1u) << seen;
         EXPECT_EQ(posts[0].status, c.status);
         EXPECT_THAT(posts[0].fields, Contains(Pair("username", "alice")));
         EXPECT_THAT(posts[0].fields, Contains(Pair("password", "s3cret")));
@@ -156,8 +178,7 @@ TEST_P(EnginesTest, CapturesWhatWasTypedAndFillsItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, EnginesTest,
-                         ::testing::Values(Engine::Headless, Engine::WebKit),
-                         [](const auto& info) {
+                         ::testing::Values(Engine::Headless, Engine::WebKit), [](const auto& info) {
                              return info.param == Engine::WebKit ? "WebKit" : "Headless";
                          });
 

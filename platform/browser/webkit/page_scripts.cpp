@@ -132,6 +132,7 @@ std::optional<nlohmann::json> PageScripts::Call(std::string_view body, const nlo
     while (!waiting->done && !waiting->timedOut) g_main_context_iteration(nullptr, TRUE);
     --depth_;
     g_object_unref(view_);
+    if (depth_ == 0 && settled_) settled_();
     if (!waiting->timedOut) g_source_remove(timer);
 
     if (!waiting->done) {

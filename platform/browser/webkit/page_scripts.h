@@ -11,6 +11,7 @@
 // waits. Used on the thread of the main loop.
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ public:
     void Detach() { view_ = nullptr; }
     // How many calls are waiting for their result right now.
     int Depth() const { return depth_; }
+    // Called whenever the last waiting call has its result.
+    void SetSettledHandler(std::function<void()> handler) { settled_ = std::move(handler); }
     // Why the last call failed ("" after one that succeeded).
     const std::string& LastError() const { return lastError_; }
 
@@ -42,6 +45,7 @@ private:
     WebKitWebView* view_;
     int depth_ = 0;
     std::string lastError_;
+    std::function<void()> settled_;
 };
 
 }  // namespace platform::webkit

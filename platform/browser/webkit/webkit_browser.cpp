@@ -50,6 +50,16 @@ WebKitBrowser::WebKitBrowser(wxWindow* parent) {
         event.Skip();
     });
     formsWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchForms(); });
+    // Events held back while a script waited go out from the main loop once none waits.
+    scripts_->SetSettledHandler([this] {
+        if (heldBack_.empty() || flushQueued_ || !wxTheApp) return;
+        flushQueued_ = true;
+        ComPtr<WebKitBrowser> self(this);
+        wxTheApp->CallAfter([self] {
+            self->flushQueued_ = false;
+            self->FireHeldBack();
+        });
+    });
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -65,6 +75,7 @@ void WebKitBrowser::Detach() {
     view_->Unbind(wxEVT_WEBVIEW_ERROR, &WebKitBrowser::OnError, this);
     view_->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &WebKitBrowser::OnNewWindow, this);
     scripts_->Detach();
+    scripts_->SetSettledHandler(nullptr);
     view_ = nullptr;
     heldBack_.clear();
 }
@@ -220,24 +231,13 @@ void WebKitBrowser::Fire(DISPID id, std::initializer_list<Variant> args) {
 }
 
 void WebKitBrowser::FireHeldBack() {
-    if (scripts_->Depth() > 0) {
-        // Tried again from the main loop once the waiting script has its answer.
-        if (!flushQueued_ && wxTheApp) {
-            flushQueued_ = true;
-            ComPtr<WebKitBrowser> self(this);
-            wxTheApp->CallAfter([self] {
-                self->flushQueued_ = false;
-                self->FireHeldBack();
-            });
-        }
-        return;
-    }
+    // While a script waits, the events wait too; the scripts' settled handler calls again.
+    if (scripts_->Depth() > 0) return;
     ComPtr<WebKitBrowser> keepAlive(this);
-    while (!heldBack_.empty() && !quit_) {
+    while (!heldBack_.empty() && !quit_ && scripts_->Depth() == 0) {
         HeldEvent event = std::move(heldBack_.front());
         heldBack_.pop_front();
         events_->Fire(event.id, event.params);
-        if (scripts_->Depth() > 0) return FireHeldBack();
     }
 }
 

@@ -1,0 +1,177 @@
+// The toolbar in the real browser: a user types into a page and saves it, and Go & Login logs in
+// to the login pages real sites make (a form built by script, a form in a frame, a token with a
+// session cookie), while a frame of another site is never filled.
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/records.h"
+#include "core/storage/schema.h"
+#include "platform/private_profile.h"
+#include "tests/support/demo_site.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
+#include "tests/support/webkit_window.h"
+#include "toolbar/core_binding.h"
+#include "toolbar/form_commands.h"
+#include "toolbar/mf_toolbar.h"
+#include "toolbar/reflection_wnd.h"
+#include "toolbar/shared_session.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+
+namespace formband {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Pair;
+
+const std::string kMasterKey = vc::schema::kInitialAdminPassword;
+constexpr int kUser = 1;
+constexpr int kGoAndLogin = 1;
+constexpr int kFillCurrentForm = 6;
+
+class RealBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VC_REQUIRE_WX();
+        ASSERT_TRUE(site_.Running());
+        const std::string dir = testsupport::MakeTempDir("real-browser");
+        path_ = dir + "/vault.spm";
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, kUser, kMasterKey));
+        testsupport::RemoveSampleWebForm(path_);
+        // Logged on, as by another browser window.
+        SharedSession().userId = kUser;
+        ASSERT_TRUE(SetSharedMasterKey(kMasterKey));
+        SharedSession().pendingAction = -1;
+        SharedSession().pendingFormId = -1;
+        const std::string settings = dir + "/VaultCore.ini";
+        platform::WritePrivateProfileString("Options", "iedbpath", path_, settings);
+        binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings);
+
+        window_ = std::make_unique<testsupport::WebKitWindow>();
+        toolbar_ = new CMFToolbar(
+            window_->Frame(),
+            [this](CMFToolbar& t) {
+                auto commands = std::make_unique<CFormCommands>(
+                    t, *binding_, [](const std::string&) { return false; });
+                commands_ = commands.get();
+                return commands;
+            },
+            &CReflectionWnd::TooltipText);
+        // The toolbar row above the page, as in the browser window.
+        window_->Frame()->GetSizer()->Prepend(toolbar_, wxSizerFlags().Expand());
+        toolbar_->SetMinSize(wxSize(-1, 30));
+        toolbar_->SetMaxSize(wxSize(-1, 30));
+        window_->Frame()->Layout();
+        toolbar_->SetBrowser(window_->Browser());
+        // As the band object does: the toolbar follows the browser's events.
+        window_->OnEvent([this](platform::DISPID id) {
+            if (id == platform::DISPID_NAVIGATECOMPLETE2) toolbar_->PageChanged();
+            if (id == platform::DISPID_DOCUMENTCOMPLETE) toolbar_->DocumentComplete();
+        });
+    }
+    void TearDown() override {
+        if (window_) window_->OnEvent({});
+        window_.reset();
+        SharedSession().userId = kNoUser;
+        ClearSharedMasterKey();
+    }
+
+    int AddForm(const std::string& page) {
+        const int id = vc::CreateNewObject(7, 1);
+        EXPECT_GT(id, 0);
+        vc::SetObjectFieldValue(page, id, 1);
+        vc::SetObjectFieldValue(site_.Url(page), id, 100);
+        vc::InsertCustomField(id, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+        vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+        return id;
+    }
+    // The web fields stored for `formId`, by name.
+    std::map<std::string, std::string> StoredFields(int formId) {
+        std::map<std::string, std::string> fields;
+        vc::CEncryption master, builtIn;
+        master.SetKey(kMasterKey);
+        builtIn.SetKey(vc::BuiltInKey());
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (vc::CppSQLite3Query q =
+                 db.Query("SELECT field.name, object_data.value FROM field, object_data ON "
+                          "field.field_id = object_data.field_id WHERE field.is_web = 1 AND "
+                          "object_data.object_id = ?",
+                          {formId});
+             !q.AtEnd(); q.Next())
+            fields[builtIn.DecryptString(q.GetText(0))] = master.DecryptString(q.GetText(1));
+        return fields;
+    }
+
+    testsupport::DemoSite site_;
+    std::string path_;
+    std::unique_ptr<CoreBinding> binding_;
+    std::unique_ptr<testsupport::WebKitWindow> window_;
+    CMFToolbar* toolbar_ = nullptr;
+    CFormCommands* commands_ = nullptr;
+};
+
+TEST_F(RealBrowserTest, SaveStoresWhatTheUserTyped) {
+    ASSERT_TRUE(window_->Open(site_.Url("/login")));
+    window_->TypeInto("username", "alice");
+    ASSERT_EQ(window_->PageScript("document.querySelector('[name=username]').value"), "alice");
+    window_->TypeInto("password", "s3cret");
+    {
+        testsupport::DialogDriver driver;
+        driver.OnDialogTitled("Save Web Form", [](wxDialog& dialog) {
+            testsupport::SetText(testsupport::FindById(&dialog, 2008), "Typed login");
+            testsupport::Click(testsupport::FindById(&dialog, wxID_OK));
+        });
+        commands_->SaveWebForm();
+        driver.Verify();
+    }
+    ASSERT_EQ(toolbar_->PageForms().size(), 1u);
+    const int id = toolbar_->PageForms()[0].id;
+    EXPECT_EQ(toolbar_->PageForms()[0].name, "Typed login");
+    const auto fields = StoredFields(id);
+    EXPECT_EQ(fields.at("username"), "alice");
+    EXPECT_EQ(fields.at("password"), "s3cret");
+}
+
+TEST_F(RealBrowserTest, GoAndLoginLogsInToTheLoginPagesRealSitesMake) {
+    const struct {
+        const char* page;
+        const char* post;
+    } cases[] = {
+        {"/script-login", "/login"},
+        {"/frame-login", "/login"},
+        {"/token-login", "/token-login"},
+        {"/typed-login", "/typed-login"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const int id = AddForm(c.page);
+        ASSERT_TRUE(window_->Open(site_.Url("/search?q=start")));
+        site_.ClearRequests();
+        commands_->RunFormAction(id, kGoAndLogin);
+        ASSERT_TRUE(
+            testsupport::PumpUntil([&] { return !site_.RequestsTo("POST", c.post).empty(); }, 20));
+        const auto posts = site_.RequestsTo("POST", c.post);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].status, 200);
+        EXPECT_THAT(posts[0].fields, Contains(Pair("username", "alice")));
+        EXPECT_FALSE(commands_->Pending().set);
+    }
+}
+
+TEST_F(RealBrowserTest, AFrameOfAnotherSiteIsNeitherCapturedNorFilled) {
+    ASSERT_TRUE(window_->Open(site_.Url("/other-frame-login")));
+    const int id = AddForm("/other-frame-login");
+    site_.ClearRequests();
+    commands_->RunFormAction(id, 5);  // Login Current Form
+    commands_->RunFormAction(id, kFillCurrentForm);
+    testsupport::Pump(1500);
+    EXPECT_TRUE(site_.RequestsTo("POST", "/login").empty());
+}
+
+}  // namespace
+}  // namespace formband
