@@ -1,5 +1,6 @@
 #include "platform/shared_memory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,6 +36,38 @@ void* MapShared(int fd, size_t size) {
     return data == MAP_FAILED ? nullptr : data;
 }
 
+struct flock SlotRange(int slot, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = slot;
+    range.l_len = 1;
+    return range;
+}
+
+// Locks of the open file description, not of the process: they follow the instance.
+bool SetSlotLock(int fd, int slot, short type, bool wait) {
+    struct flock range = SlotRange(slot, type);
+    for (;;) {
+        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+// Somebody else may use the object behind `objectName`: it is not ours alone.
+bool IsForeign(const std::string& objectName) {
+    const int fd = shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return errno == EACCES;
+    struct stat st {};
+    const bool ours = IsPrivateToUs(fd, &st);
+    close(fd);
+    return !ours;
+}
+
+void SetOutcome(SharedMemoryOutcome* outcome, SharedMemoryOutcome value) {
+    if (outcome) *outcome = value;
+}
+
 }  // namespace
 
 std::string SharedMemoryObjectName(const std::string& name) {
@@ -41,19 +75,32 @@ std::string SharedMemoryObjectName(const std::string& name) {
     return "/" + std::to_string(geteuid()) + "." + (scope.empty() ? "" : scope + ".") + name;
 }
 
-std::unique_ptr<SharedMemory> SharedMemory::CreateNew(const std::string& name, size_t size) {
+std::unique_ptr<SharedMemory> SharedMemory::CreateNew(const std::string& name, size_t size,
+                                                      int lockSlot, SharedMemoryOutcome* outcome) {
+    SetOutcome(outcome, SharedMemoryOutcome::Failed);
     const std::string objectName = SharedMemoryObjectName(name);
     const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    // The umask can only take rights away; make sure nobody else got any.
-    void* data = nullptr;
-    if (fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0)
-        data = MapShared(fd, size);
-    if (data == nullptr) {
-        close(fd);
-        shm_unlink(objectName.c_str());
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST && IsForeign(objectName))
+            SetOutcome(outcome, SharedMemoryOutcome::Foreign);
+        errno = error;
         return nullptr;
     }
+    // The umask can only take rights away; make sure nobody else got any. An opener refuses
+    // the object until it has its size, so the lock is in place before anybody can see it.
+    void* data = nullptr;
+    if (fchmod(fd, 0600) == 0 && (lockSlot < 0 || SetSlotLock(fd, lockSlot, F_WRLCK, false)) &&
+        ftruncate(fd, static_cast<off_t>(size)) == 0)
+        data = MapShared(fd, size);
+    if (data == nullptr) {
+        const int error = errno;
+        close(fd);
+        shm_unlink(objectName.c_str());
+        errno = error;
+        return nullptr;
+    }
+    SetOutcome(outcome, SharedMemoryOutcome::Created);
     return std::unique_ptr<SharedMemory>(new SharedMemory(fd, data, size));
 }
 
@@ -72,26 +119,25 @@ std::unique_ptr<SharedMemory> SharedMemory::OpenExisting(const std::string& name
 }
 
 std::unique_ptr<SharedMemory> SharedMemory::OpenOrCreate(const std::string& name, size_t size,
-                                                         bool* created) {
+                                                         SharedMemoryOutcome* outcome) {
+    SetOutcome(outcome, SharedMemoryOutcome::Failed);
     // Another process may create or remove it at the same moment: try a few times.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (auto memory = CreateNew(name, size)) {
-            if (created) *created = true;
+        SharedMemoryOutcome created = SharedMemoryOutcome::Failed;
+        if (auto memory = CreateNew(name, size, -1, &created)) {
+            SetOutcome(outcome, created);
             return memory;
+        }
+        if (created == SharedMemoryOutcome::Foreign) {
+            SetOutcome(outcome, created);
+            return nullptr;
         }
         if (errno != EEXIST) return nullptr;
         if (auto memory = OpenExisting(name, size)) {
-            if (created) *created = false;
+            SetOutcome(outcome, SharedMemoryOutcome::Opened);
             return memory;
         }
-        // An existing object that is not ours, or one its creator has not sized yet.
-        const int fd = shm_open(SharedMemoryObjectName(name).c_str(), O_RDONLY | O_CLOEXEC, 0);
-        if (fd >= 0) {
-            struct stat st {};
-            const bool ours = IsPrivateToUs(fd, &st);
-            close(fd);
-            if (!ours) return nullptr;
-        }
+        // One its creator has not sized yet, or one that was just removed.
         usleep(20000);
     }
     return nullptr;
@@ -107,6 +153,20 @@ bool SharedMemory::StillNamed() const {
     return fstat(fd_, &st) == 0 && st.st_nlink > 0;
 }
 
+bool SharedMemory::LockSlot(int slot, SlotLock kind, bool wait) {
+    const short type = kind == SlotLock::Exclusive ? F_WRLCK
+                       : kind == SlotLock::Shared  ? F_RDLCK
+                                                   : F_UNLCK;
+    return SetSlotLock(fd_, slot, type, wait);
+}
+
+bool SharedMemory::SlotLockedElsewhere(int slot) const {
+    // Asking for an exclusive lock finds any other holder; our own locks never conflict.
+    struct flock range = SlotRange(slot, F_WRLCK);
+    if (fcntl(fd_, F_OFD_GETLK, &range) != 0) return false;
+    return range.l_type != F_UNLCK;
+}
+
 bool RemoveSharedMemory(const std::string& name) {
     const std::string objectName = SharedMemoryObjectName(name);
     const int fd = shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0);
@@ -115,6 +175,41 @@ bool RemoveSharedMemory(const std::string& name) {
     const bool ours = IsPrivateToUs(fd, &st);
     close(fd);
     return ours && shm_unlink(objectName.c_str()) == 0;
+}
+
+bool WipeAndRemoveSharedMemory(const std::string& name) {
+    const std::string objectName = SharedMemoryObjectName(name);
+    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ours = IsPrivateToUs(fd, &st);
+    if (ours && st.st_size > 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        if (void* data = MapShared(fd, size)) {
+            std::memset(data, 0, size);
+            munmap(data, size);
+        }
+    }
+    close(fd);
+    return ours && shm_unlink(objectName.c_str()) == 0;
+}
+
+int RemoveScopedSharedMemory() {
+    if (Scope().empty()) return 0;
+    // Every object of this user and scope: "/dev/shm/<uid>.<scope>.<name>".
+    const std::string prefix = SharedMemoryObjectName("").substr(1);
+    DIR* dir = opendir("/dev/shm");
+    if (dir == nullptr) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string file = entry->d_name;
+        if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(file.substr(prefix.size()));
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& name : names) removed += WipeAndRemoveSharedMemory(name) ? 1 : 0;
+    return removed;
 }
 
 std::string ReadSharedText(const SharedMemory& memory) {

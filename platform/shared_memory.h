@@ -15,15 +15,33 @@ namespace platform {
 // The object name behind `name` for this user: "/<uid>.[<scope>.]<name>".
 std::string SharedMemoryObjectName(const std::string& name);
 
+// What OpenOrCreate and CreateNew found.
+enum class SharedMemoryOutcome {
+    Created,
+    Opened,
+    // An object of that name exists that is not the current user's own, or others may use it:
+    // somebody squats the name.
+    Foreign,
+    Failed,
+};
+
 // One named object mapped into this process, read/write, for the life of the instance.
+//
+// Each instance can hold locks on single bytes of the object (slots), as an open file holds
+// record locks: they are the instance's own (another instance, even in the same process, is
+// kept out), and end when the instance is destroyed or its process ends, however it ends.
 class SharedMemory {
 public:
-    // Opens the object or creates it (mode 0600, zero-filled, `size` bytes). `created` tells
+    // Opens the object or creates it (mode 0600, zero-filled, `size` bytes). `outcome` tells
     // which. Null when it cannot be created, opened or mapped, or belongs to someone else.
     static std::unique_ptr<SharedMemory> OpenOrCreate(const std::string& name, size_t size,
-                                                      bool* created = nullptr);
-    // Creates the object; null when it exists already or cannot be created.
-    static std::unique_ptr<SharedMemory> CreateNew(const std::string& name, size_t size);
+                                                      SharedMemoryOutcome* outcome = nullptr);
+    // Creates the object; null when it exists already or cannot be created. With `lockSlot`
+    // (0 or more) the new instance holds an exclusive lock on that slot before the object has
+    // its size, so nobody who can open it ever finds it unlocked.
+    static std::unique_ptr<SharedMemory> CreateNew(const std::string& name, size_t size,
+                                                   int lockSlot = -1,
+                                                   SharedMemoryOutcome* outcome = nullptr);
     // Opens an existing object of at least `size` bytes; null when there is none, or it is
     // smaller, or it belongs to someone else.
     static std::unique_ptr<SharedMemory> OpenExisting(const std::string& name, size_t size);
@@ -37,6 +55,13 @@ public:
     // False once the object's name has been removed (by anybody); the mapping stays usable.
     bool StillNamed() const;
 
+    enum class SlotLock { Unlocked, Shared, Exclusive };
+    // Takes, changes or drops this instance's lock on byte `slot`, waiting for other holders
+    // when `wait`. False when others hold a lock in the way (and `wait` is false).
+    bool LockSlot(int slot, SlotLock kind, bool wait);
+    // Another instance, in this process or another, holds a lock on byte `slot`.
+    bool SlotLockedElsewhere(int slot) const;
+
 private:
     SharedMemory(int fd, void* data, size_t size) : fd_(fd), data_(data), size_(size) {}
     int fd_;
@@ -47,6 +72,12 @@ private:
 // Removes the name (the memory lives on while some process maps it). Only an object of the
 // current user is removed. False when there was none.
 bool RemoveSharedMemory(const std::string& name);
+// Zeroes the whole object `name` when it is the current user's own, then removes the name.
+bool WipeAndRemoveSharedMemory(const std::string& name);
+
+// With VAULTCORE_SHM_SCOPE set: wipes and removes every object of the current user in that
+// scope, and returns how many. Without a scope nothing is touched (0).
+int RemoveScopedSharedMemory();
 
 // --- Fixed 256-byte text objects ---------------------------------------------------------------
 

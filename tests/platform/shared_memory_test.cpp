@@ -1,11 +1,13 @@
-// Named shared memory: per-user names, private objects, and the refusal of objects that others
-// could read or write.
+// Named shared memory: per-user names, private objects, the refusal of objects that others own
+// or could read or write, the locks that tie an object to its holder, and scoped removal.
 #include "platform/shared_memory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -21,19 +23,19 @@ TEST(SharedMemory, NamesArePerUserAndObjectsPrivate) {
     EXPECT_EQ(
         platform::SharedMemoryObjectName(name).rfind("/" + std::to_string(geteuid()) + ".", 0), 0u);
 
-    bool created = false;
-    auto first = platform::SharedMemory::OpenOrCreate(name, 256, &created);
+    platform::SharedMemoryOutcome outcome{};
+    auto first = platform::SharedMemory::OpenOrCreate(name, 256, &outcome);
     ASSERT_TRUE(first);
-    EXPECT_TRUE(created);
+    EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Created);
     struct stat st {};
     ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // A second opener sees the same memory.
     ASSERT_TRUE(platform::WriteSharedText(*first, "shared text"));
-    auto second = platform::SharedMemory::OpenOrCreate(name, 256, &created);
+    auto second = platform::SharedMemory::OpenOrCreate(name, 256, &outcome);
     ASSERT_TRUE(second);
-    EXPECT_FALSE(created);
+    EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Opened);
     EXPECT_EQ(platform::ReadSharedText(*second), "shared text");
 
     // Texts are whole or not written at all.
@@ -47,19 +49,113 @@ TEST(SharedMemory, NamesArePerUserAndObjectsPrivate) {
     EXPECT_FALSE(platform::SharedMemory::OpenExisting(name, 256));
 }
 
-TEST(SharedMemory, AnObjectOthersCanReachIsNeverTrustedNorRemoved) {
-    const std::string name = UniqueName("open-to-all");
-    const std::string objectName = platform::SharedMemoryObjectName(name);
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(fchmod(fd, 0644), 0);
-    ASSERT_EQ(ftruncate(fd, 256), 0);
-    close(fd);
+// Each object may hold a master key: one that another user owns, or that anybody but its owner
+// may read or write, is never used, written, wiped or removed, and is reported as squatted.
+TEST(SharedMemory, AnObjectOthersOwnOrCanReachIsNeverTrustedNorRemoved) {
+    const uid_t other = geteuid() == 0 ? 12345 : geteuid();
+    const struct {
+        mode_t mode;
+        uid_t owner;
+    } kCases[] = {
+        {0640, geteuid()}, {0620, geteuid()}, {0610, geteuid()}, {0604, geteuid()},
+        {0602, geteuid()}, {0601, geteuid()}, {0666, geteuid()}, {0600, other},
+    };
+    for (const auto& c : kCases) {
+        if (c.owner != geteuid() && geteuid() != 0) continue;  // only root can give it away
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << std::oct << c.mode << std::dec << ", owner " << c.owner);
+        const std::string name = UniqueName("foreign");
+        const std::string objectName = platform::SharedMemoryObjectName(name);
+        const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 256), 0);
+        ASSERT_EQ(write(fd, "planted", 7), 7);
+        ASSERT_EQ(fchown(fd, c.owner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(fchmod(fd, c.mode), 0);
 
-    EXPECT_FALSE(platform::SharedMemory::OpenExisting(name, 256));
-    EXPECT_FALSE(platform::SharedMemory::OpenOrCreate(name, 256));
-    EXPECT_FALSE(platform::RemoveSharedMemory(name));
-    shm_unlink(objectName.c_str());
+        EXPECT_FALSE(platform::SharedMemory::OpenExisting(name, 256));
+        platform::SharedMemoryOutcome outcome{};
+        EXPECT_FALSE(platform::SharedMemory::OpenOrCreate(name, 256, &outcome));
+        EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Foreign);
+        EXPECT_FALSE(platform::SharedMemory::CreateNew(name, 256, 0, &outcome));
+        EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Foreign);
+        EXPECT_FALSE(platform::RemoveSharedMemory(name));
+        EXPECT_FALSE(platform::WipeAndRemoveSharedMemory(name));
+
+        char text[8] = {};
+        ASSERT_EQ(pread(fd, text, 7, 0), 7);
+        EXPECT_STREQ(text, "planted") << "left as it was";
+        close(fd);
+        shm_unlink(objectName.c_str());
+    }
+}
+
+// The locks tie an object to the life of its holder: they keep others out while it lives and
+// end with it, also when it is killed.
+TEST(SharedMemory, SlotLocksEndWithTheirHolder) {
+    const std::string name = UniqueName("slots");
+    auto holder = platform::SharedMemory::CreateNew(name, 256, 0);
+    ASSERT_TRUE(holder);
+    auto reader = platform::SharedMemory::OpenExisting(name, 256);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->SlotLockedElsewhere(0));
+    EXPECT_FALSE(holder->SlotLockedElsewhere(0)) << "its own lock is in nobody's way";
+    EXPECT_FALSE(reader->LockSlot(0, platform::SharedMemory::SlotLock::Shared, false));
+    EXPECT_FALSE(reader->SlotLockedElsewhere(1));
+
+    // Shared locks go together; an exclusive one waits for the last to go.
+    ASSERT_TRUE(holder->LockSlot(1, platform::SharedMemory::SlotLock::Shared, false));
+    EXPECT_TRUE(reader->LockSlot(1, platform::SharedMemory::SlotLock::Shared, false));
+    EXPECT_FALSE(reader->LockSlot(1, platform::SharedMemory::SlotLock::Exclusive, false));
+    holder.reset();
+    EXPECT_FALSE(reader->SlotLockedElsewhere(0));
+    EXPECT_TRUE(reader->LockSlot(1, platform::SharedMemory::SlotLock::Exclusive, false));
+
+    // A holder that is killed lets go too.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto memory = platform::SharedMemory::OpenExisting(name, 256);
+        reader.reset();
+        const bool locked =
+            memory && memory->LockSlot(2, platform::SharedMemory::SlotLock::Exclusive, false);
+        (void)!write(ready[1], locked ? "1" : "0", 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, '1');
+    EXPECT_TRUE(reader->SlotLockedElsewhere(2));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(reader->SlotLockedElsewhere(2));
+    close(ready[0]);
+    close(ready[1]);
+    platform::RemoveSharedMemory(name);
+}
+
+TEST(SharedMemory, ScopedRemovalWipesEveryObjectOfTheScopeAndNothingElse) {
+    const std::string outside = UniqueName("outside");
+    auto kept = platform::SharedMemory::CreateNew(outside, 256);
+    ASSERT_TRUE(kept);
+    const std::string scope = "scoped-" + std::to_string(getpid());
+    setenv("VAULTCORE_SHM_SCOPE", scope.c_str(), 1);
+    auto first = platform::SharedMemory::CreateNew("one", 256);
+    auto second = platform::SharedMemory::CreateNew("two", 256);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(platform::WriteSharedText(*first, "secret"));
+    EXPECT_EQ(platform::RemoveScopedSharedMemory(), 2);
+    EXPECT_FALSE(first->StillNamed());
+    EXPECT_FALSE(second->StillNamed());
+    EXPECT_EQ(platform::ReadSharedText(*first), "") << "wiped before it went";
+    unsetenv("VAULTCORE_SHM_SCOPE");
+    EXPECT_TRUE(kept->StillNamed());
+    EXPECT_EQ(platform::RemoveScopedSharedMemory(), 0) << "without a scope nothing goes";
+    EXPECT_TRUE(kept->StillNamed());
+    platform::RemoveSharedMemory(outside);
 }
 
 TEST(SharedMemory, AnObjectSmallerThanAskedIsRefused) {
