@@ -16,7 +16,8 @@
 #include "platform/browser/demo_site.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
-#include "platform/session_objects.h"
+#include "platform/canonical_path.h"
+#include "platform/host_session_objects.h"
 #include "platform/shared_memory.h"
 #include "platform/wx_init.h"
 
@@ -27,7 +28,6 @@
 #include <wx/image.h>
 #include <wx/toolbar.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,33 +98,6 @@ public:
 
 private:
     std::string dir_;
-};
-
-// The host program's three session objects, held for the run.
-class HeldSession {
-public:
-    HeldSession(const std::string& path, int userId, const std::string& key) {
-        const std::array<std::string, 3> texts{path, std::to_string(userId), key};
-        for (size_t i = 0; i < kNames.size(); ++i) {
-            objects_[i] = platform::SharedMemory::CreateNew(kNames[i], platform::kSharedTextSize);
-            if (!objects_[i] || !platform::WriteSharedText(*objects_[i], texts[i])) return;
-        }
-        held_ = true;
-    }
-    ~HeldSession() {
-        for (size_t i = 0; i < kNames.size(); ++i) {
-            if (!objects_[i]) continue;
-            platform::WriteSharedText(*objects_[i], "");
-            if (objects_[i]->StillNamed()) platform::RemoveSharedMemory(kNames[i]);
-        }
-    }
-    bool Held() const { return held_; }
-
-private:
-    static constexpr std::array<const char*, 3> kNames{
-        platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject};
-    std::array<std::unique_ptr<platform::SharedMemory>, 3> objects_;
-    bool held_ = false;
 };
 
 int UserIdOf(const std::string& path, const std::string& name) {
@@ -202,8 +175,10 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     int32_t rights[11] = {};
     OpenDB(path, &key, &userId, &loggedOn, 1, rights);
     if (loggedOn != 1) return Fail("user \"" + std::string(kUserName) + "\" could not log on");
-    HeldSession session(path, userId, key);
-    if (!session.Held()) return Fail("the session could not be shared with the toolbar");
+    platform::HostSessionHolder session(
+        {platform::CanonicalPath(path), std::to_string(userId), key});
+    if (!session.Held())
+        return Fail("the session could not be shared with the toolbar: " + session.Error());
     Detail("user \"" + std::string(kUserName) + "\" (id " + std::to_string(userId) +
            ") is logged on; this program holds the session, which the toolbar takes over");
 
@@ -347,6 +322,8 @@ int RunDemo(const Args& args) {
         status = RunScripted(dir, dialogs);
     }
     platform::ShutdownWx();
+    // The toolbar's session block and objects, and the host session's, all of this run's scope.
+    platform::RemoveScopedSharedMemory();
     return status;
 }
 

@@ -1,10 +1,12 @@
 // VaultCore logon DB [--user ID] [--key KEY]: logs on to a database the way the browser toolbar
 // and the main window do (OpenDB) and prints whether a user is logged on and which one. With
 // --user the user id and key are tried first, without a dialog; --key alone is the password a
-// single-user database of the second logon scheme is tried with. Otherwise the logon dialog
+// single-user database of the second logon scheme is tried with ("-": read from the descriptor
+// named by VAULTCORE_KEY_FD, which keeps it off the command line). Otherwise the logon dialog
 // shows. The key is never printed.
 #include "host/commands.h"
 #include "host/logon.h"
+#include "platform/session_objects.h"
 
 #include <cstdio>
 #include <string>
@@ -31,7 +33,9 @@ int RunLogon(const Args& args) {
             if (i + 1 == args.size()) return Fail(word + " needs a value (see VaultCore --help)");
             const std::string& value = args[++i];
             if (word == "--key") {
-                key = value;
+                if (!ReadKeyArgument(value, key))
+                    return Fail(std::string("no key to read: \"-\" needs ") +
+                                platform::kKeyFdVariable);
             } else if (!ParseUserId(value, userId)) {
                 return Fail("--user takes a user id (a number)");
             } else {

@@ -2,27 +2,25 @@
 // Ctrl-C or "VaultCore lock". With KEY and ID the user is logged on silently when the key opens
 // that user (NULL is the empty key; "-" reads the key from the descriptor the toolbar hands
 // over, see platform/session_objects.h); otherwise the logon dialog asks. While it holds the
-// session it keeps the three host objects (database path, user id, master key), which only
-// this user can open, and removes them, wiped, when it ends.
+// session it keeps the three host objects (the database's canonical path, user id, master key),
+// which only this user can open and which end with this program however it ends
+// (platform/host_session_objects.h); it wipes and removes them when it ends.
 //
 // VaultCore lock: ends a held session: wipes and removes the three objects; the holder sees
 // them gone and ends too.
 #include "host/commands.h"
 #include "host/logon.h"
+#include "platform/canonical_path.h"
+#include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <memory>
 #include <string>
 
 namespace host {
@@ -37,34 +35,9 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-// The key the toolbar wrote into the descriptor named by the environment, read to its end.
-bool ReadKeyFromDescriptor(std::string& key) {
-    const char* name = std::getenv(platform::kKeyFdVariable);
-    int32_t fd = -1;
-    if (name == nullptr || !ParseUserId(name, fd) || fd < 3) return false;
-    unsetenv(platform::kKeyFdVariable);
-    char buffer[256];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        key.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
 bool IsFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void Wipe(platform::SharedMemory& memory) {
-    std::memset(memory.Data(), 0, memory.Size());
 }
 
 }  // namespace
@@ -72,10 +45,11 @@ void Wipe(platform::SharedMemory& memory) {
 int RunSession(const Args& args) {
     if (args.size() != 1 && args.size() != 3)
         return Fail("expected DB, or DB KEY ID (see VaultCore --help)");
-    const std::string& path = args[0];
-    if (!IsFile(path))
-        return Fail("\"" + path +
+    if (!IsFile(args[0]))
+        return Fail("\"" + args[0] +
                     "\" is neither a command nor a database file (see VaultCore --help)");
+    // The toolbar compares paths as they are: publish the one spelling of this file.
+    const std::string path = platform::CanonicalPath(args[0]);
     if (path.size() >= platform::kSharedTextSize)
         return Fail("the database path is longer than 255 bytes and cannot be shared");
 
@@ -84,18 +58,13 @@ int RunSession(const Args& args) {
     const bool userKnown = args.size() == 3;
     if (userKnown) {
         if (!ParseUserId(args[2], userId)) return Fail("the user id must be a number");
-        if (args[1] == platform::kKeyFromDescriptor) {
-            if (!ReadKeyFromDescriptor(key))
-                return Fail(std::string("no key to read: \"-\" needs ") + platform::kKeyFdVariable);
-        } else if (args[1] != platform::kNullKeyWord) {
-            key = args[1];
-        }
+        if (args[1] != platform::kNullKeyWord && !ReadKeyArgument(args[1], key))
+            return Fail(std::string("no key to read: \"-\" needs ") + platform::kKeyFdVariable);
     }
 
-    for (const char* name : kObjects) {
-        if (platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize))
-            return Fail("a session is held already; \"VaultCore lock\" ends it");
-    }
+    // Objects left by a host program that was killed are wiped and removed here.
+    if (platform::LiveHostSessionExists())
+        return Fail("a session is held already; \"VaultCore lock\" ends it");
 
     if (!LogOn(path, key, userId, userKnown))
         return Fail("nobody is logged on to \"" + path + "\"");
@@ -108,39 +77,24 @@ int RunSession(const Args& args) {
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endSignals, s);
     sigprocmask(SIG_BLOCK, &endSignals, nullptr);
 
-    std::array<std::unique_ptr<platform::SharedMemory>, 3> objects;
-    const std::array<std::string, 3> texts{path, std::to_string(userId), key};
-    for (size_t i = 0; i < objects.size(); ++i) {
-        objects[i] = platform::SharedMemory::CreateNew(kObjects[i], platform::kSharedTextSize);
-        if (!objects[i]) {
-            for (size_t j = 0; j < i; ++j) {
-                Wipe(*objects[j]);
-                platform::RemoveSharedMemory(kObjects[j]);
-            }
-            return Fail("the session cannot be shared: " + std::string(std::strerror(errno)));
-        }
-        platform::WriteSharedText(*objects[i], texts[i]);
-    }
-    std::printf("Holding the session of user %d on %s. End it with Ctrl-C or \"VaultCore lock\".\n",
-                static_cast<int>(userId), path.c_str());
-    std::fflush(stdout);
-
-    const timespec tick{0, 200 * 1000 * 1000};
     bool locked = false;
-    for (;;) {
-        const int signal = sigtimedwait(&endSignals, nullptr, &tick);
-        if (signal > 0) break;
-        bool allNamed = true;
-        for (const auto& object : objects) allNamed = allNamed && object->StillNamed();
-        if (!allNamed) {
-            locked = true;
-            break;
+    {
+        platform::HostSessionHolder held({path, std::to_string(userId), key});
+        if (!held.Held()) return Fail(held.Error());
+        std::printf(
+            "Holding the session of user %d on %s. End it with Ctrl-C or \"VaultCore lock\".\n",
+            static_cast<int>(userId), path.c_str());
+        std::fflush(stdout);
+
+        const timespec tick{0, 200 * 1000 * 1000};
+        for (;;) {
+            const int signal = sigtimedwait(&endSignals, nullptr, &tick);
+            if (signal > 0) break;
+            if (!held.AllStillNamed()) {
+                locked = true;
+                break;
+            }
         }
-    }
-    for (size_t i = 0; i < objects.size(); ++i) {
-        Wipe(*objects[i]);
-        // Only our own object: after a lock the name may already be somebody else's.
-        if (objects[i]->StillNamed()) platform::RemoveSharedMemory(kObjects[i]);
     }
     std::printf("%s\n", locked ? "Locked: the session has ended." : "The session has ended.");
     return 0;
@@ -149,13 +103,7 @@ int RunSession(const Args& args) {
 int RunLock(const Args& args) {
     if (!args.empty()) return Fail("lock takes no arguments (see VaultCore --help)");
     bool held = false;
-    for (const char* name : kObjects) {
-        if (auto object = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize)) {
-            Wipe(*object);
-            held = true;
-        }
-        held = platform::RemoveSharedMemory(name) || held;
-    }
+    for (const char* name : kObjects) held = platform::WipeAndRemoveSharedMemory(name) || held;
     std::puts(held ? "Locked: the held session has ended." : "No session is held.");
     return 0;
 }

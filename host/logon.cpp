@@ -3,7 +3,13 @@
 #include "core/session/open_db.h"
 #include "platform/wx_init.h"
 
+#include "platform/session_objects.h"
+
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 
@@ -13,6 +19,58 @@ bool ParseUserId(const std::string& text, int32_t& id) {
         if (c < '0' || c > '9') return false;
     id = std::atoi(text.c_str());
     return true;
+}
+
+bool ReadKeyArgument(const std::string& word, std::string& key) {
+    if (word != platform::kKeyFromDescriptor) {
+        key = word;
+        return true;
+    }
+    const char* name = std::getenv(platform::kKeyFdVariable);
+    int32_t fd = -1;
+    if (name == nullptr || !ParseUserId(name, fd) || fd < 3) return false;
+    unsetenv(platform::kKeyFdVariable);
+    key.clear();
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        key.append(buffer, static_cast<size_t>(n));
+    }
+    std::memset(buffer, 0, sizeof buffer);
+    close(fd);
+    return true;
+}
+
+void HideKeyArguments(int argc, char** argv, bool session) {
+    const auto hide = [&](int i) {
+        if (i >= argc || std::strcmp(argv[i], platform::kKeyFromDescriptor) == 0 ||
+            std::strcmp(argv[i], platform::kNullKeyWord) == 0)
+            return;
+        std::memset(argv[i], 0, std::strlen(argv[i]));
+    };
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (session) {
+        if (argc == 4) hide(2);  // DB KEY ID
+    } else if (command == "logon") {
+        for (int i = 2; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "--key") == 0) hide(i + 1);
+    } else if (command == "user" && argc > 2 && std::strcmp(argv[2], "add") == 0) {
+        // The third word after "add" (DB NAME PASSWORD), options and their values aside.
+        int word = 0;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strncmp(argv[i], "--", 2) == 0) {
+                ++i;
+                continue;
+            }
+            if (++word == 3) hide(i);
+        }
+    }
 }
 
 bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown) {

@@ -9,6 +9,18 @@ namespace host {
 // `text` as a user id (or a descriptor number): one to nine digits and nothing else.
 bool ParseUserId(const std::string& text, int32_t& id);
 
+// The key given on the command line as `word`: the word itself, or for "-" the text read to its
+// end from the inherited descriptor named by VAULTCORE_KEY_FD (platform/session_objects.h),
+// which is then closed and dropped from the environment. False when "-" finds no descriptor.
+bool ReadKeyArgument(const std::string& word, std::string& key);
+
+// Overwrites the master key in this program's own argument memory (argv), so that other
+// local users cannot read it in /proc/PID/cmdline or the process list: the KEY of
+// "VaultCore DB KEY ID", the value after "logon ... --key" and the PASSWORD of
+// "user add DB NAME PASSWORD". "-" and NULL stay, since they are no key. `session`: the
+// command line is "VaultCore DB ...".
+void HideKeyArguments(int argc, char** argv, bool session);
+
 // Logs on to `path` as OpenDB does (silently when `userKnown` and `key` opens user `userId`,
 // else with the logon dialog), then closes the window toolkit. True when a user is logged on;
 // `key` and `userId` are then that user's.

@@ -1,6 +1,7 @@
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
 #include "host/commands.h"
+#include "host/logon.h"
 #include "platform/version_note.h"
 
 #include <cstdio>
@@ -35,7 +36,8 @@ const host::Command kCommands[] = {
      host::RunUser},
     {"logon",
      "  VaultCore logon DB [--user ID] [--key KEY]   log on (dialog unless the key opens it);\n"
-     "                                               exit status 0 logged on, 2 not",
+     "                                               exit status 0 logged on, 2 not\n"
+     "                                               (KEY \"-\": read from VAULTCORE_KEY_FD)",
      host::RunLogon},
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
@@ -59,7 +61,8 @@ void PrintUsage(FILE* out) {
         if (c.name) std::fprintf(out, "%s\n", c.usage);
     std::fputs(
         "  VaultCore DB [KEY|NULL ID]   log on to DB and hold the session for the toolbar\n"
-        "                               (KEY \"-\": read from the descriptor in VAULTCORE_KEY_FD)\n",
+        "                               (KEY \"-\": read from the descriptor in "
+        "VAULTCORE_KEY_FD)\n",
         out);
     std::fputs("  VaultCore --help\n", out);
 }
@@ -73,12 +76,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& c : kCommands) {
-        if (c.name && first == c.name) return c.run(host::Args(argv + 2, argv + argc));
+        if (c.name && first == c.name) {
+            const host::Args args(argv + 2, argv + argc);
+            host::HideKeyArguments(argc, argv, false);
+            return c.run(args);
+        }
     }
     if (first.empty()) {
         PrintUsage(stderr);
         return 1;
     }
     // Any other first word is a database to hold a session on.
-    return host::RunSession(host::Args(argv + 1, argv + argc));
+    const host::Args args(argv + 1, argv + argc);
+    host::HideKeyArguments(argc, argv, true);
+    return host::RunSession(args);
 }
