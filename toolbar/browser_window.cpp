@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <vector>
 
@@ -31,13 +32,28 @@ std::string ThisProgram() {
 
 }  // namespace
 
+bool IsBrowsableAddress(const std::string& address) {
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = address.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https" || scheme == "file";
+}
+
+std::string RefusedAddressText(const std::string& address) {
+    return "The stored address \"" + address +
+           "\" is not a web page or a file (only http, https and file addresses are opened), "
+           "so no new window was opened. Correct the address in the Web Forms manager.";
+}
+
 bool StartBrowserWindow(const std::string& address) {
     ReapEnded();
+    if (!IsBrowsableAddress(address)) return false;
     const std::string program = ThisProgram();
     if (program.empty()) return false;
-    // The address is one argument, never read by a shell.
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()),
-                            nullptr};
+    // The address is one argument after the end of the options, never read by a shell.
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--"),
+                            const_cast<char*>(address.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return false;

@@ -1,5 +1,6 @@
 #include "toolbar/core_binding.h"
 
+#include "platform/canonical_path.h"
 #include "platform/message_box.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
@@ -27,6 +28,9 @@ constexpr int kRussian = 1049;
 constexpr char kLibraryFileName[] = "libVaultCore.so";
 constexpr char kHostFileName[] = "VaultCore";
 
+// The settings that override the built-in key and the check phrase of the core library.
+constexpr const char* kCipherSettings[] = {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"};
+
 constexpr char kKeyTooLongText[] =
     "The master key is longer than 255 bytes and cannot be shared with the other browser "
     "windows. The user has not been logged on.";
@@ -53,11 +57,11 @@ CoreBinding::CoreBinding(std::string folder, std::string settingsPath)
       coreLibraryPath_(folder_ + kLibraryFileName),
       hostProgramPath_(folder_ + kHostFileName),
       settingsPath_(std::move(settingsPath)) {
-    // A user logged on in another browser process is logged on here too.
-    if (IsLoggedOn()) masterKey_ = SharedMasterKey();
     const std::string saved =
         platform::GetPrivateProfileString(kOptionsSection, kDatabasePathKey, "", settingsPath_);
     if (DatabaseFileExists(saved)) databasePath_ = saved;
+    // A user logged on to this file in another browser process is logged on here too.
+    if (IsLoggedOn()) masterKey_ = SharedMasterKey();
 }
 
 CoreBinding& CoreBinding::Instance() {
@@ -67,7 +71,12 @@ CoreBinding& CoreBinding::Instance() {
 }
 
 int32_t CoreBinding::UserId() const {
-    return SharedSession().userId;
+    // The shared session counts here only when it is one on this very file.
+    const SharedSessionBlock& block = SharedSession();
+    if (block.userId == kLoggedOff || databasePath_.empty() ||
+        SharedDatabasePath() != platform::CanonicalPath(databasePath_))
+        return kLoggedOff;
+    return block.userId;
 }
 
 bool CoreBinding::IsDatabaseAvailable(bool showMessage) const {
@@ -95,19 +104,20 @@ void CoreBinding::WriteDatabasePathSetting() const {
 }
 
 bool CoreBinding::PublishSession() {
-    return formband::PublishSession(databasePath_, UserId(), masterKey_);
+    const int32_t userId = UserId();
+    return formband::PublishSession(databasePath_, userId,
+                                    userId == kLoggedOff ? std::string() : masterKey_);
 }
 
 void CoreBinding::LogOff() {
-    SharedSession().userId = kLoggedOff;
-    ClearSharedMasterKey();
+    StartSharedSession(kLoggedOff, "", "");
     masterKey_.clear();
 }
 
 int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
     SharedSessionBlock& block = SharedSession();
-    if (block.userId != kLoggedOff) {
-        // Logged on, perhaps by another process: its key is the one to use.
+    if (UserId() != kLoggedOff) {
+        // Logged on to this file, perhaps by another process: its key is the one to use.
         masterKey_ = SharedMasterKey();
         return 1;
     }
@@ -117,14 +127,16 @@ int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
         if (databasePath_.empty()) return 0;
     }
 
-    // The host program's session, when it has this very file open (the comparison is exact:
-    // a path that differs only in letter case is another file here).
+    // The host program's session, when it has this very file open. Both sides name the file in
+    // its canonical form; the comparison is exact (a path that differs only in letter case is
+    // another file here).
+    const std::string canonicalPath = platform::CanonicalPath(databasePath_);
     int32_t hostUserId = kLoggedOff;
     const auto host = ReadHostSession();
-    if (host && host->databasePath == databasePath_ && ParseUserId(host->userIdText, &hostUserId) &&
-        SetSharedMasterKey(host->masterKey)) {
+    if (host && !canonicalPath.empty() && host->databasePath == canonicalPath &&
+        ParseUserId(host->userIdText, &hostUserId) &&
+        StartSharedSession(hostUserId, host->masterKey, canonicalPath)) {
         masterKey_ = host->masterKey;
-        block.userId = hostUserId;
         WriteDatabasePathSetting();
         CallCore<core::GetUserParamInfoFn>(
             core::kGetUserParamInfo, [&](auto fn) { fn(hostUserId, databasePath_, block.rights); });
@@ -133,22 +145,22 @@ int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
         return 1;
     }
 
-    // Our own logon.
+    // Our own logon, from nobody: nothing of a session on another file goes to this one.
     int32_t loggedOn = 0;
-    std::string key = masterKey_;
-    int32_t userId = block.userId;
+    std::string key;
+    int32_t userId = kLoggedOff;
     const bool called = CallCore<core::OpenDBFn>(core::kOpenDB, [&](auto fn) {
         fn(databasePath_, &key, &userId, &loggedOn, 0, block.rights);
         WriteDatabasePathSetting();
     });
-    if (called && loggedOn != 0 && !SetSharedMasterKey(key)) {
+    if (called && loggedOn != 0 &&
+        !StartSharedSession(userId, key, platform::CanonicalPath(databasePath_))) {
         platform::ShowMessageBox(kKeyTooLongText, kProgramTitle,
                                  platform::MB_OK | platform::MB_ICONWARNING);
         loggedOn = 0;
     }
     if (called && loggedOn != 0) {
         masterKey_ = key;
-        block.userId = userId;
     } else {
         LogOff();
         loggedOn = 0;
@@ -171,6 +183,19 @@ bool CoreBinding::OpenDatabase(CMFToolbar* toolbar) {
 }
 
 bool CoreBinding::NewDatabase(CMFToolbar* toolbar) {
+    // The template file is enciphered with the compiled built-in key and check phrase: a copy
+    // would not open while a setting overrides either, and only the host program can encipher
+    // it again.
+    for (const char* setting : kCipherSettings) {
+        const char* value = std::getenv(setting);
+        if (value == nullptr || *value == '\0') continue;
+        platform::ShowMessageBox(std::string("The setting ") + setting +
+                                     " is in force, so a copy of the template would not open. "
+                                     "Make the new passwords file with \"VaultCore new\", which "
+                                     "enciphers it under the settings in force.",
+                                 kProgramTitle, platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
     const std::string path = RunNewDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
     if (path.empty()) return false;
     std::string error;
@@ -201,7 +226,9 @@ void CoreBinding::Lock(CMFToolbar* toolbar) {
 bool CoreBinding::StartHostProgram() {
     // The host program holds a session on a database file: without one it has nothing to do.
     if (!IsDatabaseAvailable(true)) return false;
-    return launcher_.Start(hostProgramPath_, databasePath_, UserId(), MasterKey());
+    // An absolute path: the program never reads it as an option or a command of its own.
+    return launcher_.Start(hostProgramPath_, platform::CanonicalPath(databasePath_), UserId(),
+                           UserId() == kLoggedOff ? std::string() : MasterKey());
 }
 
 void CoreBinding::RunPasswordGenerator() {

@@ -2,7 +2,9 @@
 
 #include "toolbar/browser_window.h"
 #include "toolbar/form_exports.h"
+#include "platform/message_box.h"
 #include "toolbar/form_lists.h"
+#include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/shared_session.h"
 
@@ -22,6 +24,9 @@ constexpr int kGoTo = 7;
 constexpr int kPendingLogin = 4;
 constexpr int kPendingFill = 6;
 constexpr int kNone = -1;
+
+// How long a fill waits for its page: a page load, not a browsing session.
+constexpr int64_t kPendingLifetimeMs = 60 * 1000;
 
 // Whether the page shown has a form of its own or in one of its frames.
 bool PageHasForms(platform::IWebBrowser2* browser) {
@@ -144,29 +149,47 @@ int CFormCommands::DefaultAction(int formId) {
 
 // --- Browser events ----------------------------------------------------------------------------
 
+bool CFormCommands::StillWaiting(uint32_t session, int64_t since) const {
+    const SharedSessionBlock& shared = SharedSession();
+    const int64_t age = SessionClockMs() - since;
+    return session == shared.sessionNumber && age >= 0 && age <= kPendingLifetimeMs;
+}
+
 void CFormCommands::DocumentComplete() {
     if (!Toolbar().Browser() || !Binding().IsDatabaseAvailable(false)) return;
+    // Only a user logged on to this window's file fills anything (and then with the key of
+    // the session as it stands, which another process may have started).
+    const bool loggedOn = Binding().IsLoggedOn() && Binding().EnsureSession(&Toolbar()) != 0;
 
-    // A new window's action, left by whichever toolbar opened the window.
+    // A new window's action, left by whichever toolbar opened the window. It belongs to the
+    // session that left it: a lock, log-off or new logon since, or its time running out,
+    // drops it.
     SharedSessionBlock& shared = SharedSession();
     const int action = shared.pendingAction;
     const int formId = shared.pendingFormId;
     // A page that builds its forms by script has none yet when it has loaded: a fill waits
     // for them, as the browser tells again once they are there.
     const bool hasForms = PageHasForms(Toolbar().Browser());
-    if ((action == kPendingLogin || action == kPendingFill) && formId != kNone && hasForms &&
-        PageBelongsTo(formId)) {
-        shared.pendingAction = kNone;
-        shared.pendingFormId = kNone;
-        GoOrFill(formId, true, action == kPendingLogin);
+    if ((action == kPendingLogin || action == kPendingFill) && formId != kNone) {
+        if (!StillWaiting(shared.pendingSession, shared.pendingSince)) {
+            shared.pendingAction = kNone;
+            shared.pendingFormId = kNone;
+        } else if (loggedOn && hasForms && PageBelongsTo(formId)) {
+            shared.pendingAction = kNone;
+            shared.pendingFormId = kNone;
+            GoOrFill(formId, true, action == kPendingLogin);
+        }
     }
 
     // This window's own fill, waiting for this document.
     if (pending_.set && pending_.formId != kNone) {
-        if (!hasForms && PageBelongsTo(pending_.formId)) return;
+        if (!hasForms && StillWaiting(pending_.session, pending_.since) &&
+            PageBelongsTo(pending_.formId))
+            return;
         const PendingFill fill = pending_;
         pending_ = {};
-        if (PageBelongsTo(fill.formId)) Fill(fill.formId, fill.submit);
+        if (loggedOn && StillWaiting(fill.session, fill.since) && PageBelongsTo(fill.formId))
+            Fill(fill.formId, fill.submit);
     }
 }
 
@@ -182,16 +205,25 @@ bool CFormCommands::GoOrFill(int formId, bool fillNow, bool submit) {
     const std::string address = FormAddress(formId);
     if (address.empty()) return true;
     Navigate(address);
-    pending_ = {true, formId, submit};
+    pending_ = {true, formId, submit, SharedSession().sessionNumber, SessionClockMs()};
     return true;
 }
 
 void CFormCommands::OpenNewWindow(const std::string& address, int pendingAction, int formId) {
     // A window without an address would leave the action to some unrelated page.
     if (address.empty()) return;
+    // The address goes to another program: only a page or a file, never anything it could
+    // take for an option of its own.
+    if (!IsBrowsableAddress(address)) {
+        platform::ShowMessageBox(RefusedAddressText(address), kProgramTitle,
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
     SharedSessionBlock& shared = SharedSession();
     shared.pendingAction = pendingAction;
     shared.pendingFormId = formId;
+    shared.pendingSession = shared.sessionNumber;
+    shared.pendingSince = SessionClockMs();
     if (!openWindow_(address)) {
         shared.pendingAction = kNone;
         shared.pendingFormId = kNone;

@@ -16,9 +16,13 @@
 // document of any toolbar. Stored credentials only ever go into a page the form belongs to
 // (one the core library lists the form for): a completed document of another site drops this
 // window's pending fill, and leaves a pending new-window action to the window it was meant for.
+// A pending fill belongs to the session it was asked in and lasts a page load (60 s): after a
+// lock, a log-off or another logon, or later than that, it is dropped, and a document that
+// completes while nobody is logged on fills nothing.
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/session_commands.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +61,8 @@ public:
         bool set = false;
         int formId = -1;
         bool submit = false;
+        uint32_t session = 0;  // SharedSessionBlock::sessionNumber when it was asked
+        int64_t since = 0;     // SessionClockMs() then
     };
     const PendingFill& Pending() const { return pending_; }
 
@@ -68,6 +74,8 @@ private:
     std::vector<FormEntry> ListForms(const std::string& pageUrl);
     // The page shown is one form `formId` is stored for.
     bool PageBelongsTo(int formId);
+    // What was left pending in session `session` at `since` may still be carried out.
+    bool StillWaiting(uint32_t session, int64_t since) const;
     void Fill(int formId, bool submit);
     void Navigate(const std::string& address);
     // Carries out form action `action` (1-7, any other as 3) on `formId` at `address`.

@@ -1,8 +1,10 @@
 #include "toolbar/host_session.h"
 
+#include "platform/host_session_objects.h"
 #include "platform/message_box.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
+#include "toolbar/shared_session.h"
 
 #include <array>
 #include <memory>
@@ -23,24 +25,26 @@ Objects& ToolbarObjects() {
 }  // namespace
 
 std::optional<HostSession> ReadHostSession() {
-    const std::array<const char*, 3> names{platform::kHostPathObject, platform::kHostUserIdObject,
-                                           platform::kHostKeyObject};
-    std::array<std::string, 3> texts;
-    for (size_t i = 0; i < names.size(); ++i) {
-        auto memory = platform::SharedMemory::OpenExisting(names[i], platform::kSharedTextSize);
-        if (!memory) return std::nullopt;
-        texts[i] = platform::ReadSharedText(*memory);
-    }
-    return HostSession{texts[0], texts[1], texts[2]};
+    auto texts = platform::ReadLiveHostSession();
+    if (!texts) return std::nullopt;
+    return HostSession{texts->databasePath, texts->userIdText, texts->masterKey};
 }
 
 bool PublishSession(const std::string& databasePath, int userId, const std::string& masterKey) {
+    // Coming into the shared block first makes the last browser process remove these objects.
+    SharedSession();
     Objects& objects = ToolbarObjects();
     const std::array<const char*, 3> names{
         platform::kToolbarPathObject, platform::kToolbarUserIdObject, platform::kToolbarKeyObject};
     for (size_t i = 0; i < names.size(); ++i) {
+        platform::SharedMemoryOutcome outcome = platform::SharedMemoryOutcome::Opened;
         if (!objects[i])
-            objects[i] = platform::SharedMemory::OpenOrCreate(names[i], platform::kSharedTextSize);
+            objects[i] =
+                platform::SharedMemory::OpenOrCreate(names[i], platform::kSharedTextSize, &outcome);
+        if (outcome == platform::SharedMemoryOutcome::Foreign) {
+            ReportSquattedObject(names[i]);
+            return false;
+        }
     }
     for (const auto& object : objects) {
         if (!object) {

@@ -1,49 +1,100 @@
 #include "toolbar/shared_session.h"
 
+#include "platform/message_box.h"
+#include "platform/session_objects.h"
 #include "platform/shared_memory.h"
 
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <set>
 
 namespace formband {
 namespace {
 
 constexpr char kBlockName[] = "ZorvaneFormBandSharedSession";
-constexpr uint32_t kReady = 0x5A534231;  // "ZSB1"
+
+// Slots locked in the block's object: the guard, held while a process comes or goes, and the
+// membership, held shared by every process that has the block.
+constexpr int kGuardSlot = 0;
+constexpr int kMemberSlot = 1;
+
+using Lock = platform::SharedMemory::SlotLock;
 
 void Initialise(SharedSessionBlock& block) {
     std::memset(&block, 0, sizeof block);
     block.userId = kNoUser;
     block.pendingAction = -1;
     block.pendingFormId = -1;
-    __atomic_store_n(&block.ready, kReady, __ATOMIC_RELEASE);
 }
 
-SharedSessionBlock* MapBlock() {
-    static std::unique_ptr<platform::SharedMemory> memory;
-    bool created = false;
-    memory = platform::SharedMemory::OpenOrCreate(kBlockName, sizeof(SharedSessionBlock), &created);
-    if (!memory) return nullptr;
-    auto* block = static_cast<SharedSessionBlock*>(memory->Data());
-    if (created) {
-        Initialise(*block);
-    } else {
-        // The creator may still be filling it in; a creator that died half-way leaves a block
-        // that is filled in here.
-        for (int i = 0; i < 50 && __atomic_load_n(&block->ready, __ATOMIC_ACQUIRE) != kReady; ++i)
-            usleep(10000);
-        if (__atomic_load_n(&block->ready, __ATOMIC_ACQUIRE) != kReady) Initialise(*block);
-    }
-    return block;
+// The toolbar's published objects hold the key too: they go with the block.
+void RemovePublishedObjects() {
+    for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject,
+                             platform::kToolbarKeyObject})
+        platform::WipeAndRemoveSharedMemory(name);
 }
+
+// This process's membership of the shared block, ended when the process ends normally (or
+// the toolbar library is unloaded).
+class Membership {
+public:
+    Membership() {
+        // Another process may remove the block while this one waits to come in: try again.
+        for (int attempt = 0; attempt < 5 && !memory_; ++attempt) {
+            platform::SharedMemoryOutcome outcome = platform::SharedMemoryOutcome::Failed;
+            auto memory = platform::SharedMemory::OpenOrCreate(
+                kBlockName, sizeof(SharedSessionBlock), &outcome);
+            if (!memory) {
+                if (outcome == platform::SharedMemoryOutcome::Foreign)
+                    ReportSquattedObject(kBlockName);
+                return;
+            }
+            if (!memory->LockSlot(kGuardSlot, Lock::Exclusive, true)) return;
+            if (!memory->StillNamed()) continue;
+            if (memory->LockSlot(kMemberSlot, Lock::Exclusive, false)) {
+                // Nobody else is in: a new block, or one whose processes have all ended
+                // without leaving (killed). What they left is not a session.
+                Initialise(*static_cast<SharedSessionBlock*>(memory->Data()));
+                RemovePublishedObjects();
+            }
+            if (!memory->LockSlot(kMemberSlot, Lock::Shared, false)) return;
+            memory->LockSlot(kGuardSlot, Lock::Unlocked, false);
+            memory_ = std::move(memory);
+            process_ = getpid();
+        }
+    }
+
+    ~Membership() {
+        // A child made by fork shares the parent's locks: only the process that came in leaves.
+        if (!memory_ || getpid() != process_) return;
+        memory_->LockSlot(kGuardSlot, Lock::Exclusive, true);
+        if (memory_->LockSlot(kMemberSlot, Lock::Exclusive, false)) {
+            // The last one out: nothing of the session stays behind.
+            std::memset(memory_->Data(), 0, memory_->Size());
+            RemovePublishedObjects();
+            if (memory_->StillNamed()) platform::RemoveSharedMemory(kBlockName);
+        }
+        memory_.reset();  // and with it the locks
+    }
+
+    SharedSessionBlock* Block() const {
+        return memory_ ? static_cast<SharedSessionBlock*>(memory_->Data()) : nullptr;
+    }
+
+private:
+    std::unique_ptr<platform::SharedMemory> memory_;
+    pid_t process_ = 0;
+};
 
 }  // namespace
 
 SharedSessionBlock& SharedSession() {
+    static Membership membership;
     static SharedSessionBlock* const block = [] {
-        if (SharedSessionBlock* shared = MapBlock()) return shared;
+        if (SharedSessionBlock* shared = membership.Block()) return shared;
         static SharedSessionBlock local;
         Initialise(local);
         return &local;
@@ -66,6 +117,41 @@ bool SetSharedMasterKey(const std::string& key) {
 
 void ClearSharedMasterKey() {
     std::memset(SharedSession().masterKey, 0, kSharedKeySize);
+}
+
+std::string SharedDatabasePath() {
+    const SharedSessionBlock& block = SharedSession();
+    return std::string(block.databasePath,
+                       strnlen(block.databasePath, sizeof block.databasePath - 1));
+}
+
+bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath) {
+    SharedSessionBlock& block = SharedSession();
+    if (canonicalPath.size() >= sizeof block.databasePath || !SetSharedMasterKey(key)) return false;
+    std::memset(block.databasePath, 0, sizeof block.databasePath);
+    std::memcpy(block.databasePath, canonicalPath.data(), canonicalPath.size());
+    block.userId = userId;
+    ++block.sessionNumber;
+    block.pendingAction = -1;
+    block.pendingFormId = -1;
+    return true;
+}
+
+int64_t SessionClockMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void ReportSquattedObject(const std::string& name) {
+    static std::set<std::string> reported;
+    if (!reported.insert(name).second) return;
+    platform::ShowMessageBox(
+        "Another user of this computer has made the shared object \"" +
+            platform::SharedMemoryObjectName(name) +
+            "\" that the toolbar uses. The logged-on session is not shared through it: each "
+            "browser window logs on by itself. Ask the administrator to remove the object.",
+        "Zorvane Tooolbar", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 }  // namespace formband

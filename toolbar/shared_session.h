@@ -2,7 +2,14 @@
 // SharedSessionBlock: the logged-on state of the toolbar, one block shared by every process of
 // the current user that loads the toolbar (a named shared-memory object, mode 0600). Whether a
 // user is logged on is therefore the same fact in every browser window: Lock in one window
-// logs all of them off. Read and written without locking; the last writer wins.
+// logs all of them off. Fields are read and written without locking; the last writer wins.
+//
+// The block lives as long as the processes using it: each process is counted in while it has
+// the block (a shared lock it holds on the object, which the kernel drops however the process
+// ends). The last process to leave wipes and removes the block and the toolbar's three
+// published objects; a block found with nobody counted in (its processes were killed) starts
+// empty. So a browser started after every earlier one has ended always logs on afresh.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,12 +30,17 @@ struct SharedSessionBlock {
     int32_t pendingFormId;
     // The user's rights: the first eleven as the core library fills them.
     int32_t rights[kSharedRightsCount];
-    // Set by the process that created the block once the fields above hold their initial
-    // values.
-    uint32_t ready;
+    // The database file the user is logged on to, canonical (platform/canonical_path.h).
+    char databasePath[PATH_MAX];
+    // Changes with every logon and log-off: what waits for a page belongs to one session.
+    uint32_t sessionNumber;
+    // The session the pending action was left in, and when (monotonic clock, milliseconds).
+    uint32_t pendingSession;
+    int64_t pendingSince;
 };
 
-// The block of this user; a block of this process alone when the shared one cannot be made.
+// The block of this user; a block of this process alone when the shared one cannot be made
+// (when another user has made an object under its name, a message box says so once).
 SharedSessionBlock& SharedSession();
 
 // The master key in the block.
@@ -38,5 +50,19 @@ std::string SharedMasterKey();
 bool SetSharedMasterKey(const std::string& key);
 // Overwrites the whole key buffer with zeros.
 void ClearSharedMasterKey();
+
+// The database the logged-on user belongs to ("" when none).
+std::string SharedDatabasePath();
+// Makes `userId` (with `key`, on database `canonicalPath`) the logged-on user, or nobody for
+// kNoUser, as one new session: what was pending is dropped. False, changing nothing, when the
+// key or path does not fit.
+bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath);
+
+// The monotonic clock in milliseconds, shared by all processes of the machine.
+int64_t SessionClockMs();
+
+// Says once per process that another user has made the shared object `name` under this
+// user's name, so the session cannot be shared through it.
+void ReportSquattedObject(const std::string& name);
 
 }  // namespace formband

@@ -8,12 +8,16 @@
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "platform/browser/page_browser.h"
+#include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/run_program.h"
 #include "tests/toolbar/popup_menus.h"
+#include "toolbar/browser_window.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/form_commands.h"
 #include "toolbar/form_lists.h"
@@ -30,6 +34,7 @@
 #include <wx/frame.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 extern char** environ;
@@ -92,10 +97,7 @@ protected:
         testsupport::RemoveSampleWebForm(path_);
 
         // Logged on, as by another browser window.
-        SharedSession().userId = kUser;
-        ASSERT_TRUE(SetSharedMasterKey(kMasterKey));
-        SharedSession().pendingAction = -1;
-        SharedSession().pendingFormId = -1;
+        ASSERT_TRUE(StartSharedSession(kUser, kMasterKey, platform::CanonicalPath(path_)));
         settings_ = dir_ + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", path_, settings_);
         binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings_);
@@ -108,8 +110,7 @@ protected:
         if (browser_) browser_->Quit();
         if (frame_) frame_->Destroy();
         testsupport::Pump(50);
-        SharedSession().userId = kNoUser;
-        ClearSharedMasterKey();
+        StartSharedSession(kNoUser, "", "");
     }
 
     // The toolbar of the browser window; new windows are recorded, not opened, unless
@@ -362,8 +363,7 @@ TEST_F(FormCommandsTest, WaitingCredentialsGoOnlyIntoAPageOfTheForm) {
     EXPECT_EQ(InputValue("password"), "");
 
     // A new window's login waits past such a page for one of the form's own.
-    SharedSession().pendingAction = 4;
-    SharedSession().pendingFormId = id;
+    commands_->OpenNewWindow(site_.Url("/login"), 4, id);
     Open("file://" + page);
     EXPECT_EQ(SharedSession().pendingAction, 4);
     EXPECT_EQ(InputValue("password"), "");
@@ -372,6 +372,98 @@ TEST_F(FormCommandsTest, WaitingCredentialsGoOnlyIntoAPageOfTheForm) {
     EXPECT_EQ(SharedSession().pendingAction, -1);
     EXPECT_EQ(SharedSession().pendingFormId, -1);
     EXPECT_EQ(site_.RequestsTo("POST", "/login").size(), 1u);
+}
+
+// What waits for a page belongs to the session that asked for it, for a page load's time.
+TEST_F(FormCommandsTest, WaitingLoginsDieWithTheirSessionAndTheirTime) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    MakeToolbar();
+    const auto lockInAnotherProcess = [&] {
+        const testsupport::ProgramRun run = testsupport::RunProgram(
+            VC_BIN_DIR "/toolbar_session_tool", {VC_BIN_DIR "/", settings_, "lock"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    };
+    const auto logOnAgain = [&] {
+        ASSERT_TRUE(StartSharedSession(kUser, kMasterKey, platform::CanonicalPath(path_)));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } kCases[] = {
+        // This window's own Go && Login waits too, then the lock.
+        {"Lock in another browser process",
+         [&] {
+             commands_->GoOrFill(id, false, true);
+             lockInAnotherProcess();
+         }},
+        {"Lock elsewhere, then a new logon",
+         [&] {
+             commands_->GoOrFill(id, false, true);
+             lockInAnotherProcess();
+             logOnAgain();
+         }},
+        {"older than its time limit", [&] { SharedSession().pendingSince -= 61 * 1000; }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        logOnAgain();
+        Open(site_.Url("/search?q=x"));
+        // A waiting new-window login.
+        commands_->OpenNewWindow(site_.Url("/login"), 4, id);
+        ASSERT_EQ(SharedSession().pendingAction, 4);
+        c.meanwhile();
+        site_.ClearRequests();
+        Open(site_.Url("/login"));
+        browser_->RunPending();
+        EXPECT_THAT(site_.RequestsTo("POST", "/login"), IsEmpty());
+        EXPECT_EQ(InputValue("password"), "");
+        EXPECT_EQ(SharedSession().pendingAction, -1) << "dropped, not kept for a later page";
+        EXPECT_FALSE(commands_->Pending().set);
+    }
+
+    // Nobody logged on: a waiting login that is otherwise in order fills nothing either.
+    logOnAgain();
+    commands_->OpenNewWindow(site_.Url("/login"), 4, id);
+    SharedSession().userId = kNoUser;
+    site_.ClearRequests();
+    Open(site_.Url("/login"));
+    EXPECT_THAT(site_.RequestsTo("POST", "/login"), IsEmpty());
+    EXPECT_EQ(InputValue("password"), "");
+}
+
+TEST(BrowserWindow, OnlyWebPagesAndFilesAreOpened) {
+    const struct {
+        const char* address;
+        bool opened;
+    } kCases[] = {
+        {"http://example.com/login", true},
+        {"HTTPS://example.com/", true},
+        {"file:///home/me/page.html", true},
+        {"--gtk-module=/tmp/x.so", false},
+        {"-e", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com/", false},
+        {"/etc/passwd", false},
+        {"example.com", false},
+        {"", false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(IsBrowsableAddress(c.address), c.opened) << c.address;
+    // Refused before anything is started.
+    EXPECT_FALSE(StartBrowserWindow("--gtk-module=/tmp/x.so"));
+}
+
+TEST_F(FormCommandsTest, AStoredAddressThatIsNoPageOpensNoWindowAndSaysWhy) {
+    const std::string address = "--gtk-module=" + dir_ + "/x.so";
+    const int id = AddForm("Odd", address);
+    MakeToolbar();
+    Open(site_.Url("/search?q=x"));
+    testsupport::MessageRecorder messages;
+    commands_->RunFormAction(id, 2);  // Login in New Window
+    EXPECT_THAT(opened_, IsEmpty());
+    EXPECT_EQ(SharedSession().pendingAction, -1);
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr(address));
+    EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr("only http, https and file"));
 }
 
 TEST_F(FormCommandsTest, LoginInNewWindowIsCarriedOutByTheNewBrowserProcess) {

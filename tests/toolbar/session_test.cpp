@@ -3,6 +3,7 @@
 // databases, starting the host program and the support mails. The core library is a stand-in
 // that records the exports called (tests/toolbar/fixtures/fake_core.cpp); the host program and
 // the second browser process are real processes.
+#include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
@@ -19,7 +20,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,8 +66,7 @@ protected:
         database_ = dir_ + "/vault.spm";
         ASSERT_TRUE(testsupport::WriteFile(database_, "a database"));
         // Nobody is logged on when a test starts.
-        SharedSession().userId = kNoUser;
-        ClearSharedMasterKey();
+        StartSharedSession(kNoUser, "", "");
     }
 
     // A binding as a newly loaded toolbar has it, with `path` as the saved database.
@@ -99,7 +102,8 @@ public:
     HostProgram(const std::string& path, int userId, const std::string& key) {
         started_ = launcher_.Start(VC_BIN_DIR "/VaultCore", path, userId, key);
         for (int i = 0; i < 150 && started_; ++i) {
-            if (auto host = ReadHostSession(); host && host->databasePath == path) {
+            if (auto host = ReadHostSession();
+                host && host->databasePath == platform::CanonicalPath(path)) {
                 holding_ = true;
                 return;
             }
@@ -113,6 +117,13 @@ public:
         waitpid(launcher_.LastProcess(), &status, 0);
     }
     bool Holding() const { return holding_; }
+    pid_t Pid() const { return launcher_.LastProcess(); }
+    // Ends it at once, as a crash or "kill -9" does: it cleans nothing up.
+    void Kill() {
+        kill(launcher_.LastProcess(), SIGKILL);
+        waitpid(launcher_.LastProcess(), nullptr, 0);
+        started_ = false;
+    }
 
 private:
     HostProgramLauncher launcher_;
@@ -170,6 +181,50 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
     }
 }
 
+TEST_F(ToolbarSessionTest, HostSessionIsTakenOverWhateverSpellingEachSideUses) {
+    mkdir((dir_ + "/sub").c_str(), 0700);
+    const std::string path = dir_ + "/Team.spm";
+    const int alice = MakeDatabaseWithUser(path, "pw");
+    ASSERT_GE(alice, 0);
+    ASSERT_EQ(symlink(path.c_str(), (dir_ + "/link.spm").c_str()), 0);
+
+    HostProgram host(dir_ + "/sub/../Team.spm", alice, "pw");
+    ASSERT_TRUE(host.Holding());
+    EXPECT_EQ(ReadHostSession()->databasePath, platform::CanonicalPath(path));
+    auto binding = Load(dir_ + "/link.spm");
+    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(OpenDbCalls(), 0) << CoreCalls();
+    EXPECT_EQ(binding->MasterKey(), "pw");
+}
+
+TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheWay) {
+    const std::string path = dir_ + "/Team.spm";
+    const int alice = MakeDatabaseWithUser(path, "pw");
+    ASSERT_GE(alice, 0);
+    {
+        HostProgram host(path, alice, "pw");
+        ASSERT_TRUE(host.Holding());
+        host.Kill();
+    }
+    // Its objects are still there, with the key, but nobody holds them any more.
+    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), "pw");
+
+    // The next toolbar command logs on by itself (the logon dialog), and the stale objects go.
+    setenv("FAKE_CORE_OPENDB", "1 99 own-key", 1);
+    auto binding = Load(path);
+    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(OpenDbCalls(), 1);
+    EXPECT_EQ(binding->MasterKey(), "own-key");
+    for (const char* name :
+         {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject})
+        EXPECT_EQ(SharedMemoryText(name), "<missing>") << name;
+
+    // And a new host program starts.
+    binding->Lock(nullptr);
+    HostProgram again(path, alice, "pw");
+    EXPECT_TRUE(again.Holding());
+}
+
 // --- Logging on and off across processes -------------------------------------------------------
 
 TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
@@ -191,6 +246,100 @@ TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     EXPECT_EQ(SharedMemoryText(platform::kToolbarKeyObject), "");
     EXPECT_EQ(binding->EnsureSession(nullptr), 1);
     EXPECT_EQ(OpenDbCalls(), 2);
+}
+
+// The shared block and the toolbar's objects hold the key: they last as long as some browser
+// process that has the toolbar loaded, and no longer.
+TEST_F(ToolbarSessionTest, TheSessionEndsWithTheLastBrowserProcess) {
+    // Browser processes of their own, which this test process does not share the block with.
+    const std::string scope = "toolbar-life-" + std::to_string(getpid());
+    setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
+    const std::vector<std::string> environment =
+        testsupport::CurrentEnvironment({"VAULTCORE_SHM_SCOPE=" + scope});
+    const auto inScope = [&](const char* name) {
+        const std::string saved = std::getenv("VAULTCORE_SHM_SCOPE");
+        setenv("VAULTCORE_SHM_SCOPE", scope.c_str(), 1);
+        auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
+        std::string text = memory ? platform::ReadSharedText(*memory) : "<missing>";
+        setenv("VAULTCORE_SHM_SCOPE", saved.c_str(), 1);
+        return text;
+    };
+    const auto browser = [&](const char* command) {
+        return testsupport::RunProgram(VC_BIN_DIR "/toolbar_session_tool",
+                                       {folder_, settings_, command}, environment);
+    };
+    Load(database_);
+
+    // The first logs on and ends: nothing of its session stays.
+    EXPECT_EQ(browser("ensure").out, "1 5\n");
+    EXPECT_EQ(OpenDbCalls(), 1);
+    EXPECT_EQ(inScope("ZorvaneFormBandSharedSession"), "<missing>");
+    EXPECT_EQ(inScope(platform::kToolbarKeyObject), "<missing>");
+    // The next must log on again.
+    EXPECT_EQ(browser("ensure").out, "1 5\n");
+    EXPECT_EQ(OpenDbCalls(), 2);
+
+    // While one runs, the others share its logon.
+    std::vector<std::string> args{VC_BIN_DIR "/toolbar_session_tool", folder_, settings_, "hold"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    std::vector<std::string> envTexts = environment;
+    for (auto& e : envTexts) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    pid_t holder = 0;
+    ASSERT_EQ(posix_spawn(&holder, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char line[16] = {};
+    ASSERT_GT(read(out[0], line, sizeof line - 1), 0);
+    close(out[0]);
+    EXPECT_STREQ(line, "1 5\n");
+    EXPECT_EQ(OpenDbCalls(), 3);
+    EXPECT_EQ(browser("ensure").out, "1 5\n");
+    EXPECT_EQ(OpenDbCalls(), 3);
+
+    // Killed, it cannot clean up; what it left is no session for the next browser, which
+    // logs on again and, as the last to end, takes everything with it.
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(inScope(platform::kToolbarKeyObject), "key-of-five") << "left by the killed one";
+    EXPECT_EQ(browser("ensure").out, "1 5\n");
+    EXPECT_EQ(OpenDbCalls(), 4);
+    EXPECT_EQ(inScope("ZorvaneFormBandSharedSession"), "<missing>");
+    EXPECT_EQ(inScope(platform::kToolbarKeyObject), "<missing>");
+}
+
+// One shared session, on one file: a window on another file logs on to that file, and each
+// window then works with the key of its own file.
+TEST_F(ToolbarSessionTest, EachDatabaseGetsItsOwnLogonAndKey) {
+    const std::string other = dir_ + "/other.spm";
+    ASSERT_TRUE(testsupport::WriteFile(other, "another database"));
+    auto first = Load(database_);
+    auto second = Load(other);
+
+    setenv("FAKE_CORE_OPENDB", "1 5 key-of-first", 1);
+    ASSERT_EQ(first->EnsureSession(nullptr), 1);
+    EXPECT_FALSE(second->IsLoggedOn()) << "logged on to another file";
+    setenv("FAKE_CORE_OPENDB", "1 6 key-of-second", 1);
+    ASSERT_EQ(second->EnsureSession(nullptr), 1);
+    EXPECT_EQ(OpenDbCalls(), 2);
+    EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + other + " key= user=-1"))
+        << "nothing of the first file's session goes to the second";
+    EXPECT_EQ(second->MasterKey(), "key-of-second");
+    EXPECT_EQ(second->UserId(), 6);
+
+    EXPECT_FALSE(first->IsLoggedOn());
+    setenv("FAKE_CORE_OPENDB", "1 5 key-of-first", 1);
+    ASSERT_EQ(first->EnsureSession(nullptr), 1);
+    EXPECT_EQ(OpenDbCalls(), 3);
+    EXPECT_EQ(first->MasterKey(), "key-of-first");
 }
 
 TEST_F(ToolbarSessionTest, ALogonInAnotherProcessGivesThisProcessItsKey) {
@@ -272,6 +421,39 @@ TEST_F(ToolbarSessionTest, PublishedObjectsHoldExactlyTheLastValuesAndOnlyForThi
     }
 }
 
+// An object another user made under our name never receives the key; the user hears of it once.
+TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make an object of another user";
+    // The objects this process made so far are let go, as in a browser started anew.
+    const std::string scope = "squat-" + std::to_string(getpid());
+    const std::string saved = std::getenv("VAULTCORE_SHM_SCOPE");
+    setenv("VAULTCORE_SHM_SCOPE", scope.c_str(), 1);
+    const std::string objectName = platform::SharedMemoryObjectName(platform::kToolbarKeyObject);
+    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 256), 0);
+    ASSERT_EQ(fchown(fd, 12345, 12345), 0);
+    ASSERT_EQ(fchmod(fd, 0666), 0);
+
+    const testsupport::ProgramRun run = testsupport::RunProgram(
+        VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "publish-twice"});
+    char text[256] = {};
+    ASSERT_EQ(pread(fd, text, sizeof text - 1, 0), 255);
+    close(fd);
+    shm_unlink(objectName.c_str());
+    for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject,
+                             "ZorvaneFormBandSharedSession"})
+        platform::RemoveSharedMemory(name);
+    setenv("VAULTCORE_SHM_SCOPE", saved.c_str(), 1);
+
+    EXPECT_STREQ(text, "") << "nothing was written into it";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0 0\n");
+    const std::string said = run.err;
+    EXPECT_THAT(said, HasSubstr("Another user of this computer has made the shared object"));
+    EXPECT_EQ(said.find("Another user"), said.rfind("Another user")) << "said once: " << said;
+}
+
 // The file dialogs are native ones, found by their (empty) title.
 testsupport::DialogDriver::Script FileDialogScript(std::function<void(wxFileDialog&)> script) {
     return [script](wxDialog& d) {
@@ -327,6 +509,22 @@ TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
     driver.Verify();
     EXPECT_EQ(binding->DatabasePath(), database_);
     EXPECT_FALSE(DatabaseFileExists(dir_ + "/x.spm"));
+}
+
+// The template file is enciphered with the compiled values: a copy would not open while a
+// setting overrides them, so New says so and asks nothing.
+TEST_F(ToolbarSessionTest, NewIsRefusedWhileACipherSettingIsOverridden) {
+    VC_REQUIRE_WX();
+    auto binding = Load(database_);
+    for (const char* setting : {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"}) {
+        setenv(setting, "another value", 1);
+        testsupport::DialogDriver driver;
+        driver.OnMessage(std::string("The setting ") + setting + " is in force");
+        EXPECT_FALSE(binding->NewDatabase(nullptr)) << setting;
+        driver.Verify();
+        unsetenv(setting);
+        EXPECT_EQ(binding->DatabasePath(), database_);
+    }
 }
 
 TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) {
