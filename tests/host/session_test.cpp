@@ -1,4 +1,5 @@
 // Runs the real host program holding a session: VaultCore DB [KEY|NULL ID] and VaultCore lock.
+#include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
 #include "tests/support/environment.h"
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -25,6 +27,7 @@ extern char** environ;
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testsupport::SharedMemoryText;
 
 constexpr const char* kHostObjects[] = {platform::kHostPathObject, platform::kHostUserIdObject,
@@ -168,6 +171,72 @@ TEST_F(HostSessionTest, KeyComesThroughTheInheritedDescriptor) {
     close(fds[0]);
     ASSERT_TRUE(holder.WaitUntilHolding());
     EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), key_);
+}
+
+// Other local users can read every process's command line: the key given there is overwritten
+// as soon as the program has read it.
+TEST_F(HostSessionTest, TheKeyDoesNotStayOnTheCommandLine) {
+    const auto commandLine = [](pid_t pid) {
+        std::string text = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        return text;
+    };
+    // Waits until the key is gone from the running program's command line.
+    const auto keyGone = [&](Holder& holder) {
+        for (int i = 0; i < 100 && !holder.Ended(0); ++i) {
+            if (commandLine(holder.Pid()).find(key_) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    {
+        Holder holder({path_, key_, std::to_string(alice_)});
+        ASSERT_TRUE(holder.WaitUntilHolding());
+        EXPECT_THAT(commandLine(holder.Pid()), Not(HasSubstr(key_)));
+        EXPECT_THAT(commandLine(holder.Pid()), HasSubstr(path_));
+    }
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the logon below waits in its dialog (xvfb-run)";
+    // A key that opens nobody: the logon dialog waits, the key must be gone meanwhile.
+    Holder logon({"logon", path_, "--user", "999", "--key", key_});
+    EXPECT_TRUE(keyGone(logon));
+    EXPECT_FALSE(logon.Ended(0)) << "still waiting for the user";
+}
+
+TEST_F(HostSessionTest, ASessionLeftByAKilledHostIsNoneAndANewHostStarts) {
+    {
+        Holder killed({path_, key_, std::to_string(alice_)});
+        ASSERT_TRUE(killed.WaitUntilHolding());
+        kill(killed.Pid(), SIGKILL);
+        ASSERT_TRUE(killed.Ended(5000));
+    }
+    EXPECT_TRUE(AnyObjectLeft()) << "nobody cleaned up";
+    EXPECT_FALSE(platform::ReadLiveHostSession()) << "yet it is not taken over";
+    EXPECT_FALSE(AnyObjectLeft()) << "and the stale objects were removed";
+
+    // Left again, a new host clears them out and holds its own session.
+    {
+        Holder killed({path_, key_, std::to_string(alice_)});
+        ASSERT_TRUE(killed.WaitUntilHolding());
+        kill(killed.Pid(), SIGKILL);
+        ASSERT_TRUE(killed.Ended(5000));
+    }
+    Holder again({path_, key_, std::to_string(alice_)});
+    // Held, not merely left: every object has a living holder.
+    const auto held = [] {
+        for (const char* name : kHostObjects) {
+            auto memory = platform::SharedMemory::OpenExisting(name, platform::kSharedTextSize);
+            if (!memory || !memory->SlotLockedElsewhere(0)) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 200 && !held() && !again.Ended(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int status = -1;
+    ASSERT_FALSE(again.Ended(0, &status)) << "it refused to start, status " << status;
+    ASSERT_TRUE(held());
+    const auto live = platform::ReadLiveHostSession();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->masterKey, key_);
 }
 
 TEST_F(HostSessionTest, BadCommandLinesGetAClearErrorAndHoldNothing) {
