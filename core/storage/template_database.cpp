@@ -1,11 +1,18 @@
 #include "core/storage/template_database.h"
 
+#include "core/storage/cipher_constants.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/schema.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vc {
 
@@ -22,6 +29,64 @@ namespace {
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
+}
+
+// The template's values under the built-in key: each table and column, and which rows.
+struct PlainColumn {
+    const char* table;
+    const char* column;
+    const char* rows;
+};
+constexpr PlainColumn kPlainColumns[] = {
+    {"template", "name", "1"},
+    {"field", "name", "1"},
+    {"folder", "name", "1"},
+    {"param", "value", "1"},
+    {"user", "name", "1"},
+    {"user", "custom_2", "1"},
+    {"object_data", "value", "field_id IN (SELECT field_id FROM field WHERE is_encrypted = 0)"},
+};
+
+// The template is enciphered with the compiled built-in key and check phrase. When a setting
+// overrides either, the new file's values are enciphered again under the settings in force,
+// so that the file opens under them. Throws CppSQLite3Exception.
+void EncipherUnderSettings(const std::string& path) {
+    CEncryption compiled;
+    compiled.SetKey(kBuiltInKeyDefault);
+    CEncryption current;
+    current.SetKey(BuiltInKey());
+    CEncryption initialAdmin;
+    initialAdmin.SetKey(schema::kInitialAdminPassword);
+
+    CppSQLite3DB db;
+    db.Open(path);
+    db.Execute("BEGIN IMMEDIATE");
+    try {
+        if (BuiltInKey() != kBuiltInKeyDefault) {
+            for (const PlainColumn& c : kPlainColumns) {
+                const std::string table = c.table, column = c.column;
+                std::vector<std::pair<int64_t, std::string>> values;
+                for (auto q = db.Query("SELECT rowid, " + column + " FROM \"" + table +
+                                       "\" WHERE " + column + " IS NOT NULL AND " + c.rows);
+                     !q.AtEnd(); q.Next())
+                    values.emplace_back(q.GetInt64(0), q.GetText(1));
+                for (const auto& [row, stored] : values)
+                    db.Execute("UPDATE \"" + table + "\" SET " + column + " = ? WHERE rowid = ?",
+                               {current.EncryptString(compiled.DecryptString(stored)), row});
+            }
+        }
+        db.Execute("UPDATE user SET check_string = ? WHERE user_id = ?",
+                   {initialAdmin.EncryptString(CheckPhrase()), schema::AdminUser().id});
+        db.Execute("COMMIT");
+    } catch (...) {
+        try {
+            db.Execute("ROLLBACK");
+        } catch (const CppSQLite3Exception&) {
+            // The file is removed by the caller anyway.
+        }
+        throw;
+    }
+    db.Close();
 }
 
 }  // namespace
@@ -53,6 +118,16 @@ bool CreateDatabaseFromTemplate(const std::string& path, std::string* error) {
         // The file is ours (O_EXCL): a half-written database must not be left behind.
         ::unlink(path.c_str());
         return Fail(error, "Cannot write \"" + path + "\": " + std::strerror(failure));
+    }
+    if (BuiltInKey() == kBuiltInKeyDefault && CheckPhrase() == kCheckPhraseDefault) return true;
+    try {
+        EncipherUnderSettings(path);
+    } catch (const CppSQLite3Exception& e) {
+        ::unlink(path.c_str());
+        return Fail(error, "Cannot encipher \"" + path +
+                               "\" under the built-in key and check "
+                               "phrase settings: " +
+                               e.Message());
     }
     return true;
 }

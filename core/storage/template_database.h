@@ -15,9 +15,11 @@ inline constexpr char kTemplateFileName[] = "template.spm";
 // The embedded bytes of the template database.
 std::string_view TemplateDatabaseBytes();
 
-// Writes a byte copy of the template database to `path`. Never replaces anything: an existing
-// path (file, folder or link) is refused and left as it was. On failure returns false, removes
-// whatever it had begun to write and, when `error` is given, sets a one-line reason.
+// Writes a copy of the template database to `path`: byte for byte, except that while a setting
+// overrides the built-in key or the check phrase (encryption.h) its values are enciphered again
+// under the settings in force, so that the new file always opens. Never replaces anything: an
+// existing path (file, folder or link) is refused and left as it was. On failure returns false,
+// removes whatever it had begun to write and, when `error` is given, sets a one-line reason.
 bool CreateDatabaseFromTemplate(const std::string& path, std::string* error = nullptr);
 
 }  // namespace vc

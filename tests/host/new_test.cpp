@@ -1,4 +1,5 @@
 // Runs the real host program: VaultCore new.
+#include "core/storage/schema.h"
 #include "core/storage/template_database.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testsupport::ProgramRun;
 using testsupport::RunHost;
@@ -47,6 +49,31 @@ TEST(HostNew, RefusesWithAClearMessageAndTouchesNothing) {
     }
     EXPECT_EQ(testsupport::ReadFile(existing), "my records");
     EXPECT_EQ(testsupport::ReadFile(dir + "/a.spm"), "");
+}
+
+// The built-in key and the check phrase are settings: a new file made while either is
+// overridden opens under them, with its schema version and its administrator.
+TEST(HostNew, ANewFileOpensUnderOverriddenCipherSettings) {
+    for (const char* setting : {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"}) {
+        SCOPED_TRACE(setting);
+        const std::vector<std::string> environment =
+            testsupport::CurrentEnvironment({std::string(setting) + "=a site's own value 123"});
+        const std::string path = testsupport::MakeTempDir("new-override") + "/fresh.spm";
+        ASSERT_EQ(RunHost({"new", path}, environment).status, 0);
+        EXPECT_FALSE(testsupport::ReadFile(path) == vc::TemplateDatabaseBytes());
+
+        EXPECT_THAT(RunHost({"info", path}, environment).out, HasSubstr("schema version: 17"));
+        const ProgramRun users = RunHost({"user", "list", path}, environment);
+        EXPECT_THAT(users.out, HasSubstr("\tAdministrator"));
+        const std::string admin = users.out.substr(0, users.out.find('\t'));
+        const ProgramRun logon =
+            RunHost({"logon", path, "--user", admin, "--key", vc::schema::kInitialAdminPassword},
+                    environment);
+        EXPECT_EQ(logon.status, 0) << logon.out << logon.err;
+        // Without the setting the names are unreadable: they are enciphered under the setting.
+        if (std::string(setting) == "VAULTCORE_BUILTIN_KEY")
+            EXPECT_THAT(RunHost({"user", "list", path}).out, Not(HasSubstr("\tAdministrator")));
+    }
 }
 
 }  // namespace
