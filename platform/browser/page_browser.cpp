@@ -128,7 +128,7 @@ bool PageBrowser::IsBrowserBarShown(const GUID& clsid) const {
 }
 
 bool PageBrowser::Queue(PageRequest request) {
-    if (std::string refused = CheckLoadable(request.url); !refused.empty()) {
+    if (std::string refused = CheckLoadable(request.url, request.from); !refused.empty()) {
         lastError_ = std::move(refused);
         return false;
     }
@@ -166,8 +166,9 @@ int PageBrowser::RunPending() {
 void PageBrowser::Show(const PageResponse& response) {
     if (document_) document_->SetSubmitHandler(nullptr);
     document_ = html::Document::Parse(response.body, response.url);
-    document_->SetSubmitHandler([this](const html::Submission& submission) {
+    document_->SetSubmitHandler([this, page = response.url](const html::Submission& submission) {
         PageRequest request;
+        request.from = page;
         request.method = submission.method;
         request.url = submission.url;
         request.body = submission.body;

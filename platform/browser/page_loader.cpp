@@ -107,11 +107,14 @@ PageResponse Fetch(const PageRequest& request, const UrlParts& parts, std::strin
 
 }  // namespace
 
-std::string CheckLoadable(const std::string& url) {
+std::string CheckLoadable(const std::string& url, const std::string& from) {
     const std::optional<UrlParts> parts = SplitUrl(url);
     if (!parts) return "The address " + url + " is not valid.";
     if (parts->scheme == "about" && parts->path == "blank") return {};
     if (parts->scheme == "file") {
+        const std::optional<UrlParts> source = SplitUrl(from);
+        if (!from.empty() && (!source || source->scheme != "file"))
+            return "A page of the web cannot lead to a file of this computer: " + url;
         if (!parts->host.empty() && parts->host != "localhost")
             return "Files of other computers cannot be shown: " + url;
         return {};
@@ -126,7 +129,7 @@ std::string CheckLoadable(const std::string& url) {
 
 PageResponse LoadPage(PageRequest request) {
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-        if (std::string refused = CheckLoadable(request.url); !refused.empty())
+        if (std::string refused = CheckLoadable(request.url, request.from); !refused.empty())
             return Failure(request.url, refused);
         const UrlParts parts = *SplitUrl(request.url);
         if (parts.scheme == "about") {
@@ -145,6 +148,7 @@ PageResponse LoadPage(PageRequest request) {
             status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (!response.ok || !redirect || location.empty()) return response;
 
+        request.from = request.url;
         request.url = ResolveUrl(request.url, location);
         if (status != 307 && status != 308 && request.method == "POST") {
             request.method = "GET";

@@ -4,9 +4,11 @@
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,6 +214,55 @@ TEST_F(PageBrowserTest, RefusesOtherHostsAndReportsPagesThatFailToLoad) {
     ASSERT_TRUE(Open("file://" + dir + "/away.html"));
     EXPECT_EQ(Form(0)->submit(), E_FAIL);
     EXPECT_FALSE(browser->HasPending());
+}
+
+// A page of the web never leads to a file of this computer: not by a redirect, not by a form
+// it submits, whichever way the address is written. The user may still open one.
+TEST_F(PageBrowserTest, WebPagesNeverLeadToFiles) {
+    const std::string dir = testsupport::MakeTempDir("lane");
+    const std::string secret = dir + "/secret.html";
+    ASSERT_TRUE(testsupport::WriteFile(secret, "<title>Secret</title>"));
+    const std::string fileUrl = "file://" + secret;
+
+    httplib::Server server;
+    server.Get("/to-file", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(fileUrl, 302);
+    });
+    server.Get("/to-FILE", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("FILE://" + secret, 307);
+    });
+    server.Get("/form", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<form action='" + fileUrl + "'><input name=a value=1></form>",
+                        "text/html");
+    });
+    server.Get("/post-form", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<form method=post action='file:" + secret + "'><input name=a></form>",
+                        "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    for (const char* path : {"/to-file", "/to-FILE"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(Open(base + path));
+        EXPECT_NE(Title(), "Secret");
+    }
+    for (const char* path : {"/form", "/post-form"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(Open(base + path));
+        Form(0)->submit();
+        browser->RunPending();
+        EXPECT_NE(Title(), "Secret");
+        std::string url;
+        browser->get_LocationURL(&url);
+        EXPECT_EQ(url, base + path) << "the page shown stays";
+    }
+    EXPECT_TRUE(Open(fileUrl)) << "typed by the user";
+    EXPECT_EQ(Title(), "Secret");
+
+    server.stop();
+    thread.join();
 }
 
 TEST_F(PageBrowserTest, LoadsFilePagesAndStopDropsQueuedLoads) {
