@@ -1,10 +1,15 @@
 // Runs the real host program's demo: the toolbar saves the demo site's login form and logs in
-// with it, and the run says so step by step without ever printing the password.
+// with it, and the run says so step by step without ever printing the password, leaving no
+// shared object behind.
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -12,7 +17,19 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The shared objects of demo runs: "/dev/shm/<uid>.demo-<pid>.<name>".
+std::set<std::string> DemoObjects() {
+    const std::string prefix = std::to_string(geteuid()) + ".demo-";
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.insert(name);
+    }
+    return names;
+}
+
 TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
+    const std::set<std::string> before = DemoObjects();
     const testsupport::ProgramRun run = testsupport::RunHost({"demo"});
     const std::string out = run.out + run.err;
     EXPECT_EQ(run.status, 0) << out;
@@ -21,6 +38,11 @@ TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
     EXPECT_THAT(out, HasSubstr("the site answered: \"Welcome alice\" (page \"Welcome\")"));
     EXPECT_THAT(out, Not(HasSubstr("s3cret")));
     EXPECT_THAT(out, Not(HasSubstr("unexpected dialog")));
+    // Every shared object it made (the session's, the key among them) is gone.
+    std::set<std::string> left;
+    for (const std::string& name : DemoObjects())
+        if (!before.count(name)) left.insert(name);
+    EXPECT_THAT(left, ::testing::IsEmpty());
 }
 
 }  // namespace
