@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +238,26 @@ TEST_F(HostSessionTest, ASessionLeftByAKilledHostIsNoneAndANewHostStarts) {
     const auto live = platform::ReadLiveHostSession();
     ASSERT_TRUE(live);
     EXPECT_EQ(live->masterKey, key_);
+}
+
+// A name another user took is never written to: the host says so and holds nothing.
+TEST_F(HostSessionTest, ASquattedNameIsRefusedWithAClearError) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make an object of another user";
+    const std::string objectName = platform::SharedMemoryObjectName(platform::kHostKeyObject);
+    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 256), 0);
+    ASSERT_EQ(fchown(fd, 12345, 12345), 0);
+    ASSERT_EQ(fchmod(fd, 0666), 0);
+    const Outcome r = Host({path_, key_, std::to_string(alice_)});
+    char text[256] = {};
+    EXPECT_EQ(pread(fd, text, sizeof text - 1, 0), 255);
+    close(fd);
+    shm_unlink(objectName.c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.out, HasSubstr("another user has made the shared object"));
+    EXPECT_STREQ(text, "");
+    EXPECT_FALSE(AnyObjectLeft());
 }
 
 TEST_F(HostSessionTest, BadCommandLinesGetAClearErrorAndHoldNothing) {

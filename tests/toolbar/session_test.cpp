@@ -424,34 +424,46 @@ TEST_F(ToolbarSessionTest, PublishedObjectsHoldExactlyTheLastValuesAndOnlyForThi
 // An object another user made under our name never receives the key; the user hears of it once.
 TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to make an object of another user";
-    // The objects this process made so far are let go, as in a browser started anew.
+    // Names of their own, taken by another user before the browser starts.
     const std::string scope = "squat-" + std::to_string(getpid());
     const std::string saved = std::getenv("VAULTCORE_SHM_SCOPE");
     setenv("VAULTCORE_SHM_SCOPE", scope.c_str(), 1);
-    const std::string objectName = platform::SharedMemoryObjectName(platform::kToolbarKeyObject);
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 256), 0);
-    ASSERT_EQ(fchown(fd, 12345, 12345), 0);
-    ASSERT_EQ(fchmod(fd, 0666), 0);
+    // Another user's objects under the names of the shared block and of the published key.
+    std::vector<std::pair<std::string, int>> squatted;
+    for (const char* name : {"ZorvaneFormBandSharedSession", platform::kToolbarKeyObject}) {
+        const std::string objectName = platform::SharedMemoryObjectName(name);
+        const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 8192), 0);
+        ASSERT_EQ(fchown(fd, 12345, 12345), 0);
+        ASSERT_EQ(fchmod(fd, 0666), 0);
+        squatted.emplace_back(objectName, fd);
+    }
 
+    setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
     const testsupport::ProgramRun run = testsupport::RunProgram(
-        VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "publish-twice"});
-    char text[256] = {};
-    ASSERT_EQ(pread(fd, text, sizeof text - 1, 0), 255);
-    close(fd);
-    shm_unlink(objectName.c_str());
-    for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject,
-                             "ZorvaneFormBandSharedSession"})
+        VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "ensure-publish-twice"});
+    std::string written;
+    for (const auto& [objectName, fd] : squatted) {
+        std::string bytes(8192, '\0');
+        EXPECT_EQ(pread(fd, bytes.data(), bytes.size(), 0), 8192);
+        if (bytes.find_first_not_of('\0') != std::string::npos) written += objectName + " ";
+        close(fd);
+        shm_unlink(objectName.c_str());
+    }
+    for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject})
         platform::RemoveSharedMemory(name);
     setenv("VAULTCORE_SHM_SCOPE", saved.c_str(), 1);
 
-    EXPECT_STREQ(text, "") << "nothing was written into it";
+    EXPECT_EQ(written, "") << "nothing was written into them";
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "0 0\n");
+    EXPECT_EQ(run.out, "1 0 0\n") << "logged on in this process alone; nothing published";
     const std::string said = run.err;
-    EXPECT_THAT(said, HasSubstr("Another user of this computer has made the shared object"));
-    EXPECT_EQ(said.find("Another user"), said.rfind("Another user")) << "said once: " << said;
+    for (const char* name : {"ZorvaneFormBandSharedSession", platform::kToolbarKeyObject}) {
+        const size_t first = said.find(name);
+        EXPECT_NE(first, std::string::npos) << name << " not reported: " << said;
+        EXPECT_EQ(first, said.rfind(name)) << name << " reported more than once: " << said;
+    }
 }
 
 // The file dialogs are native ones, found by their (empty) title.

@@ -4,8 +4,8 @@
 //   toolbar_session_tool FOLDER SETTINGS lock      Lock, as the toolbar's Lock command
 //   toolbar_session_tool FOLDER SETTINGS ensure    EnsureSession; prints "<result> <user id>"
 //   toolbar_session_tool FOLDER SETTINGS hold      the same, then waits until it is killed
-//   toolbar_session_tool FOLDER SETTINGS publish-twice
-//                                                  PublishSession twice; prints both results
+//   toolbar_session_tool FOLDER SETTINGS ensure-publish-twice
+//                       EnsureSession, then PublishSession twice; prints the three results
 //
 // Message boxes are not shown but written to stderr, one line each.
 // FOLDER holds the core library to bind; SETTINGS is the settings file.
@@ -19,7 +19,9 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: toolbar_session_tool FOLDER SETTINGS lock|ensure|hold\n", stderr);
+        std::fputs(
+            "usage: toolbar_session_tool FOLDER SETTINGS lock|ensure|hold|ensure-publish-twice\n",
+            stderr);
         return 1;
     }
     platform::SetMessageBoxBackend([](const std::string& text, const std::string& caption, long) {
@@ -39,10 +41,11 @@ int main(int argc, char** argv) {
         if (command == "hold") pause();
         return 0;
     }
-    if (command == "publish-twice") {
+    if (command == "ensure-publish-twice") {
+        const int result = binding.EnsureSession(nullptr);
         const bool first = binding.PublishSession();
         const bool second = binding.PublishSession();
-        std::printf("%d %d\n", first ? 1 : 0, second ? 1 : 0);
+        std::printf("%d %d %d\n", result, first ? 1 : 0, second ? 1 : 0);
         return 0;
     }
     return 1;
