@@ -37,6 +37,17 @@ void RemovePublishedObjects() {
         platform::WipeAndRemoveSharedMemory(name);
 }
 
+// The block of this process alone: when the shared one cannot be had, and after leaving it.
+SharedSessionBlock& LocalBlock() {
+    static SharedSessionBlock local;
+    static const bool initialised = (Initialise(local), true);
+    (void)initialised;
+    return local;
+}
+
+// The shared block while this process is a member, else null.
+SharedSessionBlock* sharedBlock = nullptr;
+
 // This process's membership of the shared block, ended when the process ends normally (or
 // the toolbar library is unloaded).
 class Membership {
@@ -64,12 +75,15 @@ public:
             memory->LockSlot(kGuardSlot, Lock::Unlocked, false);
             memory_ = std::move(memory);
             process_ = getpid();
+            sharedBlock = static_cast<SharedSessionBlock*>(memory_->Data());
         }
     }
 
     ~Membership() {
         // A child made by fork shares the parent's locks: only the process that came in leaves.
         if (!memory_ || getpid() != process_) return;
+        // Whatever still runs at the end of the process works on a block of its own.
+        sharedBlock = nullptr;
         memory_->LockSlot(kGuardSlot, Lock::Exclusive, true);
         if (memory_->LockSlot(kMemberSlot, Lock::Exclusive, false)) {
             // The last one out: nothing of the session stays behind.
@@ -78,10 +92,6 @@ public:
             if (memory_->StillNamed()) platform::RemoveSharedMemory(kBlockName);
         }
         memory_.reset();  // and with it the locks
-    }
-
-    SharedSessionBlock* Block() const {
-        return memory_ ? static_cast<SharedSessionBlock*>(memory_->Data()) : nullptr;
     }
 
 private:
@@ -93,13 +103,7 @@ private:
 
 SharedSessionBlock& SharedSession() {
     static Membership membership;
-    static SharedSessionBlock* const block = [] {
-        if (SharedSessionBlock* shared = membership.Block()) return shared;
-        static SharedSessionBlock local;
-        Initialise(local);
-        return &local;
-    }();
-    return *block;
+    return sharedBlock ? *sharedBlock : LocalBlock();
 }
 
 std::string SharedMasterKey() {

@@ -441,6 +441,7 @@ TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
     }
 
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
+    Load(database_);
     const testsupport::ProgramRun run = testsupport::RunProgram(
         VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "ensure-publish-twice"});
     std::string written;
