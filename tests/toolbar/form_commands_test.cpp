@@ -32,6 +32,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <functional>
@@ -159,7 +160,10 @@ protected:
         EXPECT_GT(vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password",
                                         "password", 1, 0),
                   0);
-        Exec("INSERT INTO webform_param (object_id, user_id) VALUES (?, ?)", {id, kUser});
+        // In the database the core library's session points at.
+        vc::CppSQLite3DB db;
+        db.Open(vc::Session().databasePath);
+        db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, ?)", {id, kUser});
         return id;
     }
 
@@ -429,6 +433,48 @@ TEST_F(FormCommandsTest, WaitingLoginsDieWithTheirSessionAndTheirTime) {
     Open(site_.Url("/login"));
     EXPECT_THAT(site_.RequestsTo("POST", "/login"), IsEmpty());
     EXPECT_EQ(InputValue("password"), "");
+}
+
+// The shared session is one on one file: a window on another database does not fill with the
+// first file's key, but logs on to its own file and fills with that file's key.
+TEST_F(FormCommandsTest, AWindowOnAnotherDatabaseFillsWithThatFilesKey) {
+    const std::string other = dir_ + "/other.spm";
+    const std::string otherKey = "the other file's key";
+    std::string error;
+    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(other, &error)) << error;
+    testsupport::RemoveSampleWebForm(other);
+    {
+        vc::CEncryption cipher;
+        cipher.SetKey(otherKey);
+        vc::CppSQLite3DB db;
+        db.Open(other);
+        db.Execute("UPDATE user SET check_string = ? WHERE user_id = ?",
+                   {cipher.EncryptString(vc::CheckPhrase()), kUser});
+    }
+    vc::Session().databasePath = other;
+    vc::Session().masterKey = otherKey;
+    AddForm("Other file's login", site_.Url("/login"));
+
+    // This window works on the other file; the shared session is the first file's.
+    platform::WritePrivateProfileString("Options", "iedbpath", other, settings_);
+    binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings_);
+    EXPECT_FALSE(binding_->IsLoggedOn());
+    CMFToolbar& toolbar = MakeToolbar();
+    Open(site_.Url("/login"));
+    ASSERT_NE(toolbar.FindById(ID_FILL), nullptr);
+
+    testsupport::DialogDriver driver;
+    driver.OnDialogTitled("Log On to Zorvane (other.spm)", [&](wxDialog& dialog) {
+        auto* password = dynamic_cast<wxTextCtrl*>(testsupport::FindById(&dialog, 1039));
+        ASSERT_NE(password, nullptr);
+        password->SetValue(otherKey);
+        testsupport::Click(testsupport::FindById(&dialog, wxID_OK));
+    });
+    ASSERT_TRUE(toolbar.Dispatch(ID_FILL));
+    driver.Verify();
+    EXPECT_EQ(binding_->MasterKey(), otherKey);
+    EXPECT_EQ(InputValue("username"), "alice");
+    EXPECT_EQ(InputValue("password"), "s3cret") << "deciphered with this file's key";
 }
 
 TEST(BrowserWindow, OnlyWebPagesAndFilesAreOpened) {
