@@ -63,8 +63,13 @@ std::string GlobEscape(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> BackupFiles(const std::string& folder) {
+// The backup files: the ".buspm" files directly inside the backup folder. A folder given
+// without its closing "/" is still that folder (not files beside it named after it). No folder,
+// or a relative one, which would be looked for wherever the process happens to run, has none.
+std::vector<std::string> BackupFiles(std::string folder) {
     std::vector<std::string> files;
+    if (folder.empty() || folder.front() != '/') return files;
+    if (folder.back() != '/') folder += '/';
     const std::string pattern = GlobEscape(folder) + "*" + kBackupExtension;
     glob_t found{};
     if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
@@ -73,7 +78,8 @@ std::vector<std::string> BackupFiles(const std::string& folder) {
     return files;
 }
 
-// Wipes a file the duress routine names when it is there; nothing is created for a missing one.
+// Wipes a file the duress routine names when it is an existing regular file: nothing is created
+// for a missing one, and a device or folder named there is left alone.
 void WipeQuietly(const std::string& path, int passes) {
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return;
@@ -371,13 +377,10 @@ int CLogOnDlg::FilterEvent(wxEvent& event) {
 void CLogOnDlg::DestructionFn(const std::string& dbPath) {
     const std::string& builtIn = BuiltInKey();
     try {
-        if (GetDBParamInt("ddsdbf", dbPath, builtIn) > 0) {
-            // Without a backup folder there are no backups to find.
-            const std::string folder = ReadSettingText(SettingNamed("BackUp", "path"));
-            if (!folder.empty())
-                for (const std::string& file : BackupFiles(folder))
-                    WipeQuietly(file, kDuressFilePasses);
-        }
+        if (GetDBParamInt("ddsdbf", dbPath, builtIn) > 0)
+            for (const std::string& file :
+                 BackupFiles(ReadSettingText(SettingNamed("BackUp", "path"))))
+                WipeQuietly(file, kDuressFilePasses);
         std::vector<std::string> listed;
         {
             CppSQLite3DB db;

@@ -56,8 +56,10 @@ public:
     // The options menu as it would show now (check marks read the settings file).
     std::unique_ptr<wxMenu> CreateOptionsMenu() const;
 
-    // The duress routine: quietly wipes the backup files (when "ddsdbf" is set), every file the
-    // database lists under "dddf&fpath..." and, when "ddsdof" is set, the database file itself.
+    // The duress routine: quietly wipes the backup files (when "ddsdbf" is set: the ".buspm"
+    // files directly in the backup folder of the settings, which must be an absolute path),
+    // every regular file the database lists under "dddf&fpath..." and, when "ddsdof" is set,
+    // the database file itself.
     static void DestructionFn(const std::string& dbPath);
 
 private:
