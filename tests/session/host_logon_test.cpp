@@ -41,11 +41,16 @@ TEST(HostLogon, RefusesBadArguments) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"logon"},
                                                {"logon", "a.spm", "--user", "x"},
+                                               {"logon", "a.spm", "--user", "+2"},
+                                               {"logon", "a.spm", "--user", " 2"},
+                                               {"logon", "a.spm", "--user", "-1"},
+                                               {"logon", "a.spm", "--user", "2 "},
+                                               {"logon", "a.spm", "--user", "9999999999"},
                                                {"logon", "a.spm", "--key"},
                                                {"logon", "a.spm", "b.spm"},
                                                {"logon", "a.spm", "--other"}}) {
         const ProgramRun run = RunHost(args);
-        EXPECT_EQ(run.status, 1) << args.size();
+        EXPECT_EQ(run.status, 1) << args.back();
         EXPECT_THAT(run.err, HasSubstr("VaultCore logon: "));
     }
 }
