@@ -1,9 +1,8 @@
 #include "toolbar/form_lists.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <locale>
 
 namespace formband {
@@ -20,12 +19,16 @@ std::vector<std::string> Tokens(const std::string& text, const char* separators)
     return tokens;
 }
 
+// A record id as the core library writes it: decimal digits and nothing else (no sign, no
+// blanks), within the range of an id.
 bool ParseId(const std::string& text, int32_t* id) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-        return false;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return false;
+    }
+    if (text.empty()) return false;
     *id = static_cast<int32_t>(value);
     return true;
 }

@@ -11,8 +11,8 @@ namespace formband {
 
 // Pairs the n-th name with the n-th id. `names` holds the names separated by tabs, line feeds
 // and carriage returns, `ids` the decimal ids separated by ","; runs of separators (also at the
-// start) yield no token. A pair with an empty name or id, or an id that is no number, is left
-// out; names without an id are dropped.
+// start) yield no token. A pair with an empty name, or an id that is not plain decimal digits
+// within int32_t (no sign, no blanks), is left out; names without an id are dropped.
 std::vector<FormEntry> ParseFormList(const std::string& names, const std::string& ids);
 
 // Orders the entries by name, without regard to case (letters beyond ASCII included).

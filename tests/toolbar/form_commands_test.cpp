@@ -248,6 +248,15 @@ TEST(FormLists, NamesAndIdsArePairedInOrder) {
         for (const FormEntry& e : ParseFormList(c.names, c.ids)) got.emplace_back(e.id, e.name);
         EXPECT_EQ(got, c.expected) << "names \"" << c.names << "\" ids \"" << c.ids << "\"";
     }
+    // An id is plain decimal digits within int32_t, as the core library writes it; anything else
+    // leaves its name out and never shifts the names after it.
+    for (const char* bad : {" 5", "+5", "-1", "5 ", "0x9", "9a", "2147483648",
+                            "99999999999999999999", "\xef\xbc\x95"}) {
+        Entries got;
+        for (const FormEntry& e : ParseFormList("\tA\tB", std::string(",") + bad + ",2147483647"))
+            got.emplace_back(e.id, e.name);
+        EXPECT_EQ(got, (Entries{{2147483647, "B"}})) << "id \"" << bad << "\"";
+    }
 }
 
 TEST(FormLists, SortedByNameWithoutRegardToCase) {
