@@ -1,8 +1,7 @@
 #include "core/session/app.h"
 
+#include "core/session/help_viewer.h"
 #include "platform/module_path.h"
-
-#include <wx/html/helpctrl.h>
 
 namespace vc {
 
@@ -19,7 +18,7 @@ CPasswordManagerDLLApp::~CPasswordManagerDLLApp() {
 
 wxHtmlHelpController& CPasswordManagerDLLApp::Help() {
     if (!help_) {
-        help_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+        help_ = std::make_unique<CHelpViewer>();
         help_->AddBook(wxFileName(wxString::FromUTF8(helpFilePath_)), false);
     }
     return *help_;
