@@ -519,6 +519,23 @@ TEST_F(FormCommandsTest, AStoredAddressThatIsNoPageOpensNoWindowAndSaysWhy) {
     ASSERT_EQ(messages.texts().size(), 1u);
     EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr(address));
     EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr("only http, https and file"));
+
+// The shared block is written by other browser processes: only a login (4) or a fill (6) for
+// a form of the page is carried out; any other action is left alone, the page untouched.
+TEST_F(FormCommandsTest, APendingActionOtherThanLoginOrFillIsNotCarriedOut) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    MakeToolbar();
+    for (const int action : {0, 1, 3, 5, 7, 99}) {
+        SCOPED_TRACE(action);
+        SharedSession().pendingAction = action;
+        SharedSession().pendingFormId = id;
+        site_.ClearRequests();
+        Open(site_.Url("/login"));
+        EXPECT_EQ(InputValue("username"), "");
+        EXPECT_EQ(InputValue("password"), "");
+        EXPECT_TRUE(site_.RequestsTo("POST", "/login").empty());
+        EXPECT_EQ(SharedSession().pendingAction, action);
+    }
 }
 
 TEST_F(FormCommandsTest, LoginInNewWindowIsCarriedOutByTheNewBrowserProcess) {
