@@ -7,12 +7,15 @@
 #include "tests/session/logon_fixture.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -96,26 +99,38 @@ TEST_F(DuressRoutine, WipesOnlyListedRegularFiles) {
     const std::string secret = root + "/secret.txt";
     const std::string folder = root + "/folder";
     const std::string missing = root + "/missing.txt";
-    const std::string device = root + "/device";
+    const std::string pipe = root + "/pipe";
     ASSERT_TRUE(testsupport::WriteFile(secret, "secret"));
     fs::create_directories(folder);
     ASSERT_TRUE(testsupport::WriteFile(folder + "/inside.txt", "kept"));
-    // A character device like /dev/null: opening it for writing works, so only the check for a
-    // regular file keeps it (think of a disk) from being overwritten and unlinked.
-    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    const std::string entries[] = {secret, folder, missing, device, ""};
+    // A named pipe stands for any file that is not a regular one (a device, a disk): opened for
+    // writing it waits for a reader. A watchdog opens one after some seconds, so a routine that
+    // tries to wipe the pipe fails the test instead of hanging it.
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string entries[] = {secret, folder, missing, pipe, ""};
     for (size_t i = 0; i < std::size(entries); ++i)
         SetPlainParam(path_, "dddf&fpath" + std::to_string(i + 1), entries[i]);
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done) return;
+        rescued = true;
+        const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (reader >= 0) close(reader);
+    });
     {
         CurrentFolder here(root);  // an empty entry must not name the current folder
         vc::CLogOnDlg::DestructionFn(path_);
     }
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the routine opened the pipe";
     EXPECT_FALSE(fs::exists(secret));
     EXPECT_TRUE(fs::exists(folder + "/inside.txt"));
     EXPECT_FALSE(fs::exists(missing)) << "nothing is made for a missing file";
-    if (haveDevice) {
-        EXPECT_TRUE(fs::exists(fs::symlink_status(device)));
-    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::exists(path_)) << "\"ddsdof\" is not set";
 }
 

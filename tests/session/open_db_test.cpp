@@ -115,28 +115,33 @@ TEST_F(OpenDatabase, AKnownUserWhoMayNotLogOnGetsTheDialog) {
 }
 
 TEST_F(OpenDatabase, WhenNobodyMayLogOnNobodyIsLoggedOn) {
-    // Every user barred, user 1 with the empty key it would otherwise open silently with.
+    // User 1 barred, with the empty key it would otherwise open silently with; then a second
+    // barred user as well.
     SetUserKey(path_, 1, "");
-    AddUser(path_, "Bob", "b0b", 0, "1");
     Exec(path_, "UPDATE user SET custom_1 = '1'");
-    for (const bool known : {true, false}) {
-        SCOPED_TRACE(known ? "known user" : "unknown user");
-        Exec(path_, "DELETE FROM logfile");
-        ts::MessageRecorder boxes;
-        ts::DialogDriver driver;
-        driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) {
-            // An empty list; OK with user 1's empty key does nothing.
-            EXPECT_EQ(ts::Find<wxBitmapComboBox>(&dlg, CLogOnDlg::IDC_USER_LIST)->GetCount(), 0u);
-            EXPECT_EQ(dlg.userId(), -1);
-            ts::Click(ts::FindById(&dlg, wxID_OK));
-            EXPECT_TRUE(dlg.IsModal());
-            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
-        });
-        const Result r = Open(path_, "NULL", 1, known);
-        EXPECT_EQ(r.loggedOn, 0);
-        EXPECT_THAT(r.rights, Each(-7));
-        EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(::testing::_, "Cancel")));
-        EXPECT_THAT(boxes.texts(), IsEmpty());
+    for (const bool secondUser : {false, true}) {
+        if (secondUser) AddUser(path_, "Bob", "b0b", 0, "1");
+        for (const bool known : {true, false}) {
+            SCOPED_TRACE(std::string(secondUser ? "two users, " : "one user, ") +
+                         (known ? "known" : "unknown"));
+            Exec(path_, "DELETE FROM logfile");
+            ts::MessageRecorder boxes;
+            ts::DialogDriver driver;
+            driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) {
+                // An empty list; OK with user 1's empty key does nothing.
+                EXPECT_EQ(ts::Find<wxBitmapComboBox>(&dlg, CLogOnDlg::IDC_USER_LIST)->GetCount(),
+                          0u);
+                EXPECT_EQ(dlg.userId(), -1);
+                ts::Click(ts::FindById(&dlg, wxID_OK));
+                EXPECT_TRUE(dlg.IsModal());
+                ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+            });
+            const Result r = Open(path_, "NULL", 1, known);
+            EXPECT_EQ(r.loggedOn, 0);
+            EXPECT_THAT(r.rights, Each(-7));
+            EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(::testing::_, "Cancel")));
+            EXPECT_THAT(boxes.texts(), IsEmpty());
+        }
     }
 }
 
