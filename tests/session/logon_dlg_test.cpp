@@ -231,7 +231,23 @@ protected:
 TEST_F(Duress, WipesTheConfiguredFilesAndTheDatabaseWithoutRecreatingIt) {
     SetPlainParam(path_, "ddp", "panic!");
     SetPlainParam(path_, "ddsdof", "1");
-    EXPECT_FALSE(TypeOnce("panic!", true));
+    // The duress password, then the right one in the same dialog: once the file is gone, every
+    // password is wrong and nothing opens (or makes) a database there.
+    ts::DialogDriver driver;
+    driver.OnMessage(kWrongPasswordText).OnMessage(kWrongPasswordText);
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) {
+        for (const char* password : {"panic!", kAdminPassword}) {
+            ts::SetText(Password(dlg), password);
+            ts::Click(ts::FindById(&dlg, wxID_OK));
+            EXPECT_TRUE(dlg.IsModal()) << password;
+        }
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    std::string key;
+    int32_t userId = 0, loggedOn = 0;
+    vc::LogOnWithDialog(path_, key, userId, loggedOn);
+    EXPECT_EQ(loggedOn, 0);
+    EXPECT_EQ(driver.Messages().size(), 2u);
     EXPECT_FALSE(fs::exists(backups_ + "a.buspm"));
     EXPECT_FALSE(fs::exists(backups_ + "2024-01-01.buspm"));
     EXPECT_TRUE(fs::exists(backups_ + "keep.txt"));
