@@ -197,7 +197,9 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
         [&] {
             if (!frame->Bands().empty())
                 toolbar = dynamic_cast<wxToolBar*>(frame->Bands()[0].window);
-            return toolbar && Location(browser) == site.Url("/login");
+            // The page is there once its login form is.
+            return toolbar && Location(browser) == site.Url("/login") &&
+                   PageInput(browser, "username");
         },
         15);
     const auto closeWindow = [&] {
@@ -255,7 +257,13 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     for (wxString name : wxSplit(wxString::FromUTF8(allNames), '\t'))
         if (!name.Trim().Trim(false).empty() && name.CmpNoCase(kFormName) < 0) ++index;
     frame->Open(site.Url("/search?q=demo"));
-    PumpUntil([&] { return Location(browser).find("/search") != std::string::npos; }, 10);
+    PumpUntil(
+        [&] {
+            std::string title;
+            browser->get_LocationName(&title);
+            return Location(browser).find("/search") != std::string::npos && title == "Search";
+        },
+        10);
     Detail("page: " + Location(browser));
 
     Step("Choosing \"" + std::string(kFormName) + "\" in the toolbar's Web Forms menu");
@@ -269,7 +277,8 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
             return false;
         },
         20);
-    PumpUntil([] { return false; }, 0.3);
+    // The site's answer, once the browser shows it.
+    PumpUntil([&] { return frame->View().Text().find("Welcome") != std::string::npos; }, 10);
     for (const auto& request : site.Requests()) Detail("the site received: " + Describe(request));
     std::string answer = frame->View().Text();
     // The page's text, one line after the other.

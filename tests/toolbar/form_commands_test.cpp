@@ -519,6 +519,7 @@ TEST_F(FormCommandsTest, AStoredAddressThatIsNoPageOpensNoWindowAndSaysWhy) {
     ASSERT_EQ(messages.texts().size(), 1u);
     EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr(address));
     EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr("only http, https and file"));
+}
 
 // The shared block is written by other browser processes: only a login (4) or a fill (6) for
 // a form of the page is carried out; any other action is left alone, the page untouched.
