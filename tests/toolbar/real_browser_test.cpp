@@ -5,6 +5,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
+#include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
@@ -43,10 +44,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, kUser, kMasterKey));
         testsupport::RemoveSampleWebForm(path_);
         // Logged on, as by another browser window.
-        SharedSession().userId = kUser;
-        ASSERT_TRUE(SetSharedMasterKey(kMasterKey));
-        SharedSession().pendingAction = -1;
-        SharedSession().pendingFormId = -1;
+        ASSERT_TRUE(StartSharedSession(kUser, kMasterKey, platform::CanonicalPath(path_)));
         const std::string settings = dir + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", path_, settings);
         binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings);
@@ -76,8 +74,7 @@ protected:
     void TearDown() override {
         if (window_) window_->OnEvent({});
         window_.reset();
-        SharedSession().userId = kNoUser;
-        ClearSharedMasterKey();
+        StartSharedSession(kNoUser, "", "");
     }
 
     int AddForm(const std::string& page) {
@@ -154,7 +151,8 @@ TEST_F(RealBrowserTest, GoAndLoginLogsInToTheLoginPagesRealSitesMake) {
         site_.ClearRequests();
         commands_->RunFormAction(id, kGoAndLogin);
         ASSERT_TRUE(
-            testsupport::PumpUntil([&] { return !site_.RequestsTo("POST", c.post).empty(); }, 20));
+            testsupport::PumpUntil([&] { return !site_.RequestsTo("POST", c.post).empty(); }, 20))
+            << "DEBUG pending=" << commands_->Pending().set << " docs=" << window_->Events().documents << " frame user=" << window_->PageScript("(() => { const f = document.querySelector('iframe'); const d = f && f.contentDocument; return d ? (d.readyState + ' ' + d.forms.length + ' ' + (d.querySelector('[name=username]') || {}).value) : 'none'; })()");
         const auto posts = site_.RequestsTo("POST", c.post);
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0].status, 200);
