@@ -28,14 +28,16 @@ bool IsBlankTail(const char* tail) {
     return true;
 }
 
-// Prepares one statement; a prepare failure carries an empty detail text.
+// Prepares one statement; a prepare failure carries the connection's error text ("no such
+// table: param"), which names the cause.
 sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql, const char** tail = nullptr) {
     sqlite3_stmt* stmt = nullptr;
     const int rc =
         sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt, tail);
     if (rc != SQLITE_OK) {
+        std::string detail = ErrorText(db);
         sqlite3_finalize(stmt);
-        throw CppSQLite3Exception(rc, "");
+        throw CppSQLite3Exception(rc, detail);
     }
     return stmt;
 }
@@ -102,13 +104,18 @@ int ScalarOf(CppSQLite3Query query) {
 // --- CppSQLite3Exception -------------------------------------------------------------------
 
 CppSQLite3Exception::CppSQLite3Exception(int code, const std::string& detail) : code_(code) {
-    char* text = sqlite3_mprintf("%s[%d]: %s", CodeName(code), code, detail.c_str());
+    // Every SQLite code has a text of SQLite's own; no message goes out with an empty detail.
+    const char* shown =
+        !detail.empty() || code == kCppSQLiteError ? detail.c_str() : sqlite3_errstr(code);
+    char* text = sqlite3_mprintf("%s[%d]: %s", CodeName(code), code, shown);
     message_ = text ? text : "";
     sqlite3_free(text);
 }
 
 const char* CppSQLite3Exception::CodeName(int code) {
-    switch (code) {
+    if (code == kCppSQLiteError) return "CPPSQLITE_ERROR";
+    // An extended code (SQLITE_IOERR_WRITE, ...) is named by its primary code in its low byte.
+    switch (code & 0xff) {
         case SQLITE_OK:
             return "SQLITE_OK";
         case SQLITE_ERROR:
@@ -161,12 +168,16 @@ const char* CppSQLite3Exception::CodeName(int code) {
             return "SQLITE_FORMAT";
         case SQLITE_RANGE:
             return "SQLITE_RANGE";
+        case SQLITE_NOTADB:
+            return "SQLITE_NOTADB";
+        case SQLITE_NOTICE:
+            return "SQLITE_NOTICE";
+        case SQLITE_WARNING:
+            return "SQLITE_WARNING";
         case SQLITE_ROW:
             return "SQLITE_ROW";
         case SQLITE_DONE:
             return "SQLITE_DONE";
-        case kCppSQLiteError:
-            return "CPPSQLITE_ERROR";
         default:
             return "UNKNOWN_ERROR";
     }

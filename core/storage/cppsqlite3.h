@@ -1,7 +1,8 @@
 #pragma once
 // The database access layer: a connection, a forward-only cursor and the error both throw.
-// Every message reads "<CODE NAME>[<code>]: <detail>". Every value that is not a compile-time
-// constant is bound to a "?" of the statement, never formatted into its text.
+// Every message reads "<CODE NAME>[<code>]: <detail>", the detail being the connection's error
+// text or, where there is none, SQLite's own text for the code. Every value that is not a
+// compile-time constant is bound to a "?" of the statement, never formatted into its text.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -19,7 +20,8 @@ public:
 
     int Code() const { return code_; }
     const std::string& Message() const { return message_; }
-    // "SQLITE_ERROR", "CPPSQLITE_ERROR", "UNKNOWN_ERROR", ...
+    // "SQLITE_ERROR", "SQLITE_NOTADB", "CPPSQLITE_ERROR", ...: every SQLite code, extended codes
+    // by their primary code; "UNKNOWN_ERROR" only for a code that is not SQLite's.
     static const char* CodeName(int code);
 
 private:

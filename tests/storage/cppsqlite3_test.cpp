@@ -3,11 +3,13 @@
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,17 +73,23 @@ TEST(CppSQLite3ExceptionTest, MessageFormatAndCodeNames) {
         std::string message;
     };
     const Case cases[] = {
-        {0, "", "SQLITE_OK[0]: "},
+        {0, "", "SQLITE_OK[0]: not an error"},
         {1, "no such table: param", "SQLITE_ERROR[1]: no such table: param"},
         {5, "database is locked", "SQLITE_BUSY[5]: database is locked"},
         {8, "x", "SQLITE_READONLY[8]: x"},
         {14, "unable to open database file", "SQLITE_CANTOPEN[14]: unable to open database file"},
-        {19, "", "SQLITE_CONSTRAINT[19]: "},
-        {25, "", "SQLITE_RANGE[25]: "},
-        {100, "", "SQLITE_ROW[100]: "},
-        {101, "", "SQLITE_DONE[101]: "},
+        // Without a detail of its own a message carries SQLite's text for the code.
+        {19, "", "SQLITE_CONSTRAINT[19]: constraint failed"},
+        {25, "", "SQLITE_RANGE[25]: column index out of range"},
+        {100, "", "SQLITE_ROW[100]: another row available"},
+        {101, "", "SQLITE_DONE[101]: no more rows available"},
+        {11, "", "SQLITE_CORRUPT[11]: database disk image is malformed"},
+        {26, "", "SQLITE_NOTADB[26]: file is not a database"},
+        {28, "", "SQLITE_WARNING[28]: warning message"},
+        // Extended codes are named by their primary code.
+        {SQLITE_IOERR_WRITE, "", "SQLITE_IOERR[778]: disk I/O error"},
+        {SQLITE_BUSY_SNAPSHOT, "", "SQLITE_BUSY[517]: database is locked"},
         {1000, "Database not open", "CPPSQLITE_ERROR[1000]: Database not open"},
-        {26, "file is not a database", "UNKNOWN_ERROR[26]: file is not a database"},
         {-1, "%s%d", "UNKNOWN_ERROR[-1]: %s%d"},
     };
     for (const auto& k : cases) {
@@ -90,6 +98,16 @@ TEST(CppSQLite3ExceptionTest, MessageFormatAndCodeNames) {
         EXPECT_EQ(e.Message(), k.message);
         const CppSQLite3Exception copy = e;
         EXPECT_EQ(copy.Message(), k.message);
+    }
+}
+
+TEST(CppSQLite3ExceptionTest, EverySQLiteCodeHasItsNameAndAText) {
+    std::vector<int> codes = {SQLITE_ROW, SQLITE_DONE};
+    for (int code = SQLITE_OK; code <= SQLITE_WARNING; ++code) codes.push_back(code);
+    for (int code : codes) {
+        const std::string message = CppSQLite3Exception(code, "").Message();
+        EXPECT_THAT(message, ::testing::StartsWith("SQLITE_")) << code;
+        EXPECT_THAT(message, ::testing::Not(::testing::EndsWith(": "))) << code;
     }
 }
 
@@ -205,7 +223,10 @@ TEST_F(CppSQLite3Test, QueryIntReadsLikeAtoi) {
 }
 
 TEST_F(CppSQLite3Test, SyntaxErrorTexts) {
-    EXPECT_EQ(MessageOf([&] { db_.Query("SELEC value FROM t;"); }), "SQLITE_ERROR[1]: ");
+    EXPECT_EQ(MessageOf([&] { db_.Query("SELEC value FROM t;"); }),
+              "SQLITE_ERROR[1]: near \"SELEC\": syntax error");
+    EXPECT_EQ(MessageOf([&] { db_.Query("SELECT * FROM param;"); }),
+              "SQLITE_ERROR[1]: no such table: param");
     EXPECT_EQ(MessageOf([&] { db_.Execute("SELEC value FROM t;"); }),
               "SQLITE_ERROR[1]: near \"SELEC\": syntax error");
     EXPECT_EQ(MessageOf([&] { db_.Execute("SELECT * FROM param;"); }),
