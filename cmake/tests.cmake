@@ -3,7 +3,8 @@
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(vc_test_support STATIC ${support_srcs})
 target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser GTest::gtest GTest::gmock)
+target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser PkgConfig::SQLITE3 GTest::gtest
+                                              GTest::gmock)
 target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
 
 # One test program per top-level folder under tests/, holding every *_test.cpp in it.

@@ -70,27 +70,56 @@ int GetDBParamInt(const std::string& paramId, const std::string& dbPath,
     return text.empty() ? -1 : std::atoi(text.c_str());
 }
 
+void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& value,
+                  const std::string& masterKey) {
+    const RowCiphers ciphers(masterKey);
+    if (db.QueryInt("SELECT Count(*) FROM param WHERE param_id = ?;", {paramId}) == 0)
+        db.Execute("INSERT INTO param (param_id,value,is_encrypted) VALUES ( ?,'',0);", {paramId});
+    CppSQLite3Query q = db.Query("SELECT is_encrypted FROM param WHERE param_id = ?;", {paramId});
+    const int isEncrypted = q.GetInt("is_encrypted", 0);
+    q.Finish();
+    db.Execute("UPDATE param   SET value =?  WHERE    param_id =?;",
+               {ciphers.For(isEncrypted).EncryptString(value), paramId});
+}
+
+namespace {
+
+void ShowParamWriteError(const CppSQLite3Exception& e) {
+    if (e.Code() == kSqliteReadOnly)
+        platform::ShowMessageBox("File read-only.", "", platform::MB_OK);
+    else
+        ShowDatabaseError(kDbErrorPrefix, e, " in function SetDBParam.");
+}
+
+}  // namespace
+
 int SetDBParam(const std::string& paramId, const std::string& value, const std::string& dbPath,
                const std::string& masterKey) {
     try {
-        const RowCiphers ciphers(masterKey);
         CppSQLite3DB db;
         db.Open(PathOrCurrent(dbPath));
-        if (db.QueryInt("SELECT Count(*) FROM param WHERE param_id = ?;", {paramId}) == 0)
-            db.Execute("INSERT INTO param (param_id,value,is_encrypted) VALUES ( ?,'',0);",
-                       {paramId});
-        CppSQLite3Query q =
-            db.Query("SELECT is_encrypted FROM param WHERE param_id = ?;", {paramId});
-        const int isEncrypted = q.GetInt("is_encrypted", 0);
-        q.Finish();
-        db.Execute("UPDATE param   SET value =?  WHERE    param_id =?;",
-                   {ciphers.For(isEncrypted).EncryptString(value), paramId});
+        WriteDBParam(db, paramId, value, masterKey);
         return 1;
     } catch (const CppSQLite3Exception& e) {
-        if (e.Code() == kSqliteReadOnly)
-            platform::ShowMessageBox("File read-only.", "", platform::MB_OK);
-        else
-            ShowDatabaseError(kDbErrorPrefix, e, " in function SetDBParam.");
+        ShowParamWriteError(e);
+        return 0;
+    }
+}
+
+int TestWrite(const std::string& dbPath) {
+    try {
+        CppSQLite3DB db;
+        db.Open(PathOrCurrent(dbPath));
+        // SQLite skips rewriting a row whose bytes do not change, so storing "" over "" alone
+        // would reach no disk. A changed value within the transaction makes the page dirty: the
+        // commit journals it, writes it and syncs, and leaves "testwrite" empty as before.
+        db.Execute("BEGIN IMMEDIATE;");
+        WriteDBParam(db, "testwrite", "1", "");
+        WriteDBParam(db, "testwrite", "", "");
+        db.Execute("COMMIT;");
+        return 1;
+    } catch (const CppSQLite3Exception& e) {
+        ShowParamWriteError(e);
         return 0;
     }
 }

@@ -25,6 +25,14 @@ int GetDBParamInt(const std::string& paramId, const std::string& dbPath,
 // database error ("File read-only." is shown for a read-only file).
 int SetDBParam(const std::string& paramId, const std::string& value, const std::string& dbPath,
                const std::string& masterKey);
+// SetDBParam on an open connection (inside the caller's transaction, if any); throws the
+// database error instead of showing it.
+void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& value,
+                  const std::string& masterKey);
+// Proves the file can be written: rewrites "testwrite" in one transaction that really reaches
+// the disk (journal, page write, sync) and leaves its value "". 1 on success; 0 after showing
+// "File read-only." or the database error box, as SetDBParam does.
+int TestWrite(const std::string& dbPath);
 
 // The user parameter deciphered with the current master key (or the built-in key) and read as
 // an integer; `defaultValue` when the row is missing; 0 on error.

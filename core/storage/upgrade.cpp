@@ -16,57 +16,27 @@ namespace {
 // The rights every user gets when rights are introduced.
 constexpr const char* kInitialRights = "1/1/1/1/0/1/0/0/0/0/0";
 
-// Thrown by a step body after a parameter write failed; SetDBParam has shown its own box.
-struct ParamWriteFailed {};
-
-void SetParamOrStop(const char* paramId, const char* value, const std::string& dbPath,
-                    const std::string& masterKey) {
-    if (SetDBParam(paramId, value, dbPath, masterKey) == 0) throw ParamWriteFailed{};
-}
-
-// One step: opens a connection, runs `body` on it, closes it, then records `version`. A
-// database error shows the step's error box; either failure returns 0 and leaves "dbversion".
+// One step: opens a connection and runs `body` and the new "dbversion" in one transaction, so
+// the step and its number are committed together or not at all; a failed step leaves the file
+// as it was and runs again, from clean rows, at the next logon. A database error shows the
+// step's error box and returns 0.
 int RunStep(int version, const std::string& dbPath, const std::string& masterKey,
             const std::function<void(CppSQLite3DB&)>& body) {
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
+        // Closing the connection without COMMIT rolls everything back.
+        db.Execute("BEGIN IMMEDIATE;");
         body(db);
+        WriteDBParam(db, "dbversion", std::to_string(version), masterKey);
+        db.Execute("COMMIT;");
+        return 1;
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e,
                           " in proc. UpdateToVersion" + std::to_string(version) + ".");
         return 0;
-    } catch (const ParamWriteFailed&) {
-        return 0;
     }
-    return SetDBParam("dbversion", std::to_string(version), dbPath, masterKey) != 0 ? 1 : 0;
 }
-
-// All-or-nothing for the steps that rewrite existing rows: rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(CppSQLite3DB& db) : db_(db) { db_.Execute("BEGIN IMMEDIATE;"); }
-    ~Transaction() {
-        if (open_) {
-            try {
-                db_.Execute("ROLLBACK;");
-            } catch (const CppSQLite3Exception&) {
-                // Closing the connection rolls back as well.
-            }
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void Commit() {
-        db_.Execute("COMMIT;");
-        open_ = false;
-    }
-
-private:
-    CppSQLite3DB& db_;
-    bool open_ = true;
-};
 
 void AddTemplateFields(CppSQLite3DB& db, int templateId, const std::vector<int>& fieldIds) {
     for (int fieldId : fieldIds)
@@ -99,15 +69,17 @@ int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterK
     };
     const int version = std::atoi(GetDBParamString("dbversion", dbPath, masterKey).c_str());
     if (version < 1 || version > kCurrentDBVersion) return 1;
-    // The result of a step is not examined: a failed step has shown its box, the next one runs.
+    // A failed step has shown its box; the later steps wait for it, since each records its
+    // own number and would otherwise mark the file as upgraded past the step that failed.
     for (int target = version + 1; target <= kCurrentDBVersion; ++target)
-        kSteps[target - 2](dbPath, masterKey);
+        if (kSteps[target - 2](dbPath, masterKey) == 0) return 0;
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
         db.Execute(kCreateFieldNameIndex);
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in proc. UpdateToCurrentVersion.");
+        return 0;
     }
     return 1;
 }
@@ -131,10 +103,9 @@ int UpdateToVersion2(const std::string& dbPath, const std::string& masterKey) {
 
 int UpdateToVersion3(const std::string& dbPath, const std::string& masterKey) {
     return RunStep(3, dbPath, masterKey, [&masterKey](CppSQLite3DB& db) {
-        // Moves the template number (field 2) from the master key to the built-in key. Run as
-        // one transaction: a retry after a partial run would decipher already moved values with
-        // the master key and so destroy them.
-        Transaction transaction(db);
+        // Moves the template number (field 2) from the master key to the built-in key. The
+        // step's transaction matters most here: a retry after a partial run would decipher
+        // already moved values with the master key and so destroy them.
         db.Execute(
             "UPDATE field SET name = ? , type = 'url', is_encrypted = 0 WHERE  field_id = 100;",
             {EncryptPlain("WebForm URL")});
@@ -153,7 +124,6 @@ int UpdateToVersion3(const std::string& dbPath, const std::string& masterKey) {
         for (const auto& [objectId, number] : templateNumbers)
             db.Execute("UPDATE object_data SET value = ? WHERE   field_id = 2 AND  object_id = ?",
                        {EncryptPlain(number), objectId});
-        transaction.Commit();
     });
 }
 
@@ -164,9 +134,9 @@ int UpdateToVersion4(const std::string& dbPath, const std::string& masterKey) {
 }
 
 int UpdateToVersion5(const std::string& dbPath, const std::string& masterKey) {
-    return RunStep(5, dbPath, masterKey, [&](CppSQLite3DB& db) {
+    return RunStep(5, dbPath, masterKey, [&masterKey](CppSQLite3DB& db) {
         db.Execute("UPDATE user SET custom_1 = 0, custom_2 =?;", {EncryptPlain(kInitialRights)});
-        SetParamOrStop("autversion", "1", dbPath, masterKey);
+        WriteDBParam(db, "autversion", "1", masterKey);
     });
 }
 
@@ -309,7 +279,7 @@ int UpdateToVersion13(const std::string& dbPath, const std::string& masterKey) {
 }
 
 int UpdateToVersion14(const std::string& dbPath, const std::string& masterKey) {
-    return RunStep(14, dbPath, masterKey, [&](CppSQLite3DB& db) {
+    return RunStep(14, dbPath, masterKey, [&masterKey](CppSQLite3DB& db) {
         db.Execute(
             "CREATE TABLE logfile (event_id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT UNIQUE,Date "
             "CHAR,Event CHAR, Object INTEGER, Information CHAR, User INTEGER, Computer CHAR, "
@@ -322,16 +292,15 @@ int UpdateToVersion14(const std::string& dbPath, const std::string& masterKey) {
             {"logpar7", "1"}, {"logpar8", "0"}, {"logpar9", "0"},
         };
         for (const auto& [paramId, value] : kLogSwitches)
-            SetParamOrStop(paramId, value, dbPath, masterKey);
+            WriteDBParam(db, paramId, value, masterKey);
     });
 }
 
 int UpdateToVersion15(const std::string& dbPath, const std::string& masterKey) {
     return RunStep(15, dbPath, masterKey, [](CppSQLite3DB& db) {
-        // Rebuilds template_fields with the export columns. Run as one transaction: a failure
-        // after the old table is dropped would otherwise leave every template without fields,
+        // Rebuilds template_fields with the export columns. Without the step's transaction a
+        // failure after the old table is dropped would leave every template without fields,
         // and the retry would stop at the copy that is already there.
-        Transaction transaction(db);
         db.Execute("CREATE TABLE template_fields_1908687 AS SELECT * FROM template_fields;");
         db.Execute("DROP TABLE template_fields;");
         db.Execute(
@@ -373,7 +342,6 @@ int UpdateToVersion15(const std::string& dbPath, const std::string& masterKey) {
             "CREATE TRIGGER delete_folder BEFORE DELETE ON folder BEGIN DELETE FROM folder_param "
             "WHERE folder_id = old.folder_id; DELETE FROM list_field WHERE folder_id = "
             "old.folder_id; DELETE FROM object WHERE folder_id = old.folder_id; END;");
-        transaction.Commit();
     });
 }
 

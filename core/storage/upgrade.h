@@ -4,13 +4,11 @@
 // kCurrentDBVersion by running the steps UpdateToVersion2 .. UpdateToVersion17 in order,
 // starting after the stored version.
 //
-// Each step opens its own connection, runs its statements, and records its own number in
-// "dbversion" only after all of them succeeded. A step that meets a database error shows the
-// error box ("... in proc. UpdateToVersion<N>.") and returns 0; the driver runs the next step
-// anyway, so "dbversion" ends at the last step that completed, and a failed last step is tried
-// again at the next logon. Steps 3 and 15 rewrite existing data (record template numbers, the
-// template_fields table) and run in one transaction, so a failure there leaves the data as it
-// was and a retry starts from clean rows.
+// Each step opens its own connection and runs its statements and its new "dbversion" in one
+// transaction: a step is committed whole or not at all. A step that meets a database error
+// shows the error box ("... in proc. UpdateToVersion<N>.") and returns 0, leaving the file as
+// it was; the driver then stops, so "dbversion" stays at the last step that completed and the
+// failed step runs again, from clean rows, at the next logon.
 #include <string>
 
 namespace vc {
@@ -26,7 +24,8 @@ constexpr const char* kCreateFieldNameIndex =
 
 // Runs the steps the stored version still needs (versions 1 .. 16), then makes sure the field
 // name index exists (versions 1 .. 17). Versions 0 (missing or not a number) and above 17 are
-// left alone. Always returns 1.
+// left alone. 1 when the file is current (or left alone); 0 after a failed step or index, whose
+// box has been shown.
 int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterKey);
 
 // The steps: 1 on success, 0 after a database error (shown in the error box). The master key

@@ -10,6 +10,7 @@
 #include "core/storage/schema.h"
 #include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/message_recorder.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -379,8 +381,15 @@ private:
     }
 };
 
+void Exec(const std::string& path, const std::string& sql) {
+    CppSQLite3DB db;
+    db.Open(path);
+    db.Execute(sql);
+}
+
 class Upgrade : public ::testing::Test {
-    NoDiskFlush noDiskFlush_;
+protected:
+    std::optional<NoDiskFlush> noDiskFlush_{std::in_place};
 };
 
 class UpgradeFromVersion : public Upgrade, public ::testing::WithParamInterface<int> {};
@@ -394,23 +403,74 @@ TEST_P(UpgradeFromVersion, EndsAtTheCurrentSchemaWithEveryPromisedRow) {
     ExpectCurrentVersion(path);
 }
 
-TEST_P(UpgradeFromVersion, RunsExactlyTheLaterStepsInOrder) {
+TEST_P(UpgradeFromVersion, AFileThatCannotBeWrittenStopsAtTheFirstStepUnchanged) {
     const int version = GetParam();
-    const std::string path = MakeVersion(version, "order" + std::to_string(version));
-    std::vector<std::string> expected;
-    for (int step = version + 1; step <= 17; ++step)
-        expected.push_back(" in proc. UpdateToVersion" + std::to_string(step) + ".");
-    expected.push_back(" in proc. UpdateToCurrentVersion.");
-
+    const std::string path = MakeVersion(version, "denied" + std::to_string(version));
+    const std::string before = testsupport::FileDump(path);
     testsupport::MessageRecorder boxes;
     {
         WritesDenied denied;
-        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
     }
-    EXPECT_THAT(Suffixes(boxes.texts()), ElementsAreArray(expected));
-    for (const std::string& text : boxes.texts())
-        EXPECT_THAT(text, testing::StartsWith(vc::kDbErrorPrefix));
-    EXPECT_EQ(vc::GetDBParamString("dbversion", path, ""), std::to_string(version));
+    EXPECT_THAT(Suffixes(boxes.texts()),
+                ElementsAre(" in proc. UpdateToVersion" + std::to_string(version + 1) + "."));
+    EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
+    EXPECT_EQ(testsupport::FileDump(path), before);
+}
+
+// Each step and its version number are committed together: a step that fails at its very last
+// write (the new "dbversion") leaves no trace of its other statements.
+TEST_P(UpgradeFromVersion, AStepThatFailsAtItsLastWriteLeavesTheFileAsItWas) {
+    const int version = GetParam();
+    const std::string path = MakeVersion(version, "last" + std::to_string(version));
+    Exec(path,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON param WHEN new.param_id = 'dbversion' BEGIN "
+         "SELECT RAISE(ABORT, 'refused'); END");
+    const std::string before = testsupport::FileDump(path);
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("refused in proc. UpdateToVersion" +
+                                                std::to_string(version + 1) + "."));
+    }
+    EXPECT_EQ(testsupport::FileDump(path), before);
+
+    Exec(path, "DROP TRIGGER refuse");
+    testsupport::MessageRecorder boxes;
+    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    ExpectCurrentVersion(path);
+}
+
+// The upgrade under a failing disk: every read, write, sync and lock position (a sample in CI),
+// once and from then on.
+TEST_P(UpgradeFromVersion, SurvivesADiskFaultAtEveryPosition) {
+    const int version = GetParam();
+    testsupport::WritePath upgrade;
+    upgrade.name = "upgrade from version " + std::to_string(version);
+    upgrade.prepare = [version](const std::string& path) {
+        const std::string made = MakeVersion(version, "sweep" + std::to_string(version));
+        ASSERT_TRUE(testsupport::WriteFile(path, testsupport::ReadFile(made)));
+    };
+    upgrade.run = [](const std::string& path, std::vector<std::string>&) {
+        return vc::UpdateToCurrentVersion(path, kMasterKey) == 1;
+    };
+    // Every step commits on its own; the field name index comes last.
+    upgrade.committedStates = [version](const std::string& path) {
+        std::vector<std::string> states;
+        for (int step = version + 1; step <= 17; ++step) {
+            EXPECT_EQ(kSteps[step](path, kMasterKey), 1);
+            states.push_back(testsupport::FileDump(path));
+        }
+        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+        states.push_back(testsupport::FileDump(path));
+        return states;
+    };
+    noDiskFlush_.reset();  // the sweep counts real syncs
+    const testsupport::SweepFigures figures = testsupport::SweepFaults(upgrade);
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion, ::testing::Range(1, 17));
@@ -457,22 +517,26 @@ TEST_F(Upgrade, CurrentVersionRunsNoStepAndOnlyGainsTheFieldNameIndex) {
     EXPECT_EQ(Count(path, "SELECT Count(*) FROM param"), 1);
 }
 
-void Exec(const std::string& path, const std::string& sql) {
-    CppSQLite3DB db;
-    db.Open(path);
-    db.Execute(sql);
-}
-
-TEST_F(Upgrade, AFailedStepShowsItsBoxAndTheLaterStepsStillRun) {
+// A failed step stops the upgrade: a later step would record its own number and so mark the
+// file as upgraded past the step that failed.
+TEST_F(Upgrade, AFailedStepStopsTheUpgradeAndIsRetriedAtTheNextLogon) {
     const std::string path = MakeVersion(10, "history-exists");
     Exec(path, vc::schema::kCreateSearchHistory);
+    const std::string before = testsupport::FileDump(path);
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("search_history"));
+        EXPECT_THAT(boxes.texts()[0], testing::EndsWith(" in proc. UpdateToVersion11."));
+    }
+    EXPECT_EQ(testsupport::FileDump(path), before);
 
+    Exec(path, "DROP TABLE search_history");
     testsupport::MessageRecorder boxes;
     EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
-    ASSERT_EQ(boxes.texts().size(), 1u);
-    EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
-    EXPECT_THAT(boxes.texts()[0], HasSubstr("search_history"));
-    EXPECT_THAT(boxes.texts()[0], testing::EndsWith(" in proc. UpdateToVersion11."));
+    EXPECT_THAT(boxes.texts(), IsEmpty());
     ExpectCurrentVersion(path);
 }
 
