@@ -5,6 +5,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/file_check.h"
 #include "core/storage/params.h"
 #include "core/storage/upgrade.h"
 #include "platform/message_box.h"
@@ -40,11 +41,22 @@ std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& us
     return dialog.masterKey();
 }
 
+// Logs the user on once the schema is current. A failed upgrade step has shown its box and left
+// the file as it was; the logon ends there (the file is not usable at an older schema) and the
+// step runs again at the next logon. So does a failure to read the user's rights.
 void Succeed(const std::string& dbPath, const std::string& key, int32_t userId, int32_t& loggedOn,
              Rights& rights) {
-    UpdateToCurrentVersion(dbPath, key);
+    loggedOn = 0;
+    if (UpdateToCurrentVersion(dbPath, key) == 0) return;
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        rights = ReadUserRights(userId, db);
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function LoadUserParam");
+        return;
+    }
     loggedOn = 1;
-    rights = LoadUserParam(userId, dbPath);
     WriteLogonEvent(dbPath, userId, kLogonOk);
 }
 
@@ -68,17 +80,19 @@ void LogOnThroughDialog(const std::string& dbPath, std::string& key, int32_t& us
 void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
                   bool userKnown, Rights& rights) {
     loggedOn = 0;
-    // The write test; SetDBParam has shown what went wrong.
-    if (SetDBParam("testwrite", "", dbPath, "") == 0) return;
-    Session().logSettings = LoadLogSettings(dbPath, key);
-    int scheme = GetDBParamInt("autversion", dbPath, key);
-    if (scheme == -1) scheme = 1;
+    // A damaged file is not written to, and the write test really writes; each has shown what
+    // went wrong.
+    if (CheckDatabaseFile(dbPath) == 0) return;
+    if (TestWrite(dbPath) == 0) return;
 
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
+        Session().logSettings = ReadLogSettings(db, key);
+        int scheme = DBParamInt(ReadDBParam(db, "autversion", key));
+        if (scheme == -1) scheme = 1;
         // From version 5 a user whose custom_1 is not 0 may not log on, known or not.
-        const int version = GetDBParamInt("dbversion", dbPath, key);
+        const int version = DBParamInt(ReadDBParam(db, "dbversion", key));
         if (userKnown) {
             CppSQLite3Query q = db.Query(
                 version >= 5 ? "SELECT check_string FROM user WHERE user_id=? AND custom_1 = 0;"
@@ -127,8 +141,9 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
         }
         LogOnThroughDialog(dbPath, key, userId, loggedOn, rights);
     } catch (const CppSQLite3Exception& e) {
+        // Nothing more is written: the user has seen what failed, and on failing storage a
+        // Cancel event would only fail again with a second box.
         platform::ShowMessageBox(e.Message() + kOpenDbErrorSuffix, "", platform::MB_OK);
-        WriteLogonEvent(dbPath, userId, kLogonCancel);
         loggedOn = 0;
     }
 }
@@ -136,7 +151,9 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
 void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,
                      int32_t& loggedOn) {
     loggedOn = 0;
-    // A file that is missing or not a database is reported once, before anything else reads it.
+    // A file that is missing, damaged or not a database is reported once, before anything else
+    // reads it.
+    if (CheckDatabaseFile(dbPath) == 0) return;
     try {
         CppSQLite3DB db;
         db.Open(dbPath);

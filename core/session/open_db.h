@@ -1,12 +1,13 @@
 #pragma once
 // Opening a database and logging a user on.
 //
-// OpenDB proves the file can be written, logs on silently when it can (a known user with the
-// right master key, or the one user of the file whose key needs no typing) and shows the logon
-// dialog otherwise; on success it brings the schema up to date, loads the user's rights and
-// writes a Logon event. GetUserInfo only shows the dialog. Neither keeps anything open or any
-// logged-on state: the caller keeps the session and passes it to every later export. Both record
-// the database's event-log switches in the session values.
+// OpenDB checks the file for damage (a damaged file is reported and left untouched), proves it
+// can be written, logs on silently when it can (a known user with the right master key, or the
+// one user of the file whose key needs no typing) and shows the logon dialog otherwise; on
+// success it brings the schema up to date (a failed upgrade ends the logon), loads the user's
+// rights and writes a Logon event. GetUserInfo checks the file and only shows the dialog.
+// Neither keeps anything open or any logged-on state: the caller keeps the session and passes it
+// to every later export. Both record the database's event-log switches in the session values.
 #include "core/storage/session.h"
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace vc {
@@ -32,7 +33,7 @@ std::string ComputerName() {
 
 }  // namespace
 
-LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey) {
+LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey) {
     struct Entry {
         const char* paramId;
         int position;
@@ -44,8 +45,22 @@ LogSettings LoadLogSettings(const std::string& dbPath, const std::string& master
     };
     LogSettings settings{};
     for (const Entry& entry : kEntries)
-        settings[entry.position] = GetDBParamInt(entry.paramId, dbPath, masterKey);
+        settings[entry.position] = DBParamInt(ReadDBParam(db, entry.paramId, masterKey));
     return settings;
+}
+
+LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey) {
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath.empty() ? Session().databasePath : dbPath);
+        return ReadLogSettings(db, masterKey);
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetDBParamString.");
+        // As for missing parameters: every switch reads -1, which leaves its events on.
+        LogSettings settings{};
+        std::fill(settings.begin(), settings.begin() + kLogDataChanged + 1, -1);
+        return settings;
+    }
 }
 
 std::string EventKindText(int kind) {

@@ -4,6 +4,7 @@
 // database parameters "log", "logday" and "logpar1" .. "logpar7" whenever an entry point starts
 // working on a database. A switch that is 0 turns its events off; any other value, including
 // -1 for a missing parameter, leaves them on.
+#include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 
 #include <string>
@@ -34,8 +35,11 @@ enum LogSetting : int {
     kLogDataChanged = 8,   // "logpar7"
 };
 
-// Reads the switches of the database (each with GetDBParamInt, so a missing one is -1).
+// Reads the switches of the database (each as GetDBParamInt reads it, so a missing one is -1).
+// A database error is shown once and every switch then reads -1.
 LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey);
+// The same on an open connection; throws the database error instead of showing it.
+LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey);
 
 // The text written for an event kind; "Unknown" outside 1-7.
 std::string EventKindText(int kind);

@@ -37,37 +37,49 @@ int ReadUserParam(const std::string& paramId, int userId, CppSQLite3DB& db, int 
 }
 
 // Reads and deciphers user.custom_2; throws on a database error.
-std::string ReadRightsString(int userId, const std::string& dbPath) {
+std::string ReadRightsString(int userId, CppSQLite3DB& db) {
     CEncryption builtIn;
     builtIn.SetKey(BuiltInKey());
-    CppSQLite3DB db;
-    db.Open(PathOrCurrent(dbPath));
     CppSQLite3Query q = db.Query("SELECT custom_2 FROM user WHERE user_id=?;", {userId});
     return builtIn.DecryptString(q.GetText("custom_2", ""));
 }
 
+std::string ReadRightsString(int userId, const std::string& dbPath) {
+    CppSQLite3DB db;
+    db.Open(PathOrCurrent(dbPath));
+    return ReadRightsString(userId, db);
+}
+
 }  // namespace
+
+std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId,
+                        const std::string& masterKey) {
+    const RowCiphers ciphers(masterKey);
+    CppSQLite3Query q =
+        db.Query("SELECT value, is_encrypted FROM param WHERE param_id = ?;", {paramId});
+    if (q.AtEnd()) return "";
+    return ciphers.For(q.GetInt("is_encrypted", 0)).DecryptString(q.GetText("value", ""));
+}
 
 std::string GetDBParamString(const std::string& paramId, const std::string& dbPath,
                              const std::string& masterKey) {
     try {
-        const RowCiphers ciphers(masterKey);
         CppSQLite3DB db;
         db.Open(PathOrCurrent(dbPath));
-        CppSQLite3Query q =
-            db.Query("SELECT value, is_encrypted FROM param WHERE param_id = ?;", {paramId});
-        if (q.AtEnd()) return "";
-        return ciphers.For(q.GetInt("is_encrypted", 0)).DecryptString(q.GetText("value", ""));
+        return ReadDBParam(db, paramId, masterKey);
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetDBParamString.");
         return "";
     }
 }
 
+int DBParamInt(const std::string& text) {
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
 int GetDBParamInt(const std::string& paramId, const std::string& dbPath,
                   const std::string& masterKey) {
-    const std::string text = GetDBParamString(paramId, dbPath, masterKey);
-    return text.empty() ? -1 : std::atoi(text.c_str());
+    return DBParamInt(GetDBParamString(paramId, dbPath, masterKey));
 }
 
 void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& value,
@@ -179,6 +191,12 @@ void ParseRightsString(const std::string& text, int32_t* out) {
         start = end + 1;
     }
     if (position > 0 && position < kRightsCount) out[position] = 0;
+}
+
+Rights ReadUserRights(int userId, CppSQLite3DB& db) {
+    Rights rights{};
+    ParseRightsString(ReadRightsString(userId, db), rights.data());
+    return rights;
 }
 
 Rights LoadUserParam(int userId, const std::string& dbPath) {

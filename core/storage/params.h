@@ -18,6 +18,10 @@ namespace vc {
 // The deciphered value; "" when the row is missing or on error.
 std::string GetDBParamString(const std::string& paramId, const std::string& dbPath,
                              const std::string& masterKey);
+// GetDBParamString on an open connection; throws the database error instead of showing it.
+std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& masterKey);
+// A parameter's text read as atoi does; -1 when it is empty.
+int DBParamInt(const std::string& text);
 // The value read as atoi does; -1 when it is empty, missing or unreadable.
 int GetDBParamInt(const std::string& paramId, const std::string& dbPath,
                   const std::string& masterKey);
@@ -46,6 +50,8 @@ int SetUserParam(const std::string& paramId, const std::string& value, int userI
 // The user's eleven rights. Positions the rights string does not supply, and everything after
 // a database error, are 0.
 Rights LoadUserParam(int userId, const std::string& dbPath);
+// LoadUserParam on an open connection; throws the database error instead of showing it.
+Rights ReadUserRights(int userId, CppSQLite3DB& db);
 // Writes the rights found in a deciphered rights string into `out` (eleven integers): tokens
 // separated by "/", empty tokens skipped; after the last token one more position gets 0, later
 // positions are left alone. An empty string writes nothing.

@@ -67,7 +67,16 @@ int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterK
         UpdateToVersion10, UpdateToVersion11, UpdateToVersion12, UpdateToVersion13,
         UpdateToVersion14, UpdateToVersion15, UpdateToVersion16, UpdateToVersion17,
     };
-    const int version = std::atoi(GetDBParamString("dbversion", dbPath, masterKey).c_str());
+    int version = 0;
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        version = std::atoi(ReadDBParam(db, "dbversion", masterKey).c_str());
+    } catch (const CppSQLite3Exception& e) {
+        // An unreadable version is not version 0: the file is not known to be current.
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. UpdateToCurrentVersion.");
+        return 0;
+    }
     if (version < 1 || version > kCurrentDBVersion) return 1;
     // A failed step has shown its box; the later steps wait for it, since each records its
     // own number and would otherwise mark the file as upgraded past the step that failed.

@@ -1,9 +1,13 @@
 // OpenDB: silent logons, the dialog branches, the write test and database errors.
 #include "core/session/logon_dlg.h"
 #include "core/session/open_db.h"
+#include "core/storage/file_check.h"
 #include "core/storage/params.h"
+#include "core/storage/schema.h"
 #include "tests/session/logon_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/fault_sweep.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/message_recorder.h"
 
 #include <gmock/gmock.h>
@@ -208,8 +212,8 @@ TEST_F(OpenDatabase, ADatabaseErrorAfterTheWriteTestIsReportedAsAFailedLogon) {
     ts::MessageRecorder boxes;
     const Result r = Open(path_, "k", 3, true);
     EXPECT_EQ(r.loggedOn, 0);
-    EXPECT_THAT(boxes.texts(), ElementsAre("SQLITE_ERROR[1]: in proc. OpenDB"));
-    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(3, "Cancel")));
+    EXPECT_THAT(boxes.texts(), ElementsAre("SQLITE_ERROR[1]: no such table: userin proc. OpenDB"));
+    EXPECT_THAT(LogonEvents(path_), IsEmpty()) << "nothing is written after a database error";
 }
 
 TEST_F(OpenDatabase, AFileLockedByAnotherConnectionIsWaitedFor) {
@@ -241,6 +245,68 @@ TEST(GetUserInfoExport, AMissingFileIsReportedOnceWithoutDialog) {
     EXPECT_EQ(userId, 4);
     EXPECT_EQ(boxes.texts().size(), 1u);
     EXPECT_FALSE(fs::exists(path));
+}
+
+// Overwrites page `page` (counting from 1, pages of 1024 bytes) of the file with garbage.
+void DamagePage(const std::string& path, int page) {
+    std::string bytes = ts::ReadFile(path);
+    ASSERT_GE(bytes.size(), static_cast<size_t>(page) * 1024);
+    for (size_t i = 0; i < 1024; ++i) bytes[(page - 1) * 1024 + i] = static_cast<char>(0xA5 ^ i);
+    ASSERT_TRUE(ts::WriteFile(path, bytes));
+}
+
+TEST_F(OpenDatabase, ADamagedFileIsNamedAndNeverWrittenTo) {
+    SetUserKey(path_, 1, "");  // would open silently if it were whole
+    const int pages = static_cast<int>(ts::ReadFile(path_).size() / 1024);
+    DamagePage(path_, pages / 2);
+    const std::string before = ts::ReadFile(path_);
+    for (bool dialogOnly : {false, true}) {
+        SCOPED_TRACE(dialogOnly ? "GetUserInfo" : "OpenDB");
+        ts::MessageRecorder boxes;
+        ts::DialogDriver noDialog;
+        Result r;
+        if (dialogOnly)
+            GetUserInfo(path_, &r.key, &r.userId, &r.loggedOn);
+        else
+            r = Open(path_, "", 1, true);
+        EXPECT_EQ(r.loggedOn, 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("\"" + path_ + "\" is damaged"));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Restore it from your latest backup copy."));
+        EXPECT_EQ(ts::ReadFile(path_), before);
+    }
+}
+
+// A logon under a failing disk: every read, write, sync and lock position (a sample in CI),
+// once and from then on. The write test must fail where writing fails.
+TEST_F(OpenDatabase, LogonSurvivesADiskFaultAtEveryPosition) {
+    ts::WritePath logon;
+    logon.name = "logon";
+    const std::string fresh = ts::ReadFile(path_);
+    logon.prepare = [&fresh](const std::string& path) { ASSERT_TRUE(ts::WriteFile(path, fresh)); };
+    logon.run = [](const std::string& path, std::vector<std::string>&) {
+        ts::DialogDriver noDialog;
+        return Open(path, vc::schema::kInitialAdminPassword, 1, true).loggedOn == 1;
+    };
+    // Event times differ from run to run.
+    logon.dumpQueries = {
+        {"logfile", "SELECT event_id, Event, Object, Information, User FROM logfile ORDER BY 1"}};
+    const ts::SweepFigures figures = ts::SweepFaults(logon);
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+}
+
+TEST_F(OpenDatabase, TheWriteTestReachesTheDisk) {
+    ts::FaultVfs vfs;
+    vfs.Arm(ts::FaultOp::Write, 1, true);
+    ts::MessageRecorder boxes;
+    ts::DialogDriver noDialog;
+    const Result r = Open(path_, vc::schema::kInitialAdminPassword, 1, true);
+    vfs.Disarm();
+    EXPECT_EQ(r.loggedOn, 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_THAT(boxes.texts()[0], HasSubstr("disk I/O error in function SetDBParam."));
+    EXPECT_THAT(LogonEvents(path_), IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The check a database file gets before anybody logs on to it: SQLite's quick integrity check,
+// run for a bounded time so that a large file still opens promptly. A damaged file is reported
+// once, by name, and must then not be written to: every write would build on broken pages.
+#include <string>
+
+namespace vc {
+
+// How long the check may run; what it has not reached by then counts as whole.
+constexpr int kFileCheckBudgetMs = 2000;
+
+// 1 when the file passed (or the check ran out of time before finding a problem). 0 after
+// showing one message: the damaged-file text naming the file and what to do, or the database
+// error box when the file could not be read at all.
+int CheckDatabaseFile(const std::string& dbPath, int budgetMs = kFileCheckBudgetMs);
+
+// The damaged-file text for `dbPath` with SQLite's first finding.
+std::string DamagedFileText(const std::string& dbPath, const std::string& finding);
+
+}  // namespace vc
