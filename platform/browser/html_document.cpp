@@ -773,4 +773,67 @@ bool Document::Submit(int form, int submitter) {
     return submission && submitHandler_(*submission);
 }
 
+namespace {
+
+bool IsAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The length of the longest attribute value in `markup`, stopping early once one exceeds
+// `limit`. Comments are skipped; everything between "<letter" and the ">" that ends it is a
+// tag.
+size_t LongestAttributeValue(std::string_view markup, size_t limit) {
+    size_t longest = 0;
+    size_t at = 0;
+    while (longest <= limit && (at = markup.find('<', at)) != std::string_view::npos) {
+        if (markup.substr(at, 4) == "<!--") {
+            const size_t close = markup.find("-->", at + 4);
+            if (close == std::string_view::npos) break;
+            at = close + 3;
+            continue;
+        }
+        ++at;
+        if (at >= markup.size() || !IsAsciiAlpha(markup[at])) continue;
+        while (at < markup.size() && markup[at] != '>' && longest <= limit) {
+            if (markup[at] != '=') {
+                ++at;
+                continue;
+            }
+            ++at;
+            while (at < markup.size() && IsHtmlSpace(markup[at])) ++at;
+            size_t start = at, end;
+            if (at < markup.size() && (markup[at] == '"' || markup[at] == '\'')) {
+                start = at + 1;
+                end = markup.find(markup[at], start);
+                if (end == std::string_view::npos) end = markup.size();
+                at = end + 1;
+            } else {
+                end = at;
+                while (end < markup.size() && !IsHtmlSpace(markup[end]) && markup[end] != '>')
+                    ++end;
+                at = end;
+            }
+            longest = std::max(longest, end - start);
+        }
+    }
+    return longest;
+}
+
+}  // namespace
+
+std::string CheckMarkupSize(std::string_view markup) {
+    if (markup.size() > kMaxMarkupBytes)
+        return "The page is too large to show: it has " + std::to_string(markup.size()) +
+               " bytes, and pages of up to " + std::to_string(kMaxMarkupBytes >> 20) +
+               " MB are shown.";
+    if (LongestAttributeValue(markup, kMaxAttributeBytes) > kMaxAttributeBytes)
+        return "The page is not shown: one of its attribute values is longer than " +
+               std::to_string(kMaxAttributeBytes >> 10) + " KB.";
+    return {};
+}
+
 }  // namespace platform::html

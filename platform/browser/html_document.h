@@ -13,6 +13,15 @@
 
 namespace platform::html {
 
+// Limits that keep one page's memory under 256 MB: gumbo's tree and this document take up to
+// about 110 times the markup, and a long attribute value is copied several times over.
+constexpr size_t kMaxMarkupBytes = 2u << 20;      // 2 MB of markup
+constexpr size_t kMaxAttributeBytes = 64u << 10;  // 64 KB for one attribute value
+// Empty when `markup` is within the limits, else the message saying why the page is not shown.
+// An attribute value is any quoted or unquoted value after "=" inside a tag (a long quoted text
+// in a script that looks like one counts as well).
+std::string CheckMarkupSize(std::string_view markup);
+
 enum class Kind { Form, Input, Select, Option, TextArea, Button, Fieldset, Object, Output };
 
 struct Element {

@@ -1,5 +1,6 @@
 #include "platform/browser/page_loader.h"
 
+#include "platform/browser/html_document.h"
 #include "platform/browser/url.h"
 
 #include <httplib.h>
@@ -11,7 +12,7 @@
 namespace platform {
 namespace {
 
-constexpr size_t kMaxPageBytes = 32u << 20;
+constexpr size_t kMaxPageBytes = html::kMaxMarkupBytes;
 constexpr int kMaxRedirects = 10;
 constexpr time_t kConnectSeconds = 5;
 constexpr time_t kReadSeconds = 20;
@@ -52,7 +53,8 @@ PageResponse LoadFile(const std::string& url, const UrlParts& parts) {
     if (!std::filesystem::is_regular_file(path, error))
         return Failure(url, "The file " + path + " does not exist or is not a file.");
     if (std::filesystem::file_size(path, error) > kMaxPageBytes)
-        return Failure(url, "The file " + path + " is too large to show.");
+        return Failure(url, "The file " + path + " is too large to show: pages of up to " +
+                                std::to_string(kMaxPageBytes >> 20) + " MB are shown.");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Failure(url, "The file " + path + " cannot be read.");
     PageResponse response;
@@ -95,7 +97,9 @@ PageResponse Fetch(const PageRequest& request, const UrlParts& parts, std::strin
     httplib::Response res;
     httplib::Error error = httplib::Error::Success;
     if (!client.send(req, res, error)) {
-        if (tooLarge) return Failure(request.url, "The page is too large to show.");
+        if (tooLarge)
+            return Failure(request.url, "The page is too large to show: pages of up to " +
+                                            std::to_string(kMaxPageBytes >> 20) + " MB are shown.");
         return Failure(request.url, "The page cannot be loaded: " + httplib::to_string(error));
     }
     response.ok = true;
@@ -127,7 +131,10 @@ std::string CheckLoadable(const std::string& url, const std::string& from) {
     return "Addresses of the kind " + parts->scheme + ": cannot be shown: " + url;
 }
 
-PageResponse LoadPage(PageRequest request) {
+namespace {
+
+// Loads the page, following redirects.
+PageResponse LoadFollowingRedirects(PageRequest request) {
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
         if (std::string refused = CheckLoadable(request.url, request.from); !refused.empty())
             return Failure(request.url, refused);
@@ -157,6 +164,17 @@ PageResponse LoadPage(PageRequest request) {
         }
     }
     return Failure(request.url, "The page redirects too often.");
+}
+
+}  // namespace
+
+// A page beyond the document's limits is refused here, before anything parses it.
+PageResponse LoadPage(PageRequest request) {
+    PageResponse response = LoadFollowingRedirects(std::move(request));
+    if (!response.ok) return response;
+    if (std::string refused = html::CheckMarkupSize(response.body); !refused.empty())
+        return Failure(response.url, refused);
+    return response;
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // Fetches one page for the page browser: file:// pages, about:blank, and http:// pages of this
 // machine (127.0.0.1 or localhost). Every other address is refused before anything is sent.
 // Redirects (301, 302, 303, 307, 308) are followed up to a limit, each hop checked again; a
-// redirected POST turns into a GET except for 307 and 308.
+// redirected POST turns into a GET except for 307 and 308. A page beyond the document's size
+// limits (html::kMaxMarkupBytes, html::kMaxAttributeBytes) is refused with a message.
 //
 // Navigation stays in its lane: a request made by a page of the web (a form it submits, a
 // redirect it answers with) never reaches a file: address, whatever the page asks.

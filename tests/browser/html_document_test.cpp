@@ -232,4 +232,34 @@ TEST(HtmlDocument, HostilePagesDoNotCrashOrHang) {
     EXPECT_GE(broken->Forms().size(), 1u);
 }
 
+TEST(HtmlDocument, PagesAndAttributeValuesBeyondTheLimitsAreRefused) {
+    using platform::html::CheckMarkupSize;
+    using platform::html::kMaxAttributeBytes;
+    using platform::html::kMaxMarkupBytes;
+    const std::string longest(kMaxAttributeBytes, 'v');
+    const std::string tooLong(kMaxAttributeBytes + 1, 'v');
+    struct Case {
+        std::string markup;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"<form><input name=user value=\"" + longest + "\"></form>", true},
+        {"<input value=\"" + tooLong + "\">", false},
+        {"<input value='" + tooLong + "'>", false},
+        {"<input   value = " + tooLong + ">", false},
+        {"<img src=\"a\" alt=\"" + tooLong, false},  // never closed
+        // Text, comments and closed tags hold no attribute values.
+        {"<p>" + tooLong + "</p>", true},
+        {"<!-- <input value=\"" + tooLong + "\"> -->", true},
+        {"a = \"" + tooLong + "\"", true},
+        {std::string(kMaxMarkupBytes, ' '), true},
+        {std::string(kMaxMarkupBytes + 1, ' '), false},
+    };
+    for (const Case& c : cases) {
+        const std::string why = CheckMarkupSize(c.markup);
+        EXPECT_EQ(why.empty(), c.shown) << c.markup.substr(0, 40);
+        if (!c.shown) EXPECT_NE(why.find("MB"), why.find("KB")) << why;  // names the limit
+    }
+}
+
 }  // namespace

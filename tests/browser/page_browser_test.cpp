@@ -1,5 +1,6 @@
 #include "platform/browser/page_browser.h"
 
+#include "platform/browser/html_document.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/environment.h"
 
@@ -285,6 +286,25 @@ TEST_F(PageBrowserTest, LoadsFilePagesAndStopDropsQueuedLoads) {
     browser->Stop();
     EXPECT_EQ(browser->RunPending(), 0);
     EXPECT_TRUE(sink->events.empty());
+}
+
+TEST_F(PageBrowserTest, RefusesPagesBeyondTheSizeLimitsWithAMessage) {
+    const std::string dir = testsupport::MakeTempDir("large");
+    ASSERT_TRUE(testsupport::WriteFile(
+        dir + "/big.html", "<p>" + std::string(platform::html::kMaxMarkupBytes, 'x') + "</p>"));
+    ASSERT_TRUE(testsupport::WriteFile(
+        dir + "/wide.html",
+        "<input value=\"" + std::string(platform::html::kMaxAttributeBytes + 1, 'x') + "\">"));
+    ASSERT_TRUE(Open(site.Url("/login")));
+    for (const std::string page : {"big.html", "wide.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(Open("file://" + dir + "/" + page));
+        const std::string error = browser->LastError();
+        EXPECT_TRUE(error.find(" MB") != std::string::npos ||
+                    error.find(" KB") != std::string::npos)
+            << "names the limit: " << error;
+        EXPECT_EQ(Title(), "Demo Site Login") << "the page shown stays";
+    }
 }
 
 }  // namespace
