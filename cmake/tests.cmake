@@ -28,6 +28,11 @@ vc_test_suite(session vc_session)
 vc_test_suite(webforms vc_webforms vc_webkit)
 vc_test_suite(browser vc_browser vc_webkit)
 vc_test_suite(host vc_storage)
+# The host program's own code that its tests call in process (escaping, user add under faults).
+if(TARGET host_tests)
+  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/terminal_text.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/cmd_user.cpp)
+endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 
 # Suites that run our binaries need them built first.

@@ -2,6 +2,7 @@
 // without one), one "id<TAB>name" line each, in the order the core library lists them.
 #include "core/webforms/web_form_exports.h"
 #include "host/commands.h"
+#include "host/terminal_text.h"
 #include "platform/message_box.h"
 
 #include <cstdio>
@@ -53,13 +54,13 @@ int RunForms(const Args& args) {
     platform::SetMessageBoxBackend(previous);
     if (!error.empty()) {
         std::fprintf(stderr, "VaultCore forms: cannot read \"%s\": %s\n", args[0].c_str(),
-                     error.c_str());
+                     ForTerminal(error).c_str());
         return 1;
     }
     const std::vector<std::string> nameList = SplitAfter(names, "\t\n\r");
     const std::vector<std::string> idList = SplitAfter(ids, ",");
     for (size_t i = 0; i < idList.size() && i < nameList.size(); ++i)
-        std::printf("%s\t%s\n", idList[i].c_str(), OneLine(nameList[i]).c_str());
+        std::printf("%s\t%s\n", idList[i].c_str(), ForTerminal(OneLine(nameList[i])).c_str());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "host/commands.h"
+#include "host/terminal_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +42,9 @@ int RunInfo(const Args& args) {
         webForms = db.QueryInt("SELECT count(*) FROM object_data WHERE field_id = 2 AND value = ?",
                                {vc::EncryptPlain(std::to_string(kWebFormTemplate))});
     } catch (const vc::CppSQLite3Exception& e) {
-        // SQLite's own wording names the cause ("file is not a database", ...).
-        const std::string cause =
-            e.Code() < vc::kCppSQLiteError ? sqlite3_errstr(e.Code()) : e.Message();
+        // The message names the cause ("file is not a database", "no such table: param").
         std::fprintf(stderr, "VaultCore info: cannot read \"%s\": %s\n", args[0].c_str(),
-                     cause.c_str());
+                     ForTerminal(e.Message()).c_str());
         return 1;
     }
     std::printf("schema version: %s\nusers: %d\nrecords: %d\nweb forms: %d\n", version.c_str(),

@@ -13,6 +13,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "host/commands.h"
+#include "host/terminal_text.h"
 
 #include <crypto++/filters.h>
 #include <crypto++/hex.h>
@@ -40,7 +41,7 @@ int Fail(const char* sub, const std::string& text) {
 }
 
 int FailDb(const char* sub, const std::string& path, const vc::CppSQLite3Exception& e) {
-    std::string why = e.Message();
+    std::string why = ForTerminal(e.Message());
     if (e.Code() == SQLITE_CANTOPEN) why = "no such database file (" + why + ")";
     if (e.Code() == SQLITE_NOTADB) why = "not a database file (" + why + ")";
     return Fail(sub, "cannot use \"" + path + "\": " + why);
@@ -198,7 +199,8 @@ int RunList(const Args& args) {
         db.Open(args[0]);
         for (auto q = db.Query("SELECT user_id, name FROM user ORDER BY user_id"); !q.AtEnd();
              q.Next())
-            out += std::to_string(q.GetInt64(0)) + "\t" + vc::DecryptPlain(q.GetText(1)) + "\n";
+            out += std::to_string(q.GetInt64(0)) + "\t" +
+                   ForTerminal(vc::DecryptPlain(q.GetText(1))) + "\n";
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, args[0], e);
     }

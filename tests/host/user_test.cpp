@@ -2,13 +2,20 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
+#include "host/commands.h"
 #include "tests/support/environment.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
+
+// The command, called in this process for the fault sweep (host/main.cpp lists it).
+namespace host {
+int RunUser(const Args& args);
+}
 
 namespace {
 
@@ -180,6 +187,41 @@ TEST(HostUserTest, BuiltInKeySettingIsHonoured) {
     EXPECT_EQ(cipher.DecryptString(ReadUser(path, 1).name), "kim");
     EXPECT_NE(vc::DecryptPlain(ReadUser(path, 1).name), "kim");
     EXPECT_EQ(RunHost({"user", "list", path}, withKey).out, "1\tkim\n");
+}
+
+TEST(HostUserTest, ListEscapesControlBytesOfStoredNames) {
+    const std::string path = MakeDatabase();
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path);
+        db.Execute("INSERT INTO user (user_id, name, check_string) VALUES (1, ?, '')",
+                   {vc::EncryptPlain("eve\x1B]0;owned\x07\x1B[2J\nroot")});
+    }
+    const ProgramRun run = RunHost({"user", "list", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1\teve\\x1B]0;owned\\x07\\x1B[2J\\x0Aroot\n");
+}
+
+// Adding a user under a failing disk: every read, write, sync and lock position (a sample in
+// CI), once and from then on.
+TEST(HostUserTest, AddSurvivesADiskFaultAtEveryPosition) {
+    testsupport::WritePath add;
+    add.name = "user add";
+    add.prepare = [](const std::string& path) {
+        ASSERT_TRUE(testsupport::WriteFile(path, testsupport::ReadFile(MakeDatabase())));
+    };
+    add.run = [](const std::string& path, std::vector<std::string>& messages) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = host::RunUser({"add", path, "jo", "pw"});
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!err.empty()) messages.push_back(err);
+        return status == 0;
+    };
+    const testsupport::SweepFigures figures = testsupport::SweepFaults(add);
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
 }
 
 }  // namespace
