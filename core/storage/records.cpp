@@ -331,6 +331,48 @@ int DeleteObject(int objectId) {
     }
 }
 
+namespace {
+
+// The body of InsertCustomField on its connection; returns the field id.
+int StoreCustomField(CppSQLite3DB& db, int objectId, const std::string& name,
+                     const std::string& stored, const std::string& fieldType, int isWeb,
+                     int isPopupMenu) {
+    {
+        CppSQLite3Query q = db.Query(
+            "SELECT FIELD.field_id FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
+            "OBJECT_DATA.field_id WHERE FIELD.field_id = OBJECT_DATA.field_id AND FIELD.name "
+            "=? AND FIELD.is_custom=1 AND FIELD.type =? AND OBJECT_DATA.object_id=?;",
+            {name, fieldType, objectId});
+        if (!q.AtEnd()) {
+            const int fieldId = q.GetInt("field_id", 0);
+            q.Finish();
+            db.Execute("UPDATE object_data SET value =? WHERE object_id =? AND field_id = ?",
+                       {stored, objectId, fieldId});
+            return fieldId;
+        }
+    }
+    int fieldId = 0;
+    {
+        CppSQLite3Query q = db.Query(
+            "SELECT field_id FROM FIELD WHERE name=? AND is_custom=1 AND type=? AND "
+            "is_web=?;",
+            {name, fieldType, isWeb});
+        if (!q.AtEnd()) fieldId = q.GetInt("field_id", 0);
+    }
+    if (fieldId == 0) {
+        db.Execute(
+            "INSERT INTO field (name, type, is_custom,is_web,is_popupmenu)  VALUES ( ?,? , "
+            "1,?,?) ;",
+            {name, fieldType, isWeb, isPopupMenu});
+        fieldId = static_cast<int>(db.LastInsertId());
+    }
+    db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES ( ?,? ,? );",
+               {fieldId, objectId, stored});
+    return fieldId;
+}
+
+}  // namespace
+
 int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
                       const std::string& fieldType, int isWeb, int isPopupMenu) {
     try {
@@ -343,37 +385,12 @@ int InsertCustomField(int objectId, const std::string& value, const std::string&
 
         CppSQLite3DB db;
         db.Open(Session().databasePath);
-        {
-            CppSQLite3Query q = db.Query(
-                "SELECT FIELD.field_id FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
-                "OBJECT_DATA.field_id WHERE FIELD.field_id = OBJECT_DATA.field_id AND FIELD.name "
-                "=? AND FIELD.is_custom=1 AND FIELD.type =? AND OBJECT_DATA.object_id=?;",
-                {name, fieldType, objectId});
-            if (!q.AtEnd()) {
-                const int fieldId = q.GetInt("field_id", 0);
-                q.Finish();
-                db.Execute("UPDATE object_data SET value =? WHERE object_id =? AND field_id = ?",
-                           {stored, objectId, fieldId});
-                return fieldId;
-            }
-        }
-        int fieldId = 0;
-        {
-            CppSQLite3Query q = db.Query(
-                "SELECT field_id FROM FIELD WHERE name=? AND is_custom=1 AND type=? AND "
-                "is_web=?;",
-                {name, fieldType, isWeb});
-            if (!q.AtEnd()) fieldId = q.GetInt("field_id", 0);
-        }
-        if (fieldId == 0) {
-            db.Execute(
-                "INSERT INTO field (name, type, is_custom,is_web,is_popupmenu)  VALUES ( ?,? , "
-                "1,?,?) ;",
-                {name, fieldType, isWeb, isPopupMenu});
-            fieldId = static_cast<int>(db.LastInsertId());
-        }
-        db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES ( ?,? ,? );",
-                   {fieldId, objectId, stored});
+        // The catalogue row and the value are written together: a new field without its value
+        // would be left in the catalogue by a failure between the two.
+        db.Execute("BEGIN IMMEDIATE;");
+        const int fieldId =
+            StoreCustomField(db, objectId, name, stored, fieldType, isWeb, isPopupMenu);
+        db.Execute("COMMIT;");
         return fieldId;
     } catch (const CppSQLite3Exception& e) {
         if (e.Code() != kSqliteConstraint)

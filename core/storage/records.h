@@ -52,8 +52,9 @@ int CreateNewObject(int templateId, int folderId);
 int DeleteObject(int objectId);
 
 // Stores `value` in the record's custom field (name, type, is_web). The catalogue holds one
-// custom field per distinct (name, type, is_web); it is created on first use. Returns the field
-// id, or -1 on error (a constraint violation shows no box).
+// custom field per distinct (name, type, is_web); it is created on first use, in the same
+// transaction as the value. Returns the field id, or -1 on error (a constraint violation shows
+// no box).
 int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
                       const std::string& fieldType, int isWeb, int isPopupMenu);
 

@@ -210,8 +210,11 @@ void CaptureWebFormFields(int formId, platform::IWebBrowser2* browser,
         return;
     }
     if (fields == nullptr) return;
+    // The first failure ends the capture: its box has been shown, and on failing storage every
+    // later field would only fail again with a box of its own. A new capture of the page
+    // completes the record (stored fields are updated, missing ones added).
     for (const WebFormField& field : *fields)
-        InsertCustomField(formId, field.value, field.name, field.type, 1, 0);
+        if (InsertCustomField(formId, field.value, field.name, field.type, 1, 0) < 0) return;
 }
 
 bool DeleteWebFormRecord(int formId, const std::string& name) {

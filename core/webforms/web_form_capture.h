@@ -49,8 +49,8 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
 void RestampWebFormRecord(int formId, const std::string& pageUrl);
 
 // Stores the page's inputs as web fields of the record: from `browser` when there is one (see
-// GetWebFormData), else from `fields` in order. Fields already stored are updated, missing ones
-// added; none are removed.
+// GetWebFormData), else from `fields` in order, stopping at the first field that fails (its
+// box has been shown). Fields already stored are updated, missing ones added; none are removed.
 void CaptureWebFormFields(int formId, platform::IWebBrowser2* browser,
                           const std::vector<WebFormField>* fields);
 

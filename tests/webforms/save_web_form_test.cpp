@@ -5,8 +5,11 @@
 #include "core/webforms/folder_combo_box.h"
 #include "core/webforms/save_web_form_dlg.h"
 #include "core/webforms/save_web_form_export.h"
+#include "core/webforms/web_form_capture.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/fault_sweep.h"
+#include "tests/support/message_recorder.h"
 #include "tests/webforms/web_form_fixture.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +17,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -254,6 +258,82 @@ TEST_F(SaveWebFormTest, AFailedSaveLeavesNothingAndKeepsTheDialogOpen) {
     EXPECT_EQ(Query("SELECT count(*) FROM object_data WHERE object_id NOT IN (SELECT object_id "
                     "FROM object)"),
               0);
+}
+
+// Saving a page under a failing disk: every read, write, sync and lock position (a sample in
+// CI), once and from then on, for the new record and for the capture of the page's fields.
+class SaveWebFormFaults : public webformtest::WebFormTest {
+protected:
+    // The record's creation and change times differ from run to run.
+    inline static const std::map<std::string, std::string> kTimesLeftOut = {
+        {"object_data",
+         "SELECT field_id, object_id, CASE WHEN field_id IN (3, 5) THEN '' ELSE value END FROM "
+         "object_data ORDER BY rowid"}};
+
+    // Runs `save` with the session values pointed at `copy`; true when it succeeded.
+    using Save = std::function<bool(std::vector<std::string>& messages)>;
+    static bool OnCopy(const std::string& copy, const Save& save,
+                       std::vector<std::string>& messages) {
+        const std::string previous = vc::Session().databasePath;
+        vc::Session().databasePath = copy;
+        const bool ok = save(messages);
+        vc::Session().databasePath = previous;
+        return ok;
+    }
+    testsupport::WritePath SweepOf(std::string name, Save save) const {
+        testsupport::WritePath path;
+        path.name = std::move(name);
+        path.prepare = [start = testsupport::ReadFile(path_)](const std::string& copy) {
+            ASSERT_TRUE(testsupport::WriteFile(copy, start));
+        };
+        path.run = [save](const std::string& copy, std::vector<std::string>& messages) {
+            return OnCopy(copy, save, messages);
+        };
+        path.dumpQueries = kTimesLeftOut;
+        return path;
+    }
+    static void ExpectNoneBroken(const testsupport::WritePath& path) {
+        const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
+        EXPECT_GT(figures.positions, 0);
+        EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+    }
+};
+
+TEST_F(SaveWebFormFaults, TheNewRecordSurvivesADiskFaultAtEveryPosition) {
+    ExpectNoneBroken(SweepOf("Save Web Form record", [](std::vector<std::string>&) {
+        return vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder) > 0;
+    }));
+}
+
+TEST_F(SaveWebFormFaults, TheCaptureSurvivesADiskFaultAtEveryPosition) {
+    const int formId = vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder);
+    ASSERT_GT(formId, 0);
+    // Names the catalogue does not hold yet: each capture adds a field and its value.
+    const std::vector<vc::WebFormField> fields = {{"member_no", "4711", "text"},
+                                                  {"member_pin", "s3cret", "password"},
+                                                  {"keep_signed_in", "on", "checkbox"}};
+    // The capture reports nothing itself: a box shown is its failure.
+    const auto captureFirst = [formId, &fields](size_t count) {
+        return [formId, &fields, count](std::vector<std::string>& messages) {
+            const std::vector<vc::WebFormField> first(fields.begin(), fields.begin() + count);
+            testsupport::MessageRecorder boxes;
+            vc::CaptureWebFormFields(formId, nullptr, &first);
+            messages = boxes.texts();
+            return messages.empty();
+        };
+    };
+    testsupport::WritePath capture = SweepOf("Save Web Form capture", captureFirst(fields.size()));
+    // Each field is committed on its own: the states after the first k of them.
+    capture.committedStates = [&](const std::string& copy) {
+        std::vector<std::string> states;
+        for (size_t k = 1; k <= fields.size(); ++k) {
+            std::vector<std::string> messages;
+            EXPECT_TRUE(OnCopy(copy, captureFirst(k), messages));
+            states.push_back(testsupport::FileDump(copy, kTimesLeftOut));
+        }
+        return states;
+    };
+    ExpectNoneBroken(capture);
 }
 
 }  // namespace
