@@ -8,3 +8,6 @@ build_dir=${BUILD_DIR:-build}
 cd "$build_dir"
 # One test at a time: window tests share the one Xvfb display, and some drive its real pointer.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
+# The fuzz targets, each for a bounded time (scripts/fuzz.sh).
+cd - >/dev/null
+bash scripts/fuzz.sh

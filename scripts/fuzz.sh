@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) into
+# ./build-fuzz and runs each for FUZZ_SECONDS (default 20) from its seed corpus in
+# tests/fuzz/corpus/<target>/. New inputs go to a scratch folder, never into the repository.
+# A crash stops the script with the fuzzer's report; the input that caused it is kept in
+# build-fuzz/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+seconds=${FUZZ_SECONDS:-20}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build_dir" -DVC_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake --build "$build_dir" --target fuzz_targets -j "$(nproc)"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+artifacts="$build_dir/fuzz/artifacts"
+mkdir -p "$artifacts"
+for seeds in tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  mkdir -p "$scratch/$target"
+  echo "fuzzing $target for ${seconds}s"
+  if ! "$build_dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/$target-" "$scratch/$target" "$seeds" >"$scratch/$target.log" 2>&1; then
+    tail -n 40 "$scratch/$target.log"
+    echo "$target failed; the input is in $artifacts/" >&2
+    exit 1
+  fi
+  grep -E '^Done [0-9]+ runs' "$scratch/$target.log" || true
+done
