@@ -387,6 +387,28 @@ void Exec(const std::string& path, const std::string& sql) {
     db.Execute(sql);
 }
 
+// Runs the upgrade of `path`, which must fail with one error box holding `box` and leave the
+// file as it was; then, after running `fix` on the file, again: it must end at the current
+// version without a box.
+void ExpectFailedUpgradeThenRetry(const std::string& path, const std::string& box,
+                                  const std::string& fix) {
+    const std::string before = testsupport::FileDump(path);
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr(box));
+    }
+    EXPECT_EQ(testsupport::FileDump(path), before);
+
+    Exec(path, fix);
+    testsupport::MessageRecorder boxes;
+    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    ExpectCurrentVersion(path);
+}
+
 class Upgrade : public ::testing::Test {
 protected:
     std::optional<NoDiskFlush> noDiskFlush_{std::in_place};
@@ -426,21 +448,9 @@ TEST_P(UpgradeFromVersion, AStepThatFailsAtItsLastWriteLeavesTheFileAsItWas) {
     Exec(path,
          "CREATE TRIGGER refuse BEFORE UPDATE ON param WHEN new.param_id = 'dbversion' BEGIN "
          "SELECT RAISE(ABORT, 'refused'); END");
-    const std::string before = testsupport::FileDump(path);
-    {
-        testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
-        ASSERT_EQ(boxes.texts().size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("refused in proc. UpdateToVersion" +
-                                                std::to_string(version + 1) + "."));
-    }
-    EXPECT_EQ(testsupport::FileDump(path), before);
-
-    Exec(path, "DROP TRIGGER refuse");
-    testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
-    EXPECT_THAT(boxes.texts(), IsEmpty());
-    ExpectCurrentVersion(path);
+    ExpectFailedUpgradeThenRetry(
+        path, "refused in proc. UpdateToVersion" + std::to_string(version + 1) + ".",
+        "DROP TRIGGER refuse");
 }
 
 // The upgrade under a failing disk: every read, write, sync and lock position (a sample in CI),
@@ -522,22 +532,9 @@ TEST_F(Upgrade, CurrentVersionRunsNoStepAndOnlyGainsTheFieldNameIndex) {
 TEST_F(Upgrade, AFailedStepStopsTheUpgradeAndIsRetriedAtTheNextLogon) {
     const std::string path = MakeVersion(10, "history-exists");
     Exec(path, vc::schema::kCreateSearchHistory);
-    const std::string before = testsupport::FileDump(path);
-    {
-        testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
-        ASSERT_EQ(boxes.texts().size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("search_history"));
-        EXPECT_THAT(boxes.texts()[0], testing::EndsWith(" in proc. UpdateToVersion11."));
-    }
-    EXPECT_EQ(testsupport::FileDump(path), before);
-
-    Exec(path, "DROP TABLE search_history");
-    testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
-    EXPECT_THAT(boxes.texts(), IsEmpty());
-    ExpectCurrentVersion(path);
+    ExpectFailedUpgradeThenRetry(path,
+                                 "table search_history already exists in proc. UpdateToVersion11.",
+                                 "DROP TABLE search_history");
 }
 
 TEST_F(Upgrade, AFailedLastStepKeepsTheVersionAndIsRetriedAtTheNextLogon) {
@@ -545,17 +542,8 @@ TEST_F(Upgrade, AFailedLastStepKeepsTheVersionAndIsRetriedAtTheNextLogon) {
     Exec(path,
          "CREATE TRIGGER refuse BEFORE INSERT ON template BEGIN SELECT RAISE(ABORT, 'refused'); "
          "END");
-    {
-        testsupport::MessageRecorder boxes;
-        vc::UpdateToCurrentVersion(path, kMasterKey);
-        EXPECT_THAT(Suffixes(boxes.texts()), ElementsAre(" in proc. UpdateToVersion17."));
-        EXPECT_EQ(vc::GetDBParamString("dbversion", path, ""), "16");
-    }
-    Exec(path, "DROP TRIGGER refuse");
-    testsupport::MessageRecorder boxes;
-    vc::UpdateToCurrentVersion(path, kMasterKey);
-    EXPECT_THAT(boxes.texts(), IsEmpty());
-    ExpectCurrentVersion(path);
+    ExpectFailedUpgradeThenRetry(path, "refused in proc. UpdateToVersion17.",
+                                 "DROP TRIGGER refuse");
 }
 
 // Moving the template numbers to the built-in key is all or nothing: after a failure on the
