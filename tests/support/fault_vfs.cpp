@@ -24,8 +24,7 @@ int Inject(FaultOp op) {
 }
 
 int Close(sqlite3_file* f) {
-    const int rc = Real(f)->pMethods->xClose(Real(f));
-    return rc;
+    return Real(f)->pMethods->xClose(Real(f));
 }
 
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
