@@ -3,17 +3,49 @@
 #include "core/storage/cppsqlite3.h"
 #include "platform/message_box.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace vc {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Interrupts the connection's statement once `budget` has passed, unless stopped first. The
+// check of the pages runs as one step of SQLite's program, so only an interrupt from outside
+// reaches it; the thread lives only as long as the check.
+class Deadline {
+public:
+    Deadline(sqlite3* db, std::chrono::milliseconds budget)
+        : thread_([this, db, budget] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!stopped_.wait_for(lock, budget, [this] { return done_; })) {
+                  fired_ = true;
+                  sqlite3_interrupt(db);
+              }
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        stopped_.notify_one();
+        thread_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
 
-// Interrupts the check once its deadline has passed.
-int PastDeadline(void* deadline) {
-    return Clock::now() >= *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;
-}
+    // Whether the check was interrupted; what an interrupted check reports is not trusted.
+    bool Fired() const { return fired_; }
+
+private:
+    std::atomic<bool> fired_ = false;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool done_ = false;
+    std::thread thread_;  // last: starts once the members it uses exist
+};
 
 bool IsDamageCode(int code) {
     const int primary = code & 0xff;
@@ -32,16 +64,17 @@ int CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
-        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
-        sqlite3_progress_handler(db.Handle(), 1000, PastDeadline, &deadline);
+        const Deadline deadline(db.Handle(), std::chrono::milliseconds(budgetMs));
         try {
             CppSQLite3Query q = db.Query("PRAGMA quick_check(1);");
             const std::string result = q.GetText(0);
             if (!q.AtEnd() && result != "ok") finding = result;
         } catch (const CppSQLite3Exception& e) {
-            // Out of time: the part checked so far was whole.
-            if (e.Code() != SQLITE_INTERRUPT) throw;
+            if (!deadline.Fired()) throw;
         }
+        // Out of time: the file counts as whole (an interrupted walk of the pages could report
+        // pages it never reached as unused).
+        if (deadline.Fired()) return 1;
     } catch (const CppSQLite3Exception& e) {
         if (!IsDamageCode(e.Code())) {
             ShowDatabaseError(kDbErrorPrefix, e, " in proc. CheckDatabaseFile.");

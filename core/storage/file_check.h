@@ -6,12 +6,12 @@
 
 namespace vc {
 
-// How long the check may run; what it has not reached by then counts as whole.
+// How long the check may run; a check that runs out of time counts as passed.
 constexpr int kFileCheckBudgetMs = 2000;
 
-// 1 when the file passed (or the check ran out of time before finding a problem). 0 after
-// showing one message: the damaged-file text naming the file and what to do, or the database
-// error box when the file could not be read at all.
+// 1 when the file passed (or the check ran out of time). 0 after showing one message: the
+// damaged-file text naming the file and what to do, or the database error box when the file
+// could not be read at all.
 int CheckDatabaseFile(const std::string& dbPath, int budgetMs = kFileCheckBudgetMs);
 
 // The damaged-file text for `dbPath` with SQLite's first finding.
