@@ -8,6 +8,8 @@ build_dir=${BUILD_DIR:-build}
 cd "$build_dir"
 # One test at a time: window tests share the one Xvfb display, and some drive its real pointer.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
-# The fuzz targets, each for a bounded time (scripts/fuzz.sh).
+# The suites without windows once more under the sanitizers, then the fuzz targets, each for a
+# bounded time.
 cd - >/dev/null
+bash scripts/sanitize.sh
 bash scripts/fuzz.sh
