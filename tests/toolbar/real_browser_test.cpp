@@ -151,8 +151,7 @@ TEST_F(RealBrowserTest, GoAndLoginLogsInToTheLoginPagesRealSitesMake) {
         site_.ClearRequests();
         commands_->RunFormAction(id, kGoAndLogin);
         ASSERT_TRUE(
-            testsupport::PumpUntil([&] { return !site_.RequestsTo("POST", c.post).empty(); }, 20))
-            << "DEBUG pending=" << commands_->Pending().set << " docs=" << window_->Events().documents << " frame user=" << window_->PageScript("(() => { const f = document.querySelector('iframe'); const d = f && f.contentDocument; return d ? (d.readyState + ' ' + d.forms.length + ' ' + (d.querySelector('[name=username]') || {}).value) : 'none'; })()");
+            testsupport::PumpUntil([&] { return !site_.RequestsTo("POST", c.post).empty(); }, 20));
         const auto posts = site_.RequestsTo("POST", c.post);
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0].status, 200);

@@ -50,16 +50,9 @@ WebKitBrowser::WebKitBrowser(wxWindow* parent) {
         event.Skip();
     });
     formsWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchForms(); });
+    settleTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ScheduleFiring(); });
     // Events held back while a script waited go out from the main loop once none waits.
-    scripts_->SetSettledHandler([this] {
-        if (heldBack_.empty() || flushQueued_ || !wxTheApp) return;
-        flushQueued_ = true;
-        ComPtr<WebKitBrowser> self(this);
-        wxTheApp->CallAfter([self] {
-            self->flushQueued_ = false;
-            self->FireHeldBack();
-        });
-    });
+    scripts_->SetSettledHandler([this] { ScheduleFiring(); });
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -68,6 +61,7 @@ WebKitBrowser::~WebKitBrowser() {
 
 void WebKitBrowser::Detach() {
     formsWatch_.Stop();
+    settleTimer_.Stop();
     if (!view_) return;
     view_->Unbind(wxEVT_WEBVIEW_NAVIGATING, &WebKitBrowser::OnNavigating, this);
     view_->Unbind(wxEVT_WEBVIEW_NAVIGATED, &WebKitBrowser::OnNavigated, this);
@@ -205,7 +199,7 @@ void WebKitBrowser::OnLoaded(wxWebViewEvent& event) {
     lastError_.clear();
     openingFile_.clear();
     loaded_ = true;
-    formsSignature_ = FormsSignature();
+    formsSignature_ = -1;  // read again just before the event goes out
     Fire(DISPID_DOCUMENTCOMPLETE,
          {Variant::Unknown(static_cast<IWebBrowser2*>(this)), Variant::Text(url)});
     formsWatch_.Start(kFormsWatchMs);
@@ -227,7 +221,17 @@ void WebKitBrowser::OnNewWindow(wxWebViewEvent& event) {
 void WebKitBrowser::Fire(DISPID id, std::initializer_list<Variant> args) {
     if (quit_) return;
     heldBack_.push_back({id, DISPPARAMS::MakeArgs(args)});
-    FireHeldBack();
+    ScheduleFiring();
+}
+
+void WebKitBrowser::ScheduleFiring() {
+    if (heldBack_.empty() || flushQueued_ || !wxTheApp) return;
+    flushQueued_ = true;
+    ComPtr<WebKitBrowser> self(this);
+    wxTheApp->CallAfter([self] {
+        self->flushQueued_ = false;
+        self->FireHeldBack();
+    });
 }
 
 void WebKitBrowser::FireHeldBack() {
@@ -235,8 +239,17 @@ void WebKitBrowser::FireHeldBack() {
     if (scripts_->Depth() > 0) return;
     ComPtr<WebKitBrowser> keepAlive(this);
     while (!heldBack_.empty() && !quit_ && scripts_->Depth() == 0) {
+        // A document is complete for its listeners once the view has stopped loading: a form
+        // sent while the engine still finishes the load can be cancelled by it.
+        if (heldBack_.front().id == DISPID_DOCUMENTCOMPLETE && view_ && view_->IsBusy()) {
+            if (!settleTimer_.IsRunning()) settleTimer_.StartOnce(50);
+            return;
+        }
         HeldEvent event = std::move(heldBack_.front());
         heldBack_.pop_front();
+        // The forms the listeners will read are the ones later changes are measured against.
+        if (event.id == DISPID_DOCUMENTCOMPLETE && loaded_ && formsSignature_ < 0)
+            formsSignature_ = FormsSignature();
         events_->Fire(event.id, event.params);
     }
 }

@@ -10,8 +10,9 @@
 //                      script), so listeners read the forms again
 //   NavigateError      when a load fails
 //   OnQuit             from Quit()
-// An event that comes while one of our scripts waits for its answer is held back and fired
-// once no script waits, so a listener never runs inside another listener's page call.
+// Events go out from the main loop, never from inside the engine's own notification, and one
+// that comes while one of our scripts waits for its answer is held back until no script
+// waits, so a listener never runs inside another listener's page call.
 //
 // Navigate() loads http, https and file addresses. Neither a page nor a redirect or form
 // submission of an http page leads to a file address: only Navigate() itself opens one.
@@ -76,8 +77,9 @@ private:
     void OnLoaded(wxWebViewEvent& event);
     void OnError(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
-    // Fires now, or once no script of ours waits.
+    // Queues an event to go out from the main loop once no script of ours waits.
     void Fire(DISPID id, std::initializer_list<Variant> args);
+    void ScheduleFiring();
     void FireHeldBack();
     // A number that changes when the forms of the page change; -1 when it cannot be read.
     long long FormsSignature();
@@ -100,6 +102,7 @@ private:
     bool loaded_ = false;      // a page has loaded and not been left since
     long long formsSignature_ = -1;
     wxTimer formsWatch_;
+    wxTimer settleTimer_;  // tries a held-back document again once the view is idle
     bool quit_ = false;
 };
 
