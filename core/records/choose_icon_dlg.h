@@ -1,0 +1,39 @@
+#pragma once
+// CChooseIconDlg, "Icons": picks a record icon from the caller's strip of 16 x 16 images. The
+// last three images of a strip are never offered. OK (or a double click) returns the selected
+// image's index, 0 when nothing is selected; "No Icon" returns -1 and ends as OK. The dialog
+// remembers its placement under "CChooseIconDlg" and never touches the database.
+#include <wx/dialog.h>
+
+#include <cstdint>
+
+class wxImageList;
+class wxListCtrl;
+
+namespace vc {
+
+class CChooseIconDlg : public wxDialog {
+public:
+    inline static constexpr int IDD = 2011;
+    enum ControlId : int { IDC_ICONS = 1021, IDC_NO_ICON = 1142 };
+
+    // `images` is the caller's and must outlive the dialog. `iconIndex` is selected at opening.
+    CChooseIconDlg(wxWindow* parent, wxImageList* images, int iconIndex, bool disableNoIcon);
+
+    // The chosen index after OK: an image index, or -1 for no icon.
+    int IconIndex() const { return iconIndex_; }
+
+private:
+    void Choose();
+
+    wxListCtrl* icons_ = nullptr;
+    int iconIndex_ = -1;
+};
+
+}  // namespace vc
+
+// Export: the icon chooser over the caller's image list (a wxImageList of 16 x 16 images).
+// *iconIndex is the icon selected at opening and receives the chosen one (-1: no icon), only
+// on OK; *ok receives 1 after OK, else 0. A nonzero disableNoIcon disables "No Icon".
+extern "C" void RunChooseIconDlg(int32_t* iconIndex, wxImageList* images, int32_t disableNoIcon,
+                                 int32_t* ok);
