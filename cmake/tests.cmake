@@ -98,3 +98,6 @@ if(TARGET toolbar_tests)
   target_link_libraries(toolbar_session_tool PRIVATE vc_toolbar)
   add_dependencies(toolbar_tests fake_core toolbar_session_tool VaultCoreHost VaultCore)
 endif()
+
+# The record dialog and its pages.
+vc_test_suite(records vc_records)

@@ -16,8 +16,10 @@ const std::map<int, std::string>& Table() {
          "field from the available fields?"},
         {IDS_NEW_FIELD, "New Field"},
         {IDS_EDIT_FIELD, "Edit Field"},
+        {IDS_CONTACT_DETAILS_TAB, "Contact's Details"},
         {IDS_STARTUP_PAGE, "General Preferences::Startup"},
         {IDS_AUTORUN_KEY, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
+        {IDS_GENERAL_TAB, "General"},
         {IDS_OPTIONS, "Options"},
         {IDS_SELECT_CHILD_ITEM, "Please select a child item of '%s'."},
         {IDS_ABOUT, "About %s"},
@@ -56,6 +58,7 @@ const std::map<int, std::string>& Table() {
          "Compacting the password database improves its performance and effiency by removing "
          "redundant information.\nIt is advisable to backup the database before "
          "compacting.\nDo you want to compact now?"},
+        {IDS_COMMUNICATION_TAB, "Communication"},
         {IDS_MALE, "male"},
         {IDS_FEMALE, "female"},
         {IDS_OPEN_CURRENT_OBJECT, "Open:Current object"},
@@ -63,6 +66,12 @@ const std::map<int, std::string>& Table() {
         {IDS_ADD_BOOKMARK, "Do you want to add this object to your bookmarks?"},
         {IDS_SELECT_DIRECTORY, "Select Your Directory"},
         {IDS_EDIT_COMMENTS, "Edit Comments"},
+        {IDS_TITLE_DR, "Dr."},
+        {IDS_TITLE_DR + 1, "Miss"},
+        {IDS_TITLE_DR + 2, "Mr."},
+        {IDS_TITLE_DR + 3, "Mrs."},
+        {IDS_TITLE_DR + 4, "Ms."},
+        {IDS_TITLE_PROF, "Prof."},
         {IDS_WRONG_PASSWORD,
          "The password you have typed is incorrect. Letters in passwords must be typed using "
          "the correct case. Retype the password."},

@@ -13,8 +13,10 @@ enum StringId : int {
     IDS_DELETE_CUSTOM_FIELD = 197,      // removing a field from the available fields
     IDS_NEW_FIELD = 198,                // "New Field"
     IDS_EDIT_FIELD = 199,               // "Edit Field"
+    IDS_CONTACT_DETAILS_TAB = 200,      // "Contact's Details", a contact record's third tab
     IDS_STARTUP_PAGE = 210,             // "General Preferences::Startup"
     IDS_AUTORUN_KEY = 213,              // the registry key of programs run at logon
+    IDS_GENERAL_TAB = 215,              // "General", a record's first tab
     IDS_OPTIONS = 222,                  // "Options"
     IDS_SELECT_CHILD_ITEM = 223,        // "Please select a child item of '%s'."
     IDS_ABOUT = 236,                    // "About %s"
@@ -48,6 +50,7 @@ enum StringId : int {
     IDS_CANCEL = 33004,                 // "Cancel"
     IDS_HOTKEY_PASTE_TEMPLATE = 33005,  // "Paste: DaduzUdara"
     IDS_COMPACT_QUESTION = 33009,       // compacting the database
+    IDS_COMMUNICATION_TAB = 33010,      // "Communication", a contact record's second tab
     IDS_MALE = 33011,                   // "male"
     IDS_FEMALE = 33012,                 // "female"
     IDS_OPEN_CURRENT_OBJECT = 33017,    // "Open:Current object"
@@ -55,6 +58,8 @@ enum StringId : int {
     IDS_ADD_BOOKMARK = 33035,           // "Do you want to add this object to your bookmarks?"
     IDS_SELECT_DIRECTORY = 33052,       // "Select Your Directory"
     IDS_EDIT_COMMENTS = 33053,          // "Edit Comments"
+    IDS_TITLE_DR = 33115,               // "Dr."; 33115-33120 are the titles of a full name
+    IDS_TITLE_PROF = 33120,             // "Prof."
     IDS_WRONG_PASSWORD = 33121,         // "The password you have typed is incorrect. ..."
     IDS_CLEAR_LOG_QUESTION = 33133,     // "Do you really want to clear event log?"
 };

@@ -1,0 +1,126 @@
+#include "core/records/check_full_name_dlg.h"
+
+#include "core/records/full_name.h"
+#include "core/records/template_page.h"
+#include "core/res/strings.h"
+#include "core/session/menu_edit.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/session.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+namespace vc {
+namespace {
+
+constexpr int kTitleField = 13;
+
+wxString Wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+}  // namespace
+
+CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::string& fullName)
+    : wxDialog(parent, IDD, "Check Full Name"), objectId_(objectId), fullName_(fullName) {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Name Details");
+    wxWindow* inside = box->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(4)));
+    grid->AddGrowableCol(1, 1);
+    title_ = new wxChoice(inside, IDC_TITLE);
+    for (int id = IDS_TITLE_DR; id <= IDS_TITLE_PROF; ++id) title_->Append(Wx(LoadString(id)));
+    const NameParts parts = SplitFullName(fullName);
+    first_ = new CMenuEdit(inside, IDC_FIRST, Wx(parts.first));
+    middle_ = new CMenuEdit(inside, IDC_MIDDLE, Wx(parts.middle));
+    last_ = new CMenuEdit(inside, IDC_LAST, Wx(parts.last));
+    const std::pair<int, const char*> labels[] = {{IDC_TITLE_LABEL, "Title"},
+                                                  {IDC_FIRST_LABEL, "First"},
+                                                  {IDC_MIDDLE_LABEL, "Middle"},
+                                                  {IDC_LAST_LABEL, "Last"}};
+    wxWindow* controls[] = {title_, first_, middle_, last_};
+    for (size_t i = 0; i < 4; ++i) {
+        grid->Add(new wxStaticText(inside, labels[i].first, labels[i].second),
+                  wxSizerFlags().CentreVertical());
+        grid->Add(controls[i], wxSizerFlags().Expand());
+    }
+    box->Add(grid, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(6)));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(box, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(8)));
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL),
+             wxSizerFlags().Right().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8)));
+    SetSizer(top);
+    Load();
+    top->SetMinSize(FromDIP(wxSize(300, -1)));
+    Fit();
+
+    if (Session().rights[kRightEdit] == 0)
+        for (wxWindow* control : controls) control->Disable();
+    Bind(wxEVT_BUTTON, &CCheckFullNameDlg::OnOK, this, wxID_OK);
+    CentreOnParent();
+}
+
+void CCheckFullNameDlg::Load() {
+    const SessionValues& session = Session();
+    if (session.databasePath.empty()) return;
+    CEncryption master;
+    master.SetKey(session.masterKey);
+    CEncryption plain;
+    plain.SetKey(BuiltInKey());
+    try {
+        CppSQLite3DB db;
+        db.Open(session.databasePath);
+        CppSQLite3Query q = db.Query(
+            "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
+            "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
+            "field.field_id WHERE object_data.object_id = ? AND field.field_id IN (13, 14, 15, "
+            "16);",
+            {objectId_});
+        for (; !q.AtEnd(); q.Next()) {
+            std::string name;
+            DecipherValue(plain, q.Text(0), name);
+            const int fieldId = q.GetInt(4);
+            const int label = fieldId == kTitleField ? IDC_TITLE_LABEL
+                              : fieldId == 15        ? IDC_FIRST_LABEL
+                              : fieldId == 16        ? IDC_MIDDLE_LABEL
+                                                     : IDC_LAST_LABEL;
+            if (wxWindow* control = FindWindow(label); control && !name.empty())
+                control->SetLabel(Wx(name));
+            if (fieldId != kTitleField) continue;
+            std::string title;
+            DecipherValue(q.GetInt(3) ? master : plain, q.Text(2), title);
+            if (title.empty()) continue;
+            if (title_->FindString(Wx(title), true) == wxNOT_FOUND) title_->Append(Wx(title));
+            title_->SetStringSelection(Wx(title));
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, "CTemplateContactPg1::SetControlsTextAndLoadObject");
+    }
+}
+
+void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
+    if (Session().rights[kRightEdit] == 0) {
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    CEncryption master;
+    master.SetKey(Session().masterKey);
+    try {
+        CppSQLite3DB db;
+        db.Open(Session().databasePath);
+        db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
+                   {master.EncryptString(title_->GetStringSelection().utf8_string()), kTitleField,
+                    objectId_});
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function CCheckFullNameDlg::SaveObject");
+        return;
+    }
+    fullName_ = JoinFullName({first_->GetValue().utf8_string(), middle_->GetValue().utf8_string(),
+                              last_->GetValue().utf8_string()});
+    EndModal(wxID_OK);
+}
+
+}  // namespace vc

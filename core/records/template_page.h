@@ -1,0 +1,135 @@
+#pragma once
+// CTemplatePage: what every page of the record dialog keeps with the dialog. A page is a child
+// panel of the dialog's tab control, made for one record. It loads its fields once, from the
+// database (the first page of a template when it is made, the others the first time they are
+// shown), saves its changes when the dialog is confirmed, and shows read-only controls to a user
+// without the edit right.
+//
+// CTemplateFieldsPage is the page of fixed template fields: a table of fields, each with its
+// label (replaced by the field's name in the database) and its control. It reads every field
+// with one query, deciphering each value under the key the field is stored with; a value that
+// does not decipher is shown empty and marked, and is only written when the user types a new
+// one. Saving writes exactly the fields whose text changed, then the record's modification
+// stamps, in one transaction; after it commits, one "Data changed" event per changed field of
+// an existing record.
+#include <wx/panel.h>
+
+#include <string>
+#include <vector>
+
+class wxStaticText;
+class wxTextCtrl;
+class wxChoice;
+class wxDatePickerCtrl;
+class wxSizer;
+
+namespace vc {
+
+class CEncryption;
+
+class CTemplatePage : public wxPanel {
+public:
+    CTemplatePage(wxWindow* parent, int id, int objectId, std::string caption);
+
+    const std::string& Caption() const { return caption_; }
+    bool IsLoaded() const { return loaded_; }
+
+    // Loads the page's fields, once; later calls do nothing.
+    void EnsureLoaded();
+    // Makes every editing control read-only or disabled.
+    virtual void SetReadOnly() = 0;
+    // Writes what changed. Returns false when the database refused (the error box was shown and
+    // nothing of this page was written); `wrote` is set when something was written. A page that
+    // saved takes its texts as loaded, so saving again writes nothing.
+    virtual bool SaveObject(bool newObject, bool& wrote) = 0;
+
+protected:
+    virtual void SetControlsTextAndLoadObject() = 0;
+
+    int objectId_ = -1;
+
+private:
+    std::string caption_;
+    bool loaded_ = false;
+};
+
+class CTemplateFieldsPage : public CTemplatePage {
+public:
+    enum class Kind { Edit, MultiLine, Gender, Date };
+    enum class Key { BuiltIn, Master };
+    struct Field {
+        int fieldId;
+        int labelId;
+        const char* caption;  // shown until the database's field name is read
+        int controlId;
+        Kind kind = Kind::Edit;
+        Key key = Key::Master;
+        int column = 0;     // pages with two columns of fields: 0 left, 1 right
+        bool link = false;  // the label is a link to the address the field holds
+    };
+
+    // `fields` in write order; `query` reads them, with the record id as its one parameter.
+    CTemplateFieldsPage(wxWindow* parent, int id, int objectId, std::string caption,
+                        std::string className, std::vector<Field> fields, const char* query);
+
+    void SetReadOnly() override;
+    bool SaveObject(bool newObject, bool& wrote) override;
+
+    // The control showing a field (for the page's own extras and for tests).
+    wxWindow* ControlOf(int fieldId) const;
+    // True when the field's stored value could not be deciphered when the page loaded.
+    bool IsUnreadable(int fieldId) const;
+
+protected:
+    // One field write of a save, in order.
+    struct Write {
+        int fieldId;
+        Key key;
+        std::string text;
+        std::string loaded;
+        bool logged;
+    };
+    struct Slot {
+        Field field;
+        wxWindow* label = nullptr;
+        wxWindow* control = nullptr;
+        std::string loaded;
+        bool unreadable = false;
+    };
+
+    void SetControlsTextAndLoadObject() override;
+    // Lays the fields out: label, control and the field's trailing button (if any) per row, in
+    // `order` (field ids; default: the write order); `above` and `below` frame them.
+    void BuildLayout(const std::vector<int>& order = {}, wxSizer* above = nullptr,
+                     wxSizer* below = nullptr);
+    // Hooks for pages with more than plain fields. Rows are (field id, value, readable).
+    virtual void LoadExtra(int fieldId, const std::string& name, const std::string& value,
+                           bool readable) {}
+    virtual void AfterLoad() {}
+    virtual void AddExtraWrites(std::vector<Write>& writes) {}
+    virtual void TakeExtraAsLoaded() {}
+    // The subject written into the events: the page's own subject field, else the record's.
+    virtual std::string Subject() const;
+    // A field's text as the user sees it now.
+    std::string TextOf(const Slot& slot) const;
+    void SetTextOf(Slot& slot, const std::string& text);
+    Slot* Find(int fieldId);
+    const Slot* Find(int fieldId) const;
+    // Marks a control whose stored value could not be read.
+    static void MarkUnreadable(wxWindow* control);
+
+    std::vector<Slot> slots_;
+    // A button shown after a field's control, by field id.
+    std::vector<std::pair<int, wxWindow*>> trailing_;
+
+private:
+    std::string className_;
+    const char* query_;
+};
+
+// Deciphers a stored value. False (and "") when it does not decipher to a readable text: bytes
+// that are not UTF-8, or control characters other than tab and line breaks, as a wrong key or
+// a damaged text gives.
+bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& value);
+
+}  // namespace vc

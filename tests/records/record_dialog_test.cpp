@@ -1,0 +1,323 @@
+// The record dialog as the user sees it: new records kept or dropped, exactly the changed
+// fields written with their events, read-only records, values that do not decipher, the
+// contact's full name, Ctrl+Tab and the remembered size per template.
+#include "core/records/check_full_name_dlg.h"
+#include "core/records/template_pages.h"
+#include "core/storage/event_log.h"
+#include "tests/records/record_fixture.h"
+#include "tests/support/dialog_driver.h"
+
+#include <gmock/gmock.h>
+#include <wx/choice.h>
+#include <wx/hyperlink.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testsupport::Click;
+using testsupport::DialogDriver;
+using testsupport::Find;
+using testsupport::FindById;
+using vc::CTemplateDlg;
+using vc::CTemplateWebFormPgGeneral;
+
+class RecordDialogTest : public recordtest::RecordTest {
+protected:
+    int Objects() { return Count("SELECT count(*) FROM object"); }
+    static wxTextCtrl* Edit(CTemplateDlg& dlg, int pageIndex, int fieldId) {
+        auto* page = dynamic_cast<vc::CTemplateFieldsPage*>(dlg.Tab().Pages().at(pageIndex));
+        return page ? dynamic_cast<wxTextCtrl*>(page->ControlOf(fieldId)) : nullptr;
+    }
+};
+
+TEST_F(RecordDialogTest, NewContactIsDroppedOnCancelAndKeptOnOk) {
+    VC_REQUIRE_WX();
+    const int before = Objects();
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Contact");
+        ASSERT_EQ(dlg.Tab().GetPageCount(), 3u);
+        EXPECT_EQ(dlg.Tab().GetPageText(0), "General");
+        EXPECT_EQ(dlg.Tab().GetPageText(1), "Communication");
+        EXPECT_EQ(dlg.Tab().GetPageText(2), "Contact's Details");
+        testsupport::SetText(Edit(dlg, 0, 17), "typed, then cancelled");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    const Run cancelled = Open(vc::kContactTemplate, -1, true);
+    EXPECT_EQ(cancelled.result, 2);
+    EXPECT_GT(cancelled.objectId, 0);
+    EXPECT_EQ(Objects(), before);
+    EXPECT_THAT(Stored(cancelled.objectId), IsEmpty());
+
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
+    const Run kept = Open(vc::kContactTemplate, -1, true);
+    EXPECT_EQ(kept.result, 1);
+    EXPECT_EQ(kept.dataChanged, 0);
+    EXPECT_EQ(Objects(), before + 1);
+    // The stamps CreateNewObject wrote stay; the pages stamp the change.
+    EXPECT_EQ(Value(kept.objectId, 2), "5");
+    EXPECT_EQ(Value(kept.objectId, 4), "1");
+    EXPECT_FALSE(Value(kept.objectId, 3).empty());
+    EXPECT_EQ(Value(kept.objectId, 6), "1");
+    EXPECT_FALSE(Value(kept.objectId, 5).empty());
+    EXPECT_EQ(Value(kept.objectId, 17), "");
+    EXPECT_THAT(DataChangedEvents(kept.objectId), IsEmpty());
+}
+
+TEST_F(RecordDialogTest, ExistingWebFormWritesExactlyTheChangedField) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("My bank", "https://bank.example/login");
+    const auto before = Stored(id);
+
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "WebForm");
+        ASSERT_EQ(dlg.Tab().GetPageCount(), 1u);
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 1)), "My bank");
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 100)), "https://bank.example/login");
+        auto* link = Find<wxHyperlinkCtrl>(&dlg, 1122);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetURL(), "https://bank.example/login");
+        // Typed back to what it was: not a change.
+        testsupport::SetText(Edit(dlg, 0, 100), "https://other.example/");
+        testsupport::SetText(Edit(dlg, 0, 100), "https://bank.example/login");
+        testsupport::SetText(Edit(dlg, 0, 7), "typed, then cancelled");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    EXPECT_EQ(Open(vc::kWebFormTemplate, id, false).result, 2);
+    EXPECT_EQ(Stored(id), before);
+
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        testsupport::SetText(Edit(dlg, 0, 1), "My savings bank");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    const Run run = Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.dataChanged, 1);
+    EXPECT_EQ(run.objectId, id);
+    EXPECT_THAT(Changed(before, Stored(id)), ElementsAre(1, 5, 6));
+    EXPECT_EQ(Value(id, 1), "My savings bank");
+    EXPECT_THAT(DataChangedEvents(id), ElementsAre(1));
+}
+
+TEST_F(RecordDialogTest, OkWithoutChangesWritesNothing) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Mail", "https://mail.example/");
+    const auto before = Stored(id);
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
+    const Run run = Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.dataChanged, 0);
+    EXPECT_EQ(Stored(id), before);
+}
+
+TEST_F(RecordDialogTest, WithoutTheEditRightEveryControlIsReadOnlyAndOkWritesNothing) {
+    VC_REQUIRE_WX();
+    rights_[vc::kRightEdit] = 0;
+    const int contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue("Ann Smith", contact, 15);
+    const auto before = Stored(contact);
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        for (size_t i = 0; i < dlg.Tab().GetPageCount(); ++i) {
+            dlg.Tab().SetSelection(i);
+            std::vector<wxWindow*> pending = {dlg.Tab().GetPage(i)};
+            int editing = 0;
+            while (!pending.empty()) {
+                wxWindow* w = pending.back();
+                pending.pop_back();
+                if (w != dlg.Tab().GetPage(i) && !w->IsEnabled()) {
+                    ++editing;  // disabled, with whatever it is made of
+                    continue;
+                }
+                for (wxWindow* child : w->GetChildren()) pending.push_back(child);
+                if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
+                    EXPECT_FALSE(edit->IsEditable()) << "page " << i << " edit " << w->GetId();
+                    ++editing;
+                } else if (dynamic_cast<wxControlWithItems*>(w) || w->GetId() == 2054 ||
+                           w->GetId() == 2069 || w->GetId() == 2071) {
+                    ADD_FAILURE() << "page " << i << " control " << w->GetId() << " is enabled";
+                }
+            }
+            EXPECT_GT(editing, 0) << "page " << i;
+        }
+        Click(FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Open(vc::kContactTemplate, contact, false).result, 1);
+    EXPECT_EQ(Stored(contact), before);
+}
+
+TEST_F(RecordDialogTest, AValueThatDoesNotDecipherIsShownEmptyAndKept) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Shop", "https://shop.example/");
+    // The comment stored under another user's key.
+    vc::CEncryption other;
+    other.SetKey("someone else's key");
+    vc::CppSQLite3DB db;
+    db.Open(path_);
+    const std::string foreign = other.EncryptString("a comment somebody else wrote");
+    db.Execute("UPDATE object_data SET value = ? WHERE field_id = 7 AND object_id = ?",
+               {foreign, id});
+    db.Close();
+
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        auto* page = dynamic_cast<CTemplateWebFormPgGeneral*>(dlg.Tab().Pages().at(0));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->IsUnreadable(7));
+        EXPECT_FALSE(page->IsUnreadable(1));
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 7)), "");
+        EXPECT_FALSE(Edit(dlg, 0, 7)->GetToolTipText().empty());
+        testsupport::SetText(Edit(dlg, 0, 1), "Shop 2");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(Stored(id)[7], foreign);
+    EXPECT_EQ(Value(id, 1), "Shop 2");
+
+    // Typing a new comment replaces it.
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        testsupport::SetText(Edit(dlg, 0, 7), "mine now");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(Value(id, 7), "mine now");
+}
+
+TEST_F(RecordDialogTest, ContactPagesStoreTheFullNameAndTheCommunicationFields) {
+    VC_REQUIRE_WX();
+    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue("Bob", id, 15);
+    vc::SetObjectFieldValue("Old", id, 14);
+    vc::SetObjectFieldValue("555-1234", id, 37);
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        auto* fullName =
+            Find<wxTextCtrl>(dlg.Tab().Pages().at(0), vc::CTemplateContactPg1::IDC_FULL_NAME);
+        ASSERT_NE(fullName, nullptr);
+        EXPECT_EQ(testsupport::TextOf(fullName), "Bob Old");
+        testsupport::SetText(fullName, "  Ann   Marie  Smith ");
+        // The second page loads when it is first shown.
+        EXPECT_FALSE(dlg.Tab().Pages().at(1)->IsLoaded());
+        dlg.Tab().SetSelection(1);
+        EXPECT_TRUE(dlg.Tab().Pages().at(1)->IsLoaded());
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 1, 37)), "555-1234");
+        testsupport::SetText(Edit(dlg, 1, 21), "ann@example.org");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Open(vc::kContactTemplate, id, false).dataChanged, 1);
+    EXPECT_EQ(Value(id, 15), "Ann");
+    EXPECT_EQ(Value(id, 16), "Marie");
+    EXPECT_EQ(Value(id, 14), "Smith");
+    EXPECT_EQ(Value(id, 21), "ann@example.org");
+    EXPECT_EQ(Value(id, 37), "555-1234");
+    // Name parts are not logged; the e-mail is.
+    EXPECT_THAT(DataChangedEvents(id), ElementsAre(21));
+}
+
+TEST_F(RecordDialogTest, CheckFullNameStoresTheTitleAtOnceAndHandsBackTheName) {
+    VC_REQUIRE_WX();
+    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    DialogDriver driver;
+    driver.OnDialog<vc::CCheckFullNameDlg>([](vc::CCheckFullNameDlg& dlg) {
+        using D = vc::CCheckFullNameDlg;
+        EXPECT_EQ(dlg.GetTitle(), "Check Full Name");
+        EXPECT_EQ(testsupport::TextOf(FindById(&dlg, D::IDC_FIRST)), "Ann");
+        EXPECT_EQ(testsupport::TextOf(FindById(&dlg, D::IDC_MIDDLE)), "");
+        EXPECT_EQ(testsupport::TextOf(FindById(&dlg, D::IDC_LAST)), "Smith");
+        auto* title = Find<wxChoice>(&dlg, D::IDC_TITLE);
+        ASSERT_NE(title, nullptr);
+        ASSERT_EQ(title->GetCount(), 6u);
+        EXPECT_EQ(title->GetString(0), "Dr.");
+        EXPECT_EQ(title->GetString(5), "Prof.");
+        testsupport::Choose(title, "Ms.");
+        testsupport::SetText(FindById(&dlg, D::IDC_MIDDLE), "Marie");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        wxWindow* page = dlg.Tab().Pages().at(0);
+        testsupport::SetText(FindById(page, vc::CTemplateContactPg1::IDC_FULL_NAME), " Ann  Smith");
+        Click(FindById(page, vc::CTemplateContactPg1::IDC_FULL_NAME_BUTTON));
+        EXPECT_EQ(testsupport::TextOf(FindById(page, vc::CTemplateContactPg1::IDC_FULL_NAME)),
+                  "Ann Marie Smith");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kContactTemplate, id, false);
+    // The title stays although the record dialog was cancelled; the name parts do not.
+    EXPECT_EQ(Value(id, 13), "Ms.");
+    EXPECT_EQ(Value(id, 15), "");
+}
+
+TEST_F(RecordDialogTest, CtrlTabGoesFromTheLastPageToTheFirst) {
+    VC_REQUIRE_WX();
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        EXPECT_EQ(dlg.Tab().GetSelection(), 0);
+        for (int expected : {1, 2, 0}) {
+            testsupport::PressKey(dlg.Tab().GetCurrentPage(), WXK_TAB, wxMOD_CONTROL);
+            EXPECT_EQ(dlg.Tab().GetSelection(), expected);
+        }
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kContactTemplate, -1, true);
+}
+
+TEST_F(RecordDialogTest, SizeIsRememberedPerTemplateAndNeverBelowTheMinimum) {
+    VC_REQUIRE_WX();
+    const int form = AddWebForm("Size", "https://size.example/");
+    const int contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        EXPECT_GE(dlg.GetSize().x, 380);
+        EXPECT_GE(dlg.GetSize().y, 380);
+        dlg.SetSize(610, 470);
+        testsupport::Pump(50);
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Open(vc::kWebFormTemplate, form, false);
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        EXPECT_GE(dlg.GetSize().x, 492);
+        EXPECT_GE(dlg.GetSize().y, 595);
+        dlg.SetSize(100, 100);  // below the minimum
+        testsupport::Pump(50);
+        EXPECT_GE(dlg.GetSize().x, 492);
+        EXPECT_GE(dlg.GetSize().y, 595);
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kContactTemplate, contact, false);
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        EXPECT_EQ(dlg.GetSize(), wxSize(610, 470));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, form, false);
+}
+
+// Saves the record dialog's pages for a look (set VC_SCREENSHOT_DIR).
+TEST_F(RecordDialogTest, Screenshots) {
+    VC_REQUIRE_WX();
+    const char* out = std::getenv("VC_SCREENSHOT_DIR");
+    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the record dialog";
+    const int form = AddWebForm("My bank", "https://bank.example/login");
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([out](CTemplateDlg& dlg) {
+        for (size_t i = 0; i < dlg.Tab().GetPageCount(); ++i) {
+            dlg.Tab().SetSelection(i);
+            testsupport::Pump(1000);
+            EXPECT_TRUE(testsupport::SaveScreenshot(
+                &dlg, std::string(out) + "/record_contact_" + std::to_string(i) + ".png"));
+        }
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kContactTemplate, -1, true);
+    driver.OnDialog<CTemplateDlg>([out](CTemplateDlg& dlg) {
+        testsupport::Pump(1000);
+        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/record_webform.png"));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, form, false);
+}
+
+}  // namespace
