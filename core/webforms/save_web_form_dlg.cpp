@@ -1,7 +1,9 @@
 #include "core/webforms/save_web_form_dlg.h"
 
+#include "core/records/template_dlg.h"
 #include "core/res/strings.h"
 #include "core/res/tree_icons.h"
+#include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/webforms/folder_combo_box.h"
@@ -79,6 +81,7 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     Bind(wxEVT_BUTTON, &CSaveWebFormDlg::OnOK, this, wxID_OK);
     forms_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CSaveWebFormDlg::OnRowActivated, this);
     forms_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CSaveWebFormDlg::OnRowRightClick, this);
+    Bind(wxEVT_MENU, &CSaveWebFormDlg::OnOpen, this, ID_FORM_OPEN);
     Bind(wxEVT_MENU, &CSaveWebFormDlg::OnDelete, this, ID_FORM_DELETE);
 
     wxPersistentRegisterAndRestore(this, "CSaveWebFormDlg");
@@ -175,11 +178,27 @@ void CSaveWebFormDlg::OnRowRightClick(wxListEvent&) {
 
 std::unique_ptr<wxMenu> CSaveWebFormDlg::CreateListMenu() const {
     auto menu = std::make_unique<wxMenu>();
+    menu->Append(ID_FORM_OPEN, "&Open");
     wxMenuItem* item = new wxMenuItem(menu.get(), ID_FORM_DELETE, "&Delete");
     item->SetBitmap(wxArtProvider::GetBitmap(wxART_DELETE, wxART_MENU));
     menu->Append(item);
     menu->Enable(ID_FORM_DELETE, Session().rights[kRightDeleteWebForms] != 0);
     return menu;
+}
+
+void CSaveWebFormDlg::OnOpen(wxCommandEvent&) {
+    const long row = SelectedRow();
+    if (row < 0) return;
+    const int formId = static_cast<int>(forms_->GetItemData(row));
+    const std::string name = formNames_[row];
+    CTemplateDlg record(this, formId, kWebFormTemplate, false, 0);
+    if (record.ShowModal() != wxID_OK) return;
+    WriteLogFileEvent(Session().databasePath,
+                      record.DataChanged() ? kEventEditObject : kEventOpenObject, Session().userId,
+                      name, formId, "", "", 0);
+    FillFormsList();
+    for (long i = 0; i < forms_->GetItemCount(); ++i)
+        if (static_cast<int>(forms_->GetItemData(i)) == formId) SelectRow(i);
 }
 
 void CSaveWebFormDlg::OnDelete(wxCommandEvent&) {

@@ -7,8 +7,9 @@
 // dialog with wxID_OK. OK (or a double click) on a stored form asks before overwriting it; Yes
 // updates its address, change stamps and fields (name and folder stay) and ends the dialog
 // with wxID_CANCEL, No keeps the dialog open. A save that fails is reported and keeps the
-// dialog open with nothing written. The list's menu deletes a stored form, for a user with the
-// right to delete web forms.
+// dialog open with nothing written. The list's menu opens a stored form in the record dialog
+// (the list is filled again after OK) and deletes one, for a user with the right to delete web
+// forms.
 //
 // Opening the dialog records the database path, master key and user id in the session values;
 // the rights and log settings are the session's.
@@ -35,8 +36,8 @@ class CSaveWebFormDlg : public wxDialog {
 public:
     inline static constexpr int IDD = 2005;
     enum ControlId : int { IDC_FOLDER = 2002, IDC_FORMS = 2004, IDC_NAME = 2008 };
-    // The list menu's Delete command (wx menu ids stay below 32768).
-    enum CommandId : int { ID_FORM_DELETE = wxID_DELETE };
+    // The list menu's commands (wx menu ids stay below 32768).
+    enum CommandId : int { ID_FORM_OPEN = wxID_OPEN, ID_FORM_DELETE = wxID_DELETE };
 
     // The page to save: its title and address, and its inputs, read from `browser` when there
     // is one, else taken from `fields`. Neither is kept beyond the dialog's life.
@@ -51,8 +52,8 @@ public:
                     const std::string& masterKey, int32_t userId);
     ~CSaveWebFormDlg() override;
 
-    // The forms list's menu for the selected form: Delete, enabled only for a user with the
-    // right to delete web forms.
+    // The forms list's menu for the selected form: Open, and Delete, enabled only for a user
+    // with the right to delete web forms.
     std::unique_ptr<wxMenu> CreateListMenu() const;
 
 private:
@@ -67,6 +68,7 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnRowActivated(wxListEvent& event);
     void OnRowRightClick(wxListEvent& event);
+    void OnOpen(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
 
     Page page_;
