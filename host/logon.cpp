@@ -57,7 +57,8 @@ void HideKeyArguments(int argc, char** argv, bool session) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (session) {
         if (argc == 4) hide(2);  // DB KEY ID
-    } else if (command == "logon") {
+    } else if (command == "logon" || command == "edit" || command == "new-contact" ||
+               command == "new-webform") {
         for (int i = 2; i + 1 < argc; ++i)
             if (std::strcmp(argv[i], "--key") == 0) hide(i + 1);
     } else if (command == "user" && argc > 2 && std::strcmp(argv[2], "add") == 0) {
@@ -73,10 +74,11 @@ void HideKeyArguments(int argc, char** argv, bool session) {
     }
 }
 
-bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown) {
+bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown,
+           int32_t* rights) {
     int32_t loggedOn = 0;
-    int32_t rights[11] = {};
-    OpenDB(path, &key, &userId, &loggedOn, userKnown ? 1 : 0, rights);
+    int32_t ownRights[11] = {};
+    OpenDB(path, &key, &userId, &loggedOn, userKnown ? 1 : 0, rights ? rights : ownRights);
     platform::ShutdownWx();
     return loggedOn == 1;
 }

@@ -23,7 +23,8 @@ void HideKeyArguments(int argc, char** argv, bool session);
 
 // Logs on to `path` as OpenDB does (silently when `userKnown` and `key` opens user `userId`,
 // else with the logon dialog), then closes the window toolkit. True when a user is logged on;
-// `key` and `userId` are then that user's.
-bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown);
+// `key` and `userId` are then that user's, and `rights` (11 integers, when given) theirs.
+bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown,
+           int32_t* rights = nullptr);
 
 }  // namespace host

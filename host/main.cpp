@@ -16,6 +16,9 @@ int RunForms(const Args& args);
 int RunSession(const Args& args);
 int RunLock(const Args& args);
 int RunLogon(const Args& args);
+int RunEdit(const Args& args);
+int RunNewContact(const Args& args);
+int RunNewWebForm(const Args& args);
 int RunToolbar(const Args& args);
 int RunDemo(const Args& args);
 }  // namespace host
@@ -39,6 +42,17 @@ const host::Command kCommands[] = {
      "                                               exit status 0 logged on, 2 not\n"
      "                                               (KEY \"-\": read from VAULTCORE_KEY_FD)",
      host::RunLogon},
+    {"edit",
+     "  VaultCore edit DB ID [--user ID] [--key KEY]   open record ID (a contact or web form)\n"
+     "                                                 in the record dialog after logging on",
+     host::RunEdit},
+    {"new-contact",
+     "  VaultCore new-contact DB [FOLDER] [--user ID] [--key KEY]   a new contact in FOLDER\n"
+     "  VaultCore new-webform DB [FOLDER] [--user ID] [--key KEY]   a new web form in FOLDER\n"
+     "      (the root folder without one); these and edit print the names of the fields\n"
+     "      changed and exit with status 0 after OK, 1 after Cancel",
+     host::RunNewContact},
+    {"new-webform", nullptr, host::RunNewWebForm},
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"
@@ -58,7 +72,7 @@ const host::Command kCommands[] = {
 void PrintUsage(FILE* out) {
     std::fputs("Usage:\n", out);
     for (const auto& c : kCommands)
-        if (c.name) std::fprintf(out, "%s\n", c.usage);
+        if (c.name && c.usage) std::fprintf(out, "%s\n", c.usage);
     std::fputs(
         "  VaultCore DB [KEY|NULL ID]   log on to DB and hold the session for the toolbar\n"
         "                               (KEY \"-\": read from the descriptor in "
