@@ -1,6 +1,7 @@
 // The icon chooser and the comments editor through their exports, as the host program uses them.
 #include "core/records/choose_icon_dlg.h"
 #include "core/records/edit_comments_dlg.h"
+#include "core/res/tree_icons.h"
 #include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -121,6 +123,31 @@ TEST(EditCommentsDlg, ReopensAtTheSizeItWasClosedWith) {
     int32_t result = 0;
     RunEditCommentsDlg(&result, &comment);
     RunEditCommentsDlg(&result, &comment);
+}
+
+// Saves the two dialogs for a look (set VC_SCREENSHOT_DIR; one dialog per run of the program).
+TEST(SmallDialogs, Screenshots) {
+    VC_REQUIRE_WX();
+    const char* out = std::getenv("VC_SCREENSHOT_DIR");
+    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the dialogs";
+    const auto images = std::make_unique<wxImageList>(16, 16);
+    for (const wxBitmap& icon : vc::TreeIcons()) images->Add(icon);
+    DialogDriver driver;
+    driver.OnDialog<CChooseIconDlg>([out](CChooseIconDlg& dlg) {
+        testsupport::Pump(500);
+        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/choose_icon.png"));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    driver.OnDialog<CEditCommentsDlg>([out](CEditCommentsDlg& dlg) {
+        testsupport::Pump(500);
+        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/edit_comments.png"));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    int32_t index = 27;
+    int32_t ok = 0;
+    RunChooseIconDlg(&index, images.get(), 0, &ok);
+    std::string comment = "First line\r\nSecond line";
+    RunEditCommentsDlg(&ok, &comment);
 }
 
 }  // namespace
