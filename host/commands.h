@@ -10,7 +10,8 @@ using Args = std::vector<std::string>;
 
 struct Command {
     const char* name;   // first word(s) on the command line, e.g. "user"
-    const char* usage;  // one or more "VaultCore ..." lines for --help
+    const char* usage;  // one or more "VaultCore ..." lines for --help; nullptr: listed with
+                        // the command before it
     // Runs with the words after the name. Returns the exit status; errors are one line on
     // stderr and status 1.
     int (*run)(const Args& args);

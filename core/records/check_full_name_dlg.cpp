@@ -64,38 +64,24 @@ CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::
 }
 
 void CCheckFullNameDlg::Load() {
-    const SessionValues& session = Session();
-    if (session.databasePath.empty()) return;
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CEncryption plain;
-    plain.SetKey(BuiltInKey());
     try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        CppSQLite3Query q = db.Query(
+        ReadFieldValues(
             "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
             "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
             "field.field_id WHERE object_data.object_id = ? AND field.field_id IN (13, 14, 15, "
             "16);",
-            {objectId_});
-        for (; !q.AtEnd(); q.Next()) {
-            std::string name;
-            DecipherValue(plain, q.Text(0), name);
-            const int fieldId = q.GetInt(4);
-            const int label = fieldId == kTitleField ? IDC_TITLE_LABEL
-                              : fieldId == 15        ? IDC_FIRST_LABEL
-                              : fieldId == 16        ? IDC_MIDDLE_LABEL
-                                                     : IDC_LAST_LABEL;
-            if (wxWindow* control = FindWindow(label); control && !name.empty())
-                control->SetLabel(Wx(name));
-            if (fieldId != kTitleField) continue;
-            std::string title;
-            DecipherValue(q.GetInt(3) ? master : plain, q.Text(2), title);
-            if (title.empty()) continue;
-            if (title_->FindString(Wx(title), true) == wxNOT_FOUND) title_->Append(Wx(title));
-            title_->SetStringSelection(Wx(title));
-        }
+            objectId_, [this](const FieldValue& row) {
+                const int label = row.fieldId == kTitleField ? IDC_TITLE_LABEL
+                                  : row.fieldId == 15        ? IDC_FIRST_LABEL
+                                  : row.fieldId == 16        ? IDC_MIDDLE_LABEL
+                                                             : IDC_LAST_LABEL;
+                if (wxWindow* control = FindWindow(label); control && !row.name.empty())
+                    control->SetLabel(Wx(row.name));
+                if (row.fieldId != kTitleField || row.value.empty()) return;
+                if (title_->FindString(Wx(row.value), true) == wxNOT_FOUND)
+                    title_->Append(Wx(row.value));
+                title_->SetStringSelection(Wx(row.value));
+            });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNoPrefix, e, "CTemplateContactPg1::SetControlsTextAndLoadObject");
     }

@@ -61,6 +61,24 @@ bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& v
     return true;
 }
 
+void ReadFieldValues(const char* query, int objectId,
+                     const std::function<void(const FieldValue&)>& onRow) {
+    const SessionValues& session = Session();
+    if (session.databasePath.empty()) return;
+    CEncryption master;
+    master.SetKey(session.masterKey);
+    CEncryption plain;
+    plain.SetKey(BuiltInKey());
+    CppSQLite3DB db;
+    db.Open(session.databasePath);
+    for (CppSQLite3Query q = db.Query(query, {objectId}); !q.AtEnd(); q.Next()) {
+        FieldValue row{q.GetInt(4), "", "", true};
+        DecipherValue(plain, q.Text(0), row.name);
+        row.readable = DecipherValue(q.GetInt(3) ? master : plain, q.Text(2), row.value);
+        onRow(row);
+    }
+}
+
 // --- CTemplatePage --------------------------------------------------------------------------
 
 CTemplatePage::CTemplatePage(wxWindow* parent, int id, int objectId, std::string caption)
@@ -83,7 +101,7 @@ CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, int id, int objectId,
       className_(std::move(className)),
       query_(query) {
     for (const Field& field : fields) {
-        Slot slot{field};
+        Slot slot{field, nullptr, nullptr, "", false};
         if (field.link)
             slot.label = new wxHyperlinkCtrl(this, field.labelId, field.caption, " ");
         else
@@ -240,32 +258,19 @@ void CTemplateFieldsPage::MarkUnreadable(wxWindow* control) {
 }
 
 void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
-    const SessionValues& session = Session();
-    if (session.databasePath.empty()) return;
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CEncryption plain;
-    plain.SetKey(BuiltInKey());
     try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        for (CppSQLite3Query q = db.Query(query_, {objectId_}); !q.AtEnd(); q.Next()) {
-            const int fieldId = q.GetInt(4);
-            std::string name;
-            DecipherValue(plain, q.Text(0), name);
-            std::string value;
-            const bool readable = DecipherValue(q.GetInt(3) ? master : plain, q.Text(2), value);
-            Slot* slot = Find(fieldId);
+        ReadFieldValues(query_, objectId_, [this](const FieldValue& row) {
+            Slot* slot = Find(row.fieldId);
             if (slot == nullptr) {
-                LoadExtra(fieldId, name, value, readable);
-                continue;
+                LoadExtra(row.fieldId, row.name, row.value, row.readable);
+                return;
             }
-            if (!name.empty()) slot->label->SetLabel(Wx(name));
-            SetTextOf(*slot, value);
+            if (!row.name.empty()) slot->label->SetLabel(Wx(row.name));
+            SetTextOf(*slot, row.value);
             slot->loaded = TextOf(*slot);
-            slot->unreadable = !readable;
-            if (!readable) MarkUnreadable(slot->control);
-        }
+            slot->unreadable = !row.readable;
+            if (!row.readable) MarkUnreadable(slot->control);
+        });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNoPrefix, e, className_ + "::SetControlsTextAndLoadObject");
     }

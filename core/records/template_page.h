@@ -14,6 +14,7 @@
 // an existing record.
 #include <wx/panel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,5 +132,20 @@ private:
 // that are not UTF-8, or control characters other than tab and line breaks, as a wrong key or
 // a damaged text gives.
 bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& value);
+
+// One row of a field query, deciphered: the field's name under the built-in key, the value
+// under the key the field is stored with (readable: see DecipherValue).
+struct FieldValue {
+    int fieldId;
+    std::string name;
+    std::string value;
+    bool readable;
+};
+// Runs a field query (columns field.name, object_data.object_id, object_data.value,
+// field.is_encrypted, field.field_id; the record id as its one parameter) on the current
+// database and hands over each row. Nothing for an empty database path. Database errors reach
+// the caller as CppSQLite3Exception.
+void ReadFieldValues(const char* query, int objectId,
+                     const std::function<void(const FieldValue&)>& onRow);
 
 }  // namespace vc
