@@ -2,6 +2,7 @@
 // fields written with their events, read-only records, values that do not decipher, the
 // contact's full name, Ctrl+Tab and the remembered size per template.
 #include "core/records/check_full_name_dlg.h"
+#include "core/records/edit_comments_dlg.h"
 #include "core/records/template_pages.h"
 #include "core/storage/event_log.h"
 #include "tests/records/record_fixture.h"
@@ -100,6 +101,55 @@ TEST_F(RecordDialogTest, ExistingWebFormWritesExactlyTheChangedField) {
     EXPECT_THAT(Changed(before, Stored(id)), ElementsAre(1, 5, 6));
     EXPECT_EQ(Value(id, 1), "My savings bank");
     EXPECT_THAT(DataChangedEvents(id), ElementsAre(1));
+}
+
+TEST_F(RecordDialogTest, APageThatFailsHalfWayWritesNothingAndKeepsTheDialogOpen) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Locked", "https://locked.example/");
+    const auto before = Stored(id);
+    // The field updates go through; the modification stamp, written last, is refused.
+    vc::CppSQLite3DB db;
+    db.Open(path_);
+    db.Execute(
+        "CREATE TRIGGER refuse_stamp BEFORE UPDATE ON object_data WHEN NEW.field_id = 5 "
+        "BEGIN SELECT RAISE(ABORT, 'stamp refused'); END;");
+    db.Close();
+    DialogDriver driver;
+    driver.OnMessage("CTemplateWebFormPgGeneral::SaveObject (page \"General\")", wxID_OK);
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        testsupport::SetText(Edit(dlg, 0, 1), "Unlocked");
+        testsupport::SetText(Edit(dlg, 0, 7), "a comment");
+        Click(FindById(&dlg, wxID_OK));
+        EXPECT_TRUE(dlg.IsShown()) << "the typed texts are still there to save or cancel";
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 1)), "Unlocked");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    const Run run = Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(run.result, 2);
+    EXPECT_EQ(run.dataChanged, 0);
+    EXPECT_EQ(Stored(id), before);
+    EXPECT_THAT(DataChangedEvents(id), IsEmpty());
+}
+
+TEST_F(RecordDialogTest, TheCommentsEditorEditsTheWebFormComment) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Notes", "https://notes.example/");
+    DialogDriver driver;
+    driver.OnDialog<vc::CEditCommentsDlg>([](vc::CEditCommentsDlg& dlg) {
+        EXPECT_EQ(testsupport::TextOf(FindById(&dlg, vc::CEditCommentsDlg::IDC_COMMENTS)),
+                  "line one");
+        testsupport::SetText(FindById(&dlg, vc::CEditCommentsDlg::IDC_COMMENTS),
+                             "line one\nline two");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        testsupport::SetText(Edit(dlg, 0, 7), "line one");
+        Click(FindById(&dlg, CTemplateWebFormPgGeneral::IDC_EDIT_COMMENTS));
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 7)), "line one\nline two");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(Value(id, 7), "line one\nline two");
 }
 
 TEST_F(RecordDialogTest, OkWithoutChangesWritesNothing) {
