@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/hyperlink.h>
 #include <wx/textctrl.h>
 
@@ -266,6 +267,35 @@ TEST_F(RecordDialogTest, ContactPagesStoreTheFullNameAndTheCommunicationFields) 
     EXPECT_EQ(Value(id, 37), "555-1234");
     // Name parts are not logged; the e-mail is.
     EXPECT_THAT(DataChangedEvents(id), ElementsAre(21));
+}
+
+TEST_F(RecordDialogTest, ABirthdayIsStoredAsAStampWithoutAnEvent) {
+    VC_REQUIRE_WX();
+    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue("05/17/1980 00:00:00", id, 33);  // anniversary, kept as it is
+    const auto before = Stored(id);
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        auto* anniversary = Find<wxDatePickerCtrl>(&dlg, 2071);
+        auto* birthday = Find<wxDatePickerCtrl>(&dlg, 2069);
+        ASSERT_TRUE(anniversary && birthday);
+        EXPECT_FALSE(birthday->GetValue().IsValid());
+        ASSERT_TRUE(anniversary->GetValue().IsValid());
+        EXPECT_EQ(anniversary->GetValue().GetYear(), 1980);
+        birthday->SetValue(wxDateTime(24, wxDateTime::Dec, 1975));
+        Click(FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Open(vc::kContactTemplate, id, false).dataChanged, 1);
+    EXPECT_THAT(Changed(before, Stored(id)), ElementsAre(5, 6, 34));
+    const std::string stored = Value(id, 34);
+    wxDateTime read;
+    wxString::const_iterator end;
+    ASSERT_TRUE(read.ParseFormat(wxString(stored), "%m/%d/%Y %H:%M:%S", &end)) << stored;
+    read.MakeFromUTC();
+    EXPECT_EQ(read.GetDay(), 24);
+    EXPECT_EQ(read.GetMonth(), wxDateTime::Dec);
+    EXPECT_EQ(read.GetYear(), 1975);
+    EXPECT_THAT(DataChangedEvents(id), IsEmpty());
 }
 
 TEST_F(RecordDialogTest, CheckFullNameStoresTheTitleAtOnceAndHandsBackTheName) {
