@@ -23,7 +23,7 @@ CChooseIconDlg::CChooseIconDlg(wxWindow* parent, wxImageList* images, int iconIn
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       iconIndex_(iconIndex) {
     icons_ = new wxListCtrl(this, IDC_ICONS, wxDefaultPosition, wxDefaultSize,
-                            wxLC_SMALL_ICON | wxLC_SINGLE_SEL);
+                            wxLC_LIST | wxLC_SINGLE_SEL);
     icons_->SetImageList(images, wxIMAGE_LIST_SMALL);
     const int count = images ? images->GetImageCount() - kUnofferedImages : 0;
     for (int i = 0; i < count; ++i) {

@@ -143,7 +143,7 @@ TEST(SmallDialogs, Screenshots) {
         EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/edit_comments.png"));
         Click(FindById(&dlg, wxID_CANCEL));
     });
-    int32_t index = 27;
+    int32_t index = 2;
     int32_t ok = 0;
     RunChooseIconDlg(&index, images.get(), 0, &ok);
     std::string comment = "First line\r\nSecond line";
