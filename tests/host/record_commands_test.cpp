@@ -8,8 +8,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -42,6 +51,40 @@ TEST(HostRecordCommands, RefuseWhatTheRecordDialogCannotOpen) {
         EXPECT_EQ(run.status, 1);
         EXPECT_THAT(run.err, HasSubstr(c.error));
     }
+}
+
+TEST(HostRecordCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the record dialog needs a display (xvfb-run)";
+    const std::string path = testsupport::MakeTempDir("record_key") + "/test.spm";
+    const std::string key = "a key nobody should read";
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key));
+    // The key is the administrator's password, so the logon is silent.
+    ASSERT_EQ(testsupport::RunHost({"user", "add", path, "keeper", key}).status, 0);
+    const int keeper = 2;
+
+    std::vector<std::string> all = {VC_BIN_DIR "/VaultCore", "new-webform", path, "--user",
+                                    std::to_string(keeper),  "--key",       key};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    std::string commandLine;
+    bool waiting = false;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        commandLine = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        if (commandLine.find(path) != std::string::npos &&
+            commandLine.find(key) == std::string::npos) {
+            waiting = true;
+            break;
+        }
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(waiting) << "command line: " << commandLine;
 }
 
 }  // namespace
