@@ -38,7 +38,6 @@ namespace fs = std::filesystem;
 constexpr const Setting& kShowKeyboard = SettingNamed("General", "showkeyboard");
 constexpr char kLastUserIdKey[] = "lastuserid";
 constexpr int kLastUserIdDefault = 1;
-constexpr char kShowPasswordKey[] = "showp";
 
 // Passes of the quiet wipes of the duress routine.
 constexpr int kDuressFilePasses = 3;
@@ -94,7 +93,6 @@ CLogOnDlg::CLogOnDlg(const std::string& dbPath)
       m_strDbPath(dbPath) {
     CreateControls();
     FillUserList();
-    ApplyShowPassword(GeneralSettings().GetInt(kShowPasswordKey, 0) != 0);
     ApplyKeyboard(ReadSettingInt(kShowKeyboard) != 0);
     UpdateCapsWarning();
     SetTitle(wxString::FromUTF8(std::string(kLogOnCaption) + " (" +
@@ -146,8 +144,10 @@ void CLogOnDlg::CreateControls() {
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 
     m_pKeyboard = new CLogOnKeyboard(
-        this, [this](const std::string& text) { InsertIntoPassword(text); },
-        [this] { FocusPassword(); });
+        this, {.text = [this](const std::string& text) { InsertIntoPassword(text); },
+               .modeChanged = [this] { FocusPassword(); },
+               .backspace = [this] { DeleteBeforeCaret(); },
+               .enter = [this] { OnOK(); }});
     // The keyboard is the lowest part of the window and takes exactly its share of the height,
     // so showing or hiding it grows or shrinks the window by that much.
     top->Add(m_pKeyboard, wxSizerFlags().Center().Border(
@@ -162,14 +162,9 @@ void CLogOnDlg::CreateControls() {
             ApplyKeyboard(show != 0);
         },
         ID_ONSCREEN_KEYBOARD);
+    // Plain display lasts for this dialog only: the master password is masked at every logon.
     Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            CIni settings = GeneralSettings();
-            const int plain = settings.GetInt(kShowPasswordKey, 0) == 0 ? 1 : 0;
-            settings.WriteInt(kShowPasswordKey, plain);
-            ApplyShowPassword(plain != 0);
-        },
+        wxEVT_MENU, [this](wxCommandEvent&) { ApplyShowPassword(passwordMasked()); },
         ID_SHOW_PASSWORD);
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F1 || event.GetModifiers() != wxMOD_NONE) {
@@ -290,12 +285,15 @@ void CLogOnDlg::ReportWrongPassword(bool writeEvent) {
     FocusPassword();
 }
 
+bool CLogOnDlg::passwordMasked() const {
+    return m_pPassword->HasFlag(wxTE_PASSWORD);
+}
+
 std::unique_ptr<wxMenu> CLogOnDlg::CreateOptionsMenu() const {
     auto menu = std::make_unique<wxMenu>();
     menu->AppendCheckItem(ID_ONSCREEN_KEYBOARD, kMenuOnScreenKeyboard)
         ->Check(ReadSettingInt(kShowKeyboard) != 0);
-    menu->AppendCheckItem(ID_SHOW_PASSWORD, kMenuShowPassword)
-        ->Check(GeneralSettings().GetInt(kShowPasswordKey, 0) != 0);
+    menu->AppendCheckItem(ID_SHOW_PASSWORD, kMenuShowPassword)->Check(!passwordMasked());
     return menu;
 }
 
@@ -305,16 +303,11 @@ void CLogOnDlg::OnOptions() {
     PopupMenu(menu.get());
 }
 
+// The window takes its natural size with or without the panel, so no control is ever squeezed.
 void CLogOnDlg::ApplyKeyboard(bool show) {
-    const wxSize size = GetSize();
-    if (show && !m_bKeyboardShown) {
-        m_pKeyboard->Show();
-        SetSize(size.x, size.y + CLogOnKeyboard::kKeyboardShare);
-    } else if (!show && m_bKeyboardShown) {
-        m_pKeyboard->Hide();
-        SetSize(size.x, size.y - CLogOnKeyboard::kKeyboardShare);
-    }
+    m_pKeyboard->Show(show);
     m_bKeyboardShown = show;
+    GetSizer()->SetSizeHints(this);
     Layout();
 }
 
@@ -348,6 +341,17 @@ void CLogOnDlg::InsertIntoPassword(const std::string& text) {
     const long caret = from + static_cast<long>(inserted.length());
     m_pPassword->SetSelection(caret, caret);
     m_pPassword->ShowPosition(caret);
+    FocusPassword();
+}
+
+// Deletes the selection, or else the character before the caret.
+void CLogOnDlg::DeleteBeforeCaret() {
+    long from = 0, to = 0;
+    m_pPassword->GetSelection(&from, &to);
+    if (from == to) from = to = m_pPassword->GetInsertionPoint();
+    if (from == to && from > 0) --from;
+    if (from < to) m_pPassword->Remove(from, to);
+    m_pPassword->SetSelection(from, from);
     FocusPassword();
 }
 

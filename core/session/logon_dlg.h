@@ -53,6 +53,7 @@ public:
     const std::string& masterKey() const { return m_strMasterKey; }
     int userId() const { return m_nUserId; }
     bool keyboardShown() const { return m_bKeyboardShown; }
+    bool passwordMasked() const;
     // The options menu as it would show now (check marks read the settings file).
     std::unique_ptr<wxMenu> CreateOptionsMenu() const;
 
@@ -74,6 +75,7 @@ private:
     void ApplyKeyboard(bool show);
     void ApplyShowPassword(bool plain);
     void InsertIntoPassword(const std::string& text);
+    void DeleteBeforeCaret();
     void FocusPassword();
     void UpdateCapsWarning();
     int FilterEvent(wxEvent& event) override;

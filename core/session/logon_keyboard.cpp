@@ -71,11 +71,9 @@ int CLogOnKeyboard::CharacterKeyId(int index) {
     return KeyAt(index).id;
 }
 
-CLogOnKeyboard::CLogOnKeyboard(wxWindow* parent, std::function<void(const std::string&)> onText,
-                               std::function<void()> onModeKey)
+CLogOnKeyboard::CLogOnKeyboard(wxWindow* parent, Actions actions)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE),
-      m_onText(std::move(onText)),
-      m_onModeKey(std::move(onModeKey)) {
+      m_actions(std::move(actions)) {
     int index = 0;
     for (int r = 0; r < 4; ++r) {
         const Row& row = kRows[r];
@@ -92,8 +90,6 @@ CLogOnKeyboard::CLogOnKeyboard(wxWindow* parent, std::function<void(const std::s
         {315, kLeft, 1, kRows[1].x - kLeft - 1},
         {319, row3End, 2, kRowRight - row3End},
         {317, row4End, 3, kRowRight - row4End},
-        {313, kLeft, 4, 3 * kPitch + 12},
-        {311, kLeft + 11 * kPitch - 12, 4, kRowRight - (kLeft + 11 * kPitch - 12)},
     };
     for (const BlankSpec& blank : blanks)
         AddKey(blank.id, "", blank.x, blank.row, blank.width)->Disable();
@@ -102,18 +98,26 @@ CLogOnKeyboard::CLogOnKeyboard(wxWindow* parent, std::function<void(const std::s
         ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             m_bCaps = !m_bCaps;
             Relabel();
-            if (m_onModeKey) m_onModeKey();
+            if (m_actions.modeChanged) m_actions.modeChanged();
         });
     AddKey(IDC_SHIFT, "Shift", kLeft, 3, kRows[3].x - kLeft - 1)
         ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             m_bShift = !m_bShift;
             Relabel();
-            if (m_onModeKey) m_onModeKey();
+            if (m_actions.modeChanged) m_actions.modeChanged();
         });
+    // The bottom row: Backspace, Space, Enter.
     const int spaceX = kLeft + 3 * kPitch + 13;
-    AddKey(IDC_SPACE, "Space", spaceX, 4, kLeft + 11 * kPitch - 13 - spaceX)
+    const int enterX = kLeft + 11 * kPitch - 12;
+    AddKey(IDC_BACKSPACE, "Backspace", kLeft, 4, spaceX - kLeft - 1)
         ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            if (m_onText) m_onText(" ");
+            if (m_actions.backspace) m_actions.backspace();
+        });
+    AddKey(IDC_SPACE, "Space", spaceX, 4, enterX - 1 - spaceX)
+        ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Type(" "); });
+    AddKey(IDC_ENTER, "Enter", enterX, 4, kRowRight - enterX)
+        ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            if (m_actions.enter) m_actions.enter();
         });
 
     const wxSize size(kRowRight + kLeft + 2, kPanelHeight);
@@ -129,7 +133,12 @@ wxButton* CLogOnKeyboard::AddKey(int id, const char* caption, int x, int row, in
 void CLogOnKeyboard::OnCharacterKey(int index) {
     const KeySpec& key = KeyAt(index);
     const std::string caption = shiftedCaptions() ? key.shifted : key.plain;
-    if (m_onText) m_onText(caption == "&&" ? "&" : caption);
+    Type(caption == "&&" ? "&" : caption);
+}
+
+// Hands `text` to the dialog; a one-shot Shift is used up by it.
+void CLogOnKeyboard::Type(const std::string& text) {
+    if (m_actions.text) m_actions.text(text);
     if (m_bShift) {
         m_bShift = false;
         Relabel();

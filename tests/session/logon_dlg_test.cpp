@@ -12,6 +12,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -273,10 +274,10 @@ TEST_F(Duress, AFourCharacterDuressPasswordNeverActs) {
     EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "Wrong password"), Pair(1, "Cancel")));
 }
 
-TEST_F(LogOnDialog, KeyboardKeysInsertTheirCaptionsWithShiftForOneKeyAndCapsUntilReleased) {
+TEST_F(LogOnDialog, KeyboardKeysTypeWithShiftForOneKeyCapsUntilReleasedAndEditTheText) {
     GeneralSettings().WriteInt("showkeyboard", 1);
     ts::DialogDriver driver;
-    RunDialog(
+    const int result = RunDialog(
         path_,
         [](CLogOnDlg& dlg) {
             ASSERT_TRUE(dlg.keyboardShown());
@@ -304,9 +305,33 @@ TEST_F(LogOnDialog, KeyboardKeysInsertTheirCaptionsWithShiftForOneKeyAndCapsUnti
             EXPECT_EQ(ts::TextOf(password), "A1az ");
             EXPECT_EQ(password->GetInsertionPoint(), 4);
             EXPECT_EQ(wxWindow::FindFocus(), password);
-            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+
+            // Space uses up a one-shot Shift like any character key.
+            password->SetInsertionPointEnd();
+            Press(dlg, CLogOnKeyboard::IDC_SHIFT);
+            Press(dlg, CLogOnKeyboard::IDC_SPACE);
+            Press(dlg, Key("q"));
+            EXPECT_EQ(ts::TextOf(password), "A1az  q");
+
+            // Backspace removes the character before the caret, or the selection.
+            password->SetInsertionPoint(2);
+            Press(dlg, CLogOnKeyboard::IDC_BACKSPACE);
+            EXPECT_EQ(ts::TextOf(password), "Aaz  q");
+            EXPECT_EQ(password->GetInsertionPoint(), 1);
+            password->SetSelection(2, 5);
+            Press(dlg, CLogOnKeyboard::IDC_BACKSPACE);
+            EXPECT_EQ(ts::TextOf(password), "Aaq");
+            password->SetInsertionPoint(0);
+            Press(dlg, CLogOnKeyboard::IDC_BACKSPACE);  // nothing before the caret
+            EXPECT_EQ(ts::TextOf(password), "Aaq");
+            EXPECT_EQ(wxWindow::FindFocus(), password);
+
+            // Enter logs on as OK does.
+            ts::SetText(password, kAdminPassword);
+            Press(dlg, CLogOnKeyboard::IDC_ENTER);
         },
         driver);
+    EXPECT_EQ(result, wxID_OK);
 }
 
 TEST_F(LogOnDialog, OnScreenKeyboardTogglesThePanelByItsHeightAndIsRemembered) {
@@ -339,7 +364,7 @@ TEST_F(LogOnDialog, OnScreenKeyboardTogglesThePanelByItsHeightAndIsRemembered) {
         driver);
 }
 
-TEST_F(LogOnDialog, ShowPasswordUnmasksTheTypedTextAndIsRemembered) {
+TEST_F(LogOnDialog, ShowPasswordUnmasksTheTypedTextForThisLogonOnly) {
     ts::DialogDriver driver;
     RunDialog(
         path_,
@@ -355,20 +380,63 @@ TEST_F(LogOnDialog, ShowPasswordUnmasksTheTypedTextAndIsRemembered) {
             EXPECT_EQ(ts::TextOf(Password(dlg)), "s3cret");
             EXPECT_TRUE(MenuChecked(dlg, CLogOnDlg::ID_SHOW_PASSWORD));
             EXPECT_EQ(wxWindow::FindFocus(), Password(dlg));
+            ChooseMenu(dlg, CLogOnDlg::ID_SHOW_PASSWORD);
+            EXPECT_TRUE(Password(dlg)->HasFlag(wxTE_PASSWORD));
+            EXPECT_FALSE(MenuChecked(dlg, CLogOnDlg::ID_SHOW_PASSWORD));
+            ChooseMenu(dlg, CLogOnDlg::ID_SHOW_PASSWORD);  // left plain when closing
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         },
         driver);
-    EXPECT_EQ(GeneralSettings().GetInt("showp", 0), 1);
+    // The next logon starts masked, even with the old setting asking for plain text.
+    ResetLogonSettings(1, 0, 1);
     RunDialog(
         path_,
         [](CLogOnDlg& dlg) {
-            EXPECT_FALSE(Password(dlg)->HasFlag(wxTE_PASSWORD));
-            ChooseMenu(dlg, CLogOnDlg::ID_SHOW_PASSWORD);
             EXPECT_TRUE(Password(dlg)->HasFlag(wxTE_PASSWORD));
+            EXPECT_FALSE(MenuChecked(dlg, CLogOnDlg::ID_SHOW_PASSWORD));
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         },
         driver);
-    EXPECT_EQ(GeneralSettings().GetInt("showp", 1), 0);
+}
+
+// Every control gets at least the height it asks for, and the keyboard's lowest row lies
+// inside the window: nothing is squeezed into a strip or cut off.
+void ExpectNothingSqueezed(CLogOnDlg& dlg) {
+    for (int id : {int(wxID_OK), int(wxID_CANCEL), int(CLogOnDlg::IDC_PASSWORD)}) {
+        wxWindow* control = ts::FindById(&dlg, id);
+        EXPECT_GE(control->GetSize().y, control->GetBestSize().y) << "control " << id;
+    }
+    EXPECT_GE(dlg.GetClientSize().y, dlg.GetSizer()->GetMinSize().y);
+    if (!dlg.keyboardShown()) return;
+    for (int id : {int(CLogOnKeyboard::IDC_SPACE), int(CLogOnKeyboard::IDC_ENTER)}) {
+        wxWindow* key = ts::FindById(&dlg, id);
+        const wxRect inDialog(dlg.ScreenToClient(key->GetScreenPosition()), key->GetSize());
+        EXPECT_TRUE(wxRect(dlg.GetClientSize()).Contains(inDialog)) << "key " << id;
+        EXPECT_LE(key->GetRect().GetBottom(), key->GetParent()->GetClientSize().y) << "key " << id;
+    }
+}
+
+TEST_F(LogOnDialog, LaysOutAtItsNaturalSizeWithAndWithoutTheKeyboard) {
+    ts::DialogDriver driver;
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        GeneralSettings().WriteInt("showkeyboard", shown);
+        RunDialog(
+            path_,
+            [shown](CLogOnDlg& dlg) {
+                ts::Pump(200);
+                ExpectNothingSqueezed(dlg);
+                if (const char* out = std::getenv("VC_SCREENSHOT_DIR"))
+                    ts::SaveScreenshot(&dlg, std::string(out) + "/logon_dialog_keyboard" +
+                                                 std::to_string(shown) + ".png");
+                ChooseMenu(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD);
+                ts::Pump(200);
+                ExpectNothingSqueezed(dlg);
+                ChooseMenu(dlg, CLogOnDlg::ID_ONSCREEN_KEYBOARD);
+                ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+            },
+            driver);
+    }
 }
 
 TEST_F(LogOnDialog, TheCapsLockWarningFollowsTheCapsLockKey) {
@@ -425,6 +493,7 @@ TEST_F(LogOnDialog, Screenshot) {
             Press(dlg, CLogOnKeyboard::IDC_SHIFT);
             Press(dlg, Key("p"));
             Press(dlg, Key("4"));
+            dlg.Move(0, 0);  // a known place: the grab is taken where wx thinks the window is
             ts::Pump(300);
             EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/logon_dialog.png"));
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
