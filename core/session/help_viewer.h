@@ -1,6 +1,6 @@
 #pragma once
 // The library's help viewer: wx's HTML help controller, with a help window that may be closed
-// at any moment.
+// at any moment, showing its pages as HTML whatever MIME type the system gives ".htm".
 //
 // Shown while a modal dialog runs (F1 in the logon dialog), the help window takes the input for
 // itself by running a modal loop of its own, and wx still uses the window when that loop ends.
@@ -13,7 +13,7 @@ namespace vc {
 
 class CHelpViewer : public wxHtmlHelpController {
 public:
-    CHelpViewer() : wxHtmlHelpController(wxHF_DEFAULT_STYLE) {}
+    CHelpViewer();
 
 protected:
     wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override;

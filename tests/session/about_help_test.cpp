@@ -27,7 +27,7 @@ TEST(AboutBoxTest, ShowsTheVersionsOfTheHostProgramAndTheToolbar) {
     driver.OnDialog<vc::CAboutDlg>([](vc::CAboutDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "About Zorvane Vidazave Dodazid");
         EXPECT_EQ(TextOf(FindByName(&dlg, "productName")), "Zorvane Vidazave Dodazid");
-        EXPECT_EQ(TextOf(FindByName(&dlg, "toolbarName")), "Internet Explorer Toolbar");
+        EXPECT_EQ(TextOf(FindByName(&dlg, "toolbarName")), "Browser Toolbar");
         platform::FileVersion host;
         ASSERT_TRUE(platform::ReadVersionNote(vc::LibraryFolder() + vc::kHostFileName, &host));
         EXPECT_EQ(TextOf(FindByName(&dlg, "hostVersion")),
@@ -74,8 +74,13 @@ TEST(OpenHelpFileTest, OpensTheHelpBookAtTheContext) {
         wxHtmlHelpFrame* frame = vc::TheApp().Help().GetFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->IsShown());
-        EXPECT_TRUE(frame->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage().EndsWith(c.page))
-            << frame->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+        wxHtmlWindow* page = frame->GetHelpWindow()->GetHtmlWindow();
+        EXPECT_TRUE(page->GetOpenedPage().EndsWith(c.page)) << page->GetOpenedPage();
+        // The page itself, not its HTML source (systems that file .htm under XHTML).
+        const std::string shown = page->ToText().Strip(wxString::both).utf8_string();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_NE(shown.front(), '<') << shown.substr(0, 80);
+        EXPECT_EQ(shown.find("</"), std::string::npos) << shown.substr(0, 80);
     }
     EXPECT_EQ(OpenHelpFile(4242), 0);  // no such context
     vc::TheApp().Help().GetFrame()->Close(true);
