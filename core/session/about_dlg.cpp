@@ -32,8 +32,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const std::string& folder)
     grid->Add(AddLabel(kProductName, "productName", true), wxSizerFlags().CenterVertical());
     grid->Add(AddLabel(VersionLine(folder + kHostFileName), "hostVersion", false),
               wxSizerFlags().CenterVertical());
-    grid->Add(AddLabel("Internet Explorer Toolbar", "toolbarName", true),
-              wxSizerFlags().CenterVertical());
+    grid->Add(AddLabel("Browser Toolbar", "toolbarName", true), wxSizerFlags().CenterVertical());
     grid->Add(AddLabel(VersionLine(folder + kToolbarFileName), "toolbarVersion", false),
               wxSizerFlags().CenterVertical());
 

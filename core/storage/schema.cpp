@@ -342,7 +342,7 @@ const std::vector<FieldDef>& Fields() {
 const std::vector<FolderDef>& Folders() {
     static const std::vector<FolderDef> kFolders = {
         {1, "My Database", std::nullopt, std::nullopt, 1, 0, 1},
-        {2, "Recycle Bin", 1, 0, 1, 7, 1},
+        {2, "Trash", 1, 0, 1, 7, 1},
         {3, "Search Results", 1, 0, 1, 0, 0},
         {4, "Bookmarks", 1, 0, 1, 0, 0},
         {5, "Recently Opened", 1, 0, 1, 0, 0},
