@@ -206,7 +206,8 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
     return true;
 }
 
-void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
+std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document) {
+    std::vector<WebFormField> fields;
     std::vector<PageForm> forms = ReadForms(document);
     DuplicateNumbering numbering;
     for (const PageForm& form : forms) {
@@ -215,9 +216,15 @@ void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
             if (!TakesPart(control)) continue;
             const std::string name = numbering.Number(control.name, control.type);
             if (std::optional<std::string> value = CaptureValue(form, control, radioPositions))
-                InsertCustomField(formId, *value, name, control.type, 1, 0);
+                fields.push_back({name, std::move(*value), control.type});
         }
     }
+    return fields;
+}
+
+void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
+    for (const WebFormField& field : ReadPageFields(document))
+        InsertCustomField(formId, field.value, field.name, field.type, 1, 0);
 }
 
 }  // namespace vc

@@ -9,10 +9,12 @@
 // element. A radio button stands for its group: its stored value is the 1-based position of the
 // checked input among the form's inputs of the same name, "-1" when none is checked. A checkbox
 // is stored as "1" or "0".
+#include "core/webforms/web_form_store.h"
 #include "platform/browser/browser_interfaces.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vc {
 
@@ -24,6 +26,11 @@ namespace vc {
 // submitted; the result is then false.
 bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::string& dbPath,
               const std::string& masterKey, bool submit);
+
+// The page's elements that take part, as the web fields they are stored as: numbered name,
+// value and type, in the order of the page. A radio button without a value is left out; an
+// element whose name or type cannot be read is skipped.
+std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document);
 
 // Stores every element that takes part as a web field of record `formId` (InsertCustomField,
 // with the session's database path and master key). A radio button without a value is left

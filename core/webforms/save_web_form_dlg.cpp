@@ -21,6 +21,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <tuple>
+
 namespace vc {
 namespace {
 
@@ -59,9 +61,24 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_DATE)), wxLIST_FORMAT_LEFT, kDateWidth);
     FillFormsList();
 
+    // What Save keeps: the address, and the user name of the login (the password never shows).
+    auto* stored = new wxFlexGridSizer(2, wxSize(8, 4));
+    stored->AddGrowableCol(1);
+    const std::string userName = WebFormUserName(page_.fields);
+    for (const auto& [id, caption, value] :
+         {std::tuple{int(IDC_ADDRESS), "Address:", page_.url},
+          std::tuple{int(IDC_USER_NAME), "User name:", userName.empty() ? "(none)" : userName}}) {
+        stored->Add(new wxStaticText(this, wxID_ANY, caption));
+        auto* text = new wxStaticText(this, id, Wx(value), wxDefaultPosition, wxDefaultSize,
+                                      wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+        text->SetToolTip(Wx(value));
+        stored->Add(text, wxSizerFlags().Expand());
+    }
+
     auto* top = new wxBoxSizer(wxVERTICAL);
     const wxSizerFlags label = wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 8);
     const wxSizerFlags box = wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, 8);
+    top->Add(stored, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 8));
     top->Add(new wxStaticText(this, 2005, "&Name"), label);
     top->Add(name_, box);
     top->Add(new wxStaticText(this, 2006, "&Folder"), label);
@@ -135,14 +152,14 @@ bool CSaveWebFormDlg::SaveNew() {
     if (folderId < 0) folderId = kRootFolder;
     const int formId = CreateWebFormRecord(name_->GetValue().utf8_string(), page_.url, folderId);
     if (formId < 0) return false;
-    CaptureWebFormFields(formId, page_.browser, page_.fields);
+    CaptureWebFormFields(formId, page_.fields);
     return true;
 }
 
 void CSaveWebFormDlg::Overwrite(long row) {
     const int formId = static_cast<int>(forms_->GetItemData(row));
     RestampWebFormRecord(formId, page_.url);
-    CaptureWebFormFields(formId, page_.browser, page_.fields);
+    CaptureWebFormFields(formId, page_.fields);
 }
 
 void CSaveWebFormDlg::OnOK(wxCommandEvent&) {

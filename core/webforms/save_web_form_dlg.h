@@ -2,6 +2,7 @@
 // CSaveWebFormDlg, "Save Web Form": saves the page the user is looking at as a web form. The
 // user names the form (the page title and the page's host are offered), picks the folder it
 // goes into, or picks one of the forms already stored for the page's host to overwrite it.
+// The address and the user name that will be stored are shown (the password never is).
 //
 // OK with no form picked creates a new web-form record, captures the page into it and ends the
 // dialog with wxID_OK. OK (or a double click) on a stored form asks before overwriting it; Yes
@@ -14,7 +15,6 @@
 // Opening the dialog records the database path, master key and user id in the session values;
 // the rights and log settings are the session's.
 #include "core/webforms/web_form_store.h"
-#include "platform/browser/browser_interfaces.h"
 
 #include <wx/dialog.h>
 
@@ -35,17 +35,21 @@ class CFolderComboBox;
 class CSaveWebFormDlg : public wxDialog {
 public:
     inline static constexpr int IDD = 2005;
-    enum ControlId : int { IDC_FOLDER = 2002, IDC_FORMS = 2004, IDC_NAME = 2008 };
+    enum ControlId : int {
+        IDC_FOLDER = 2002,
+        IDC_FORMS = 2004,
+        IDC_NAME = 2008,
+        IDC_ADDRESS = 2010,
+        IDC_USER_NAME = 2011,
+    };
     // The list menu's commands (wx menu ids stay below 32768).
     enum CommandId : int { ID_FORM_OPEN = wxID_OPEN, ID_FORM_DELETE = wxID_DELETE };
 
-    // The page to save: its title and address, and its inputs, read from `browser` when there
-    // is one, else taken from `fields`. Neither is kept beyond the dialog's life.
+    // The page to save: its title, address and inputs (as ReadPageFields gives them).
     struct Page {
         std::string title;
         std::string url;
-        platform::IWebBrowser2* browser = nullptr;
-        const std::vector<WebFormField>* fields = nullptr;
+        std::vector<WebFormField> fields;
     };
 
     CSaveWebFormDlg(wxWindow* parent, Page page, const std::string& dbPath,

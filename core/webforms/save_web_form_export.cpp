@@ -4,9 +4,19 @@
 #include "core/storage/session.h"
 #include "core/tools/dialog_parent.h"
 #include "core/webforms/save_web_form_dlg.h"
+#include "core/webforms/web_form_capture.h"
+#include "platform/message_box.h"
 #include "platform/wx_init.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr char kSaveWebFormCaption[] = "Save Web Form";
+constexpr char kNoFormOnPage[] =
+    "This page has no form to save. Open the page with the login form and try again.";
+
+}  // namespace
 
 extern "C" void RunSaveWebForm(int32_t* result, std::string pageTitle, std::string pageUrl,
                                std::string dbPath, std::string masterKey, int32_t userId,
@@ -19,9 +29,21 @@ extern "C" void RunSaveWebForm(int32_t* result, std::string pageTitle, std::stri
         current = {};
         if (rights != nullptr) std::copy(rights, rights + vc::kRightsCount, current.begin());
         vc::Session().logSettings = vc::LoadLogSettings(dbPath, masterKey);
+        std::vector<vc::WebFormField> inputs;
+        if (browser != nullptr)
+            inputs = vc::ReadBrowserFields(*browser);
+        else if (fields != nullptr)
+            inputs = *fields;
+        // A page without inputs would be stored as an empty web form that fills nothing.
+        if (inputs.empty()) {
+            platform::ShowMessageBox(kNoFormOnPage, kSaveWebFormCaption,
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
+            *result = 2;
+            return;
+        }
         vc::CSaveWebFormDlg dlg(vc::DialogParent(),
-                                {std::move(pageTitle), std::move(pageUrl), browser, fields}, dbPath,
-                                masterKey, userId);
+                                {std::move(pageTitle), std::move(pageUrl), std::move(inputs)},
+                                dbPath, masterKey, userId);
         *result = dlg.ShowModal() == wxID_OK ? 1 : 2;
     } catch (...) {
         // nothing crosses the export

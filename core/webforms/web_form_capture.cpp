@@ -6,7 +6,7 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/webforms/form_matching.h"
-#include "core/webforms/web_form_exports.h"
+#include "core/webforms/page_forms.h"
 #include "platform/browser/url.h"
 #include "platform/message_box.h"
 
@@ -58,6 +58,13 @@ void RollBack(CppSQLite3DB& db) {
     }
 }
 
+// The deleted-records folder of databases made on Windows is stored as "Recycle Bin"; here
+// it is the Trash. A folder of the user's own keeps whatever name it was given.
+std::string DisplayedFolderName(std::string name, bool systemFolder) {
+    if (systemFolder && name == "Recycle Bin") return "Trash";
+    return name;
+}
+
 }  // namespace
 
 std::vector<FolderEntry> LoadUserFolders() {
@@ -82,7 +89,8 @@ std::vector<FolderEntry> LoadUserFolders() {
              !q.AtEnd(); q.Next()) {
             FolderRow row;
             row.entry.folderId = q.GetInt("folder_id");
-            row.entry.name = builtIn.DecryptString(q.GetText("name"));
+            row.entry.name = DisplayedFolderName(builtIn.DecryptString(q.GetText("name")),
+                                                 q.GetInt("no_move") != 0);
             row.entry.iconOpen = q.GetInt("icon_open");
             row.entry.iconClose = q.GetInt("icon_close");
             if (!q.IsNull("parent_id")) row.parentId = q.GetInt("parent_id");
@@ -203,18 +211,30 @@ void RestampWebFormRecord(int formId, const std::string& pageUrl) {
     SetObjectFieldValue(std::to_string(Session().userId), formId, kFieldModifier);
 }
 
-void CaptureWebFormFields(int formId, platform::IWebBrowser2* browser,
-                          const std::vector<WebFormField>* fields) {
-    if (browser != nullptr) {
-        GetWebFormData(browser, formId, 0, Session().databasePath, Session().masterKey, 0);
-        return;
-    }
-    if (fields == nullptr) return;
+std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser) {
+    platform::ComPtr<platform::IUnknown> document;
+    platform::ComPtr<platform::IHTMLDocument2> html;
+    if (platform::FAILED(browser.get_Document(document.ReleaseAndGetAddressOf())) || !document ||
+        platform::FAILED(document.As(&html)) || !html)
+        return {};
+    return ReadPageFields(*html.Get());
+}
+
+void CaptureWebFormFields(int formId, const std::vector<WebFormField>& fields) {
     // The first failure ends the capture: its box has been shown, and on failing storage every
     // later field would only fail again with a box of its own. A new capture of the page
     // completes the record (stored fields are updated, missing ones added).
-    for (const WebFormField& field : *fields)
+    for (const WebFormField& field : fields)
         if (InsertCustomField(formId, field.value, field.name, field.type, 1, 0) < 0) return;
+}
+
+std::string WebFormUserName(const std::vector<WebFormField>& fields) {
+    std::string first;
+    for (const WebFormField& field : fields) {
+        if (field.type == "password") return first;
+        if (first.empty() && (field.type == "text" || field.type == "email")) first = field.value;
+    }
+    return first;
 }
 
 bool DeleteWebFormRecord(int formId, const std::string& name) {

@@ -48,11 +48,19 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
 // Its name and folder stay.
 void RestampWebFormRecord(int formId, const std::string& pageUrl);
 
-// Stores the page's inputs as web fields of the record: from `browser` when there is one (see
-// GetWebFormData), else from `fields` in order, stopping at the first field that fails (its
-// box has been shown). Fields already stored are updated, missing ones added; none are removed.
-void CaptureWebFormFields(int formId, platform::IWebBrowser2* browser,
-                          const std::vector<WebFormField>* fields);
+// The inputs of the page `browser` shows, as they would be stored (see ReadPageFields); empty
+// when the page has none or cannot be read.
+std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser);
+
+// Stores `fields` as web fields of the record, in order, stopping at the first field that
+// fails (its box has been shown). Fields already stored are updated, missing ones added; none
+// are removed.
+void CaptureWebFormFields(int formId, const std::vector<WebFormField>& fields);
+
+// The user name a web form made of `fields` logs in with: the first non-empty text or e-mail
+// input before the first password input (or anywhere, when there is no password input). ""
+// when there is none.
+std::string WebFormUserName(const std::vector<WebFormField>& fields);
 
 // Deletes the record (the database's triggers remove its data, settings and files) and writes a
 // Delete-object event naming it. False after a database error (shown in the error box); then

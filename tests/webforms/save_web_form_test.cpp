@@ -17,6 +17,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -85,6 +86,10 @@ TEST_F(SaveWebFormTest, SavesTheShownPageAsANewFormForEveryUser) {
     testsupport::DemoSite site;
     Exec("INSERT INTO user (name, check_string) VALUES (?, 'x')", {vc::EncryptPlain("Bob")});
     const int bob = Query("SELECT user_id FROM user WHERE name = ?", {vc::EncryptPlain("Bob")});
+    // The deleted-records folder as databases made on Windows store it, and a user's own
+    // folder that happens to bear that name.
+    Exec("UPDATE folder SET name = ? WHERE folder_id IN (2, 16)",
+         {vc::EncryptPlain("Recycle Bin")});
     ASSERT_TRUE(Show(site.Url("/login")));
     Element<platform::IHTMLInputElement>("username")->put_value("alice");
     Element<platform::IHTMLInputElement>("password")->put_value("s3cret");
@@ -92,6 +97,12 @@ TEST_F(SaveWebFormTest, SavesTheShownPageAsANewFormForEveryUser) {
     DialogDriver driver;
     driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Save Web Form");
+        // What will be stored: the address and the user name, never the password.
+        EXPECT_EQ(testsupport::TextOf(testsupport::FindById(&dlg, CSaveWebFormDlg::IDC_ADDRESS)),
+                  site.Url("/login"));
+        EXPECT_EQ(testsupport::TextOf(testsupport::FindById(&dlg, CSaveWebFormDlg::IDC_USER_NAME)),
+                  "alice");
+        EXPECT_EQ(testsupport::FindByLabel(&dlg, "s3cret"), nullptr);
         auto* name = Find<wxComboBox>(&dlg, CSaveWebFormDlg::IDC_NAME);
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(name->GetCount(), 2u);
@@ -111,7 +122,13 @@ TEST_F(SaveWebFormTest, SavesTheShownPageAsANewFormForEveryUser) {
         EXPECT_EQ(folders->IndentOf(personal), 1);
         EXPECT_EQ(folders->IndentOf(personal + 1), 2);
         EXPECT_EQ(folders->FindString("Search Results"), wxNOT_FOUND);  // hidden folder
+        EXPECT_NE(folders->FindString("Trash"), wxNOT_FOUND);
+        EXPECT_NE(folders->FindString("Recycle Bin"), wxNOT_FOUND);  // the user's own folder
 
+        if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
+            dlg.Move(0, 0);
+            testsupport::SaveScreenshot(&dlg, std::string(out) + "/save_web_form.png");
+        }
         testsupport::SetText(name, "My bank");
         testsupport::Choose(folders, "Finance");
         Click(testsupport::FindById(&dlg, wxID_OK));
@@ -222,7 +239,8 @@ TEST_F(SaveWebFormTest, DeletesFromTheListOnlyWithTheRight) {
             }
             Click(testsupport::FindById(&dlg, wxID_CANCEL));
         });
-        EXPECT_EQ(Save("Mail", "https://mail.example.org/", nullptr, nullptr, rights), 2);
+        const std::vector<vc::WebFormField> page = {{"user", "u", "text"}};
+        EXPECT_EQ(Save("Mail", "https://mail.example.org/", nullptr, &page, rights), 2);
 
         EXPECT_EQ(Query("SELECT count(*) FROM object WHERE object_id = ?", {first}),
                   allowed ? 0 : 1);
@@ -233,6 +251,39 @@ TEST_F(SaveWebFormTest, DeletesFromTheListOnlyWithTheRight) {
                         {first, vc::EncryptPlain(vc::EventKindText(vc::kEventDeleteObject))}),
                   allowed ? 1 : 0);
         Exec("DELETE FROM object");
+    }
+}
+
+// A page without inputs is not saved as an empty web form: the user is told and nothing is
+// stored, whether the page comes from the browser or as a list of fields.
+TEST_F(SaveWebFormTest, APageWithoutAFormIsReportedAndNothingIsStored) {
+    VC_REQUIRE_WX();
+    testsupport::DemoSite site;
+    ASSERT_TRUE(Show(site.Url("/welcome?user=alice")));
+    const int objectsBefore = Query("SELECT count(*) FROM object");
+    const std::vector<vc::WebFormField> none;
+    DialogDriver driver;
+    driver.OnMessage("This page has no form to save.").OnMessage("This page has no form to save.");
+    EXPECT_EQ(Save("Demo Site", site.Url("/welcome?user=alice"), browser_.Get()), 2);
+    EXPECT_EQ(Save("Demo Site", site.Url("/welcome?user=alice"), nullptr, &none), 2);
+    driver.Verify();
+    EXPECT_EQ(Query("SELECT count(*) FROM object"), objectsBefore);
+}
+
+// The user name shown is the login's: the first filled text or e-mail input before the
+// password.
+TEST(WebFormUserName, IsTheFirstFilledTextInputBeforeThePassword) {
+    using F = vc::WebFormField;
+    struct Case {
+        std::vector<F> fields;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{{"q", "", "text"}, {"login", "alice", "email"}, {"pw", "x", "password"}}, "alice"},
+             {{{"pw", "x", "password"}, {"search", "shoes", "text"}}, ""},
+             {{{"remember", "1", "checkbox"}, {"user", "bob", "text"}}, "bob"},
+             {{}, ""}}) {
+        EXPECT_EQ(vc::WebFormUserName(c.fields), c.expected);
     }
 }
 
@@ -317,7 +368,7 @@ TEST_F(SaveWebFormFaults, TheCaptureSurvivesADiskFaultAtEveryPosition) {
         return [formId, &fields, count](std::vector<std::string>& messages) {
             const std::vector<vc::WebFormField> first(fields.begin(), fields.begin() + count);
             testsupport::MessageRecorder boxes;
-            vc::CaptureWebFormFields(formId, nullptr, &first);
+            vc::CaptureWebFormFields(formId, first);
             messages = boxes.texts();
             return messages.empty();
         };
