@@ -58,6 +58,7 @@ inline constexpr Setting kSettings[] = {
     {"PwdGen", "m_bUpperCase",         SettingType::Integer, 1, "", SettingScope::Tools},
     {"PwdGen", "m_bNumber",            SettingType::Integer, 1, "", SettingScope::Tools},
     {"PwdGen", "m_bSpecial",           SettingType::Integer, 0, "", SettingScope::Tools},
+    {"PwdGen", "clearclipboard",       SettingType::Integer, 10, "", SettingScope::Tools},
     // clang-format on
 };
 

@@ -4,13 +4,13 @@
 #include "core/options/settings_file.h"
 #include "core/tools/dialog_parent.h"
 #include "core/tools/password_generator.h"
+#include "core/tools/secret_clipboard.h"
 #include "core/tools/tool_icons.h"
 #include "platform/wx_init.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -32,6 +32,10 @@ constexpr const Setting& kLowerSetting = SettingNamed("PwdGen", "m_bLowerCase");
 constexpr const Setting& kUpperSetting = SettingNamed("PwdGen", "m_bUpperCase");
 constexpr const Setting& kNumberSetting = SettingNamed("PwdGen", "m_bNumber");
 constexpr const Setting& kSpecialSetting = SettingNamed("PwdGen", "m_bSpecial");
+// Seconds after which a copied password leaves the clipboard; 0 keeps it there.
+constexpr const Setting& kClearClipboardSetting = SettingNamed("PwdGen", "clearclipboard");
+// Shorter passwords are flagged as easy to guess.
+constexpr int kShortLength = 8;
 
 std::string Key(const Setting& setting) {
     return std::string(setting.key);
@@ -95,6 +99,11 @@ void CPasswordGeneratorDlg::CreateControls() {
         m_pLength->SetValue(wxString::Format("%d", event.GetPosition()));  // sends wxEVT_TEXT
     });
     m_pStrength = new wxStaticText(this, IDC_STRENGTH, "");
+    m_pShortWarning = new wxStaticText(this, IDC_SHORT_WARNING,
+                                       wxString::Format("Passwords shorter than %d characters "
+                                                        "are easy to guess.",
+                                                        kShortLength));
+    m_pShortWarning->SetForegroundColour(wxColour(178, 34, 34));
     auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
     lengthRow->Add(new wxStaticText(this, wxID_ANY, "Length:"), wxSizerFlags().CentreVertical());
     lengthRow->AddSpacer(6);
@@ -105,6 +114,8 @@ void CPasswordGeneratorDlg::CreateControls() {
 
     m_pPassword = new wxComboBox(this, IDC_PASSWORD, "", wxDefaultPosition, wxSize(260, -1), 0,
                                  nullptr, wxCB_DROPDOWN);
+    // Monospaced, so that look-alike characters (l, 1, I; O, 0) can be told apart.
+    m_pPassword->SetFont(wxFontInfo(GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     m_pPassword->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         m_strPassword = m_pPassword->GetStringSelection().utf8_string();
     });
@@ -137,6 +148,8 @@ void CPasswordGeneratorDlg::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(contains, wxSizerFlags().Expand().Border());
     top->Add(lengthRow, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
+    top->Add(m_pShortWarning,
+             wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP).ReserveSpaceEvenIfHidden());
     top->Add(passwordRow, wxSizerFlags().Expand().Border());
     top->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     SetSizer(top);
@@ -159,10 +172,13 @@ void CPasswordGeneratorDlg::LoadSettings() {
     WriteControls();
 }
 
+// Classes that give no characters at all are not kept: the next opening starts from the
+// classes last saved rather than from a dialog that cannot generate.
 void CPasswordGeneratorDlg::SaveSettings() {
     ReadControls();
     CIni ini(m_strSettingsFile, kSection);
     ini.WriteString(Key(kLengthSetting), m_strLength);
+    if (!AnyClass()) return;
     ini.WriteInt(Key(kLowerSetting), m_bLowerCase);
     ini.WriteInt(Key(kUpperSetting), m_bUpperCase);
     ini.WriteInt(Key(kNumberSetting), m_bNumber);
@@ -190,9 +206,12 @@ void CPasswordGeneratorDlg::WriteControls() {
         m_pPassword->ChangeValue(FromUtf8(m_strPassword));
 }
 
+bool CPasswordGeneratorDlg::AnyClass() const {
+    return m_bUpperCase || m_bLowerCase || m_bNumber || m_bSpecial;
+}
+
 void CPasswordGeneratorDlg::UpdateGenerateButton() {
-    const bool anyClass = m_bUpperCase || m_bLowerCase || m_bNumber || m_bSpecial;
-    m_pGenerate->Enable(anyClass && m_strLength != "0");
+    m_pGenerate->Enable(AnyClass() && m_strLength != "0");
 }
 
 // The strength is what the pool really gives: floor(length x log2(pool size)) bits.
@@ -202,6 +221,8 @@ void CPasswordGeneratorDlg::UpdateStrength() {
     m_strStrength =
         std::to_string(PasswordStrengthBits(LeadingNumber(m_strLength), pool.size())) + " bit";
     m_pStrength->SetLabel(FromUtf8(m_strStrength));
+    const int length = LeadingNumber(m_strLength);
+    m_pShortWarning->Show(length > 0 && length < kShortLength);
 }
 
 void CPasswordGeneratorDlg::OnClassClicked() {
@@ -231,9 +252,10 @@ void CPasswordGeneratorDlg::OnCopy() {
     if (m_strPassword.empty()) return;
     m_pPassword->SelectAll();
     const wxString text = m_pPassword->GetValue();
-    if (text.empty() || !wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
+    if (text.empty()) return;
+    CIni ini(m_strSettingsFile, kSection);
+    CopySecretToClipboard(
+        text, ini.GetInt(Key(kClearClipboardSetting), kClearClipboardSetting.intDefault));
 }
 
 // Enter generates while OK is hidden, and is the OK button otherwise; Escape is Cancel.

@@ -1,10 +1,11 @@
 #pragma once
 // CPasswordGeneratorDlg: builds random passwords from the character classes the user ticks, at
 // the length the user sets, and keeps every password made while it is open in a drop-down
-// list; the copy button puts the shown password on the clipboard. The classes and the length
-// are loaded from section "PwdGen" of the settings file at opening and written back when the
-// dialog ends, however it ends. With the hide-OK flag the OK button is hidden and Enter
-// generates instead of closing.
+// list; the copy button puts the shown password on the clipboard, which is cleared again after
+// the delay the settings give. The classes and the length are loaded from section "PwdGen" of
+// the settings file at opening and written back when the dialog ends, however it ends (classes
+// that leave no character to choose from are not written). With the hide-OK flag the OK button is
+// hidden and Enter generates instead of closing.
 //
 // OK ends with the text shown in the drop-down (possibly edited by hand) as the password;
 // Cancel ends with the last password generated or chosen from the list.
@@ -34,6 +35,7 @@ public:
         IDC_LENGTH = 1043,
         IDC_LENGTH_SPIN = 1093,
         IDC_STRENGTH = 1007,
+        IDC_SHORT_WARNING = 1008,
         IDC_PASSWORD = 1087,
         IDC_COPY = 1090,
         IDC_GENERATE = 1048,
@@ -59,6 +61,7 @@ private:
     // Control values into the members (the classes and the length) and back.
     void ReadControls();
     void WriteControls();
+    bool AnyClass() const;
     void UpdateGenerateButton();
     void UpdateStrength();
     void OnClassClicked();
@@ -85,6 +88,7 @@ private:
     wxTextCtrl* m_pLength = nullptr;
     wxSpinButton* m_pLengthSpin = nullptr;
     wxStaticText* m_pStrength = nullptr;
+    wxStaticText* m_pShortWarning = nullptr;
     wxComboBox* m_pPassword = nullptr;
     wxButton* m_pGenerate = nullptr;
     wxButton* m_pOk = nullptr;

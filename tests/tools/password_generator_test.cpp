@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -236,16 +238,91 @@ TEST(PasswordGeneratorDlg, TwoDialogsGiveDifferentPasswords) {
     EXPECT_NE(first, second);
 }
 
-TEST(PasswordGeneratorDlg, CopyPutsThePasswordOnTheClipboard) {
+std::string ClipboardText() {
+    wxTextDataObject data;
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data))
+        return "";
+    return data.GetText().utf8_string();
+}
+
+void PutOnClipboard(const std::string& text) {
+    wxClipboardLocker lock;
+    ASSERT_FALSE(!lock);
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+}
+
+// A settings file whose copied passwords leave the clipboard after one second.
+std::string QuickClearSettings() {
+    const std::string settings = NewSettingsFile();
+    vc::CIni(settings, "PwdGen").WriteInt("clearclipboard", 1);
+    return settings;
+}
+
+TEST(PasswordGeneratorDlg, ACopiedPasswordLeavesTheClipboardAfterTheDelay) {
     VC_REQUIRE_WX();
-    OpenGenerator(NewSettingsFile(), 1, [](CPasswordGeneratorDlg& dlg) {
+    std::string copied;
+    OpenGenerator(QuickClearSettings(), 1, [&copied](CPasswordGeneratorDlg& dlg) {
         ts::Click(Generate(dlg));
         ts::Click(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_COPY));
-        wxTextDataObject data;
-        ASSERT_TRUE(wxTheClipboard->Open());
-        EXPECT_TRUE(wxTheClipboard->GetData(data));
-        wxTheClipboard->Close();
-        EXPECT_EQ(data.GetText().utf8_string(), dlg.password());
+        copied = dlg.password();
+        EXPECT_EQ(ClipboardText(), copied);
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    ASSERT_FALSE(copied.empty());
+    EXPECT_EQ(ClipboardText(), copied);  // still there right after the dialog closed
+    ts::Pump(1500);
+    EXPECT_EQ(ClipboardText(), "");
+}
+
+TEST(PasswordGeneratorDlg, WhatTheUserCopiedAfterThePasswordStays) {
+    VC_REQUIRE_WX();
+    OpenGenerator(QuickClearSettings(), 1, [](CPasswordGeneratorDlg& dlg) {
+        ts::Click(Generate(dlg));
+        ts::Click(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_COPY));
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    PutOnClipboard("a note of the user's");
+    ts::Pump(1500);
+    EXPECT_EQ(ClipboardText(), "a note of the user's");
+}
+
+TEST(PasswordGeneratorDlg, ThePasswordIsMonospacedAndShortLengthsWarn) {
+    VC_REQUIRE_WX();
+    OpenGenerator(NewSettingsFile(), 1, [](CPasswordGeneratorDlg& dlg) {
+        EXPECT_TRUE(Passwords(dlg)->GetFont().IsFixedWidth());
+        wxWindow* warning = ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_SHORT_WARNING);
+        ASSERT_NE(warning, nullptr);
+        for (const auto& [length, warns] : std::vector<std::pair<std::string, bool>>{{"10", false},
+                                                                                     {"7", true},
+                                                                                     {"1", true},
+                                                                                     {"8", false},
+                                                                                     {"0", false},
+                                                                                     {"", false}}) {
+            SetLength(dlg, length);
+            EXPECT_EQ(warning->IsShown(), warns) << "length \"" << length << "\"";
+        }
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+}
+
+TEST(PasswordGeneratorDlg, ClassesThatGiveNoCharactersAreNotRemembered) {
+    VC_REQUIRE_WX();
+    const std::string settings = NewSettingsFile();
+    OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+        Only(dlg, CPasswordGeneratorDlg::IDC_NUMBERS);
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+        Only(dlg, -1);
+        SetLength(dlg, "12");
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+        EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_NUMBERS)->GetValue());
+        EXPECT_FALSE(Check(dlg, CPasswordGeneratorDlg::IDC_LOWER_CASE)->GetValue());
+        EXPECT_EQ(ts::TextOf(ts::FindById(&dlg, CPasswordGeneratorDlg::IDC_LENGTH)), "12");
+        EXPECT_TRUE(Generate(dlg)->IsEnabled());
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
 }
