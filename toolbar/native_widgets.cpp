@@ -32,6 +32,8 @@ int gtk_widget_translate_coordinates(GtkWidget* src, GtkWidget* dest, int srcX, 
 void gtk_widget_get_allocation(GtkWidget* widget, GtkAllocationRect* allocation);
 int g_type_check_instance_is_a(void* instance, unsigned long type);
 unsigned long gtk_toolbar_get_type();
+unsigned long gtk_bin_get_type();
+GtkWidget* gtk_bin_get_child(void* bin);
 unsigned long gtk_separator_menu_item_get_type();
 }
 
@@ -82,9 +84,16 @@ void DeleteHandler(void* data, void*) {
 }  // namespace
 
 wxRect ToolRect(wxToolBar& toolbar, int pos) {
+    // wx puts the GTK toolbar inside a box of its own (the window's handle), whose
+    // coordinates are the toolbar window's client coordinates.
     GtkWidget* widget = toolbar.GetHandle();
-    if (!widget || !g_type_check_instance_is_a(widget, gtk_toolbar_get_type())) return {};
-    auto* item = static_cast<GtkWidget*>(gtk_toolbar_get_nth_item(widget, pos));
+    if (!widget) return {};
+    GtkWidget* bar = widget;
+    if (!g_type_check_instance_is_a(bar, gtk_toolbar_get_type()) &&
+        g_type_check_instance_is_a(bar, gtk_bin_get_type()))
+        bar = gtk_bin_get_child(bar);
+    if (!bar || !g_type_check_instance_is_a(bar, gtk_toolbar_get_type())) return {};
+    auto* item = static_cast<GtkWidget*>(gtk_toolbar_get_nth_item(bar, pos));
     if (!item) return {};
     int x = 0;
     int y = 0;

@@ -287,6 +287,30 @@ TEST_F(ToolbarWindowTest, MainMenuHoldsItsItemsAndGraysLockWithoutASession) {
     }
 }
 
+// Each drop-down opens with its top-left corner at its button's bottom-left corner, wherever
+// the pointer is.
+TEST_F(ToolbarWindowTest, DropDownMenusOpenUnderTheirButton) {
+    CMFToolbar& toolbar = MakeToolbar();
+    toolbar.SetFillButton(CMFToolbar::FillButton::DropDown);
+    testsupport::Pump(100);
+    wxUIActionSimulator().MouseMove(1200, 1000);  // far from the toolbar
+    testsupport::Pump(100);
+    PopupMenus menus(&toolbar);
+    for (int id : {ID_MAIN_MENU, ID_WEB_FORMS, ID_FILL}) {
+        SCOPED_TRACE(id);
+        const wxRect button = native::ToolRect(toolbar, toolbar.GetToolPos(id));
+        ASSERT_FALSE(button.IsEmpty());
+        const wxPoint under = toolbar.ClientToScreen(button.GetBottomLeft());
+        wxPoint opened;
+        OpenMenu(id, menus, [&opened](wxMenu& menu) {
+            gdk_window_get_origin(gtk_widget_get_window(menu.m_menu), &opened.x, &opened.y);
+            PopupMenus::Close(menu);
+        });
+        EXPECT_NEAR(opened.x, under.x, 4);
+        EXPECT_NEAR(opened.y, under.y, 4);
+    }
+}
+
 TEST_F(ToolbarWindowTest, WebFormsMenuListsEveryStoredFormAfterEdit) {
     CMFToolbar& toolbar = MakeToolbar();
     PopupMenus menus(&toolbar);
