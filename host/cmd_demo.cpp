@@ -57,7 +57,7 @@ constexpr int kFillButton = 127;
 constexpr int kGoAndLogin = 1;
 
 int Fail(const std::string& text) {
-    std::fprintf(stderr, "VaultCore demo: %s\n", text.c_str());
+    std::fprintf(stderr, "VaultCore: demo: %s\n", text.c_str());
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "core/webforms/web_form_exports.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
+#include "host/messages.h"
 #include "platform/message_box.h"
 
 #include <cstdio>
@@ -36,11 +37,7 @@ std::string OneLine(std::string name) {
 
 int RunForms(const Args& args) {
     if (args.empty() || args.size() > 2) {
-        std::fputs(
-            "VaultCore forms: expected a database path and a page address "
-            "(see VaultCore --help)\n",
-            stderr);
-        return 1;
+        return Fail("forms", "expected a database path and a page address (see VaultCore --help)");
     }
     // The library reports database errors in a message box: here they become the error line.
     std::string error;
@@ -53,9 +50,7 @@ int RunForms(const Args& args) {
     GetCurrentWebForms(&names, &ids, args.size() == 2 ? args[1] : "", args[0]);
     platform::SetMessageBoxBackend(previous);
     if (!error.empty()) {
-        std::fprintf(stderr, "VaultCore forms: cannot read \"%s\": %s\n", args[0].c_str(),
-                     ForTerminal(error).c_str());
-        return 1;
+        return Fail("forms", "cannot read \"" + args[0] + "\": " + ForTerminal(error));
     }
     const std::vector<std::string> nameList = SplitAfter(names, "\t\n\r");
     const std::vector<std::string> idList = SplitAfter(ids, ",");

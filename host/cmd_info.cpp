@@ -4,6 +4,7 @@
 #include "core/storage/encryption.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
+#include "host/messages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,7 @@ std::string SchemaVersion(vc::CppSQLite3DB& db) {
 
 int RunInfo(const Args& args) {
     if (args.size() != 1) {
-        std::fputs("VaultCore info: expected one database path (see VaultCore --help)\n", stderr);
-        return 1;
+        return Fail("info", "expected one database path (see VaultCore --help)");
     }
     std::string version;
     int users = 0, records = 0, webForms = 0;
@@ -42,10 +42,8 @@ int RunInfo(const Args& args) {
         webForms = db.QueryInt("SELECT count(*) FROM object_data WHERE field_id = 2 AND value = ?",
                                {vc::EncryptPlain(std::to_string(kWebFormTemplate))});
     } catch (const vc::CppSQLite3Exception& e) {
-        // The message names the cause ("file is not a database", "no such table: param").
-        std::fprintf(stderr, "VaultCore info: cannot read \"%s\": %s\n", args[0].c_str(),
-                     ForTerminal(e.Message()).c_str());
-        return 1;
+        // The message names the cause in words, then SQLite's own text.
+        return Fail("info", "cannot read " + ForTerminal(DatabaseErrorText(args[0], e)));
     }
     std::printf("schema version: %s\nusers: %d\nrecords: %d\nweb forms: %d\n", version.c_str(),
                 users, records, webForms);

@@ -2,21 +2,16 @@
 #include "core/storage/schema.h"
 #include "core/storage/template_database.h"
 #include "host/commands.h"
+#include "host/messages.h"
 
 #include <cstdio>
 
 namespace host {
 
 int RunNew(const Args& args) {
-    if (args.size() != 1) {
-        std::fputs("VaultCore new: expected one database path (see VaultCore --help)\n", stderr);
-        return 1;
-    }
+    if (args.size() != 1) return Fail("new", "expected one database path (see VaultCore --help)");
     std::string error;
-    if (!vc::CreateDatabaseFromTemplate(args[0], &error)) {
-        std::fprintf(stderr, "VaultCore new: %s\n", error.c_str());
-        return 1;
-    }
+    if (!vc::CreateDatabaseFromTemplate(args[0], &error)) return Fail("new", error);
     std::printf(
         "Created %s. Its user \"%s\" has the initial password \"%s\"; add your own users with "
         "\"VaultCore user add %s NAME PASSWORD\".\n",

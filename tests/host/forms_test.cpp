@@ -50,7 +50,7 @@ TEST(HostForms, ReportsAMissingDatabaseOrBadArguments) {
     ProgramRun r =
         RunHost({"forms", testsupport::MakeTempDir("forms") + "/none.spm", "http://a.b/"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(r.err, HasSubstr("VaultCore forms: cannot read"));
+    EXPECT_THAT(r.err, HasSubstr("VaultCore: forms: cannot read"));
     EXPECT_EQ(r.out, "");
     r = RunHost({"forms"});
     EXPECT_EQ(r.status, 1);
