@@ -1,39 +1,51 @@
 // "VaultCore toolbar register|unregister": registers the browser toolbar found next to this
 // program (libFormBand.so) with the browsers of this machine, or removes it, through the
-// library's own registration entry points.
+// library's own registration entry points, and says what it registered, where, and how to
+// start the browser that shows it.
 #include "host/commands.h"
+#include "host/messages.h"
 #include "platform/com/hresult.h"
 #include "platform/dynamic_library.h"
 #include "platform/module_path.h"
+#include "platform/registry.h"
 
 #include <cstdio>
 
 namespace host {
+namespace {
+constexpr char kCommand[] = "toolbar";
+}  // namespace
 
 int RunToolbar(const Args& args) {
-    if (args.size() != 1 || (args[0] != "register" && args[0] != "unregister")) {
-        std::fputs("usage: VaultCore toolbar register|unregister\n", stderr);
-        return 1;
-    }
-    const std::string library =
-        platform::ModuleFolderOf(reinterpret_cast<const void*>(&RunToolbar)) + "libFormBand.so";
+    if (args.size() != 1 || (args[0] != "register" && args[0] != "unregister"))
+        return Fail(kCommand, "expected \"register\" or \"unregister\" (see VaultCore --help)");
+    const bool doRegister = args[0] == "register";
+    const std::string folder = platform::ModuleFolderOf(reinterpret_cast<const void*>(&RunToolbar));
+    const std::string library = folder + "libFormBand.so";
     platform::ScopedLibrary toolbar(library);
-    if (!toolbar) {
-        std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(),
-                     platform::LastLoadError().c_str());
-        return 1;
-    }
-    const char* entry = args[0] == "register" ? "DllRegisterServer" : "DllUnregisterServer";
+    if (!toolbar)
+        return Fail(kCommand, "cannot load the browser toolbar \"" + library +
+                                  "\": " + platform::LastLoadError());
+    const char* entry = doRegister ? "DllRegisterServer" : "DllUnregisterServer";
     const auto run = toolbar.Get<platform::HRESULT (*)()>(entry);
-    if (!run) {
-        std::fprintf(stderr, "%s has no %s\n", library.c_str(), entry);
-        return 1;
-    }
+    if (!run) return Fail(kCommand, "\"" + library + "\" is no browser toolbar (no " + entry + ")");
     const platform::HRESULT hr = run();
     if (platform::FAILED(hr)) {
-        std::fprintf(stderr, "%s failed (0x%08X)\n", entry, static_cast<unsigned>(hr));
-        return 1;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        return Fail(kCommand, std::string(doRegister ? "registering" : "unregistering") +
+                                  " the browser toolbar failed (" + code + ")");
     }
+    using platform::Hive;
+    const std::string where = platform::registry::HiveFilePath(Hive::LocalMachine) + " and " +
+                              platform::registry::HiveFilePath(Hive::ClassesRoot);
+    if (doRegister)
+        std::printf(
+            "Registered the browser toolbar %s\nin %s.\nThe browser shows it: %sPageBrowser "
+            "[ADDRESS]\n",
+            library.c_str(), where.c_str(), folder.c_str());
+    else
+        std::printf("Removed the browser toolbar %s\nfrom %s.\n", library.c_str(), where.c_str());
     return 0;
 }
 

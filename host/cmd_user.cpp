@@ -1,4 +1,7 @@
-// VaultCore user add DB NAME PASSWORD [--scheme 1|2]: adds a user row the logon accepts.
+// VaultCore user add DB NAME [PASSWORD|-] [--scheme 1|2]: adds a user row the logon accepts.
+// Without PASSWORD it is asked for on the terminal (not shown, typed twice); "-" reads it from
+// the first line of standard input. An empty password, or a name that differs from an existing
+// one in letter case only, is refused.
 // VaultCore user list DB: one "id<TAB>name" line per user.
 //
 // The logon scheme belongs to the database (parameter "autversion", built-in key; missing
@@ -14,12 +17,18 @@
 #include "core/storage/encryption.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
+#include "host/messages.h"
 
 #include <crypto++/filters.h>
 #include <crypto++/hex.h>
 #include <crypto++/osrng.h>
 #include <crypto++/rsa.h>
 
+#include <termios.h>
+#include <unistd.h>
+#include <wx/string.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -36,15 +45,52 @@ constexpr char kMasterKeyAlphabet[] =
 
 // A one-line error for the command; always returns exit status 1.
 int Fail(const char* sub, const std::string& text) {
-    std::fprintf(stderr, "VaultCore user%s%s: %s\n", *sub ? " " : "", sub, text.c_str());
-    return 1;
+    return host::Fail(*sub ? std::string("user ") + sub : std::string("user"), text);
 }
 
 int FailDb(const char* sub, const std::string& path, const vc::CppSQLite3Exception& e) {
-    std::string why = ForTerminal(e.Message());
-    if (e.Code() == SQLITE_CANTOPEN) why = "no such database file (" + why + ")";
-    if (e.Code() == SQLITE_NOTADB) why = "not a database file (" + why + ")";
-    return Fail(sub, "cannot use \"" + path + "\": " + why);
+    return Fail(sub, "cannot use " + ForTerminal(DatabaseErrorText(path, e)));
+}
+
+// Reads one line from standard input (the password given as "-"), without its line end.
+bool ReadPasswordLine(std::string& password) {
+    password.clear();
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        password += static_cast<char>(c);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    return !std::ferror(stdin);
+}
+
+// Asks for the password on the terminal without showing it, twice. False when standard input
+// is no terminal or the two differ (`why` says which).
+bool PromptPassword(const std::string& name, std::string& password, std::string& why) {
+    if (!isatty(STDIN_FILENO)) {
+        why =
+            "no password given: type it at the prompt (run in a terminal), or give \"-\" to "
+            "read it from standard input";
+        return false;
+    }
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ECHONL;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::string again;
+    std::fprintf(stderr, "Password for %s: ", name.c_str());
+    bool read = ReadPasswordLine(password);
+    std::fputs("Retype the password: ", stderr);
+    read = read && ReadPasswordLine(again);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    const bool same = read && again == password;
+    std::fill(again.begin(), again.end(), '\0');
+    if (!same) why = "the two passwords differ; no user added";
+    return same;
+}
+
+// Whether `a` and `b` differ at most in letter case.
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return wxString::FromUTF8(a).CmpNoCase(wxString::FromUTF8(b)) == 0;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -137,11 +183,20 @@ int RunAdd(const Args& args) {
             words.push_back(args[i]);
         }
     }
-    if (words.size() != 3) return Fail(sub, "expected DB NAME PASSWORD (see VaultCore --help)");
+    if (words.size() != 2 && words.size() != 3)
+        return Fail(sub, "expected DB NAME [PASSWORD|-] (see VaultCore --help)");
     const std::string& path = words[0];
     const std::string& name = words[1];
-    const std::string& password = words[2];
     if (name.empty()) return Fail(sub, "the user name is empty");
+    std::string password;
+    std::string why;
+    if (words.size() == 3 && words[2] != "-")
+        password = words[2];
+    else if (words.size() == 3 && !ReadPasswordLine(password))
+        return Fail(sub, "the password could not be read from standard input");
+    else if (words.size() == 2 && !PromptPassword(name, password, why))
+        return Fail(sub, why);
+    if (password.empty()) return Fail(sub, "the password is empty; every user needs one");
 
     try {
         vc::CppSQLite3DB db;
@@ -150,8 +205,12 @@ int RunAdd(const Args& args) {
         const int scheme = requested ? requested : (current == 2 ? 2 : 1);
         const bool switching = scheme != (current == 2 ? 2 : 1);
         const std::string storedName = vc::EncryptPlain(name);
-        if (db.QueryInt("SELECT count(*) FROM user WHERE name = ?", {storedName}) != 0)
-            return Fail(sub, "a user named \"" + name + "\" already exists");
+        // Names are told apart by users, who do not tell "Bob" from "bob" in a list.
+        for (auto q = db.Query("SELECT name FROM user"); !q.AtEnd(); q.Next()) {
+            const std::string existing = vc::DecryptPlain(q.GetText(0));
+            if (SameIgnoringCase(existing, name))
+                return Fail(sub, "a user named \"" + existing + "\" already exists");
+        }
         if (switching && !EveryUserFitsScheme(db, scheme))
             return Fail(sub, "\"" + path + "\" uses logon scheme " + std::to_string(current) +
                                  " and its users could not log on with scheme " +

@@ -34,8 +34,11 @@ const host::Command kCommands[] = {
     {"info", "  VaultCore info DB       schema version and numbers of users, records, web forms",
      host::RunInfo},
     {"user",
-     "  VaultCore user add DB NAME PASSWORD [--scheme 1|2]   add a user (scheme: the file's own)\n"
-     "  VaultCore user list DB                               one \"id<TAB>name\" line per user",
+     "  VaultCore user add DB NAME [--scheme 1|2]   add a user, asking for the password\n"
+     "                                              (not shown; scheme: the file's own)\n"
+     "  VaultCore user add DB NAME -                the password from standard input\n"
+     "  VaultCore user add DB NAME PASSWORD         the password on the command line\n"
+     "  VaultCore user list DB                      one \"id<TAB>name\" line per user",
      host::RunUser},
     {"logon",
      "  VaultCore logon DB [--user ID] [--key KEY]   log on (dialog unless the key opens it);\n"
@@ -60,7 +63,9 @@ const host::Command kCommands[] = {
      host::RunForms},
     {"toolbar",
      "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
-     "                                          next to this program) with the browsers",
+     "                                          next to this program) with the browsers;\n"
+     "                                          PageBrowser [ADDRESS], next to this program,\n"
+     "                                          is the browser that shows it",
      host::RunToolbar},
     {"demo",
      "  VaultCore demo          fill and log in to a local demo site from the browser toolbar,\n"

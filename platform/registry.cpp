@@ -472,5 +472,9 @@ std::vector<std::string> ValueNames(Hive hive, const std::string& path) {
     return names;
 }
 
+std::string HiveFilePath(Hive hive) {
+    return HiveFile(hive);
+}
+
 }  // namespace registry
 }  // namespace platform

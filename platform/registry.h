@@ -36,6 +36,9 @@ bool DeleteTree(Hive hive, const std::string& path);
 std::vector<std::string> SubKeys(Hive hive, const std::string& path);
 std::vector<std::string> ValueNames(Hive hive, const std::string& path);
 
+// The file that holds `hive`, for telling users where a setting went.
+std::string HiveFilePath(Hive hive);
+
 // The Run key path, for callers that set or clear autorun.
 extern const char kRunKeyPath[];
 

@@ -67,7 +67,11 @@ TEST(HostUserTest, SchemeOneUserLogsOnWithThePassword) {
     const std::string path = MakeDatabase();
     const ProgramRun add = RunHost({"user", "add", path, "Alice O'Neil", "pa ss"});
     ASSERT_EQ(add.status, 0) << add.err;
-    EXPECT_EQ(RunHost({"user", "add", path, "bob", ""}).status, 0);
+    // The password from standard input ("-"): its first line, without the line end.
+    const ProgramRun piped = testsupport::RunProgram(
+        "sh", {"-c", "printf 'b0b pw\\nrest\\n' | \"$0\" user add \"$1\" bob -",
+               VC_BIN_DIR "/VaultCore", path});
+    EXPECT_EQ(piped.status, 0) << piped.err;
 
     const UserRow alice = ReadUser(path, 1);
     EXPECT_EQ(vc::DecryptPlain(alice.name), "Alice O'Neil");
@@ -78,7 +82,7 @@ TEST(HostUserTest, SchemeOneUserLogsOnWithThePassword) {
     const std::string master = vc::ResolveMasterKey(1, "pa ss", alice.custom4, alice.custom5);
     EXPECT_TRUE(vc::VerifyCheckString(master, alice.checkString));
     EXPECT_FALSE(vc::VerifyCheckString("pa  ss", alice.checkString));
-    EXPECT_TRUE(vc::VerifyCheckString("", ReadUser(path, 2).checkString));
+    EXPECT_TRUE(vc::VerifyCheckString("b0b pw", ReadUser(path, 2).checkString));
 
     const ProgramRun list = RunHost({"user", "list", path});
     EXPECT_EQ(list.status, 0) << list.err;
@@ -146,13 +150,15 @@ TEST(HostUserTest, BadInputIsOneLineAndLeavesFilesAlone) {
     const std::vector<std::vector<std::string>> cases = {
         {"user"},
         {"user", "remove", db},
-        {"user", "add", db, "jo"},
         {"user", "add", db, "jo", "pw", "extra"},
         {"user", "add", db, "", "pw"},
         {"user", "add", db, "jo", "pw", "--scheme", "3"},
         {"user", "add", db, "jo", "pw", "--scheme"},
         {"user", "add", db, "jo", "pw", "--force"},
         {"user", "add", db, "ivy", "another"},  // the name is taken
+        {"user", "add", db, "IVY", "another"},  // taken but for letter case
+        {"user", "add", db, "jo", ""},          // no password
+        {"user", "add", db, "jo"},              // no terminal to ask on
         {"user", "add", missing, "jo", "pw"},
         {"user", "list", missing},
         {"user", "add", text, "jo", "pw"},
