@@ -53,18 +53,8 @@ CMFToolbar::CMFToolbar(wxWindow* parent, const CommandsFactory& makeCommands,
     SetToolBitmapSize(wxSize(16, 16));
     for (size_t i = 0; i < kImageIcons.size(); ++i) images_[i] = LoadToolbarIcon(kImageIcons[i]);
 
-    // Button 111's image follows the session: locked, unlocked when a user is logged on or the
-    // host program's session can be taken over, none without a database file.
-    int image = kImageLocked;
-    if (commands_) {
-        image = commands_->IsLoggedOn() ? kImageUnlocked : kImageLocked;
-        if (commands_->CanReadHostSession()) image = kImageUnlocked;
-        if (!commands_->IsDatabaseAvailable()) image = kNoImage;
-    } else {
-        image = kNoImage;
-    }
-    sessionImage_ = image;
-    AddButton(0, ID_MAIN_MENU, IDS_ZORVANE, image, wxITEM_DROPDOWN);
+    sessionImage_ = CurrentSessionImage();
+    AddButton(0, ID_MAIN_MENU, IDS_ZORVANE, sessionImage_, wxITEM_DROPDOWN);
     AddButton(1, ID_SAVE, IDS_SAVE, 0, wxITEM_NORMAL);
     AddButton(2, ID_WEB_FORMS, IDS_WEB_FORMS, 2, wxITEM_DROPDOWN);
     // Button 127 starts hidden; the page decides whether it shows (SetFillButton).
@@ -119,6 +109,18 @@ void CMFToolbar::ShowSessionImage(int index) {
     SetToolNormalBitmap(ID_MAIN_MENU, Image(index));
 }
 
+// A host program's session that could be taken over is not a logon here yet: the padlock
+// opens when the next command takes it over, and Lock is offered exactly while it is open.
+int CMFToolbar::CurrentSessionImage() const {
+    if (!commands_ || !commands_->IsDatabaseAvailable()) return kNoImage;
+    return commands_->IsLoggedOn() ? kImageUnlocked : kImageLocked;
+}
+
+void CMFToolbar::RefreshSessionImage() {
+    const int image = CurrentSessionImage();
+    if (image != sessionImage_) ShowSessionImage(image);
+}
+
 void CMFToolbar::SetFillButton(FillButton state, const std::string& formName) {
     if (FindById(ID_FILL)) DeleteTool(ID_FILL);
     fillButton_ = state;
@@ -143,6 +145,7 @@ void CMFToolbar::OnTool(wxCommandEvent& event) {
         return;
     }
     if (!Dispatch(id)) event.Skip();
+    RefreshSessionImage();
 }
 
 void CMFToolbar::OnDropDownArrow(wxCommandEvent& event) {

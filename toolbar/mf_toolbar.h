@@ -94,6 +94,9 @@ public:
     // Shows image `index` (kImageLocked, kImageUnlocked or kNoImage) on button 111.
     void ShowSessionImage(int index);
     int SessionImage() const { return sessionImage_; }
+    // Shows the image of the session as it is now: unlocked while a user is logged on to the
+    // file, locked otherwise, none without a database file. Run after every command.
+    void RefreshSessionImage();
     // Sets button 127: hidden; the only page form's name; or "Fill" with a drop-down.
     void SetFillButton(FillButton state, const std::string& formName = "");
 
@@ -109,6 +112,7 @@ public:
     bool Dispatch(int id);
 
 private:
+    int CurrentSessionImage() const;
     void AddButton(int pos, int id, int textId, int image, wxItemKind kind);
     void OnTool(wxCommandEvent& event);
     void OnDropDownArrow(wxCommandEvent& event);

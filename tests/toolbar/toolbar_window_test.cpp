@@ -168,7 +168,7 @@ TEST_F(ToolbarWindowTest, SessionImageAndFormListsAtCreation) {
     };
     for (const Case& c : std::vector<Case>{{false, false, true, kImageLocked},
                                            {true, false, true, kImageUnlocked},
-                                           {false, true, true, kImageUnlocked},
+                                           {false, true, true, kImageLocked},
                                            {true, true, false, kNoImage}}) {
         observed_.loggedOn = c.loggedOn;
         observed_.hostSession = c.host;
@@ -182,6 +182,28 @@ TEST_F(ToolbarWindowTest, SessionImageAndFormListsAtCreation) {
             << "logged on " << c.loggedOn << ", host " << c.host << ", database " << c.database;
         EXPECT_EQ(observed_.calls, (std::vector<std::string>{"RefillAllForms", "RefillPageForms"}));
         toolbar->Destroy();
+    }
+}
+
+// The padlock follows the session as every command leaves it, and Lock is offered exactly
+// while it shows open.
+TEST_F(ToolbarWindowTest, ThePadlockFollowsTheSessionAfterEachCommand) {
+    observed_.loggedOn = false;
+    CMFToolbar& toolbar = MakeToolbar();
+    ASSERT_EQ(toolbar.SessionImage(), kImageLocked);
+    struct Step {
+        bool loggedOn, database;
+        int image;
+    };
+    for (const Step& step : std::vector<Step>{{true, true, kImageUnlocked},
+                                              {false, true, kImageLocked},
+                                              {true, false, kNoImage},
+                                              {true, true, kImageUnlocked}}) {
+        observed_.loggedOn = step.loggedOn;  // what the command did to the session
+        observed_.databaseAvailable = step.database;
+        ClickButton(ID_SAVE);
+        EXPECT_EQ(toolbar.SessionImage(), step.image)
+            << "logged on " << step.loggedOn << ", database " << step.database;
     }
 }
 
