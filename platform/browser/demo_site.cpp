@@ -213,9 +213,6 @@ DemoSite::DemoSite(std::string user, std::string password)
     for (Served& served : served_) {
         served.server = std::make_unique<httplib::Server>();
         Route(*served.server);
-        // Browsers keep their connections open between pages; the site does not close them
-        // under a browser that is about to send a form.
-        served.server->set_keep_alive_timeout(300);
         const int port = served.server->bind_to_any_port("127.0.0.1");
         if (port <= 0) return;
         httplib::Server* server = served.server.get();
