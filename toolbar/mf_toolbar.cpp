@@ -59,10 +59,18 @@ CMFToolbar::CMFToolbar(wxWindow* parent, const CommandsFactory& makeCommands,
     AddButton(2, ID_WEB_FORMS, IDS_WEB_FORMS, 2, wxITEM_DROPDOWN);
     // Button 127 starts hidden; the page decides whether it shows (SetFillButton).
     Realize();
+    native::OneFocusStopPerTool(*this);
 
     Bind(wxEVT_TOOL, &CMFToolbar::OnTool, this);
     Bind(wxEVT_TOOL_DROPDOWN, &CMFToolbar::OnDropDownArrow, this);
     Bind(wxEVT_SIZE, &CMFToolbar::OnSize, this);
+    native::LetTabReachTools(*this);
+    native::OnToolDownKey(*this, [this](int pos) {
+        const wxToolBarToolBase* tool = GetToolByPos(pos);
+        if (!tool || tool->GetKind() != wxITEM_DROPDOWN) return false;
+        OpenDropDown(tool->GetId());
+        return true;
+    });
 
     if (commands_) {
         commands_->RefillAllForms();
@@ -130,6 +138,7 @@ void CMFToolbar::SetFillButton(FillButton state, const std::string& formName) {
     else if (state == FillButton::DropDown)
         InsertTool(kFillPosition, ID_FILL, Text(IDS_FILL), Image(2), wxNullBitmap, wxITEM_DROPDOWN);
     Realize();
+    native::OneFocusStopPerTool(*this);
 }
 
 void CMFToolbar::OnSize(wxSizeEvent& event) {

@@ -111,6 +111,11 @@ public:
     // toolbar does not handle.
     bool Dispatch(int id);
 
+    // Tab reaches the buttons, unlike wx's other tool bars; Enter or Space presses the focused
+    // button and Down opens its menu.
+    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocusFromKeyboard() const override { return true; }
+
 private:
     int CurrentSessionImage() const;
     void AddButton(int pos, int id, int textId, int image, wxItemKind kind);

@@ -1,5 +1,7 @@
 #include "toolbar/ziruv_uro.h"
 
+#include "toolbar/native_widgets.h"
+
 #include "platform/browser/browser_interfaces.h"
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
@@ -165,7 +167,7 @@ HRESULT CZiruvUro::UIActivateIO(BOOL, MSG*) {
 
 HRESULT CZiruvUro::HasFocusIO() {
     CMFToolbar* toolbar = reflection_.Toolbar();
-    return toolbar && wxWindow::FindFocus() == toolbar ? S_OK : S_FALSE;
+    return toolbar && native::FocusedToolPosition(*toolbar) >= 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CZiruvUro::TranslateAcceleratorIO(MSG*) {

@@ -13,6 +13,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <dlfcn.h>
 
@@ -108,6 +109,27 @@ TEST_F(BandHostTest, LoadsTheRegisteredBandAndShowsItsButtons) {
 
     Close();
     EXPECT_EQ(canUnloadNow_(), S_OK) << "closing the window releases every object";
+}
+
+TEST_F(BandHostTest, TabFromTheAddressReachesTheToolbar) {
+    BandHostFrame& frame = OpenWindow();
+    ASSERT_EQ(frame.Bands().size(), 1u);
+    wxToolBar* toolbar = ToolbarOf(frame.Bands()[0]);
+    ASSERT_NE(toolbar, nullptr);
+    wxWindow* address = frame.FindWindow("address");
+    ASSERT_NE(address, nullptr);
+    // Keys go to the window under the pointer on a display without a window manager.
+    wxUIActionSimulator keys;
+    keys.MouseMove(address->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    address->SetFocus();
+    testsupport::Pump(200);
+    // The address box, then its Go button, then the toolbar's first button.
+    for (int tab = 1; tab <= 2; ++tab) {
+        EXPECT_EQ(formband::native::FocusedToolPosition(*toolbar), -1) << "after " << tab - 1;
+        keys.Char(WXK_TAB);
+        testsupport::Pump(150);
+    }
+    EXPECT_EQ(formband::native::FocusedToolPosition(*toolbar), 0);
 }
 
 TEST_F(BandHostTest, BandStartsOnItsOwnRowOnceAfterTheHelperObjectShowedIt) {

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <sstream>
 
@@ -422,3 +427,69 @@ TEST_F(ToolbarWindowTest, FillMenuShowsThePageFormsInListOrder) {
 }
 
 }  // namespace
+
+// The toolbar between two other controls, used with the keyboard only.
+TEST_F(ToolbarWindowTest, TabReachesTheButtonsAndKeysOpenTheirMenus) {
+    auto* panel = new wxPanel(frame_);
+    auto* before = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, "before");
+    toolbar_ = new CMFToolbar(
+        panel, [this](CMFToolbar& t) { return std::make_unique<ObservedCommands>(t, observed_); },
+        &CReflectionWnd::TooltipText);
+    CMFToolbar& toolbar = *toolbar_;
+    auto* after = new wxButton(panel, wxID_ANY, "after");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(before, wxSizerFlags().Expand());
+    column->Add(&toolbar, wxSizerFlags().Expand());
+    column->Add(after);
+    panel->SetSizer(column);
+    frame_->Layout();
+    // Keys go to the window under the pointer on a display without a window manager.
+    wxUIActionSimulator keys;
+    keys.MouseMove(before->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    before->SetFocus();
+    testsupport::Pump(300);
+    ASSERT_EQ(wxWindow::FindFocus(), before);
+    const auto press = [&keys](int key, int modifiers = wxMOD_NONE) {
+        keys.Char(key, modifiers);
+        testsupport::Pump(150);
+    };
+
+    observed_.calls.clear();
+
+    press(WXK_TAB);
+    EXPECT_EQ(native::FocusedToolPosition(toolbar), 0) << "Tab skipped the toolbar";
+
+    // Enter opens the main menu; the keyboard chooses its first item.
+    PopupMenus menus(&toolbar);
+    menus.Then([&keys](wxMenu&) {
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_RETURN);
+    });
+    press(WXK_RETURN);
+    testsupport::Pump(800);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StartHostProgram"});
+
+    // Right moves to Save, which Space presses; Down on Web Forms opens its menu.
+    press(WXK_RIGHT);
+    EXPECT_EQ(native::FocusedToolPosition(toolbar), 1);
+    press(WXK_SPACE);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"SaveWebForm"});
+    press(WXK_RIGHT);
+    std::vector<ShownItem> shown;
+    menus.Then([&shown](wxMenu& menu) {
+        shown = toolbartest::ItemsOf(menu);
+        PopupMenus::Close(menu);
+    });
+    press(WXK_DOWN);
+    testsupport::Pump(800);
+    EXPECT_EQ(menus.Opened(), 2);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().id, ID_EDIT_FORMS);
+
+    // Tab leaves the toolbar for the next control, Shift+Tab comes back to it.
+    press(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), after);
+    press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(native::FocusedToolPosition(toolbar), 2);
+}
