@@ -85,18 +85,18 @@ CMFToolbar::~CMFToolbar() {
     browser_.Reset();
 }
 
-wxBitmap CMFToolbar::Image(int index) const {
+wxBitmapBundle CMFToolbar::Image(int index) const {
     if (index >= 0 && index < static_cast<int>(images_.size())) return images_[index];
     // No image: an empty, fully transparent picture keeps the button's text in place.
     wxImage empty(16, 16);
     empty.InitAlpha();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) empty.SetAlpha(x, y, 0);
-    return wxBitmap(empty);
+    return wxBitmapBundle(wxBitmap(empty));
 }
 
 void CMFToolbar::AddButton(int pos, int id, int textId, int image, wxItemKind kind) {
-    InsertTool(pos, id, Text(textId), Image(image), wxNullBitmap, kind,
+    InsertTool(pos, id, Text(textId), Image(image), wxBitmapBundle(), kind,
                wxString::FromUTF8(tooltip_ ? tooltip_(id) : std::string()));
 }
 
@@ -133,10 +133,11 @@ void CMFToolbar::SetFillButton(FillButton state, const std::string& formName) {
     if (FindById(ID_FILL)) DeleteTool(ID_FILL);
     fillButton_ = state;
     if (state == FillButton::SingleForm)
-        InsertTool(kFillPosition, ID_FILL, NameLabel(formName), Image(2), wxNullBitmap,
+        InsertTool(kFillPosition, ID_FILL, NameLabel(formName), Image(2), wxBitmapBundle(),
                    wxITEM_NORMAL);
     else if (state == FillButton::DropDown)
-        InsertTool(kFillPosition, ID_FILL, Text(IDS_FILL), Image(2), wxNullBitmap, wxITEM_DROPDOWN);
+        InsertTool(kFillPosition, ID_FILL, Text(IDS_FILL), Image(2), wxBitmapBundle(),
+                   wxITEM_DROPDOWN);
     Realize();
     native::OneFocusStopPerTool(*this);
 }

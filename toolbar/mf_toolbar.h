@@ -11,7 +11,7 @@
 #include "platform/browser/browser_interfaces.h"
 #include "toolbar/toolbar_commands.h"
 
-#include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -129,11 +129,11 @@ private:
     void OnDropDownRightClick(int position);
     void OpenContextMenu(const wxPoint& screenPoint);
     void HideToolbar();
-    wxBitmap Image(int index) const;
+    wxBitmapBundle Image(int index) const;
 
     std::unique_ptr<ToolbarCommands> commands_;
     std::function<std::string(int)> tooltip_;
-    std::array<wxBitmap, 5> images_;
+    std::array<wxBitmapBundle, 5> images_;
     platform::ComPtr<platform::IWebBrowser2> browser_;
     std::unique_ptr<wxMenu> dropDown_;
     std::unique_ptr<wxMenu> contextMenu_;

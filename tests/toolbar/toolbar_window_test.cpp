@@ -17,6 +17,7 @@
 #include <wx/uiaction.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -164,6 +165,34 @@ TEST_F(ToolbarWindowTest, FourButtonsWithTextsTooltipsAndDropDowns) {
     EXPECT_EQ(toolbar.FindById(ID_FILL)->GetKind(), wxITEM_DROPDOWN);
     toolbar.SetFillButton(CMFToolbar::FillButton::Hidden);
     EXPECT_EQ(toolbar.GetToolPos(ID_FILL), wxNOT_FOUND);
+}
+
+// On a screen scaled twice, every button's picture is drawn at 32 pixels, not enlarged from 16
+// (which would leave every 2 x 2 block of pixels one colour).
+TEST_F(ToolbarWindowTest, ButtonPicturesAreSharpOnAScreenScaledTwice) {
+    CMFToolbar& toolbar = MakeToolbar();
+    toolbar.SetFillButton(CMFToolbar::FillButton::DropDown);
+    for (size_t pos = 0; pos < toolbar.GetToolsCount(); ++pos) {
+        const wxToolBarToolBase* tool = toolbar.GetToolByPos(pos);
+        SCOPED_TRACE(tool->GetLabel().utf8_string());
+        EXPECT_EQ(tool->GetNormalBitmapBundle().GetDefaultSize(), wxSize(16, 16));
+        const wxImage image =
+            tool->GetNormalBitmapBundle().GetBitmap(wxSize(32, 32)).ConvertToImage();
+        ASSERT_EQ(image.GetSize(), wxSize(32, 32));
+        int blocksWithDetail = 0;
+        for (int y = 0; y < 32; y += 2)
+            for (int x = 0; x < 32; x += 2) {
+                const auto pixel = [&](int dx, int dy) {
+                    return std::tuple(image.GetRed(x + dx, y + dy), image.GetGreen(x + dx, y + dy),
+                                      image.GetBlue(x + dx, y + dy),
+                                      image.HasAlpha() ? image.GetAlpha(x + dx, y + dy) : 255);
+                };
+                if (pixel(0, 0) != pixel(1, 0) || pixel(0, 0) != pixel(0, 1) ||
+                    pixel(0, 0) != pixel(1, 1))
+                    ++blocksWithDetail;
+            }
+        EXPECT_GT(blocksWithDetail, 10);
+    }
 }
 
 TEST_F(ToolbarWindowTest, SessionImageAndFormListsAtCreation) {

@@ -1,6 +1,7 @@
 #pragma once
-// The toolbar's icons, our own 16 x 16 art, by their resource ids.
-#include <wx/bitmap.h>
+// The toolbar's icons, our own art drawn as vector pictures of 16 x 16 units, by their
+// resource ids: sharp at any scale of the screen.
+#include <wx/bmpbndl.h>
 
 namespace formband {
 
@@ -12,7 +13,7 @@ enum IconId : int {
     IDI_UNLOCKED = 227,   // a user is logged on
 };
 
-// The icon as a bitmap with transparency; an invalid bitmap for an unknown id.
-wxBitmap LoadToolbarIcon(int id);
+// The icon, 16 x 16 pixels at the normal scale; an empty bundle for an unknown id.
+wxBitmapBundle LoadToolbarIcon(int id);
 
 }  // namespace formband

@@ -1,6 +1,7 @@
 #include "platform/browser/band_host/band_host_frame.h"
 
 #include "platform/browser/band_host/registered_objects.h"
+#include "platform/screen_fit.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -65,7 +66,8 @@ private:
 };
 
 BandHostFrame::BandHostFrame(const std::string& address, PageView::Engine engine)
-    : wxFrame(nullptr, wxID_ANY, "Page Browser", wxDefaultPosition, wxSize(900, 700)),
+    : wxFrame(nullptr, wxID_ANY, "Page Browser", wxDefaultPosition,
+              FitSize(wxSize(900, 700), WorkAreaOf(nullptr))),
       engine_(engine) {
     auto* fileMenu = new wxMenu();
     fileMenu->Append(kOpenLocation, "Open &Location...\tCtrl+L");
