@@ -16,6 +16,7 @@
 #include "platform/browser/demo_site.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
+#include "platform/screen_fit.h"
 #include "platform/canonical_path.h"
 #include "platform/host_session_objects.h"
 #include "platform/shared_memory.h"
@@ -25,12 +26,15 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/toolbar.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,6 +85,27 @@ bool PumpUntil(const std::function<bool()>& done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
+}
+
+// True once `window` is on the screen with something drawn in it: its pixels there are not
+// all of one colour.
+bool ShowsAPicture(wxWindow* window) {
+    if (!window || !window->IsShownOnScreen()) return false;
+    window->Update();
+    const wxRect rect(window->GetScreenPosition(), window->GetSize());
+    if (rect.IsEmpty()) return false;
+    wxBitmap bitmap(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y)) return false;
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const unsigned char* pixels = image.GetData();
+    const size_t count = static_cast<size_t>(rect.width) * rect.height;
+    for (size_t i = 1; i < count; ++i)
+        if (std::memcmp(pixels, pixels + 3 * i, 3) != 0) return true;
+    return false;
 }
 
 // The temporary folder of this run, removed with everything in it.
@@ -189,7 +214,8 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     platform::WritePrivateProfileString("Options", "iedbpath", path, settings);
 
     auto* frame = new platform::BandHostFrame(site.Url("/login"));
-    frame->SetSize(wxRect(40, 40, 800, 500));
+    frame->SetSize(wxRect(wxPoint(40, 40),
+                          platform::FitSize(wxSize(800, 500), platform::WorkAreaOf(nullptr))));
     frame->Show();
     platform::IWebBrowser2* browser = frame->Browser();
     wxToolBar* toolbar = nullptr;
@@ -211,6 +237,12 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
         closeWindow();
         return Fail("the page browser did not show the page with the toolbar");
     }
+    // Nothing is done in the window before the user can see it: the page drawn on the screen.
+    if (!PumpUntil([&] { return ShowsAPicture(frame->View().Window()); }, 10)) {
+        closeWindow();
+        return Fail("the page browser's window was not drawn on the screen");
+    }
+    Detail("the window shows the page on the screen");
     std::string buttons;
     for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
         buttons += (i ? ", " : "") + std::string("\"") +

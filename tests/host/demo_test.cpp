@@ -33,6 +33,7 @@ TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
     const testsupport::ProgramRun run = testsupport::RunHost({"demo"});
     const std::string out = run.out + run.err;
     EXPECT_EQ(run.status, 0) << out;
+    EXPECT_THAT(out, HasSubstr("the window shows the page on the screen"));
     EXPECT_THAT(out, HasSubstr("the toolbar's Fill button now reads \"Demo site login\""));
     EXPECT_THAT(out, HasSubstr("the site received: POST /login username=alice password=("));
     EXPECT_THAT(out, HasSubstr("the site answered: \"Welcome alice\" (page \"Welcome\")"));

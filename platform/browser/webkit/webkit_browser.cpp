@@ -1,5 +1,7 @@
 #include "platform/browser/webkit/webkit_browser.h"
 
+#include <cstdlib>
+
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
 #include <wx/webview.h>
@@ -36,6 +38,13 @@ ComPtr<WebKitBrowser> WebKitBrowser::Create(wxWindow* parent) {
 }
 
 WebKitBrowser::WebKitBrowser(wxWindow* parent) {
+    // Pages are drawn without the graphics card's compositing, which leaves them blank on
+    // displays without working OpenGL (virtual machines, remote and virtual X servers); the
+    // pages this browser is for gain nothing from it. WebKit reads it when its first view is
+    // made; a value the user set stays.
+    static const bool drawnWithoutCompositing =
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
+    (void)drawnWithoutCompositing;
     view_ = wxWebView::New(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                            wxWebViewBackendWebKit, 0, "page");
     scripts_ = std::make_shared<PageScripts>(WEBKIT_WEB_VIEW(view_->GetNativeBackend()));
