@@ -1,0 +1,266 @@
+#include "browser/native_host/native_host.h"
+
+#include "browser/native_host/snapshot_page.h"
+#include "platform/canonical_path.h"
+#include "platform/wx_init.h"
+#include "toolbar/core_binding.h"
+#include "toolbar/form_exports.h"
+#include "toolbar/form_lists.h"
+#include "toolbar/host_session.h"
+#include "toolbar/shared_session.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace nativehost {
+namespace {
+
+using nlohmann::json;
+namespace core = formband::core;
+
+constexpr int kMaxNesting = 32;
+
+json Error(const std::string& what) {
+    return {{"error", what}};
+}
+
+std::string Text(const json& request, const char* key) {
+    const auto it = request.find(key);
+    return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool Integer(const json& request, const char* key, int32_t* out) {
+    const auto it = request.find(key);
+    if (it == request.end() || !it->is_number_integer()) return false;
+    const int64_t value = it->get<int64_t>();
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
+// Forms are offered to web pages only.
+bool IsWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+bool NestingWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+bool IsOurExtension(int argc, const char* const* argv) {
+    const std::string chromium = std::string("chrome-extension://") + kChromiumExtensionId + "/";
+    if (argc >= 2 && argv[1] == chromium) return true;
+    // Firefox: the path of the host's manifest, then the extension's id.
+    return argc >= 3 && std::strcmp(argv[2], kFirefoxExtensionId) == 0;
+}
+
+NativeHost::NativeHost(std::string pairingPath, formband::CoreBinding& binding,
+                       ConfirmPairing confirm)
+    : pairingPath_(std::move(pairingPath)), binding_(binding), confirm_(std::move(confirm)) {
+    if (const auto pairing = LoadPairing(pairingPath_))
+        channel_ = std::make_unique<SecureChannel>(*pairing);
+}
+
+NativeHost::~NativeHost() = default;
+
+std::string NativeHost::Answer(const std::string& text) {
+    json answer;
+    if (!NestingWithin(text, kMaxNesting)) {
+        answer = Error("the message is nested too deeply");
+    } else {
+        const json message = json::parse(text, nullptr, false);
+        if (message.is_discarded() || !message.is_object()) {
+            answer = Error("the message is not a JSON object");
+        } else if (message.contains("pair")) {
+            answer = Pair(message);
+        } else if (!channel_) {
+            answer = Error("not paired");
+        } else {
+            json request;
+            switch (channel_->OpenRequest(message, &request)) {
+                case SecureChannel::Open::Ok:
+                    answer = channel_->Seal(Act(request));
+                    break;
+                case SecureChannel::Open::NotABox:
+                    answer = Error("the message is not an enciphered request");
+                    break;
+                case SecureChannel::Open::BadBox:
+                    answer = Error("refused: the request is not from the paired extension");
+                    break;
+                case SecureChannel::Open::NotJson:
+                    answer = channel_->Seal(Error("the request is not a JSON object"));
+                    break;
+                case SecureChannel::Open::Replayed:
+                    answer = Error("refused: the request is out of its session or order");
+                    break;
+            }
+        }
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json NativeHost::Pair(const json& message) {
+    Key extensionKey{};
+    const auto key = message.find("pair");
+    if (!key->is_string() || !FromBase64(key->get<std::string>(), extensionKey.data(), kKeyBytes))
+        return Error("the pairing request carries no public key");
+    if (!confirm_ || !confirm_()) return Error("refused: the user did not pair the extension");
+    const Pairing pairing = NewPairing(extensionKey);
+    if (!SavePairing(pairingPath_, pairing))
+        return Error("the pairing could not be stored in " + pairingPath_);
+    channel_ = std::make_unique<SecureChannel>(pairing);
+    return {{"paired", Base64(pairing.hostPublic.data(), kKeyBytes)}};
+}
+
+bool NativeHost::HasSession() {
+    if (binding_.IsLoggedOn()) return true;
+    // The host program's session on the same file is taken over as the toolbar does; anything
+    // else waits for the user's "unlock" (the logon dialog).
+    const auto host = formband::ReadHostSession();
+    if (!host || binding_.DatabasePath().empty() ||
+        host->databasePath != platform::CanonicalPath(binding_.DatabasePath()))
+        return false;
+    return binding_.EnsureSession(nullptr) != 0;
+}
+
+json NativeHost::Act(const json& request) {
+    const std::string action = Text(request, "action");
+    if (action == "hello") return {{"session", channel_->Session()}};
+    if (action == "status") return {{"loggedOn", HasSession()}};
+    if (action == "lock") {
+        binding_.Lock(nullptr);
+        return {{"loggedOn", false}};
+    }
+    if (action == "unlock") {
+        if (HasSession()) return {{"loggedOn", true}};
+        if (!platform::EnsureWxInitialized()) return Error("there is no display for the logon");
+        return {{"loggedOn", binding_.EnsureSession(nullptr) != 0}};
+    }
+    static const char* const kKnown[] = {"forms",     "fill", "address",
+                                         "setAction", "save", "generate"};
+    if (std::find(std::begin(kKnown), std::end(kKnown), action) == std::end(kKnown))
+        return Error("unknown action");
+    if (!HasSession()) return Error("locked");
+
+    if (action == "generate") {
+        if (!platform::EnsureWxInitialized()) return Error("there is no display");
+        std::string password;
+        int32_t result = 0;
+        binding_.CallCore<core::RunPasswordGeneratorFn>(core::kRunPasswordGenerator, [&](auto fn) {
+            fn(binding_.SettingsPath(), &password, &result, 0);
+        });
+        if (result != 1) return {{"cancelled", true}};
+        return {{"password", password}};
+    }
+
+    const std::string url = Text(request, "url");
+    if (!IsWebAddress(url)) {
+        if (action == "forms") return {{"forms", json::array()}};
+        return Error("not a web page");
+    }
+    std::string names, ids;
+    binding_.CallCore<core::GetCurrentWebFormsFn>(core::kGetCurrentWebForms, [&](auto fn) {
+        fn(&names, &ids, url, binding_.DatabasePath());
+    });
+    std::vector<formband::FormEntry> forms = formband::ParseFormList(names, ids);
+    formband::SortFormList(forms);
+    const int32_t userId = binding_.UserId();
+
+    if (action == "forms") {
+        json list = json::array();
+        for (const auto& form : forms) {
+            int32_t formAction = 3;
+            binding_.CallCore<core::GetWebFormActionFn>(core::kGetWebFormAction, [&](auto fn) {
+                fn(&formAction, form.id, userId, binding_.DatabasePath());
+            });
+            list.push_back({{"id", form.id}, {"name", form.name}, {"action", formAction}});
+        }
+        return {{"forms", list}};
+    }
+
+    if (action == "save") {
+        const auto pageIt = request.find("page");
+        if (pageIt == request.end()) return Error("the request carries no page");
+        json page = *pageIt;
+        if (page.is_object()) page["url"] = url;
+        std::string why;
+        const auto snapshot = SnapshotPage::FromJson(page, &why);
+        if (!snapshot) return Error(why);
+        if (!platform::EnsureWxInitialized()) return Error("there is no display");
+        int32_t result = 0;
+        binding_.CallCore<core::RunSaveWebFormFn>(core::kRunSaveWebForm, [&](auto fn) {
+            fn(&result, Text(request, "title"), url, binding_.DatabasePath(), binding_.MasterKey(),
+               userId, snapshot->Browser().Get(), formband::SharedSession().rights, nullptr);
+        });
+        return {{"result", result}};
+    }
+
+    // The rest works on one form, which must be one of those stored for this page.
+    int32_t formId = 0;
+    if (!Integer(request, "formId", &formId)) return Error("the request names no form");
+    if (std::none_of(forms.begin(), forms.end(), [&](const auto& f) { return f.id == formId; }))
+        return Error("no such form for this page");
+
+    if (action == "address") {
+        std::string address;
+        binding_.CallCore<core::GetWebFormURLFn>(
+            core::kGetWebFormURL, [&](auto fn) { fn(formId, &address, binding_.DatabasePath()); });
+        return {{"address", address}};
+    }
+    if (action == "setAction") {
+        int32_t value = 0;
+        if (!Integer(request, "value", &value) || value < 1 || value > 7)
+            return Error("the action is not one of 1 to 7");
+        binding_.CallCore<core::SetWebFormActionFn>(core::kSetWebFormAction, [&](auto fn) {
+            fn(value, formId, userId, binding_.DatabasePath());
+        });
+        return {{"action", value}};
+    }
+
+    // fill
+    const auto pageIt = request.find("page");
+    if (pageIt == request.end()) return Error("the request carries no page");
+    json page = *pageIt;
+    if (page.is_object()) page["url"] = url;
+    std::string why;
+    const auto snapshot = SnapshotPage::FromJson(page, &why);
+    if (!snapshot) return Error(why);
+    const auto submitIt = request.find("submit");
+    const bool submit =
+        submitIt != request.end() && submitIt->is_boolean() && submitIt->get<bool>();
+    binding_.CallCore<core::GetWebFormDataFn>(core::kGetWebFormData, [&](auto fn) {
+        fn(snapshot->Browser().Get(), formId, 1, binding_.DatabasePath(), binding_.MasterKey(),
+           submit ? 1 : 0);
+    });
+    json changes = json::array();
+    for (const auto& change : snapshot->Changes()) {
+        json item = {{"form", change.form}, {"control", change.control}};
+        if (change.value) item["value"] = *change.value;
+        if (change.checked) item["checked"] = *change.checked;
+        changes.push_back(std::move(item));
+    }
+    return {{"changes", changes}, {"submit", snapshot->SubmittedForm()}};
+}
+
+}  // namespace nativehost

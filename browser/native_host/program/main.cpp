@@ -1,0 +1,78 @@
+// vaultcore-native-host: the native messaging host the browsers start for the VaultCore
+// extension. It reads length-prefixed JSON messages on standard input and answers each on
+// standard output (framing.h), through the core library and the shared session
+// (native_host.h). Standard output is kept for the messages alone: anything else a library
+// prints goes to standard error.
+#include "browser/native_host/framing.h"
+#include "browser/native_host/native_host.h"
+#include "platform/message_box.h"
+#include "platform/version_note.h"
+#include "platform/wx_init.h"
+#include "toolbar/core_binding.h"
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+VC_EMBED_BUILD_VERSION();
+
+namespace {
+
+constexpr char kPairingQuestion[] =
+    "The VaultCore extension of your web browser asks to be paired with VaultCore.\n\n"
+    "Once paired it can list the web forms stored for the page you are looking at, fill and "
+    "submit them, and save new ones. Pair only if you have just asked for it in the browser.\n\n"
+    "Pair the browser extension with VaultCore?";
+
+std::string ErrorText(const char* what) {
+    return nlohmann::json{{"error", what}}.dump();
+}
+
+std::string AnswerTo(const nativehost::ReadResult& read, nativehost::NativeHost* host) {
+    using nativehost::ReadStatus;
+    switch (read.status) {
+        case ReadStatus::Message:
+            if (!host) return ErrorText("refused: this host answers the VaultCore extension only");
+            return host->Answer(read.text);
+        case ReadStatus::Empty:
+            return ErrorText("the message is empty");
+        case ReadStatus::TooLarge:
+            return ErrorText("the message is too large");
+        case ReadStatus::Truncated:
+            return ErrorText("the message was cut short");
+        case ReadStatus::End:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int out = dup(STDOUT_FILENO);
+    if (out < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    const bool ours = nativehost::IsOurExtension(argc, argv);
+    auto confirm = [] {
+        return platform::EnsureWxInitialized() &&
+               platform::ShowMessageBox(kPairingQuestion, "VaultCore: pair the browser extension",
+                                        platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                   platform::IDYES;
+    };
+    nativehost::NativeHost host(nativehost::PairingFilePath(), formband::CoreBinding::Instance(),
+                                confirm);
+    for (;;) {
+        const nativehost::ReadResult read = nativehost::ReadMessage(STDIN_FILENO);
+        if (read.status == nativehost::ReadStatus::End) break;
+        std::string answer = AnswerTo(read, ours ? &host : nullptr);
+        if (answer.size() > nativehost::kMaxReplyBytes)
+            answer = ErrorText("the answer is too large for the browser");
+        if (!nativehost::WriteMessage(out, answer)) break;
+        if (read.status == nativehost::ReadStatus::Truncated) break;
+    }
+    platform::ShutdownWx();
+    return 0;
+}

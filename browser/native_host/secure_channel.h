@@ -1,0 +1,70 @@
+#pragma once
+// The pairing of the browser extension with this user's VaultCore, and the enciphered channel
+// over it (libsodium's crypto_box: X25519, XSalsa20, Poly1305).
+//
+// Pairing: the extension sends its public key in the clear; once the user agreed, the host
+// makes a key pair of its own, keeps both public keys and its secret key in the pairing file
+// (mode 0600) and answers with its public key. From then on every message either way is a box
+// from one key to the other with a fresh random nonce:
+//   {"nonce": "<base64, 24 bytes>", "box": "<base64 of crypto_box_easy>"}
+// The inside of a request carries the channel's session (given out by "hello" when the
+// connection starts) and a number that grows with every request; a box that does not open, or
+// an old session or number (a replayed request), is refused. The inside of a reply carries the
+// number of the request it answers ("re").
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nativehost {
+
+inline constexpr size_t kKeyBytes = 32;
+using Key = std::array<unsigned char, kKeyBytes>;
+
+struct Pairing {
+    Key extensionPublic{};
+    Key hostPublic{};
+    Key hostSecret{};
+};
+
+// $XDG_CONFIG_HOME (else ~/.config) + "/VaultCore/browser-pairing.json".
+std::string PairingFilePath();
+// The pairing stored at `path`; nothing when there is none or it cannot be read.
+std::optional<Pairing> LoadPairing(const std::string& path);
+// Writes `pairing` to `path` (mode 0600, replacing the file as a whole). False on failure.
+bool SavePairing(const std::string& path, const Pairing& pairing);
+// A pairing of `extensionPublic` with a fresh key pair of the host.
+Pairing NewPairing(const Key& extensionPublic);
+
+std::string Base64(const unsigned char* data, size_t size);
+// False when `text` is not base64 of exactly `size` bytes.
+bool FromBase64(const std::string& text, unsigned char* out, size_t size);
+std::optional<std::string> FromBase64(const std::string& text);
+
+// One connection's channel: opens requests, checks their session and number, seals replies.
+class SecureChannel {
+public:
+    explicit SecureChannel(const Pairing& pairing);
+    ~SecureChannel();
+    SecureChannel(const SecureChannel&) = delete;
+    SecureChannel& operator=(const SecureChannel&) = delete;
+
+    enum class Open { Ok, NotABox, BadBox, NotJson, Replayed };
+    // Opens the enveloped request `envelope`. Ok: `request` holds the inside. A "hello" starts
+    // a new session; any other request must carry the current one and a larger number.
+    Open OpenRequest(const nlohmann::json& envelope, nlohmann::json* request);
+    // The envelope of `reply` (the number of the request it answers is added).
+    nlohmann::json Seal(nlohmann::json reply) const;
+
+    const std::string& Session() const { return session_; }
+
+private:
+    unsigned char shared_[32];  // crypto_box_beforenm of the two keys
+    std::string session_;
+    int64_t lastNumber_ = -1;
+    int64_t replyTo_ = -1;
+};
+
+}  // namespace nativehost
