@@ -134,7 +134,8 @@ json NativeHost::Pair(const json& message) {
 }
 
 bool NativeHost::HasSession() {
-    if (binding_.IsLoggedOn()) return true;
+    // Logged on, perhaps by another process: EnsureSession takes that session's key.
+    if (binding_.IsLoggedOn()) return binding_.EnsureSession(nullptr) != 0;
     // The host program's session on the same file is taken over as the toolbar does; anything
     // else waits for the user's "unlock" (the logon dialog).
     const auto host = formband::ReadHostSession();

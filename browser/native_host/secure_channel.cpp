@@ -157,7 +157,8 @@ SecureChannel::Open SecureChannel::OpenRequest(const json& envelope, json* reque
     const auto action = inside.find("action");
     const bool hello = action != inside.end() && *action == "hello";
     if (hello) {
-        if (number < 0) return Open::Replayed;
+        // One session per connection: a hello played again cannot end the one in use.
+        if (number < 0 || !session_.empty()) return Open::Replayed;
         unsigned char id[16];
         randombytes_buf(id, sizeof id);
         session_ = Base64(id, sizeof id);

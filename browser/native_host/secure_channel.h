@@ -8,7 +8,8 @@
 // from one key to the other with a fresh random nonce:
 //   {"nonce": "<base64, 24 bytes>", "box": "<base64 of crypto_box_easy>"}
 // The inside of a request carries the channel's session (given out by "hello" when the
-// connection starts) and a number that grows with every request; a box that does not open, or
+// connection starts, once per connection) and a number that grows with every request; a box
+// that does not open, or
 // an old session or number (a replayed request), is refused. The inside of a reply carries the
 // number of the request it answers ("re").
 #include <nlohmann/json_fwd.hpp>
