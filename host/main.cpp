@@ -21,6 +21,7 @@ int RunNewContact(const Args& args);
 int RunNewWebForm(const Args& args);
 int RunToolbar(const Args& args);
 int RunDemo(const Args& args);
+int RunBrowserIntegration(const Args& args);
 }  // namespace host
 
 // The program's file version, shown by the about box.
@@ -67,6 +68,11 @@ const host::Command kCommands[] = {
      "                                          PageBrowser [ADDRESS], next to this program,\n"
      "                                          is the browser that shows it",
      host::RunToolbar},
+    {"browser-integration",
+     "  VaultCore browser-integration install|uninstall   write or remove this user's manifests\n"
+     "                                                    that let Chromium and Firefox start\n"
+     "                                                    the VaultCore extension's native host",
+     host::RunBrowserIntegration},
     {"demo",
      "  VaultCore demo          fill and log in to a local demo site from the browser toolbar,\n"
      "                          step by step (runs under xvfb-run when there is no display)",

@@ -38,6 +38,8 @@ namespace nativehost {
 // ("chrome-extension://<id>/"), Firefox by the extension's id.
 inline constexpr char kChromiumExtensionId[] = "lbhmgnoeppoppepjcfdfjajellacmaod";
 inline constexpr char kFirefoxExtensionId[] = "browser-integration@vaultcore.invalid";
+// The name the browsers know the host by (its manifest is <name>.json).
+inline constexpr char kHostName[] = "com.vaultcore.native_host";
 
 // True when the arguments the browser started the host with name our extension.
 bool IsOurExtension(int argc, const char* const* argv);

@@ -1,0 +1,246 @@
+// The extension's background: the one link to the native host (vaultcore-native-host), and
+// the commands of the popup. Every request after pairing goes out in a box for the host's key
+// with a fresh nonce and a growing number; a reply counts only when it opens with that key and
+// answers that number.
+'use strict';
+if (typeof importScripts === 'function' && typeof VaultCoreBox === 'undefined')
+  importScripts('box.js');
+
+const HOST_NAME = 'com.vaultcore.native_host';
+// A Go & Fill / Go & Login waits this long for its page.
+const PENDING_MS = 60000;
+// A submitted login form stays on offer for saving this long.
+const OFFER_MS = 120000;
+
+const Channel = {
+  port: null,
+  shared: null,
+  session: '',
+  seq: 0,
+  waiting: [],  // [{resolve, reject, seq, raw}] in the order sent
+
+  async keys() {
+    const stored = await chrome.storage.local.get(['secretKey', 'hostKey']);
+    let secretKey = stored.secretKey ? VaultCoreBox.fromBase64(stored.secretKey) : null;
+    if (!secretKey) {
+      secretKey = VaultCoreBox.random(32);
+      await chrome.storage.local.set({secretKey: VaultCoreBox.toBase64(secretKey)});
+    }
+    const hostKey = stored.hostKey ? VaultCoreBox.fromBase64(stored.hostKey) : null;
+    return {secretKey, hostKey};
+  },
+
+  connect() {
+    if (this.port) return;
+    this.port = chrome.runtime.connectNative(HOST_NAME);
+    this.port.onMessage.addListener((message) => this.received(message));
+    this.port.onDisconnect.addListener(() => {
+      const why = (chrome.runtime.lastError && chrome.runtime.lastError.message) ||
+                  'VaultCore is not reachable';
+      this.port = null;
+      this.session = '';
+      for (const w of this.waiting.splice(0)) w.reject(new Error(why));
+    });
+  },
+
+  received(message) {
+    const w = this.waiting.shift();
+    if (!w) return;
+    if (w.raw) return w.resolve(message);
+    if (!message || typeof message.box !== 'string' || typeof message.nonce !== 'string') {
+      // The host refused the request (an unboxed error): the channel starts again.
+      this.drop();
+      return w.reject(new Error((message && message.error) || 'VaultCore refused the request'));
+    }
+    let inside = null;
+    try {
+      const plain = VaultCoreBox.open(VaultCoreBox.fromBase64(message.box),
+                                      VaultCoreBox.fromBase64(message.nonce), this.shared);
+      inside = plain && JSON.parse(new TextDecoder().decode(plain));
+    } catch (e) {
+      inside = null;
+    }
+    if (!inside || inside.re !== w.seq) {
+      this.drop();
+      return w.reject(new Error('The answer did not come from the paired VaultCore'));
+    }
+    delete inside.re;
+    w.resolve(inside);
+  },
+
+  drop() {
+    if (this.port) this.port.disconnect();
+    this.port = null;
+    this.session = '';
+    for (const w of this.waiting.splice(0)) w.reject(new Error('VaultCore closed the link'));
+  },
+
+  sendRaw(message) {
+    this.connect();
+    return new Promise((resolve, reject) => {
+      this.waiting.push({resolve, reject, raw: true});
+      this.port.postMessage(message);
+    });
+  },
+
+  sendBoxed(request) {
+    this.connect();
+    const seq = ++this.seq;
+    const inside = Object.assign({}, request, {seq});
+    if (request.action !== 'hello') inside.session = this.session;
+    const nonce = VaultCoreBox.random(VaultCoreBox.NONCE_BYTES);
+    const box = VaultCoreBox.seal(new TextEncoder().encode(JSON.stringify(inside)), nonce,
+                                  this.shared);
+    return new Promise((resolve, reject) => {
+      this.waiting.push({resolve, reject, seq});
+      this.port.postMessage({nonce: VaultCoreBox.toBase64(nonce), box: VaultCoreBox.toBase64(box)});
+    });
+  },
+
+  async paired() {
+    const {hostKey} = await this.keys();
+    return !!hostKey;
+  },
+
+  async pair() {
+    const {secretKey} = await this.keys();
+    this.drop();
+    const answer = await this.sendRaw({pair: VaultCoreBox.toBase64(
+        VaultCoreBox.publicKeyOf(secretKey))});
+    if (!answer || typeof answer.paired !== 'string')
+      throw new Error((answer && answer.error) || 'VaultCore did not pair');
+    await chrome.storage.local.set({hostKey: answer.paired});
+    this.shared = null;
+    this.drop();
+  },
+
+  async request(request) {
+    const {secretKey, hostKey} = await this.keys();
+    if (!hostKey) throw new Error('not paired');
+    if (!this.shared) this.shared = VaultCoreBox.sharedKey(hostKey, secretKey);
+    if (!this.port || !this.session) {
+      this.connect();
+      this.seq = 0;
+      const hello = await this.sendBoxed({action: 'hello'});
+      this.session = hello.session;
+    }
+    return this.sendBoxed(request);
+  },
+};
+
+// Actions of a stored form, as the toolbar numbers them.
+const Go = {LOGIN: 1, LOGIN_NEW: 2, FILL: 3, FILL_NEW: 4, LOGIN_HERE: 5, FILL_HERE: 6, GO: 7};
+
+const pending = new Map();  // tab id -> {formId, sourceUrl, submit, until}
+const offers = new Map();   // tab id -> {url, title, page, until}
+
+async function fillTab(tabId, formId, submit, waitMs) {
+  const tab = await chrome.tabs.get(tabId);
+  const page = await chrome.tabs.sendMessage(tabId, {cmd: 'snapshot', waitMs}, {frameId: 0});
+  const answer = await Channel.request({action: 'fill', url: tab.url, formId, page, submit});
+  if (answer.error) return answer;
+  return chrome.tabs.sendMessage(tabId,
+                                 {cmd: 'apply', changes: answer.changes, submit: answer.submit},
+                                 {frameId: 0});
+}
+
+async function runAction(tabId, url, formId, action) {
+  if (action === Go.LOGIN_HERE || action === Go.FILL_HERE)
+    return fillTab(tabId, formId, action === Go.LOGIN_HERE, 3000);
+  const answer = await Channel.request({action: 'address', url, formId});
+  if (answer.error) return answer;
+  if (!/^https?:\/\//.test(answer.address)) return {error: 'the form has no web address'};
+  let target = tabId;
+  if (action === Go.LOGIN_NEW || action === Go.FILL_NEW)
+    target = (await chrome.tabs.create({url: answer.address})).id;
+  else
+    await chrome.tabs.update(tabId, {url: answer.address});
+  if (action !== Go.GO) {
+    pending.set(target, {formId, sourceUrl: url,
+                         submit: action === Go.LOGIN || action === Go.LOGIN_NEW,
+                         until: Date.now() + PENDING_MS});
+  }
+  return {opened: answer.address};
+}
+
+chrome.tabs.onUpdated.addListener((tabId, info, tab) => {
+  if (info.status !== 'complete') return;
+  const waiting = pending.get(tabId);
+  if (!waiting) return;
+  pending.delete(tabId);
+  if (Date.now() > waiting.until) return;
+  // The page's own address decides in the host whether the form belongs to it.
+  fillTab(tabId, waiting.formId, waiting.submit, 3000).catch(() => {});
+});
+chrome.tabs.onRemoved.addListener((tabId) => {
+  pending.delete(tabId);
+  offers.delete(tabId);
+});
+
+async function handle(message, sender) {
+  const tabId = message.tabId;
+  switch (message.cmd) {
+    case 'state': {
+      if (!(await Channel.paired())) return {paired: false};
+      const tab = await chrome.tabs.get(tabId);
+      const answer = await Channel.request({action: 'forms', url: tab.url});
+      const offer = offers.get(tabId);
+      const canSave = !!offer && offer.until > Date.now();
+      if (answer.error === 'locked') return {paired: true, locked: true};
+      if (answer.error) return {paired: true, error: answer.error};
+      return {paired: true, url: tab.url, forms: answer.forms, offerSave: canSave};
+    }
+    case 'pair':
+      await Channel.pair();
+      return {paired: true};
+    case 'run': {
+      const tab = await chrome.tabs.get(tabId);
+      return runAction(tabId, tab.url, message.formId, message.action);
+    }
+    case 'setAction': {
+      const tab = await chrome.tabs.get(tabId);
+      return Channel.request({action: 'setAction', url: tab.url, formId: message.formId,
+                              value: message.value});
+    }
+    case 'save': {
+      const tab = await chrome.tabs.get(tabId);
+      const offer = offers.get(tabId);
+      const live = offer && offer.until > Date.now() ? null : tab;
+      const page = live ? await chrome.tabs.sendMessage(tabId, {cmd: 'snapshot', waitMs: 0},
+                                                        {frameId: 0})
+                        : offer.page;
+      offers.delete(tabId);
+      chrome.action.setBadgeText({tabId, text: ''});
+      return Channel.request({action: 'save', url: live ? tab.url : offer.url,
+                              title: live ? tab.title || '' : offer.page.title || '', page});
+    }
+    case 'generate': {
+      const answer = await Channel.request({action: 'generate'});
+      if (answer.password && message.insert)
+        await chrome.tabs.sendMessage(tabId, {cmd: 'insert', text: answer.password},
+                                      {frameId: 0}).catch(() => {});
+      return answer;
+    }
+    case 'lock':
+      return Channel.request({action: 'lock'});
+    case 'unlock':
+      return Channel.request({action: 'unlock'});
+    case 'submitted':
+      if (sender.tab && sender.frameId === 0) {
+        offers.set(sender.tab.id, {url: sender.tab.url, page: message.page,
+                                   until: Date.now() + OFFER_MS});
+        chrome.action.setBadgeText({tabId: sender.tab.id, text: 'Save'});
+      }
+      return {};
+  }
+  return {error: 'unknown command'};
+}
+
+chrome.runtime.onMessage.addListener((message, sender, reply) => {
+  // Commands come from this extension's own pages and its content script only.
+  if (sender.id !== chrome.runtime.id) return false;
+  if (message.cmd !== 'submitted' && sender.tab && !sender.url.startsWith(chrome.runtime.getURL('')))
+    return false;
+  handle(message, sender).then(reply, (e) => reply({error: String(e && e.message || e)}));
+  return true;
+});
