@@ -108,5 +108,5 @@ vc_test_suite(records vc_records)
 # The browser extension's native host: its program and its answers over the real core library.
 vc_test_suite(native_host vc_native_host vc_webforms)
 if(TARGET native_host_tests)
-  add_dependencies(native_host_tests VaultCore vaultcore-native-host)
+  add_dependencies(native_host_tests VaultCore VaultCoreHost vaultcore-native-host)
 endif()

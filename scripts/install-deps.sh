@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev sqlite3 libcrypto++-dev zlib1g-dev libminizip-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev nlohmann-json3-dev
   libgumbo-dev libcpp-httplib-dev libpsl-dev libsodium-dev
-  chromium xdotool
+  chromium xdotool nodejs
   xvfb xauth xdg-utils openssl
 )
 missing=()
@@ -21,3 +21,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# The browser extension's end-to-end test drives the system's Chromium through puppeteer-core
+# (no browser is downloaded), pinned by tests/extension/package-lock.json.
+if ! command -v npm >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends npm
+fi
+(cd "$(dirname "$0")/../tests/extension" && npm ci --no-audit --no-fund --silent)

@@ -185,7 +185,8 @@ async function handle(message, sender) {
       const tab = await chrome.tabs.get(tabId);
       const answer = await Channel.request({action: 'forms', url: tab.url});
       const offer = offers.get(tabId);
-      const canSave = !!offer && offer.until > Date.now();
+      const canSave = !!offer && offer.until > Date.now() &&
+                      new URL(offer.url).origin === new URL(tab.url).origin;
       if (answer.error === 'locked') return {paired: true, locked: true};
       if (answer.error) return {paired: true, error: answer.error};
       return {paired: true, url: tab.url, forms: answer.forms, offerSave: canSave};
@@ -205,7 +206,8 @@ async function handle(message, sender) {
     case 'save': {
       const tab = await chrome.tabs.get(tabId);
       const offer = offers.get(tabId);
-      const live = offer && offer.until > Date.now() ? null : tab;
+      const live = offer && offer.until > Date.now() &&
+                   new URL(offer.url).origin === new URL(tab.url).origin ? null : tab;
       const page = live ? await chrome.tabs.sendMessage(tabId, {cmd: 'snapshot', waitMs: 0},
                                                         {frameId: 0})
                         : offer.page;

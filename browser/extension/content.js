@@ -9,6 +9,8 @@
 
   // The forms of the last snapshot, as read: [[control, ...], ...].
   let snapshotForms = [];
+  // Set while a form filled from VaultCore is being submitted: it is stored already.
+  let submittingStored = false;
 
   // This document and the documents of its frames that scripts of this origin may read.
   function documents(doc, out = []) {
@@ -97,7 +99,16 @@
     }
     if (submit >= 0 && snapshotForms[submit] && snapshotForms[submit][0]) {
       const form = snapshotForms[submit][0].form;
-      if (form) setTimeout(() => submitForm(form), 0);
+      if (form) {
+        setTimeout(() => {
+          submittingStored = true;
+          try {
+            submitForm(form);
+          } finally {
+            submittingStored = false;
+          }
+        }, 0);
+      }
     }
     return {applied: changes.length, submitted: submit >= 0};
   }
@@ -106,6 +117,7 @@
   function watchSubmissions(doc) {
     doc.addEventListener('submit', (event) => {
       const form = event.target;
+      if (submittingStored) return;
       if (!form.querySelector || !form.querySelector('input[type=password]')) return;
       const filled = Array.from(form.querySelectorAll('input[type=password]')).some((i) => i.value);
       if (!filled) return;

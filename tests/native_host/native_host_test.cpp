@@ -31,8 +31,6 @@
 
 #include <cstring>
 
-extern char** environ;
-
 namespace nativehost {
 namespace {
 
@@ -62,13 +60,17 @@ std::vector<std::string> RunHostProgram(const std::string& input, const std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::string program = VC_BIN_DIR "/vaultcore-native-host";
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(origin.c_str()),
-                    nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(origin.c_str()), nullptr};
+    // A configuration folder of its own: no pairing.
+    std::vector<std::string> environment =
+        testsupport::CurrentEnvironment({"XDG_CONFIG_HOME=" + dir});
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     int raw = 0;
     waitpid(pid, &raw, 0);
@@ -102,8 +104,8 @@ TEST(NativeHostProgram, AnswersEveryMalformedMessageWithAnErrorAndGoesOn) {
         {"empty", std::string(4, '\0'), "empty"},
         {"nested deeply", Frame(std::string(100000, '[') + std::string(100000, ']')),
          "nested too deeply"},
-        {"over the limit", std::string(reinterpret_cast<const char*>(&huge), 4) +
-                               std::string(huge, 'x'),
+        {"over the limit",
+         std::string(reinterpret_cast<const char*>(&huge), 4) + std::string(huge, 'x'),
          "too large"},
         {"no box", Frame(R"({"action":"forms","url":"http://a.example/"})"), "not paired"},
         {"pairing without a key", Frame(R"({"pair":42})"), "no public key"},
@@ -176,8 +178,7 @@ public:
         std::vector<unsigned char> box(plain.size() + crypto_box_MACBYTES);
         crypto_box_easy(box.data(), reinterpret_cast<const unsigned char*>(plain.data()),
                         plain.size(), nonce, host_, secret_);
-        return json{{"nonce", Base64(nonce, sizeof nonce)},
-                    {"box", Base64(box.data(), box.size())}}
+        return json{{"nonce", Base64(nonce, sizeof nonce)}, {"box", Base64(box.data(), box.size())}}
             .dump();
     }
     // The inside of a boxed answer, checked against the host's key; null when it fails.
@@ -218,22 +219,19 @@ private:
 };
 
 json LoginPage(const std::string& user = "", const std::string& password = "") {
-    return {{"title", "Sign in"},
-            {"forms",
-             {{{"controls",
-                {{{"tag", "input"}, {"type", "text"}, {"name", "q"}, {"value", ""}},
-                 {{"tag", "button"}, {"name", "go"}}}}},
-              {{"controls",
-                {{{"tag", "input"}, {"type", "text"}, {"name", "username"}, {"value", user}},
-                 {{"tag", "input"},
-                  {"type", "password"},
-                  {"name", "password"},
-                  {"value", password}},
-                 {{"tag", "input"}, {"type", "checkbox"}, {"name", "remember"}},
-                 {{"tag", "select"},
-                  {"name", "lang"},
-                  {"options",
-                   {{{"value", "en"}, {"selected", true}}, {{"value", "de"}}}}}}}}}}};
+    return {
+        {"title", "Sign in"},
+        {"forms",
+         {{{"controls",
+            {{{"tag", "input"}, {"type", "text"}, {"name", "q"}, {"value", ""}},
+             {{"tag", "button"}, {"name", "go"}}}}},
+          {{"controls",
+            {{{"tag", "input"}, {"type", "text"}, {"name", "username"}, {"value", user}},
+             {{"tag", "input"}, {"type", "password"}, {"name", "password"}, {"value", password}},
+             {{"tag", "input"}, {"type", "checkbox"}, {"name", "remember"}},
+             {{"tag", "select"},
+              {"name", "lang"},
+              {"options", {{{"value", "en"}, {"selected", true}}, {{"value", "de"}}}}}}}}}}};
 }
 
 class NativeHostTest : public ::testing::Test {
@@ -397,8 +395,8 @@ TEST_F(NativeHostTest, ListsTheFormsOfThePageOnlyForItsSite) {
                                     {"formId", bank_},
                                     {"value", 1}})["action"],
               1);
-    EXPECT_EQ(extension.Ask(*host, {{"action", "forms"}, {"url", "https://www.bank.example/"}})
-                  ["forms"][0]["action"],
+    EXPECT_EQ(extension.Ask(*host, {{"action", "forms"},
+                                    {"url", "https://www.bank.example/"}})["forms"][0]["action"],
               1);
     EXPECT_THAT(extension.Ask(*host, {{"action", "sing"}}).value("error", ""),
                 HasSubstr("unknown action"));
@@ -413,8 +411,7 @@ TEST_F(NativeHostTest, FillsThePageFromTheFormAndNamesTheFormToSubmit) {
                                               {"page", LoginPage()},
                                               {"submit", true}});
     EXPECT_EQ(inside["submit"], 1);
-    EXPECT_EQ(inside["changes"],
-              json::parse(R"([{"form":1,"control":0,"value":"alice"},
+    EXPECT_EQ(inside["changes"], json::parse(R"([{"form":1,"control":0,"value":"alice"},
                               {"form":1,"control":1,"value":"s3cret"},
                               {"form":1,"control":2,"checked":true},
                               {"form":1,"control":3,"value":"de"}])"));
@@ -441,7 +438,8 @@ TEST_F(NativeHostTest, RefusesMalformedPagesWithAnError) {
     auto host = Paired(extension);
     json tooMany = LoginPage();
     tooMany["forms"] = json::array();
-    for (size_t i = 0; i <= kMaxForms; ++i) tooMany["forms"].push_back({{"controls", json::array()}});
+    for (size_t i = 0; i <= kMaxForms; ++i)
+        tooMany["forms"].push_back({{"controls", json::array()}});
     for (const json& page :
          {json(nullptr), json("page"), json::object(), json{{"forms", 3}},
           json{{"forms", {{{"controls", "x"}}}}}, json{{"forms", {{{"controls", {7}}}}}},

@@ -1,0 +1,167 @@
+// End to end with Chromium (headless) and the VaultCore extension against the demo site:
+// pairing (confirmed in VaultCore's own dialog, through xdotool on the test's X display), Login
+// Current Form on the login page, the script-built login and the same-origin frame's login, a
+// page on another host, another extension asking for the host, and Lock. Prints one JSON line
+// of what it saw; the GoogleTest around it checks what the site received.
+// Usage: node e2e.mjs CONFIG.json
+import fs from 'node:fs';
+import {execFile} from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+
+const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const EXTENSION_ID = 'lbhmgnoeppoppepjcfdfjajellacmaod';
+const OTHER_ID = 'jmojjpeinfndlnagodajkknjgogjoaoc';
+const results = {};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function run(program, args, timeoutMs = 20000) {
+  return new Promise((resolve) => {
+    execFile(program, args, {timeout: timeoutMs}, (error, stdout, stderr) =>
+      resolve({ok: !error, stdout: String(stdout), stderr: String(stderr)}));
+  });
+}
+
+// Answers VaultCore's pairing question with its default button (Pair: Yes).
+async function confirmPairing() {
+  const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name',
+                                      'VaultCore: pair the browser extension']);
+  const id = found.stdout.trim().split('\n')[0];
+  if (!found.ok || !id) return 'no pairing dialog';
+  await sleep(500);
+  await run('xdotool', ['windowfocus', id]);
+  await sleep(300);
+  await run('xdotool', ['key', '--clearmodifiers', 'Return']);
+  return 'answered';
+}
+
+async function until(what, test, timeoutMs = 15000) {
+  const start = Date.now();
+  for (;;) {
+    try {
+      const value = await test();
+      if (value) return value;
+    } catch (e) {
+      // a page between two documents
+    }
+    if (Date.now() - start > timeoutMs) throw new Error('timed out waiting for ' + what);
+    await sleep(150);
+  }
+}
+
+async function pageText(page) {
+  const texts = [];
+  for (const frame of page.frames()) {
+    try {
+      texts.push(await frame.evaluate(() => document.body ? document.body.innerText : ''));
+    } catch (e) {
+      // a frame between two documents
+    }
+  }
+  return texts.join('\n');
+}
+
+const browser = await puppeteer.launch({
+  executablePath: config.chromium,
+  headless: false,
+  userDataDir: config.userDataDir,
+  ignoreDefaultArgs: ['--disable-extensions', '--enable-automation'],
+  protocolTimeout: 60000,
+  args: [
+    '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-features=DisableLoadExtensionCommandLineSwitch',
+    `--disable-extensions-except=${config.extension},${config.otherExtension}`,
+    `--load-extension=${config.extension},${config.otherExtension}`,
+  ],
+});
+
+try {
+  const workerOf = async (id) => (await browser.waitForTarget(
+      (t) => t.type() === 'service_worker' && t.url().startsWith(`chrome-extension://${id}/`),
+      {timeout: 30000})).worker();
+  const worker = await workerOf(EXTENSION_ID);
+  const page = await browser.newPage();
+
+  const tabIdOf = (url) => worker.evaluate(async (u) =>
+      (await chrome.tabs.query({})).find((t) => t.url === u).id, url);
+
+  // Opens the popup for the tab showing `url` and waits until it shows its answer.
+  async function openPopup(url) {
+    const tabId = await tabIdOf(url);
+    const popup = await browser.newPage();
+    await popup.goto(`chrome-extension://${EXTENSION_ID}/popup.html?tab=${tabId}`);
+    await popup.waitForFunction(() => !document.querySelector('main p.note') ||
+        !document.querySelector('main p.note').textContent.startsWith('Looking'), {timeout: 20000});
+    return {popup, tabId};
+  }
+  const click = (popup, form, action) => popup.evaluate((f, a) => {
+    const row = [...document.querySelectorAll('.form')].find(
+        (r) => r.querySelector('.name').textContent === f);
+    if (!row) return false;
+    [...row.querySelectorAll('button')].find((b) => b.textContent === a).click();
+    return true;
+  }, form, action);
+  const formNames = (popup) =>
+      popup.evaluate(() => [...document.querySelectorAll('.form .name')].map((n) => n.textContent));
+
+  // Pairing.
+  await page.goto(config.login);
+  let {popup} = await openPopup(config.login);
+  results.beforePairing = await popup.evaluate(() => document.querySelector('main').innerText);
+  const confirming = confirmPairing();
+  await popup.click('#pair');
+  results.pairing = await confirming;
+  await popup.waitForSelector('.form, #empty, .error', {timeout: 30000});
+  results.loginForms = await formNames(popup);
+  if (config.screenshots) {
+    await popup.setViewport({width: 420, height: 320});
+    await popup.screenshot({path: `${config.screenshots}/extension_popup.png`});
+  }
+
+  // Login Current Form on the login page, the script-built one and the framed one.
+  for (const [key, url] of [['login', config.login], ['script', config.scriptLogin],
+                            ['frame', config.frameLogin]]) {
+    if (key !== 'login') {
+      await page.goto(url);
+      if (key === 'script')
+        await until('the script-built form', () => page.$('form input[type=password]'));
+      ({popup} = await openPopup(url));
+    }
+    results[key + 'Forms'] = await formNames(popup);
+    results[key + 'Clicked'] = await click(popup, config.formName, 'Login Current Form');
+    results[key + 'Answer'] = await until('the welcome', async () =>
+        /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
+    await popup.close().catch(() => {});
+  }
+
+  // A page on another host: no form, and asking for one anyway is refused.
+  await page.goto(config.otherHost);
+  const other = await openPopup(config.otherHost);
+  results.otherHostText = await other.popup.evaluate(() => document.querySelector('main').innerText);
+  results.otherHostForms = await formNames(other.popup);
+  results.otherHostFill = await other.popup.evaluate((tabId, formId) =>
+      chrome.runtime.sendMessage({cmd: 'run', tabId, formId, action: 5}), other.tabId,
+      config.formId);
+  await sleep(1000);
+  results.otherHostPage = await pageText(page);
+
+  // Another extension asking for the host.
+  const otherWorker = await workerOf(OTHER_ID);
+  results.otherExtension = await otherWorker.evaluate(() => self.tryHost());
+
+  // Lock: the popup says so, and a fill is answered "locked".
+  await page.goto(config.login);
+  ({popup} = await openPopup(config.login));
+  await popup.click('#lock');
+  await popup.waitForFunction(() => document.body.innerText.includes('VaultCore is locked.'),
+                              {timeout: 15000});
+  results.lockedText = await popup.evaluate(() => document.querySelector('main').innerText);
+  results.lockedFill = await popup.evaluate((tabId, formId) =>
+      chrome.runtime.sendMessage({cmd: 'run', tabId, formId, action: 5}),
+      await tabIdOf(config.login), config.formId);
+} catch (e) {
+  results.failure = String(e && e.stack || e);
+} finally {
+  await browser.close().catch(() => {});
+}
+console.log(JSON.stringify(results));

@@ -1,0 +1,138 @@
+// The VaultCore extension in Chromium (headless, under the test's X display for VaultCore's own
+// pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing, Login
+// Current Form on the login page, a script-built form and a same-origin frame's form (the site
+// must receive the credentials each time), a page on another host that gets nothing, another
+// extension refused by the browser, and Lock answering "locked". Chromium, node and xdotool
+// are required: without them the test fails.
+#include "core/storage/records.h"
+#include "platform/canonical_path.h"
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
+#include "tests/support/demo_site.h"
+#include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
+#include "tests/support/run_program.h"
+#include "toolbar/shared_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace nativehost {
+namespace {
+
+using nlohmann::json;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr char kChromium[] = "/usr/bin/chromium";
+constexpr char kFormName[] = "Demo login";
+
+std::string FieldOf(const platform::DemoSite::Request& request, const std::string& name) {
+    for (const auto& [key, value] : request.fields)
+        if (key == name) return value;
+    return "<none>";
+}
+
+TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
+    ASSERT_EQ(access(kChromium, X_OK), 0) << "Chromium is not installed (scripts/install-deps.sh)";
+    ASSERT_EQ(access(VC_SOURCE_DIR "/tests/extension/node_modules/puppeteer-core", F_OK), 0)
+        << "run npm ci in tests/extension (scripts/install-deps.sh does)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the pairing dialog needs a display (xvfb-run)";
+
+    testsupport::DemoSite site;
+    const std::string dir = testsupport::MakeTempDir("extension");
+    const std::string database = dir + "/vault.spm";
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(database, 1, "admin"));
+    testsupport::RemoveSampleWebForm(database);
+    const int formId = vc::CreateNewObject(7, 1);
+    vc::SetObjectFieldValue(kFormName, formId, 1);
+    vc::SetObjectFieldValue(site.Url("/login"), formId, 100);
+    vc::InsertCustomField(formId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+    vc::InsertCustomField(formId, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+    {
+        vc::CppSQLite3DB db;
+        db.Open(database);
+        db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {formId});
+    }
+    // The database the browser's session belongs to, and a user logged on to it (this process
+    // holds the shared session while the browser runs).
+    platform::WritePrivateProfileString("Options", "iedbpath", database,
+                                        platform::SettingsFilePath());
+    ASSERT_TRUE(formband::StartSharedSession(1, "admin", platform::CanonicalPath(database)));
+
+    // The host's manifest as "browser-integration install" writes it, where Chromium with its
+    // own profile folder looks for it.
+    const auto install = testsupport::RunHost({"browser-integration", "install"});
+    ASSERT_EQ(install.status, 0) << install.err;
+    const std::string profile = dir + "/profile";
+    ASSERT_EQ(mkdir(profile.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((profile + "/NativeMessagingHosts").c_str(), 0700), 0);
+    const std::string manifest =
+        testsupport::ReadFile(std::string(std::getenv("XDG_CONFIG_HOME")) +
+                              "/chromium/NativeMessagingHosts/com.vaultcore.native_host.json");
+    ASSERT_THAT(manifest, HasSubstr(VC_BIN_DIR "/vaultcore-native-host"));
+    ASSERT_TRUE(testsupport::WriteFile(
+        profile + "/NativeMessagingHosts/com.vaultcore.native_host.json", manifest));
+
+    const std::string otherHost = "http://localhost:" + std::to_string(site.Port()) + "/login";
+    const json config = {
+        {"chromium", kChromium},
+        {"userDataDir", profile},
+        {"extension", VC_SOURCE_DIR "/browser/extension"},
+        {"otherExtension", VC_SOURCE_DIR "/tests/extension/other_extension"},
+        {"login", site.Url("/login")},
+        {"scriptLogin", site.Url("/script-login")},
+        {"frameLogin", site.Url("/frame-login")},
+        {"otherHost", otherHost},
+        {"formName", kFormName},
+        {"formId", formId},
+        {"screenshots", VC_BIN_DIR "/../screenshots"},
+    };
+    mkdir(VC_BIN_DIR "/../screenshots", 0755);
+    ASSERT_TRUE(testsupport::WriteFile(dir + "/config.json", config.dump()));
+    const auto run = testsupport::RunProgram(
+        "node", {VC_SOURCE_DIR "/tests/extension/e2e.mjs", dir + "/config.json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string lastLine = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    const json seen = json::parse(lastLine, nullptr, false);
+    ASSERT_TRUE(seen.is_object()) << run.out << run.err;
+    ASSERT_FALSE(seen.contains("failure")) << seen.dump(2) << run.err;
+
+    EXPECT_THAT(seen["beforePairing"].get<std::string>(), HasSubstr("not paired"));
+    EXPECT_EQ(seen["pairing"], "answered");
+    for (const char* step : {"login", "script", "frame"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(seen[std::string(step) + "Forms"], json::array({kFormName}));
+        EXPECT_EQ(seen[std::string(step) + "Clicked"], true);
+        EXPECT_EQ(seen[std::string(step) + "Answer"], "Welcome alice");
+    }
+    // The site received the three logins, each with the stored credentials.
+    const auto logins = site.RequestsTo("POST", "/login");
+    ASSERT_EQ(logins.size(), 3u);
+    for (const auto& login : logins) {
+        EXPECT_EQ(FieldOf(login, "username"), testsupport::DemoSite::kUser);
+        EXPECT_EQ(FieldOf(login, "password"), testsupport::DemoSite::kPassword);
+    }
+
+    EXPECT_THAT(seen["otherHostForms"], IsEmpty());
+    EXPECT_THAT(seen["otherHostText"].get<std::string>(), HasSubstr("No web forms are stored"));
+    EXPECT_THAT(seen["otherHostFill"].value("error", ""), HasSubstr("no such form"));
+    EXPECT_THAT(seen["otherHostPage"].get<std::string>(), Not(HasSubstr("Welcome")));
+
+    EXPECT_THAT(seen["otherExtension"].get<std::string>(), HasSubstr("forbidden"));
+
+    EXPECT_THAT(seen["lockedText"].get<std::string>(), HasSubstr("VaultCore is locked."));
+    EXPECT_EQ(seen["lockedFill"], json({{"error", "locked"}}));
+    EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 3u);
+}
+
+}  // namespace
+}  // namespace nativehost
