@@ -80,4 +80,25 @@ bool WriteMessage(int fd, const std::string& text) {
     return WriteFully(fd, header, sizeof header) && WriteFully(fd, text.data(), text.size());
 }
 
+bool NestingWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace nativehost

@@ -35,4 +35,8 @@ ReadResult ReadMessage(int fd);
 // write fails.
 bool WriteMessage(int fd, const std::string& text);
 
+// A JSON text's nesting depth stays within `limit` (checked before parsing: deeply nested
+// input must not exhaust the parser's stack).
+bool NestingWithin(const std::string& text, int limit);
+
 }  // namespace nativehost

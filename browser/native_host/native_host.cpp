@@ -1,5 +1,6 @@
 #include "browser/native_host/native_host.h"
 
+#include "browser/native_host/framing.h"
 #include "browser/native_host/snapshot_page.h"
 #include "platform/canonical_path.h"
 #include "platform/wx_init.h"
@@ -46,27 +47,6 @@ bool IsWebAddress(const std::string& url) {
 }
 
 }  // namespace
-
-bool NestingWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 bool IsOurExtension(int argc, const char* const* argv) {
     const std::string chromium = std::string("chrome-extension://") + kChromiumExtensionId + "/";
@@ -146,6 +126,9 @@ bool NativeHost::HasSession() {
 }
 
 json NativeHost::Act(const json& request) {
+    // The core library stays loaded while one request is answered: the calls of the request
+    // (a form list and each form's default action) do not load it again each.
+    const platform::ScopedLibrary core(binding_.CoreLibraryPath());
     const std::string action = Text(request, "action");
     if (action == "hello") return {{"session", channel_->Session()}};
     if (action == "status") return {{"loggedOn", HasSession()}};

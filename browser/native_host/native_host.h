@@ -67,8 +67,4 @@ private:
     std::unique_ptr<SecureChannel> channel_;
 };
 
-// A JSON text's nesting depth stays within `limit` (checked before parsing: deeply nested
-// input must not exhaust the parser's stack).
-bool NestingWithin(const std::string& text, int limit);
-
 }  // namespace nativehost
