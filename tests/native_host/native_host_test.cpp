@@ -7,10 +7,12 @@
 #include "browser/native_host/native_host.h"
 #include "browser/native_host/snapshot_page.h"
 #include "core/storage/records.h"
+#include "core/webforms/web_form_exports.h"
 #include "core/webforms/web_form_store.h"
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "platform/session_objects.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
@@ -458,6 +460,40 @@ TEST_F(NativeHostTest, RefusesMalformedPagesWithAnError) {
                                               {"page", tricky}});
     ASSERT_EQ(inside["changes"].size(), 4u);
     EXPECT_EQ(inside["changes"][0]["value"], "alice");
+}
+
+// Save: the core library's own "Save Web Form" and capture over the page as the extension read
+// it; a form stored so is listed for the page and fills it back.
+TEST_F(NativeHostTest, SavesThePageThroughSaveWebForm) {
+    VC_REQUIRE_WX();
+    TestExtension extension;
+    auto host = Paired(extension);
+    const std::string url = "https://shop.example/account/login";
+    json page = LoginPage("bob", "pa55");
+    page["forms"][1]["controls"][2]["checked"] = true;
+    {
+        testsupport::DialogDriver driver;
+        driver.OnDialogTitled("Save Web Form", [](wxDialog& dialog) {
+            testsupport::Click(testsupport::FindById(&dialog, wxID_OK));
+        });
+        const json saved = extension.Ask(
+            *host, {{"action", "save"}, {"url", url}, {"title", "Shop"}, {"page", page}});
+        EXPECT_EQ(saved["result"], 1);
+    }
+    const json forms = extension.Ask(*host, {{"action", "forms"}, {"url", url}})["forms"];
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0]["name"], "Shop");
+    std::vector<vc::WebFormField> fields;
+    GetWebFormDataFirefox(&fields, forms[0]["id"].get<int>(), database_, kKey);
+    std::vector<std::string> stored;
+    for (const auto& f : fields) stored.push_back(f.name + "=" + f.value + ":" + f.type);
+    EXPECT_THAT(stored, ::testing::UnorderedElementsAre(
+                            "q=:text", "username=bob:text", "password=pa55:password",
+                            "remember=1:checkbox", "lang=en:select-one"));
+    const json filled = extension.Ask(
+        *host,
+        {{"action", "fill"}, {"url", url}, {"formId", forms[0]["id"]}, {"page", LoginPage()}});
+    EXPECT_EQ(filled["changes"][0], json({{"form", 1}, {"control", 0}, {"value", "bob"}}));
 }
 
 }  // namespace
