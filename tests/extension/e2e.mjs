@@ -1,7 +1,7 @@
-// End to end with Chromium (headless) and the VaultCore extension against the demo site:
+// End to end with Chromium or Firefox (headless) and the VaultCore extension against the demo site:
 // pairing (confirmed in VaultCore's own dialog, through xdotool on the test's X display), Login
 // Current Form on the login page, the script-built login and the same-origin frame's login, a
-// page on another host, another extension asking for the host, and Lock. Prints one JSON line
+// page on another host, another extension asking for the host (Chromium), and Lock. Prints one JSON line
 // of what it saw; the GoogleTest around it checks what the site received.
 // Usage: node e2e.mjs CONFIG.json
 import fs from 'node:fs';
@@ -60,8 +60,41 @@ async function pageText(page) {
   return texts.join('\n');
 }
 
-const browser = await puppeteer.launch({
-  executablePath: config.chromium,
+const firefox = config.browser === 'firefox';
+// Firefox's WebDriver BiDi cannot open an extension's page; a page of the demo site can, when
+// the page is web-accessible to it. The Firefox run therefore installs a copy of the extension
+// whose popup the demo site may open (the extension itself is unchanged).
+if (firefox) {
+  const copy = `${config.userDataDir}-extension`;
+  fs.cpSync(config.extension, copy, {recursive: true});
+  const manifest = JSON.parse(fs.readFileSync(`${copy}/manifest.json`, 'utf8'));
+  manifest.web_accessible_resources =
+      [{resources: ['popup.html'], matches: ['http://127.0.0.1/*']}];
+  fs.writeFileSync(`${copy}/manifest.json`, JSON.stringify(manifest));
+  config.extension = copy;
+}
+async function openExtensionPage(page, url) {
+  if (!firefox) return page.goto(url);
+  await page.goto(config.login);
+  await page.evaluate((u) => { location.href = u; }, url);
+  await until('the extension page', () => page.evaluate(() => location.protocol === 'moz-extension:'));
+}
+// Firefox gives an extension an address of its own choosing: this profile fixes it.
+const FIREFOX_UUID = 'a2d7c7e4-5d1b-4f3e-9c8a-1b2c3d4e5f60';
+const base = firefox ? `moz-extension://${FIREFOX_UUID}` : `chrome-extension://${EXTENSION_ID}`;
+
+const browser = firefox ? await puppeteer.launch({
+  browser: 'firefox',
+  executablePath: config.executable,
+  headless: true,
+  userDataDir: config.userDataDir,
+  protocolTimeout: 60000,
+  extraPrefsFirefox: {
+    'extensions.webextensions.uuids': JSON.stringify({[config.firefoxId]: FIREFOX_UUID}),
+    'extensions.originControls.grantByDefault': true,
+  },
+}) : await puppeteer.launch({
+  executablePath: config.executable,
   headless: false,
   userDataDir: config.userDataDir,
   ignoreDefaultArgs: ['--disable-extensions', '--enable-automation'],
@@ -79,17 +112,25 @@ try {
   const workerOf = async (id) => (await browser.waitForTarget(
       (t) => t.type() === 'service_worker' && t.url().startsWith(`chrome-extension://${id}/`),
       {timeout: 30000})).worker();
-  const worker = await workerOf(EXTENSION_ID);
+  if (firefox) {
+    results.installed = await browser.installExtension(config.extension);
+  } else {
+    await workerOf(EXTENSION_ID);
+  }
   const page = await browser.newPage();
+  // An extension page of ours to ask the browser for tab ids.
+  const helper = await browser.newPage();
+  await openExtensionPage(helper, `${base}/popup.html?tab=-1`);
+  await page.bringToFront();
 
-  const tabIdOf = (url) => worker.evaluate(async (u) =>
+  const tabIdOf = (url) => helper.evaluate(async (u) =>
       (await chrome.tabs.query({})).find((t) => t.url === u).id, url);
 
   // Opens the popup for the tab showing `url` and waits until it shows its answer.
   async function openPopup(url) {
     const tabId = await tabIdOf(url);
     const popup = await browser.newPage();
-    await popup.goto(`chrome-extension://${EXTENSION_ID}/popup.html?tab=${tabId}`);
+    await openExtensionPage(popup, `${base}/popup.html?tab=${tabId}`);
     await popup.waitForFunction(() => !document.querySelector('main p.note') ||
         !document.querySelector('main p.note').textContent.startsWith('Looking'), {timeout: 20000});
     return {popup, tabId};
@@ -146,8 +187,10 @@ try {
   results.otherHostPage = await pageText(page);
 
   // Another extension asking for the host.
-  const otherWorker = await workerOf(OTHER_ID);
-  results.otherExtension = await otherWorker.evaluate(() => self.tryHost());
+  if (!firefox) {
+    const otherWorker = await workerOf(OTHER_ID);
+    results.otherExtension = await otherWorker.evaluate(() => self.tryHost());
+  }
 
   // Lock: the popup says so, and a fill is answered "locked".
   await page.goto(config.login);
@@ -161,6 +204,7 @@ try {
       await tabIdOf(config.login), config.formId);
 } catch (e) {
   results.failure = String(e && e.stack || e);
+  results.failedAt = Object.keys(results).join(',');
 } finally {
   await browser.close().catch(() => {});
 }

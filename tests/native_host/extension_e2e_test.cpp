@@ -4,6 +4,7 @@
 // must receive the credentials each time), a page on another host that gets nothing, another
 // extension refused by the browser, and Lock answering "locked". Chromium, node and xdotool
 // are required: without them the test fails.
+#include "browser/native_host/native_host.h"
 #include "core/storage/records.h"
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
@@ -33,6 +34,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr char kChromium[] = "/usr/bin/chromium";
+constexpr char kFirefox[] = "/usr/bin/firefox-esr";
 constexpr char kFormName[] = "Demo login";
 
 std::string FieldOf(const platform::DemoSite::Request& request, const std::string& name) {
@@ -41,8 +43,10 @@ std::string FieldOf(const platform::DemoSite::Request& request, const std::strin
     return "<none>";
 }
 
-TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
-    ASSERT_EQ(access(kChromium, X_OK), 0) << "Chromium is not installed (scripts/install-deps.sh)";
+// Runs the whole scene in `browser` ("chromium" or "firefox", the program `executable`).
+void RunScene(const std::string& browser, const std::string& executable) {
+    ASSERT_EQ(access(executable.c_str(), X_OK), 0)
+        << executable << " is not installed (scripts/install-deps.sh)";
     ASSERT_EQ(access(VC_SOURCE_DIR "/tests/extension/node_modules/puppeteer-core", F_OK), 0)
         << "run npm ci in tests/extension (scripts/install-deps.sh does)";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the pairing dialog needs a display (xvfb-run)";
@@ -72,9 +76,15 @@ TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
     // own profile folder looks for it.
     const auto install = testsupport::RunHost({"browser-integration", "install"});
     ASSERT_EQ(install.status, 0) << install.err;
+    // Chromium with a profile folder of its own looks in it; Firefox in ~/.mozilla.
     const std::string profile = dir + "/profile";
     ASSERT_EQ(mkdir(profile.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((profile + "/NativeMessagingHosts").c_str(), 0700), 0);
+    ASSERT_EQ(access((std::string(std::getenv("HOME")) +
+                      "/.mozilla/native-messaging-hosts/com.vaultcore.native_host.json")
+                         .c_str(),
+                     F_OK),
+              0);
     const std::string manifest =
         testsupport::ReadFile(std::string(std::getenv("XDG_CONFIG_HOME")) +
                               "/chromium/NativeMessagingHosts/com.vaultcore.native_host.json");
@@ -84,7 +94,9 @@ TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
 
     const std::string otherHost = "http://localhost:" + std::to_string(site.Port()) + "/login";
     const json config = {
-        {"chromium", kChromium},
+        {"browser", browser},
+        {"executable", executable},
+        {"firefoxId", kFirefoxExtensionId},
         {"userDataDir", profile},
         {"extension", VC_SOURCE_DIR "/browser/extension"},
         {"otherExtension", VC_SOURCE_DIR "/tests/extension/other_extension"},
@@ -94,9 +106,10 @@ TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
         {"otherHost", otherHost},
         {"formName", kFormName},
         {"formId", formId},
-        {"screenshots", VC_BIN_DIR "/../screenshots"},
+        {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
     };
     mkdir(VC_BIN_DIR "/../screenshots", 0755);
+    mkdir((VC_BIN_DIR "/../screenshots/" + browser).c_str(), 0755);
     ASSERT_TRUE(testsupport::WriteFile(dir + "/config.json", config.dump()));
     const auto run = testsupport::RunProgram(
         "node", {VC_SOURCE_DIR "/tests/extension/e2e.mjs", dir + "/config.json"});
@@ -127,11 +140,20 @@ TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
     EXPECT_THAT(seen["otherHostFill"].value("error", ""), HasSubstr("no such form"));
     EXPECT_THAT(seen["otherHostPage"].get<std::string>(), Not(HasSubstr("Welcome")));
 
-    EXPECT_THAT(seen["otherExtension"].get<std::string>(), HasSubstr("forbidden"));
+    if (browser == "chromium")
+        EXPECT_THAT(seen["otherExtension"].get<std::string>(), HasSubstr("forbidden"));
 
     EXPECT_THAT(seen["lockedText"].get<std::string>(), HasSubstr("VaultCore is locked."));
     EXPECT_EQ(seen["lockedFill"], json({{"error", "locked"}}));
     EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 3u);
+}
+
+TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {
+    RunScene("chromium", kChromium);
+}
+
+TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInFirefox) {
+    RunScene("firefox", kFirefox);
 }
 
 }  // namespace
