@@ -183,7 +183,19 @@ async function handle(message, sender) {
     case 'state': {
       if (!(await Channel.paired())) return {paired: false};
       const tab = await chrome.tabs.get(tabId);
-      const answer = await Channel.request({action: 'forms', url: tab.url});
+      let answer;
+      try {
+        answer = await Channel.request({action: 'forms', url: tab.url});
+      } catch (e) {
+        // VaultCore no longer knows this browser (paired again elsewhere, or its pairing was
+        // removed): offer pairing once more.
+        if (/not paired|not from the paired extension/.test(String(e.message))) {
+          await chrome.storage.local.remove('hostKey');
+          Channel.shared = null;
+          return {paired: false};
+        }
+        throw e;
+      }
       const offer = offers.get(tabId);
       const canSave = !!offer && offer.until > Date.now() &&
                       new URL(offer.url).origin === new URL(tab.url).origin;

@@ -175,6 +175,16 @@ try {
     await popup.close().catch(() => {});
   }
 
+  // Go & Login from another page of the site: the form's address opens and is logged in to
+  // once it has loaded.
+  await page.goto(config.otherPage);
+  ({popup} = await openPopup(config.otherPage));
+  results.goForms = await formNames(popup);
+  results.goClicked = await click(popup, config.formName, 'Go & Login');
+  results.goAnswer = await until('the welcome', async () =>
+      /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
+  await popup.close().catch(() => {});
+
   // A page on another host: no form, and asking for one anyway is refused.
   await page.goto(config.otherHost);
   const other = await openPopup(config.otherHost);

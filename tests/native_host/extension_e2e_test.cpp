@@ -1,9 +1,9 @@
 // The VaultCore extension in Chromium (headless, under the test's X display for VaultCore's own
 // pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing, Login
-// Current Form on the login page, a script-built form and a same-origin frame's form (the site
-// must receive the credentials each time), a page on another host that gets nothing, another
-// extension refused by the browser, and Lock answering "locked". Chromium, node and xdotool
-// are required: without them the test fails.
+// Current Form on the login page, a script-built form and a same-origin frame's form, Go & Login
+// from another page of the site (the site must receive the credentials each time), a page on
+// another host that gets nothing, another extension refused by the browser, and Lock answering
+// "locked". Chromium, node and xdotool are required: without them the test fails.
 #include "browser/native_host/native_host.h"
 #include "core/storage/records.h"
 #include "platform/canonical_path.h"
@@ -104,6 +104,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"scriptLogin", site.Url("/script-login")},
         {"frameLogin", site.Url("/frame-login")},
         {"otherHost", otherHost},
+        {"otherPage", site.Url("/search?q=news")},
         {"formName", kFormName},
         {"formId", formId},
         {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
@@ -121,15 +122,15 @@ void RunScene(const std::string& browser, const std::string& executable) {
 
     EXPECT_THAT(seen["beforePairing"].get<std::string>(), HasSubstr("not paired"));
     EXPECT_EQ(seen["pairing"], "answered");
-    for (const char* step : {"login", "script", "frame"}) {
+    for (const char* step : {"login", "script", "frame", "go"}) {
         SCOPED_TRACE(step);
         EXPECT_EQ(seen[std::string(step) + "Forms"], json::array({kFormName}));
         EXPECT_EQ(seen[std::string(step) + "Clicked"], true);
         EXPECT_EQ(seen[std::string(step) + "Answer"], "Welcome alice");
     }
-    // The site received the three logins, each with the stored credentials.
+    // The site received the four logins, each with the stored credentials.
     const auto logins = site.RequestsTo("POST", "/login");
-    ASSERT_EQ(logins.size(), 3u);
+    ASSERT_EQ(logins.size(), 4u);
     for (const auto& login : logins) {
         EXPECT_EQ(FieldOf(login, "username"), testsupport::DemoSite::kUser);
         EXPECT_EQ(FieldOf(login, "password"), testsupport::DemoSite::kPassword);
@@ -145,7 +146,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
 
     EXPECT_THAT(seen["lockedText"].get<std::string>(), HasSubstr("VaultCore is locked."));
     EXPECT_EQ(seen["lockedFill"], json({{"error", "locked"}}));
-    EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 3u);
+    EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 4u);
 }
 
 TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {

@@ -27,6 +27,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/textctrl.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -363,6 +365,29 @@ TEST_F(NativeHostTest, ALockedDatabaseAnswersLockedAndNothingElse) {
         inside.erase("re");
         EXPECT_EQ(inside, json({{"error", "locked"}})) << request.dump();
     }
+}
+
+// "Log On…" in the popup: our logon dialog, and the forms again once the user logged on.
+TEST_F(NativeHostTest, UnlockShowsTheLogonDialog) {
+    VC_REQUIRE_WX();
+    TestExtension extension;
+    auto host = Paired(extension);
+    extension.Ask(*host, {{"action", "lock"}});
+    {
+        testsupport::DialogDriver driver;
+        driver.OnDialogTitled("Log On to Zorvane (vault.spm)", [](wxDialog& dialog) {
+            auto* password = dynamic_cast<wxTextCtrl*>(testsupport::FindById(&dialog, 1039));
+            ASSERT_NE(password, nullptr);
+            password->SetValue(kKey);
+            testsupport::Click(testsupport::FindById(&dialog, wxID_OK));
+        });
+        EXPECT_EQ(extension.Ask(*host, {{"action", "unlock"}})["loggedOn"], true);
+    }
+    EXPECT_EQ(binding_->UserId(), 1);
+    EXPECT_EQ(
+        extension.Ask(*host, {{"action", "forms"}, {"url", "https://www.bank.example/"}})["forms"]
+            .size(),
+        1u);
 }
 
 TEST_F(NativeHostTest, ListsTheFormsOfThePageOnlyForItsSite) {
