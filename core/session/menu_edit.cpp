@@ -71,7 +71,10 @@ void CMenuEdit::OnContextMenu(wxContextMenuEvent& event) {
 
 void CMenuEdit::OnKeyboard() {
     if (!IsEditable()) return;
-    CSecureKeyboardDlg keyboard(wxGetTopLevelParent(this), GetValue().utf8_string());
+    // A masked password stays masked on the keyboard too.
+    CSecureKeyboardDlg keyboard(wxGetTopLevelParent(this), GetValue().utf8_string(),
+                                HasFlag(wxTE_PASSWORD) ? CSecureKeyboardDlg::Text::Masked
+                                                       : CSecureKeyboardDlg::Text::AsSetting);
     if (keyboard.ShowModal() != wxID_OK) return;
     SetValue(wxString::FromUTF8(keyboard.text()));
     SetFocus();

@@ -98,11 +98,12 @@ int CSecureKeyboardDlg::CharacterKeyId(int index) {
     return kKeys[index].id;
 }
 
-CSecureKeyboardDlg::CSecureKeyboardDlg(wxWindow* parent, const std::string& text)
+CSecureKeyboardDlg::CSecureKeyboardDlg(wxWindow* parent, const std::string& text, Text shown)
     : wxDialog(parent, wxID_ANY, "Keyboard"), m_strText(text) {
+    m_bKeepSetting = shown == Text::Masked;
     CreateControls();
     // Opening: the show-text flag comes from the settings file and is applied at once.
-    m_bShowText = ReadSettingInt(ShowTextSetting()) != 0;
+    m_bShowText = !m_bKeepSetting && ReadSettingInt(ShowTextSetting()) != 0;
     m_pShowText->SetValue(m_bShowText);
     ApplyShowText();
     Relabel();
@@ -246,6 +247,11 @@ void CSecureKeyboardDlg::OnBackspace() {
 }
 
 void CSecureKeyboardDlg::OnShowText() {
+    if (m_bKeepSetting) {
+        m_bShowText = m_pShowText->GetValue();
+        ApplyShowText();
+        return;
+    }
     const int stored = ReadSettingInt(ShowTextSetting());
     m_bShowText = stored == 0;
     WriteSettingInt(ShowTextSetting(), m_bShowText ? 1 : 0);

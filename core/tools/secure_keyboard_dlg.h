@@ -4,7 +4,8 @@
 // caret or over the selection; Shift shifts the next key only, Caps until pressed again, and
 // with both on the keys are plain again. "Bs" deletes the selection or the character before
 // the caret. "Show text" toggles General/showp2 in the settings file (1: the text is shown,
-// 0: masked) and the setting is kept between openings.
+// 0: masked) and the setting is kept between openings; a keyboard opened for a masked password
+// box opens masked whatever the setting says, and its "Show text" leaves the setting alone.
 #include <wx/dialog.h>
 
 #include <array>
@@ -31,7 +32,8 @@ public:
     // The id of the n-th character key (0 ... 46, row by row).
     static int CharacterKeyId(int index);
 
-    CSecureKeyboardDlg(wxWindow* parent, const std::string& text);
+    enum class Text { AsSetting, Masked };
+    CSecureKeyboardDlg(wxWindow* parent, const std::string& text, Text shown = Text::AsSetting);
 
     // The edited text (valid after the dialog ended with OK).
     const std::string& text() const { return m_strText; }
@@ -52,6 +54,7 @@ private:
 
     std::string m_strText;
     bool m_bShowText = true;
+    bool m_bKeepSetting = false;  // opened for a masked password box
     bool m_bCaps = false;
     bool m_bShift = false;
     std::array<wxButton*, kCharacterKeys> m_keys{};

@@ -1,8 +1,10 @@
 // CMenuEdit: which context-menu items a user is offered, and what they do.
+#include "core/options/settings_file.h"
 #include "core/session/menu_edit.h"
 #include "core/tools/secure_keyboard_dlg.h"
 #include "tests/support/dialog_driver.h"
 
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 
@@ -16,20 +18,20 @@ using vc::CMenuEdit;
 // A dialog holding one edit, as a record page or the logon dialog does.
 class EditHost : public wxDialog {
 public:
-    EditHost(const std::string& text, bool readOnly)
+    EditHost(const std::string& text, long style)
         : wxDialog(nullptr, wxID_ANY, "Edit host"),
           edit(new CMenuEdit(this, wxID_ANY, wxString::FromUTF8(text), wxDefaultPosition,
-                             wxDefaultSize, readOnly ? wxTE_READONLY : 0)) {}
+                             wxDefaultSize, style)) {}
     CMenuEdit* edit;
 };
 
-void RunWithEdit(const std::string& text, bool readOnly, std::function<void(CMenuEdit&)> script,
+void RunWithEdit(const std::string& text, long style, std::function<void(CMenuEdit&)> script,
                  ts::DialogDriver& driver) {
     driver.OnDialog<EditHost>([script](EditHost& host) {
         script(*host.edit);
         host.EndModal(wxID_OK);
     });
-    EditHost host(text, readOnly);
+    EditHost host(text, style);
     host.ShowModal();
 }
 
@@ -64,7 +66,7 @@ TEST(MenuEdit, OffersOnlyWhatCanActOnTheTextAndSelection) {
                      std::to_string(c.to) + (c.readOnly ? " read-only" : ""));
         ts::DialogDriver driver;
         RunWithEdit(
-            c.text, c.readOnly,
+            c.text, c.readOnly ? wxTE_READONLY : 0,
             [&](CMenuEdit& edit) {
                 edit.SetSelection(c.from, c.to);
                 std::unique_ptr<wxMenu> menu = edit.CreateContextMenu();
@@ -87,7 +89,7 @@ TEST(MenuEdit, DeleteAndSelectAllActOnTheEdit) {
     VC_REQUIRE_WX();
     ts::DialogDriver driver;
     RunWithEdit(
-        "abcdef", false,
+        "abcdef", 0,
         [](CMenuEdit& edit) {
             edit.SetSelection(2, 4);
             Choose(edit, CMenuEdit::ID_EDIT_DELETE);
@@ -105,7 +107,7 @@ TEST(MenuEdit, KeyboardReplacesTheTextOnOkOnly) {
     VC_REQUIRE_WX();
     ts::DialogDriver driver;
     RunWithEdit(
-        "start", false,
+        "start", 0,
         [&driver](CMenuEdit& edit) {
             driver.OnDialog<vc::CSecureKeyboardDlg>([](vc::CSecureKeyboardDlg& dlg) {
                 wxWindow* text = ts::FindById(&dlg, vc::CSecureKeyboardDlg::IDC_TEXT);
@@ -125,6 +127,33 @@ TEST(MenuEdit, KeyboardReplacesTheTextOnOkOnly) {
             EXPECT_EQ(edit.GetInsertionPoint(), edit.GetLastPosition());
         },
         driver);
+}
+
+// A masked password stays masked on the keyboard, whatever the keyboard's own setting says,
+// and showing it there once leaves that setting alone.
+TEST(MenuEdit, KeyboardOfAPasswordBoxOpensMasked) {
+    VC_REQUIRE_WX();
+    constexpr const vc::Setting& showText = vc::SettingNamed("General", "showp2");
+    ASSERT_TRUE(vc::WriteSettingInt(showText, 1));
+    ts::DialogDriver driver;
+    RunWithEdit(
+        "master", wxTE_PASSWORD,
+        [&driver](CMenuEdit& edit) {
+            driver.OnDialog<vc::CSecureKeyboardDlg>([](vc::CSecureKeyboardDlg& dlg) {
+                auto* show = ts::Find<wxCheckBox>(&dlg, vc::CSecureKeyboardDlg::IDC_SHOW_TEXT);
+                wxWindow* text = ts::FindById(&dlg, vc::CSecureKeyboardDlg::IDC_TEXT);
+                EXPECT_FALSE(show->GetValue());
+                EXPECT_TRUE(text->HasFlag(wxTE_PASSWORD));
+                ts::SetChecked(show, true);
+                text = ts::FindById(&dlg, vc::CSecureKeyboardDlg::IDC_TEXT);
+                EXPECT_FALSE(text->HasFlag(wxTE_PASSWORD));
+                EXPECT_EQ(ts::TextOf(text), "master");
+                ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+            });
+            Choose(edit, CMenuEdit::ID_EDIT_KEYBOARD);
+        },
+        driver);
+    EXPECT_EQ(vc::ReadSettingInt(showText), 1);
 }
 
 }  // namespace
