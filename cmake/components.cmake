@@ -68,6 +68,13 @@ foreach(src ${bench_srcs})
 endforeach()
 # The engines' benchmark drives the WebKit engine too.
 target_link_libraries(browser_engines_bench PRIVATE vc_webkit)
+# The commands' benchmark times the host program next to its floor, a minimal program with the
+# same libraries, and loads the core library.
+add_executable(command_floor ${CMAKE_SOURCE_DIR}/bench/floors/command_floor.cpp
+                             ${CMAKE_SOURCE_DIR}/core/storage/cipher_constants.cpp)
+target_include_directories(command_floor PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(command_floor PRIVATE PkgConfig::SQLITE3 PkgConfig::CRYPTOPP)
+add_dependencies(commands_bench command_floor VaultCore VaultCoreHost)
 
 # libFormBand.so: the browser toolbar. It links no core component (it loads libVaultCore.so at
 # run time), exports only what toolbar/FormBand.map lists, and carries its registration script
