@@ -8,7 +8,9 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
+#include "core/storage/session.h"
 #include "core/storage/template_database.h"
+#include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_exports.h"
 #include "platform/browser/page_browser.h"
 
@@ -333,6 +335,94 @@ void CapturePage_Floor(benchmark::State& state) {
     }
 }
 
+// ---- Saving a page as a new web form (the record, its inputs, every user's settings) ----
+
+std::vector<vc::WebFormField> PageFields(int inputs) {
+    std::vector<vc::WebFormField> fields;
+    for (int k = 0; k < inputs; ++k)
+        fields.push_back({CatalogueName(k), "value " + std::to_string(k), CatalogueType(k)});
+    return fields;
+}
+
+void SaveWebForm_System(benchmark::State& state) {
+    Database& d = Bench();
+    const std::vector<vc::WebFormField> fields = PageFields(static_cast<int>(state.range(0)));
+    vc::Session().databasePath = d.path;
+    vc::Session().masterKey = kMasterKey;
+    vc::Session().userId = 1;
+    for (auto _ : state) {
+        if (vc::CreateWebFormRecord("Bench", kPageUrl, 1, fields) < 0)
+            state.SkipWithError("the record was not made");
+    }
+}
+
+// The same rows, in the same order, on one connection in one transaction: the object row, one
+// row per template field, the seven stamped values, a settings row per user, then each input
+// (the catalogue holds every field already).
+void SaveWebForm_Floor(benchmark::State& state) {
+    Database& d = Bench();
+    const std::vector<vc::WebFormField> fields = PageFields(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        RawDb db(d.path);
+        RawCipher builtIn(vc::BuiltInKey());
+        RawCipher master(kMasterKey);
+        db.Exec("BEGIN IMMEDIATE");
+        db.Exec(
+            "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (1, 187, 16777215, 0)");
+        sqlite3_stmt* last = db.Prepare("SELECT last_insert_rowid()");
+        sqlite3_step(last);
+        const int id = sqlite3_column_int(last, 0);
+        sqlite3_finalize(last);
+        sqlite3_stmt* templateFields =
+            db.Prepare("SELECT field_id FROM template_fields WHERE template_id = 7");
+        sqlite3_stmt* insert =
+            db.Prepare("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
+        while (sqlite3_step(templateFields) == SQLITE_ROW) {
+            sqlite3_bind_int(insert, 1, sqlite3_column_int(templateFields, 0));
+            sqlite3_bind_int(insert, 2, id);
+            sqlite3_bind_null(insert, 3);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(templateFields);
+        sqlite3_stmt* update =
+            db.Prepare("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?");
+        const std::pair<int, std::string> values[] = {
+            {4, master.Encrypt("1")},        {3, master.Encrypt("12/14/2026 02:00:00")},
+            {2, builtIn.Encrypt("7")},       {1, builtIn.Encrypt("Bench")},
+            {6, master.Encrypt("1")},        {5, master.Encrypt("12/14/2026 02:00:00")},
+            {100, builtIn.Encrypt(kPageUrl)}};
+        for (const auto& [field, value] : values) {
+            Bind(update, 1, value);
+            sqlite3_bind_int(update, 2, field);
+            sqlite3_bind_int(update, 3, id);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        sqlite3_finalize(update);
+        db.Exec(("INSERT INTO webform_param (object_id, user_id) SELECT " + std::to_string(id) +
+                 ", user_id FROM user")
+                    .c_str());
+        sqlite3_stmt* field = db.Prepare(
+            "SELECT field_id FROM field WHERE name = ? AND is_custom = 1 AND type = ? AND "
+            "is_web = 1");
+        for (const vc::WebFormField& input : fields) {
+            Bind(field, 1, builtIn.Encrypt(input.name));
+            Bind(field, 2, input.type);
+            if (sqlite3_step(field) != SQLITE_ROW) state.SkipWithError("field missing");
+            sqlite3_bind_int(insert, 1, sqlite3_column_int(field, 0));
+            sqlite3_reset(field);
+            sqlite3_bind_int(insert, 2, id);
+            Bind(insert, 3, master.Encrypt(input.value));
+            if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(field);
+        sqlite3_finalize(insert);
+        db.Exec("COMMIT");
+    }
+}
+
 // Repeated, and compared by their medians: the machine may be busy with other work meanwhile.
 BENCHMARK(CurrentWebForms_System)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(CurrentWebForms_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -340,6 +430,18 @@ BENCHMARK(FillPage_System)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(FillPage_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(CapturePage_System)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CapturePage_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SaveWebForm_System)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(SaveWebForm_Floor)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Keeps each benchmark's wall time per iteration, by name, for the ratio table: the median of
 // its repetitions when it has several.
@@ -349,7 +451,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations <= 0) continue;
-            const std::string& name = run.run_name.function_name;
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
                 seconds[name] = run.real_accumulated_time / run.iterations;
@@ -402,14 +505,22 @@ int main(int argc, char** argv) {
         {"GetCurrentWebForms, 10 of 10,000 forms", "CurrentWebForms", 1.5},
         {"GetWebFormData, filling 100 inputs", "FillPage", 2.0},
         {"GetWebFormData, capturing 100 inputs", "CapturePage", 0},
+        {"Save Web Form, 10 inputs", "SaveWebForm/10", 3.0},
+        {"Save Web Form, 100 inputs", "SaveWebForm/100", 3.0},
+        {"Save Web Form, 1000 inputs", "SaveWebForm/1000", 3.0},
     };
     // Wall time is what a user waits for; on a busy machine the processor-time ratio of the
     // in-memory operations is the steadier figure.
     std::printf("\n%-40s %10s %10s %7s %9s  %s\n", "operation", "system ms", "floor ms", "ratio",
                 "cpu ratio", "target");
     for (const Target& t : targets) {
-        const std::string system = std::string(t.name) + "_System";
-        const std::string floor = std::string(t.name) + "_Floor";
+        // "Name/arg" names the runs "Name_System/arg" and "Name_Floor/arg".
+        const std::string name = t.name;
+        const size_t slash = name.find('/');
+        const std::string base = name.substr(0, slash);
+        const std::string arg = slash == std::string::npos ? "" : name.substr(slash);
+        const std::string system = base + "_System" + arg;
+        const std::string floor = base + "_Floor" + arg;
         if (!reporter.seconds.contains(system) || !reporter.seconds.contains(floor)) continue;
         const double ratio = reporter.seconds[system] / reporter.seconds[floor];
         const double cpuRatio = reporter.cpuSeconds[system] / reporter.cpuSeconds[floor];

@@ -42,18 +42,20 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql, const char** tail = n
     return stmt;
 }
 
-// Prepares the single statement of `sql` and binds `params` to its "?" in order.
-sqlite3_stmt* PrepareBound(sqlite3* db, const std::string& sql, const SqlParams& params) {
+// Prepares the single statement of `sql`.
+sqlite3_stmt* PrepareOne(sqlite3* db, const std::string& sql) {
     const char* tail = nullptr;
     sqlite3_stmt* stmt = Prepare(db, sql, &tail);
     if (!IsBlankTail(tail)) {
         sqlite3_finalize(stmt);
         throw CppSQLite3Exception(kCppSQLiteError, kSeveralStatements);
     }
-    if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) {
-        sqlite3_finalize(stmt);
-        throw CppSQLite3Exception(SQLITE_RANGE, sqlite3_errstr(SQLITE_RANGE));
-    }
+    return stmt;
+}
+
+// Binds `params` to the statement's "?" in order; the error the binding met, or SQLITE_OK.
+int BindAll(sqlite3_stmt* stmt, const SqlParams& params) {
+    if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) return SQLITE_RANGE;
     for (size_t i = 0; i < params.size(); ++i) {
         const SqlValue& v = params[i];
         const int slot = static_cast<int>(i) + 1;
@@ -73,11 +75,19 @@ sqlite3_stmt* PrepareBound(sqlite3* db, const std::string& sql, const SqlParams&
                                        static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
                 break;
         }
-        if (rc != SQLITE_OK) {
-            std::string detail = ErrorText(db);
-            sqlite3_finalize(stmt);
-            throw CppSQLite3Exception(rc, detail);
-        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+// Prepares the single statement of `sql` and binds `params` to its "?" in order.
+sqlite3_stmt* PrepareBound(sqlite3* db, const std::string& sql, const SqlParams& params) {
+    sqlite3_stmt* stmt = PrepareOne(db, sql);
+    const int rc = BindAll(stmt, params);
+    if (rc != SQLITE_OK) {
+        std::string detail = rc == SQLITE_RANGE ? sqlite3_errstr(rc) : ErrorText(db);
+        sqlite3_finalize(stmt);
+        throw CppSQLite3Exception(rc, detail);
     }
     return stmt;
 }
@@ -242,14 +252,21 @@ void CppSQLite3Query::Next() {
     if (rc == SQLITE_DONE) {
         atEnd_ = true;
     } else if (rc != SQLITE_ROW) {
-        const int code = sqlite3_finalize(stmt_);
+        // A borrowed statement (CppSQLite3Statement) is only reset: its owner finalizes it.
+        const int code = ownStatement_ ? sqlite3_finalize(stmt_) : sqlite3_reset(stmt_);
         stmt_ = nullptr;
         throw CppSQLite3Exception(code != SQLITE_OK ? code : rc, ErrorText(db_));
     }
 }
 
 void CppSQLite3Query::Finish() {
-    if (!stmt_ || !ownStatement_) return;
+    if (!stmt_) return;
+    if (!ownStatement_) {
+        // A borrowed statement is left ready to run again.
+        sqlite3_reset(stmt_);
+        stmt_ = nullptr;
+        return;
+    }
     const int rc = sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     if (rc != SQLITE_OK) throw CppSQLite3Exception(rc, ErrorText(db_));
@@ -313,6 +330,49 @@ std::string CppSQLite3Query::GetText(const char* name, const std::string& nullVa
 
 bool CppSQLite3Query::IsNull(const char* name) const {
     return ColumnType(ColumnIndex(name)) == SQLITE_NULL;
+}
+
+// --- CppSQLite3Statement -------------------------------------------------------------------
+
+CppSQLite3Statement::CppSQLite3Statement(CppSQLite3DB& db, const std::string& sql)
+    : db_(db.Handle()) {
+    if (!db_) throw CppSQLite3Exception(kCppSQLiteError, kNotOpen);
+    stmt_ = PrepareOne(db_, sql);
+}
+
+CppSQLite3Statement::~CppSQLite3Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+void CppSQLite3Statement::Bind(const SqlParams& params) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    const int rc = BindAll(stmt_, params);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, rc == SQLITE_RANGE ? sqlite3_errstr(rc) : ErrorText(db_));
+}
+
+int CppSQLite3Statement::Execute(const SqlParams& params) {
+    Bind(params);
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        // The statement's own code (a constraint's extended code) with the connection's text.
+        const int code = sqlite3_reset(stmt_);
+        throw CppSQLite3Exception(code != SQLITE_OK ? code : rc, ErrorText(db_));
+    }
+    sqlite3_reset(stmt_);
+    return sqlite3_changes(db_);
+}
+
+CppSQLite3Query CppSQLite3Statement::Query(const SqlParams& params) {
+    Bind(params);
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) return CppSQLite3Query(db_, stmt_, true, false);
+    if (rc == SQLITE_ROW) return CppSQLite3Query(db_, stmt_, false, false);
+    const int code = sqlite3_reset(stmt_);
+    throw CppSQLite3Exception(code != SQLITE_OK ? code : rc, ErrorText(db_));
 }
 
 // --- CppSQLite3DB --------------------------------------------------------------------------

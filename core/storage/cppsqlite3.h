@@ -92,6 +92,29 @@ private:
     bool ownStatement_ = false;
 };
 
+class CppSQLite3DB;
+
+// A statement prepared once on an open connection and run many times with new values: the
+// writes of one operation that repeat for each item. It must end before its connection.
+class CppSQLite3Statement {
+public:
+    CppSQLite3Statement(CppSQLite3DB& db, const std::string& sql);
+    ~CppSQLite3Statement();
+    CppSQLite3Statement(const CppSQLite3Statement&) = delete;
+    CppSQLite3Statement& operator=(const CppSQLite3Statement&) = delete;
+
+    // Runs the statement with its "?" bound to `params` in order; returns the change count.
+    int Execute(const SqlParams& params);
+    // Runs a query with `params`; the cursor is valid until the statement runs again.
+    CppSQLite3Query Query(const SqlParams& params);
+
+private:
+    void Bind(const SqlParams& params);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
 class CppSQLite3DB {
 public:
     CppSQLite3DB() = default;

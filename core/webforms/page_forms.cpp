@@ -3,6 +3,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
+#include "core/storage/session.h"
 #include "core/webforms/fill_lookup.h"
 
 #include <cstdlib>
@@ -223,8 +224,26 @@ std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document) {
 }
 
 void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
-    for (const WebFormField& field : ReadPageFields(document))
-        InsertCustomField(formId, field.value, field.name, field.type, 1, 0);
+    const std::vector<WebFormField> fields = ReadPageFields(document);
+    try {
+        CppSQLite3DB db;
+        db.Open(Session().databasePath);
+        db.Execute("BEGIN IMMEDIATE;");
+        try {
+            WebFieldWriter writer(db, Session().masterKey);
+            for (const WebFormField& field : fields) writer.Store(formId, field);
+            db.Execute("COMMIT;");
+        } catch (const CppSQLite3Exception&) {
+            try {
+                db.Execute("ROLLBACK;");
+            } catch (const CppSQLite3Exception&) {
+                // Closing the connection rolls back whatever is left.
+            }
+            throw;
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. InsertCustomField");
+    }
 }
 
 }  // namespace vc

@@ -150,16 +150,13 @@ bool CSaveWebFormDlg::AskOverwrite(long row) const {
 bool CSaveWebFormDlg::SaveNew() {
     int folderId = folders_->SelectedFolder();
     if (folderId < 0) folderId = kRootFolder;
-    const int formId = CreateWebFormRecord(name_->GetValue().utf8_string(), page_.url, folderId);
-    if (formId < 0) return false;
-    CaptureWebFormFields(formId, page_.fields);
-    return true;
+    return CreateWebFormRecord(name_->GetValue().utf8_string(), page_.url, folderId,
+                               page_.fields) >= 0;
 }
 
-void CSaveWebFormDlg::Overwrite(long row) {
+bool CSaveWebFormDlg::Overwrite(long row) {
     const int formId = static_cast<int>(forms_->GetItemData(row));
-    RestampWebFormRecord(formId, page_.url);
-    CaptureWebFormFields(formId, page_.fields);
+    return OverwriteWebFormRecord(formId, page_.url, page_.fields);
 }
 
 void CSaveWebFormDlg::OnOK(wxCommandEvent&) {
@@ -168,8 +165,7 @@ void CSaveWebFormDlg::OnOK(wxCommandEvent&) {
         if (SaveNew()) EndModal(wxID_OK);
         return;
     }
-    if (!AskOverwrite(row)) return;
-    Overwrite(row);
+    if (!AskOverwrite(row) || !Overwrite(row)) return;
     EndModal(wxID_CANCEL);
 }
 
@@ -179,8 +175,7 @@ void CSaveWebFormDlg::OnRowActivated(wxListEvent&) {
         SelectRow(forms_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
         return;
     }
-    if (!AskOverwrite(row)) return;
-    Overwrite(row);
+    if (!AskOverwrite(row) || !Overwrite(row)) return;
     EndModal(wxID_CANCEL);
 }
 

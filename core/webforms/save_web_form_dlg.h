@@ -7,10 +7,10 @@
 // OK with no form picked creates a new web-form record, captures the page into it and ends the
 // dialog with wxID_OK. OK (or a double click) on a stored form asks before overwriting it; Yes
 // updates its address, change stamps and fields (name and folder stay) and ends the dialog
-// with wxID_CANCEL, No keeps the dialog open. A save that fails is reported and keeps the
-// dialog open with nothing written. The list's menu opens a stored form in the record dialog
-// (the list is filled again after OK) and deletes one, for a user with the right to delete web
-// forms.
+// with wxID_CANCEL, No keeps the dialog open. A save that fails (new or overwrite) is reported
+// once and keeps the dialog open with nothing written. The list's menu opens a stored form in the
+// record dialog (the list is filled again after OK) and deletes one, for a user with the right to
+// delete web forms.
 //
 // Opening the dialog records the database path, master key and user id in the session values;
 // the rights and log settings are the session's.
@@ -67,7 +67,7 @@ private:
     void SelectRow(long row);
     bool AskOverwrite(long row) const;
     bool SaveNew();
-    void Overwrite(long row);
+    bool Overwrite(long row);
 
     void OnOK(wxCommandEvent& event);
     void OnRowActivated(wxListEvent& event);

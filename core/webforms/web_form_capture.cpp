@@ -147,7 +147,8 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
     return forms;
 }
 
-int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId) {
+int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
+                        const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();
     try {
         CEncryption master;
@@ -193,6 +194,11 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
             for (int userId : users)
                 db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES ( ?,? )",
                            {formId, userId});
+
+            {
+                WebFieldWriter writer(db, session.masterKey);
+                for (const WebFormField& field : fields) writer.Store(formId, field);
+            }
             db.Execute("COMMIT;");
             return formId;
         } catch (const CppSQLite3Exception&) {
@@ -205,10 +211,50 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
     }
 }
 
-void RestampWebFormRecord(int formId, const std::string& pageUrl) {
-    SetObjectFieldValue(pageUrl, formId, kFieldAddress);
-    SetObjectFieldValue(CurrentStoredTime(), formId, kFieldModified);
-    SetObjectFieldValue(std::to_string(Session().userId), formId, kFieldModifier);
+bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
+                            const std::vector<WebFormField>& fields) {
+    const SessionValues& session = Session();
+    try {
+        CEncryption master;
+        master.SetKey(session.masterKey);
+        CEncryption builtIn;
+        builtIn.SetKey(BuiltInKey());
+        CppSQLite3DB db;
+        db.Open(session.databasePath);
+        db.Execute("BEGIN IMMEDIATE;");
+        try {
+            // Each stamp under its field's key, as SetObjectFieldValue stores it.
+            const std::pair<int, std::string> stamps[] = {
+                {kFieldAddress, pageUrl},
+                {kFieldModified, CurrentStoredTime()},
+                {kFieldModifier, std::to_string(session.userId)},
+            };
+            for (const auto& [fieldId, value] : stamps) {
+                std::string stored;
+                if (!value.empty()) {
+                    const bool encrypted =
+                        db.Query("SELECT  is_encrypted  FROM field WHERE field_id = ?;", {fieldId})
+                            .GetInt(0, 0) != 0;
+                    stored = (encrypted ? master : builtIn).EncryptString(value);
+                }
+                db.Execute(
+                    "UPDATE object_data SET value =  ? WHERE    field_id = ? and   object_id = ?;",
+                    {stored, fieldId, formId});
+            }
+            {
+                WebFieldWriter writer(db, session.masterKey);
+                for (const WebFormField& field : fields) writer.Store(formId, field);
+            }
+            db.Execute("COMMIT;");
+            return true;
+        } catch (const CppSQLite3Exception&) {
+            RollBack(db);
+            throw;
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kErrorNoPrefix, e, " in function SetObjectFieldValue");
+        return false;
+    }
 }
 
 std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser) {
@@ -218,14 +264,6 @@ std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser) {
         platform::FAILED(document.As(&html)) || !html)
         return {};
     return ReadPageFields(*html.Get());
-}
-
-void CaptureWebFormFields(int formId, const std::vector<WebFormField>& fields) {
-    // The first failure ends the capture: its box has been shown, and on failing storage every
-    // later field would only fail again with a box of its own. A new capture of the page
-    // completes the record (stored fields are updated, missing ones added).
-    for (const WebFormField& field : fields)
-        if (InsertCustomField(formId, field.value, field.name, field.type, 1, 0) < 0) return;
 }
 
 std::string WebFormUserName(const std::vector<WebFormField>& fields) {

@@ -37,25 +37,26 @@ struct StoredWebForm {
 // address; after a database error, the forms read so far.
 std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl);
 
-// Creates a web-form record (template 7) named `name` for `pageUrl` in `folderId`: the object
-// row, one row per template field, the creation and change stamps of the session user, and one
-// web-form settings row (default action) for every user of the database. All of it is written
-// in one transaction. Returns the new id; -1 after a database error, which is shown in a box
-// holding the error's message alone, and leaves nothing behind.
-int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId);
+// Saves the page as a new web-form record (template 7) named `name` for `pageUrl` in
+// `folderId`: the object row, one row per template field, the creation and change stamps of the
+// session user, one web-form settings row (default action) for every user of the database, and
+// `fields` (the page's inputs, in order) as its web fields. All of it is written on one
+// connection in one transaction: the record appears whole or not at all. Returns the new id;
+// -1 after a database error, which is shown once in a box holding the error's message alone.
+int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
+                        const std::vector<WebFormField>& fields);
 
-// Marks the record as saved again now by the session user, for `pageUrl` (fields 100, 5, 6).
-// Its name and folder stay.
-void RestampWebFormRecord(int formId, const std::string& pageUrl);
+// Saves the page again into the stored record `formId`: marks it as saved now by the session
+// user for `pageUrl` (fields 100, 5, 6) and stores `fields` as its web fields (stored ones are
+// updated, missing ones added, none removed); its name and folder stay. All of it in one
+// transaction; false after a database error (shown once in the error box), and then the record
+// is as it was.
+bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
+                            const std::vector<WebFormField>& fields);
 
 // The inputs of the page `browser` shows, as they would be stored (see ReadPageFields); empty
 // when the page has none or cannot be read.
 std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser);
-
-// Stores `fields` as web fields of the record, in order, stopping at the first field that
-// fails (its box has been shown). Fields already stored are updated, missing ones added; none
-// are removed.
-void CaptureWebFormFields(int formId, const std::vector<WebFormField>& fields);
 
 // The user name a web form made of `fields` logs in with: the first non-empty text or e-mail
 // input before the first password input (or anywhere, when there is no password input). ""

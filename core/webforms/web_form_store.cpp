@@ -13,6 +13,51 @@ constexpr char kWebFormTemplate[] = "7";
 
 }  // namespace
 
+WebFieldWriter::WebFieldWriter(CppSQLite3DB& db, const std::string& masterKey)
+    : db_(db),
+      recordField_(db,
+                   "SELECT FIELD.field_id FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
+                   "OBJECT_DATA.field_id WHERE FIELD.field_id = OBJECT_DATA.field_id AND "
+                   "FIELD.name =? AND FIELD.is_custom=1 AND FIELD.type =? AND "
+                   "OBJECT_DATA.object_id=?;"),
+      updateValue_(db, "UPDATE object_data SET value =? WHERE object_id =? AND field_id = ?"),
+      catalogueField_(db,
+                      "SELECT field_id FROM FIELD WHERE name=? AND is_custom=1 AND type=? AND "
+                      "is_web=?;"),
+      addField_(db,
+                "INSERT INTO field (name, type, is_custom,is_web,is_popupmenu)  VALUES ( ?,? , "
+                "1,?,?) ;"),
+      addValue_(db, "INSERT INTO object_data (field_id, object_id, value) VALUES ( ?,? ,? );") {
+    master_.SetKey(masterKey);
+    builtIn_.SetKey(BuiltInKey());
+}
+
+int WebFieldWriter::Store(int objectId, const WebFormField& field) {
+    constexpr int kIsWeb = 1;
+    constexpr int kIsPopupMenu = 0;
+    const std::string name = builtIn_.EncryptString(field.name);
+    const std::string stored = master_.EncryptString(field.value);
+    int fieldId = 0;
+    {
+        CppSQLite3Query q = recordField_.Query({name, field.type, objectId});
+        if (!q.AtEnd()) fieldId = q.GetInt(0, 0);
+    }
+    if (fieldId != 0) {
+        updateValue_.Execute({stored, objectId, fieldId});
+        return fieldId;
+    }
+    {
+        CppSQLite3Query q = catalogueField_.Query({name, field.type, kIsWeb});
+        if (!q.AtEnd()) fieldId = q.GetInt(0, 0);
+    }
+    if (fieldId == 0) {
+        addField_.Execute({name, field.type, kIsWeb, kIsPopupMenu});
+        fieldId = static_cast<int>(db_.LastInsertId());
+    }
+    addValue_.Execute({fieldId, objectId, stored});
+    return fieldId;
+}
+
 // The web form records are those whose field 2 holds "7" under the built-in key. The addresses
 // (field 100) are scanned first and only the records whose address belongs to the page are
 // checked for the template: the same forms, in the same order, as asking for the template of

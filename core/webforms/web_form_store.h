@@ -6,6 +6,9 @@
 //
 // Each operation opens its own connection, catches its database errors, shows them in the
 // database error box and leaves its outputs as far as they were set.
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +20,29 @@ struct WebFormField {
     std::string name;
     std::string value;
     std::string type;
+};
+
+// Stores web fields of records on an open connection, within the caller's transaction, as
+// InsertCustomField does each one (is_web 1): a field the record already has gets the new value;
+// otherwise the catalogue's field of that name and type is used (made on first use) and the
+// record gets a row for it. Its statements are prepared once and its keys derived once for all
+// the fields it stores. Database errors reach the caller as CppSQLite3Exception.
+class WebFieldWriter {
+public:
+    WebFieldWriter(CppSQLite3DB& db, const std::string& masterKey);
+
+    // Stores `field` as a web field of record `objectId`; returns the field id.
+    int Store(int objectId, const WebFormField& field);
+
+private:
+    CppSQLite3DB& db_;
+    CEncryption master_;
+    CEncryption builtIn_;
+    CppSQLite3Statement recordField_;
+    CppSQLite3Statement updateValue_;
+    CppSQLite3Statement catalogueField_;
+    CppSQLite3Statement addField_;
+    CppSQLite3Statement addValue_;
 };
 
 // The default action of a form for a user who has none stored: open the address and fill.

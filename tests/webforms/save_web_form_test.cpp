@@ -350,41 +350,100 @@ protected:
     }
 };
 
-TEST_F(SaveWebFormFaults, TheNewRecordSurvivesADiskFaultAtEveryPosition) {
+// Names the catalogue does not hold yet: saving adds each field and its value.
+const std::vector<vc::WebFormField> kNewInputs = {{"member_no", "4711", "text"},
+                                                  {"member_pin", "s3cret", "password"},
+                                                  {"keep_signed_in", "on", "checkbox"}};
+
+// The record and its inputs are one transaction: a fault leaves the file as it was or with the
+// whole form.
+TEST_F(SaveWebFormFaults, TheNewFormSurvivesADiskFaultAtEveryPosition) {
     ExpectNoneBroken(SweepOf("Save Web Form record", [](std::vector<std::string>&) {
-        return vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder) > 0;
+        return vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder,
+                                       kNewInputs) > 0;
     }));
 }
 
-TEST_F(SaveWebFormFaults, TheCaptureSurvivesADiskFaultAtEveryPosition) {
-    const int formId = vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder);
+TEST_F(SaveWebFormFaults, TheOverwriteSurvivesADiskFaultAtEveryPosition) {
+    vc::Session().databasePath = path_;
+    const int formId =
+        vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder, {});
     ASSERT_GT(formId, 0);
-    // Names the catalogue does not hold yet: each capture adds a field and its value.
-    const std::vector<vc::WebFormField> fields = {{"member_no", "4711", "text"},
-                                                  {"member_pin", "s3cret", "password"},
-                                                  {"keep_signed_in", "on", "checkbox"}};
-    // The capture reports nothing itself: a box shown is its failure.
-    const auto captureFirst = [formId, &fields](size_t count) {
-        return [formId, &fields, count](std::vector<std::string>& messages) {
-            const std::vector<vc::WebFormField> first(fields.begin(), fields.begin() + count);
-            testsupport::MessageRecorder boxes;
-            vc::CaptureWebFormFields(formId, first);
-            messages = boxes.texts();
-            return messages.empty();
-        };
+    ExpectNoneBroken(SweepOf("Save Web Form overwrite", [formId](std::vector<std::string>&) {
+        return vc::OverwriteWebFormRecord(formId, "http://127.0.0.1/login", kNewInputs);
+    }));
+}
+
+// A page of 100 inputs, the 50th of which the database refuses: the box shows once and
+// nothing of the form is left: no record, no field values, no settings rows, no catalogue
+// fields.
+TEST_F(SaveWebFormTest, AnErrorAtThe50thInputLeavesNoHalfCapturedForm) {
+    VC_REQUIRE_WX();
+    std::vector<vc::WebFormField> page;
+    for (int k = 1; k <= 100; ++k)
+        page.push_back({"input" + std::to_string(k), "v" + std::to_string(k), "text"});
+    Exec(
+        "CREATE TRIGGER refuse_50th BEFORE INSERT ON object_data WHEN NEW.field_id IN (SELECT "
+        "field_id FROM field WHERE is_custom = 1) AND (SELECT count(*) FROM object_data JOIN "
+        "field ON field.field_id = object_data.field_id WHERE object_data.object_id = "
+        "NEW.object_id AND field.is_custom = 1) = 49 BEGIN SELECT RAISE(ABORT, 'disk refused "
+        "the 50th input'); END");
+    const auto count = [&](const char* table) {
+        return Query(std::string("SELECT count(*) FROM ") + table);
     };
-    testsupport::WritePath capture = SweepOf("Save Web Form capture", captureFirst(fields.size()));
-    // Each field is committed on its own: the states after the first k of them.
-    capture.committedStates = [&](const std::string& copy) {
-        std::vector<std::string> states;
-        for (size_t k = 1; k <= fields.size(); ++k) {
-            std::vector<std::string> messages;
-            EXPECT_TRUE(OnCopy(copy, captureFirst(k), messages));
-            states.push_back(testsupport::FileDump(copy, kTimesLeftOut));
-        }
-        return states;
-    };
-    ExpectNoneBroken(capture);
+    const int objects = count("object"), values = count("object_data"),
+              settings = count("webform_param"), catalogue = count("field");
+
+    DialogDriver driver;
+    driver.OnMessage("disk refused the 50th input");
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        Click(testsupport::FindById(&dlg, wxID_OK));
+        EXPECT_TRUE(dlg.IsModal());
+        Click(testsupport::FindById(&dlg, wxID_CANCEL));
+    });
+    EXPECT_EQ(Save("Site", "https://site.example/", nullptr, &page), 2);
+    driver.Verify();
+    EXPECT_EQ(driver.Messages().size(), 1u) << testing::PrintToString(driver.Messages());
+    EXPECT_EQ(count("object"), objects);
+    EXPECT_EQ(count("object_data"), values);
+    EXPECT_EQ(count("webform_param"), settings);
+    EXPECT_EQ(count("field"), catalogue);
+    EXPECT_THAT(WebFormIds(), ::testing::IsEmpty());
+
+    // Without the fault the same page is saved whole, its rows in the order of old: the
+    // template's fields, then the page's inputs in page order; one settings row per user.
+    Exec("DROP TRIGGER refuse_50th");
+    vc::Session().databasePath = path_;
+    vc::Session().masterKey = kMasterKey;
+    vc::Session().userId = 1;
+    const int id = vc::CreateWebFormRecord("Site", "https://site.example/", 1, page);
+    ASSERT_GT(id, 0);
+    std::vector<int> expected;
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (auto q = db.Query("SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON "
+                               "FIELD.field_id = TEMPLATE_FIELDS.field_id WHERE "
+                               "(((TEMPLATE_FIELDS.template_id)=7));");
+             !q.AtEnd(); q.Next())
+            expected.push_back(q.GetInt("field_id"));
+        for (const vc::WebFormField& input : page)
+            expected.push_back(db.QueryInt(
+                "SELECT field_id FROM field WHERE name = ? AND type = 'text' AND is_web = 1",
+                {vc::EncryptPlain(input.name)}));
+        std::vector<int> stored;
+        for (auto q = db.Query(
+                 "SELECT field_id FROM object_data WHERE object_id = ? ORDER BY rowid", {id});
+             !q.AtEnd(); q.Next())
+            stored.push_back(q.GetInt(0));
+        EXPECT_EQ(stored, expected);
+    }
+    const std::vector<vc::WebFormField> fields = Fields(id);
+    ASSERT_EQ(fields.size(), page.size());
+    EXPECT_EQ(fields[49].name, "input50");
+    EXPECT_EQ(fields[49].value, "v50");
+    EXPECT_EQ(Query("SELECT count(*) FROM webform_param WHERE object_id = ?", {id}),
+              Query("SELECT count(*) FROM user"));
 }
 
 }  // namespace
