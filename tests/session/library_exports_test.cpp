@@ -1,0 +1,20 @@
+// The export table of libVaultCore.so: exactly the functions core/VaultCore.map lists, by name,
+// and nothing of what the library is built from (its components, Crypto++, the C++ runtime).
+#include "tests/support/elf_exports.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+TEST(LibraryExports, AreExactlyTheMapsNames) {
+    const std::set<std::string> listed =
+        testsupport::MapExports(VC_SOURCE_DIR "/core/VaultCore.map");
+    ASSERT_EQ(listed.size(), 23u);
+    EXPECT_THAT(listed, ::testing::Contains("OpenDB"));
+    EXPECT_THAT(listed, ::testing::Contains("RunSaveWebForm"));
+    const std::set<std::string> exported =
+        testsupport::DynamicExports(VC_BIN_DIR "/libVaultCore.so");
+    EXPECT_EQ(exported, listed);
+}
+
+}  // namespace

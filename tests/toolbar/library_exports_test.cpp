@@ -1,0 +1,16 @@
+// The export table of libFormBand.so: the four entry points of an in-process server, nothing
+// else.
+#include "tests/support/elf_exports.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+TEST(ToolbarExports, AreTheFourServerEntryPoints) {
+    const std::set<std::string> expected = {"DllCanUnloadNow", "DllGetClassObject",
+                                            "DllRegisterServer", "DllUnregisterServer"};
+    EXPECT_EQ(testsupport::MapExports(VC_SOURCE_DIR "/toolbar/FormBand.map"), expected);
+    EXPECT_EQ(testsupport::DynamicExports(VC_BIN_DIR "/libFormBand.so"), expected);
+}
+
+}  // namespace
