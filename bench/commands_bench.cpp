@@ -1,8 +1,7 @@
 // Whole commands of the host program timed from outside, each side by side with its floor (a
 // minimal program doing only the necessary work with the same libraries, bench/floors/), run in
-// turn A B A B ... so that both see the same machine; and one load and unload of
-// libVaultCore.so in this process, which has wx (and with it GTK) loaded as the browser has.
-// After the runs a table gives the medians and the median of the pairs' ratios.
+// turn A B A B ... so that both see the same machine. After the runs a table gives the medians
+// and the median of the pairs' ratios.
 //
 //   xvfb-run -a build/bin/commands_bench     (Google Benchmark flags apply)
 #include "core/storage/cppsqlite3.h"
@@ -11,12 +10,10 @@
 #include "core/storage/template_database.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <wx/string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -198,31 +195,6 @@ void Forms(benchmark::State& state) {
                {BinDir() + "/command_floor", "forms", db, kPageSite}, 0);
 }
 
-// One load and unload of the core library as the toolbar does it for each operation. The
-// library must really leave the process each time, or the next load would cost nothing.
-void LoadCoreLibrary(benchmark::State& state) {
-    const std::string path = BinDir() + "/libVaultCore.so";
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            state.SkipWithError(dlerror());
-            return;
-        }
-        dlclose(library);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
-        if (dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr) {
-            state.SkipWithError("libVaultCore.so stays loaded after dlclose");
-            return;
-        }
-    }
-    g_figures["load + unload libVaultCore.so (wx loaded)"] = {Median(times), 0, 0};
-}
-
 BENCHMARK(Help)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(LogonWithKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(Forms)
@@ -231,24 +203,18 @@ BENCHMARK(Forms)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
-BENCHMARK(LoadCoreLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // wx is in this process as it is in the browser's.
-    benchmark::DoNotOptimize(wxString("loaded").length());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n%-44s %10s %10s %7s\n", "work", "system ms", "floor ms", "ratio");
     for (const auto& [row, f] : g_figures) {
-        if (f.floor > 0)
-            std::printf("%-44s %10.2f %10.2f %7.2f\n", row.c_str(), f.system * 1e3, f.floor * 1e3,
+        std::printf("%-44s %10.2f %10.2f %7.2f\n", row.c_str(), f.system * 1e3, f.floor * 1e3,
                         f.ratio);
-        else
-            std::printf("%-44s %10.2f %10s %7s\n", row.c_str(), f.system * 1e3, "-", "-");
     }
     std::error_code ignored;
     std::filesystem::remove_all(TempDir(), ignored);

@@ -32,9 +32,22 @@ foreach(component ${VC_CORE_COMPONENTS})
 endforeach()
 target_link_options(VaultCore PRIVATE "LINKER:--whole-archive" ${vc_whole_archives}
                     "LINKER:--no-whole-archive")
-target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} vc_platform)
+# The toolbar loads and unloads the library for every operation, so what loading costs counts:
+# Crypto++ and minizip come from their static archives where Debian ships them (position-
+# independent), so that their symbols are the library's own and cost no lookup at load; the
+# shared ones they stand for are then left out by --as-needed.
+set(vc_core_static)
+foreach(archive libcrypto++.a libminizip.a)
+  string(MAKE_C_IDENTIFIER "VC_STATIC_${archive}" var)
+  find_library(${var} NAMES ${archive})
+  if(${var})
+    list(APPEND vc_core_static ${${var}})
+  endif()
+endforeach()
+target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} ${vc_core_static} vc_platform)
 target_link_options(VaultCore PRIVATE
-                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined)
+                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined
+                    -Wl,--as-needed -Wl,--gc-sections)
 set_target_properties(VaultCore PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/core/VaultCore.map)
 
 # The help book, copied beside the library (bin/help/).
@@ -61,6 +74,11 @@ vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERS
 
 # Benchmarks.
 file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+# The core library's load is timed in a process that has none of its dependencies loaded.
+list(REMOVE_ITEM bench_srcs ${CMAKE_SOURCE_DIR}/bench/core_load_bench.cpp)
+add_executable(core_load_bench ${CMAKE_SOURCE_DIR}/bench/core_load_bench.cpp)
+target_link_libraries(core_load_bench PRIVATE benchmark::benchmark ${CMAKE_DL_LIBS})
+add_dependencies(core_load_bench VaultCore)
 foreach(src ${bench_srcs})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
