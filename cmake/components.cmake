@@ -63,14 +63,36 @@ endfunction()
 vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
 
-# The host program.
-file(GLOB host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-add_executable(VaultCoreHost ${host_srcs})
+# The host program, in two parts. The program (bin/VaultCore) holds the commands that show no
+# window and links no window toolkit and no HTTP library, so that they start fast: it takes from
+# the core components only what those commands use (their objects need neither), and its message
+# boxes are lines on stderr (host/terminal_message_box.cpp stands in for platform/message_box.cpp).
+# Every other host file makes its window part (bin/libVaultCoreWindows.so), which the program
+# loads when a window command runs or the logon dialog must ask: a new window command's file
+# lands there by itself (see host/commands.h).
+# (The demo creates its database and user with the commands new and user: both parts have them.)
+set(host_program_files main.cpp cmd_info.cpp cmd_forms.cpp cmd_logon.cpp cmd_session.cpp
+                       window_part.cpp terminal_message_box.cpp)
+set(host_shared_files cmd_new.cpp cmd_user.cpp logon.cpp messages.cpp terminal_text.cpp)
+list(TRANSFORM host_program_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
+list(TRANSFORM host_shared_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
+add_executable(VaultCoreHost ${host_program_files} ${host_shared_files})
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
-# The demo command hosts the page browser window with the registered toolbar.
-target_link_libraries(VaultCoreHost PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host)
+target_link_libraries(VaultCoreHost PRIVATE vc_storage vc_session vc_webforms ${CMAKE_DL_LIBS})
+target_link_options(VaultCoreHost PRIVATE -Wl,--as-needed)
 vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
+file(GLOB host_window_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
+list(REMOVE_ITEM host_window_files ${host_program_files})
+add_library(VaultCoreWindows SHARED ${host_window_files})
+# The demo command hosts the page browser window with the registered toolbar.
+target_link_libraries(VaultCoreWindows PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host)
+target_link_options(VaultCoreWindows PRIVATE
+                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/host/VaultCoreWindows.map
+                    -Wl,--no-undefined)
+set_target_properties(VaultCoreWindows PROPERTIES LINK_DEPENDS
+                      ${CMAKE_SOURCE_DIR}/host/VaultCoreWindows.map)
+add_dependencies(VaultCoreHost VaultCoreWindows)
 
 # Benchmarks.
 file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)

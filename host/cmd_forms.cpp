@@ -1,6 +1,6 @@
 // VaultCore forms DB [URL]: the web forms the toolbar offers for the page at URL (every web form
 // without one), one "id<TAB>name" line each, in the order the core library lists them.
-#include "core/webforms/web_form_exports.h"
+#include "core/webforms/web_form_store.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
 #include "host/messages.h"
@@ -47,7 +47,12 @@ int RunForms(const Args& args) {
             return static_cast<int>(platform::IDOK);
         });
     std::string names, ids;
-    GetCurrentWebForms(&names, &ids, args.size() == 2 ? args[1] : "", args[0]);
+    // What the toolbar's GetCurrentWebForms lists, without loading the core library.
+    try {
+        vc::ListPageWebForms(args.size() == 2 ? args[1] : "", args[0], &names, &ids);
+    } catch (...) {
+        if (error.empty()) error = "the forms could not be read";
+    }
     platform::SetMessageBoxBackend(previous);
     if (!error.empty()) {
         return Fail("forms", "cannot read \"" + args[0] + "\": " + ForTerminal(error));

@@ -12,7 +12,6 @@
 #include "host/messages.h"
 #include "platform/message_box.h"
 #include "platform/session_objects.h"
-#include "platform/wx_init.h"
 
 #include <cstdio>
 #include <string>
@@ -97,23 +96,21 @@ int RunLogon(const Args& args) {
                                path + "\"; its users:" + UserLines(users));
     }
 
-    // Without a display the library's message boxes become error lines, and where the logon
-    // needed its dialog the command says what to do instead.
+    // The core code's message boxes become error lines; where the logon needed its dialog and
+    // there is no display, the command says what to do instead. (The dialog itself shows in
+    // the window part, which is loaded only then.)
     bool noDisplay = false;
     std::vector<std::string> messages;
-    const bool captured = !platform::EnsureWxInitialized();
-    platform::MessageBoxBackend previous;
-    if (captured)
-        previous =
-            platform::SetMessageBoxBackend([&](const std::string& text, const std::string&, long) {
-                if (text == vc::kLogOnNoDisplay)
-                    noDisplay = true;
-                else
-                    messages.push_back(text);
-                return static_cast<int>(platform::IDOK);
-            });
+    const platform::MessageBoxBackend previous =
+        platform::SetMessageBoxBackend([&](const std::string& text, const std::string&, long) {
+            if (text == vc::kLogOnNoDisplay)
+                noDisplay = true;
+            else
+                messages.push_back(text);
+            return static_cast<int>(platform::IDOK);
+        });
     const bool loggedOn = LogOn(path, key, userId, userKnown);
-    if (captured) platform::SetMessageBoxBackend(previous);
+    platform::SetMessageBoxBackend(previous);
     for (const std::string& text : messages)
         std::fprintf(stderr, "VaultCore: %s: %s\n", kCommand, text.c_str());
     if (loggedOn) {

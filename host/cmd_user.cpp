@@ -24,11 +24,12 @@
 #include <crypto++/osrng.h>
 #include <crypto++/rsa.h>
 
+#include <locale.h>
 #include <termios.h>
 #include <unistd.h>
-#include <wx/string.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -90,7 +91,40 @@ bool PromptPassword(const std::string& name, std::string& password, std::string&
 
 // Whether `a` and `b` differ at most in letter case.
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return wxString::FromUTF8(a).CmpNoCase(wxString::FromUTF8(b)) == 0;
+    // Each text read as UTF-8 characters (a byte that is not UTF-8 stands for itself), compared
+    // after lowering them in a UTF-8 locale.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    const auto lowered = [](const std::string& text) {
+        std::u32string out;
+        for (size_t i = 0; i < text.size();) {
+            const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+            const unsigned char lead = byte(i);
+            const size_t length = lead < 0x80           ? 1
+                                  : (lead >> 5) == 0x6  ? 2
+                                  : (lead >> 4) == 0xE  ? 3
+                                  : (lead >> 3) == 0x1E ? 4
+                                                        : 0;
+            char32_t c = lead;
+            bool valid = length != 0 && i + length <= text.size();
+            if (valid && length > 1) {
+                c = lead & (0x7F >> length);
+                for (size_t k = 1; k < length && valid; ++k) {
+                    valid = (byte(i + k) & 0xC0) == 0x80;
+                    c = (c << 6) | (byte(i + k) & 0x3F);
+                }
+            }
+            if (!valid) {
+                out.push_back(lead);
+                ++i;
+                continue;
+            }
+            out.push_back(utf8 ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8))
+                               : c);
+            i += length;
+        }
+        return out;
+    };
+    return lowered(a) == lowered(b);
 }
 
 std::string Hex(const std::string& bytes) {

@@ -1,12 +1,11 @@
 #include "host/logon.h"
 
-#include "core/session/open_db.h"
-#include "platform/wx_init.h"
-
+#include "core/session/open_database.h"
 #include "platform/session_objects.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,9 +76,13 @@ void HideKeyArguments(int argc, char** argv, bool session) {
 bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown,
            int32_t* rights) {
     int32_t loggedOn = 0;
-    int32_t ownRights[11] = {};
-    OpenDB(path, &key, &userId, &loggedOn, userKnown ? 1 : 0, rights ? rights : ownRights);
-    platform::ShutdownWx();
+    vc::Rights loaded{};
+    try {
+        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, loaded, ShowLogOnDialog);
+    } catch (...) {
+        loggedOn = 0;
+    }
+    if (rights != nullptr && loggedOn == 1) std::copy(loaded.begin(), loaded.end(), rights);
     return loggedOn == 1;
 }
 

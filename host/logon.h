@@ -2,6 +2,7 @@
 // What the logon and session commands share: a user id read from the command line, and the
 // logon itself through the core library's OpenDB.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -22,9 +23,14 @@ bool ReadKeyArgument(const std::string& word, std::string& key);
 void HideKeyArguments(int argc, char** argv, bool session);
 
 // Logs on to `path` as OpenDB does (silently when `userKnown` and `key` opens user `userId`,
-// else with the logon dialog), then closes the window toolkit. True when a user is logged on;
-// `key` and `userId` are then that user's, and `rights` (11 integers, when given) theirs.
+// else with the logon dialog, ShowLogOnDialog). True when a user is logged on; `key` and
+// `userId` are then that user's, and `rights` (11 integers, when given) theirs.
 bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown,
            int32_t* rights = nullptr);
+
+// The logon dialog (vc::LogOnDialog), closing the window toolkit after it. The program defines
+// it through its window part (host/window_part.cpp), the window part in its own process
+// (host/window_commands.cpp).
+std::optional<std::string> ShowLogOnDialog(const std::string& path, int32_t& userId);
 
 }  // namespace host

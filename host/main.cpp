@@ -2,6 +2,7 @@
 // logged-on session, writing what the core library expects of its host.
 #include "host/commands.h"
 #include "host/logon.h"
+#include "host/window_part.h"
 #include "platform/version_note.h"
 
 #include <cstdio>
@@ -16,12 +17,6 @@ int RunForms(const Args& args);
 int RunSession(const Args& args);
 int RunLock(const Args& args);
 int RunLogon(const Args& args);
-int RunEdit(const Args& args);
-int RunNewContact(const Args& args);
-int RunNewWebForm(const Args& args);
-int RunToolbar(const Args& args);
-int RunDemo(const Args& args);
-int RunBrowserIntegration(const Args& args);
 }  // namespace host
 
 // The program's file version, shown by the about box.
@@ -29,7 +24,9 @@ VC_EMBED_BUILD_VERSION();
 
 namespace {
 
-// Every command, in the order --help lists them.
+// Every command, in the order --help lists them. A command that shows windows has no entry
+// point here (nullptr): it runs in the window part (host/window_part.h), whose table in
+// host/window_commands.cpp names its entry point.
 const host::Command kCommands[] = {
     {"new", "  VaultCore new DB        create a database file from the template", host::RunNew},
     {"info", "  VaultCore info DB       schema version and numbers of users, records, web forms",
@@ -49,14 +46,14 @@ const host::Command kCommands[] = {
     {"edit",
      "  VaultCore edit DB ID [--user ID] [--key KEY]   open record ID (a contact or web form)\n"
      "                                                 in the record dialog after logging on",
-     host::RunEdit},
+     nullptr},
     {"new-contact",
      "  VaultCore new-contact DB [FOLDER] [--user ID] [--key KEY]   a new contact in FOLDER\n"
      "  VaultCore new-webform DB [FOLDER] [--user ID] [--key KEY]   a new web form in FOLDER\n"
      "      (the root folder without one); these and edit print the names of the fields\n"
      "      changed and exit with status 0 after OK, 1 after Cancel",
-     host::RunNewContact},
-    {"new-webform", nullptr, host::RunNewWebForm},
+     nullptr},
+    {"new-webform", nullptr, nullptr},
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"
@@ -67,16 +64,16 @@ const host::Command kCommands[] = {
      "                                          next to this program) with the browsers;\n"
      "                                          PageBrowser [ADDRESS], next to this program,\n"
      "                                          is the browser that shows it",
-     host::RunToolbar},
+     nullptr},
     {"browser-integration",
      "  VaultCore browser-integration install|uninstall   write or remove this user's manifests\n"
      "                                                    that let Chromium and Firefox start\n"
      "                                                    the VaultCore extension's native host",
-     host::RunBrowserIntegration},
+     nullptr},
     {"demo",
      "  VaultCore demo          fill and log in to a local demo site from the browser toolbar,\n"
      "                          step by step (runs under xvfb-run when there is no display)",
-     host::RunDemo},
+     nullptr},
     {nullptr, nullptr, nullptr},
 };
 
@@ -104,7 +101,7 @@ int main(int argc, char** argv) {
         if (c.name && first == c.name) {
             const host::Args args(argv + 2, argv + argc);
             host::HideKeyArguments(argc, argv, false);
-            return c.run(args);
+            return c.run ? c.run(args) : host::RunInWindowPart(c.name, args);
         }
     }
     if (first.empty()) {

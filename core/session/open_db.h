@@ -8,17 +8,19 @@
 // rights and writes a Logon event. GetUserInfo checks the file and only shows the dialog.
 // Neither keeps anything open or any logged-on state: the caller keeps the session and passes it
 // to every later export. Both record the database's event-log switches in the session values.
+#include "core/session/open_database.h"
 #include "core/storage/session.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vc {
 
-// `key` and `userId` are in/out; `rights` is written only on success. With `userKnown`, `key`
-// and `userId` are tried first ("NULL" stands for the empty key).
-void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
-                  bool userKnown, Rights& rights);
+// The logon dialog (a LogOnDialog): the verified master key after OK, nothing after Cancel;
+// `userId` becomes the user selected when the dialog closed (left alone when it cannot be
+// shown; without a display that is said in a message box, kLogOnNoDisplay).
+std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& userId);
 
 // Shows the logon dialog. On OK: key, user id and logged on = 1; on Cancel logged on = 0 and the
 // key and user id are left alone.

@@ -197,8 +197,9 @@ TEST_F(HostSessionTest, TheKeyDoesNotStayOnTheCommandLine) {
         EXPECT_THAT(commandLine(holder.Pid()), HasSubstr(path_));
     }
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the logon below waits in its dialog (xvfb-run)";
-    // A key that opens nobody: the logon dialog waits, the key must be gone meanwhile.
-    Holder logon({"logon", path_, "--user", "999", "--key", key_});
+    // A key that does not open the user named: the logon dialog waits, the key must be gone
+    // meanwhile. (Alice's key is not the administrator's.)
+    Holder logon({"logon", path_, "--user", "1", "--key", key_});
     EXPECT_TRUE(keyGone(logon));
     EXPECT_FALSE(logon.Ended(0)) << "still waiting for the user";
 }

@@ -1,0 +1,30 @@
+#pragma once
+// Logging a user on to a database without showing a window of its own: OpenDB's work, with the
+// logon dialog handed in, so that a program without windows links none (the host program loads
+// its window part only when the dialog must ask).
+#include "core/storage/session.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vc {
+
+// Asks for the logon: the verified master key after OK, nothing after Cancel; `userId` becomes
+// the user selected when it closed (left alone when it cannot be shown).
+using LogOnDialog =
+    std::function<std::optional<std::string>(const std::string& dbPath, int32_t& userId)>;
+
+// OpenDB (open_db.h): checks the file, proves it writable, logs on silently when it can and
+// asks `dialog` otherwise; on success brings the schema up to date, loads the user's rights and
+// writes a Logon event. `key` and `userId` are in/out; `rights` is written only on success. With
+// `userKnown`, `key` and `userId` are tried first ("NULL" stands for the empty key).
+void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
+                  bool userKnown, Rights& rights, const LogOnDialog& dialog);
+
+// Writes a Logon event with `information`, unless the file is no longer there (wiped by the
+// duress routine): opening it for the event would fail with an error box.
+void WriteLogonEvent(const std::string& dbPath, int userId, const char* information);
+
+}  // namespace vc
