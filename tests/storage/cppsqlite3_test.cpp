@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using vc::CppSQLite3DB;
 using vc::CppSQLite3Exception;
 using vc::CppSQLite3Query;
+using vc::CppSQLite3Statement;
 
 // The message of the exception that `fn` throws, or "no exception".
 template <typename Fn>
@@ -241,6 +242,34 @@ TEST_F(CppSQLite3Test, ExecuteCountsChangesAndRunsSeveralStatements) {
     EXPECT_EQ(db_.Execute("DELETE FROM t WHERE id > ?;", {3}), 2);
     EXPECT_EQ(MessageOf([&] { db_.Execute("INSERT INTO t (id) VALUES (1);"); }),
               "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: t.id");
+}
+
+// A prepared statement runs again and again with new values, also after a run that failed and
+// after a cursor left before its end.
+TEST_F(CppSQLite3Test, PreparedStatementRunsManyTimes) {
+    CppSQLite3Statement insert(db_, "INSERT INTO t (id, value) VALUES (?, ?);");
+    CppSQLite3Statement find(db_, "SELECT value FROM t WHERE id >= ? ORDER BY id;");
+    EXPECT_EQ(insert.Execute({10, "ten"}), 1);
+    EXPECT_EQ(MessageOf([&] {
+                  insert.Execute({10, "again"});
+              }),
+              "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: t.id");
+    EXPECT_EQ(insert.Execute({11, "eleven"}), 1);
+    {
+        CppSQLite3Query q = find.Query({10});
+        ASSERT_FALSE(q.AtEnd());
+        EXPECT_EQ(q.GetText(0), "ten");  // left before "eleven"
+    }
+    CppSQLite3Query q = find.Query({11});
+    ASSERT_FALSE(q.AtEnd());
+    EXPECT_EQ(q.GetText(0), "eleven");
+    q.Next();
+    EXPECT_TRUE(q.AtEnd());
+    EXPECT_TRUE(find.Query({12}).AtEnd());
+    EXPECT_EQ(MessageOf([&] { insert.Execute({12}); }),
+              "SQLITE_RANGE[25]: column index out of range");
+    EXPECT_EQ(MessageOf([&] { CppSQLite3Statement two(db_, "SELECT 1; SELECT 2;"); }),
+              "CPPSQLITE_ERROR[1000]: Only one statement may take parameters");
 }
 
 TEST_F(CppSQLite3Test, BoundValuesAreDataNeverStatementText) {
