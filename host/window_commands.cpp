@@ -6,6 +6,8 @@
 #include "host/window_part.h"
 #include "platform/wx_init.h"
 
+#include <cstdio>
+
 namespace host {
 // Each window command's entry point, defined in its own file.
 int RunEdit(const Args& args);
@@ -46,6 +48,7 @@ std::optional<std::string> ShowLogOnDialog(const std::string& path, int32_t& use
 extern "C" int VaultCoreWindowCommand(const std::string* name, const host::Args* args) {
     for (const auto& command : host::kWindowCommands)
         if (*name == command.name) return command.run(*args);
+    std::fprintf(stderr, "VaultCore: %s: the window part has no such command\n", name->c_str());
     return 127;
 }
 

@@ -16,7 +16,7 @@ int RunInWindowPart(const std::string& name, const Args& args);
 }  // namespace host
 
 // The window part's entry points, looked up by name.
-// Runs the window command `name`; 127 for a name it does not know.
+// Runs the window command `name`; 127, after a line on stderr, for a name it does not know.
 extern "C" int VaultCoreWindowCommand(const std::string* name, const host::Args* args);
 // Shows the logon dialog (vc::RunLogOnDialog): 1 after OK (`key` and `userId` set), 0 after
 // Cancel (`userId` the user selected then), -1 when there is no display to show it on.
