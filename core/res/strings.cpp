@@ -76,6 +76,13 @@ const std::map<int, std::string>& Table() {
          "The password you have typed is incorrect. Letters in passwords must be typed using "
          "the correct case. Retype the password."},
         {IDS_CLEAR_LOG_QUESTION, "Do you really want to clear event log?"},
+        {IDS_DETAILS_TAB, "Details"},
+        {IDS_CUSTOM_FIELD_TAB, "Custom field"},
+        {IDS_COLUMN_SIZE, "Size"},
+        {IDS_FILES_TAB, "Files"},
+        {IDS_COPY_FIELD_ACTION, "Copy:Current object '%s' field"},
+        {IDS_RUN_FIELD_ACTION, "Run:Current object '%s' field"},
+        {IDS_GO_TO_OBJECT_ACTION, "Go to current object"},
     };
     return table;
 }

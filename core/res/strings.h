@@ -62,6 +62,14 @@ enum StringId : int {
     IDS_TITLE_PROF = 33120,             // "Prof."
     IDS_WRONG_PASSWORD = 33121,         // "The password you have typed is incorrect. ..."
     IDS_CLEAR_LOG_QUESTION = 33133,     // "Do you really want to clear event log?"
+    // The record dialog's details, files and custom-field pages.
+    IDS_DETAILS_TAB = 224,            // "Details"
+    IDS_CUSTOM_FIELD_TAB = 225,       // "Custom field"
+    IDS_COLUMN_SIZE = 4000,           // "Size"
+    IDS_FILES_TAB = 33114,            // "Files"
+    IDS_COPY_FIELD_ACTION = 33018,    // "Copy:Current object '%s' field"
+    IDS_RUN_FIELD_ACTION = 33021,     // "Run:Current object '%s' field"
+    IDS_GO_TO_OBJECT_ACTION = 33023,  // "Go to current object"
 };
 
 // The text of `id`, or "" when the table has no such id.

@@ -28,6 +28,12 @@ using vc::CTemplateWebFormPgGeneral;
 class RecordDialogTest : public recordtest::RecordTest {
 protected:
     int Objects() { return Count("SELECT count(*) FROM object"); }
+    static std::vector<std::string> Captions(CTemplateDlg& dlg) {
+        std::vector<std::string> captions;
+        for (size_t i = 0; i < dlg.Tab().GetPageCount(); ++i)
+            captions.push_back(dlg.Tab().GetPageText(i).utf8_string());
+        return captions;
+    }
     static wxTextCtrl* Edit(CTemplateDlg& dlg, int pageIndex, int fieldId) {
         auto* page = dynamic_cast<vc::CTemplateFieldsPage*>(dlg.Tab().Pages().at(pageIndex));
         return page ? dynamic_cast<wxTextCtrl*>(page->ControlOf(fieldId)) : nullptr;
@@ -40,10 +46,8 @@ TEST_F(RecordDialogTest, NewContactIsDroppedOnCancelAndKeptOnOk) {
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Contact");
-        ASSERT_EQ(dlg.Tab().GetPageCount(), 3u);
-        EXPECT_EQ(dlg.Tab().GetPageText(0), "General");
-        EXPECT_EQ(dlg.Tab().GetPageText(1), "Communication");
-        EXPECT_EQ(dlg.Tab().GetPageText(2), "Contact's Details");
+        EXPECT_EQ(Captions(dlg), (std::vector<std::string>{"General", "Communication",
+                                                           "Contact's Details", "Details"}));
         testsupport::SetText(Edit(dlg, 0, 17), "typed, then cancelled");
         Click(FindById(&dlg, wxID_CANCEL));
     });
@@ -76,7 +80,7 @@ TEST_F(RecordDialogTest, ExistingWebFormWritesExactlyTheChangedField) {
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "WebForm");
-        ASSERT_EQ(dlg.Tab().GetPageCount(), 1u);
+        EXPECT_EQ(Captions(dlg), (std::vector<std::string>{"General", "Details"}));
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 1)), "My bank");
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 100)), "https://bank.example/login");
         auto* link = Find<wxHyperlinkCtrl>(&dlg, 1122);
@@ -336,7 +340,7 @@ TEST_F(RecordDialogTest, CtrlTabGoesFromTheLastPageToTheFirst) {
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.Tab().GetSelection(), 0);
-        for (int expected : {1, 2, 0}) {
+        for (int expected : {1, 2, 3, 0}) {
             testsupport::PressKey(dlg.Tab().GetCurrentPage(), WXK_TAB, wxMOD_CONTROL);
             EXPECT_EQ(dlg.Tab().GetSelection(), expected);
         }
@@ -353,7 +357,7 @@ TEST_F(RecordDialogTest, SizeIsRememberedPerTemplateAndNeverBelowTheMinimum) {
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_GE(dlg.GetSize().x, 380);
         EXPECT_GE(dlg.GetSize().y, 380);
-        dlg.SetSize(610, 470);
+        dlg.SetSize(640, 600);
         testsupport::Pump(50);
         Click(FindById(&dlg, wxID_OK));
     });
@@ -369,7 +373,7 @@ TEST_F(RecordDialogTest, SizeIsRememberedPerTemplateAndNeverBelowTheMinimum) {
     });
     Open(vc::kContactTemplate, contact, false);
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
-        EXPECT_EQ(dlg.GetSize(), wxSize(610, 470));
+        EXPECT_EQ(dlg.GetSize(), wxSize(640, 600));
         Click(FindById(&dlg, wxID_CANCEL));
     });
     Open(vc::kWebFormTemplate, form, false);
