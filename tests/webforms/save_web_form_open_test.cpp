@@ -1,6 +1,8 @@
 // "Open" in the list of "Save Web Form": a form saved through the toolbar opens in the record
 // dialog with what was captured, and the list shows the edit after OK.
+#include "core/records/custom_fields_list_ctrl.h"
 #include "core/records/template_dlg.h"
+#include "core/records/template_pg_custom.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
 #include "core/webforms/save_web_form_dlg.h"
@@ -64,6 +66,19 @@ TEST_F(SaveWebFormOpenTest, OpensTheCapturedFormAndRefreshesTheList) {
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 1)), "Demo Login");
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 100)), kUrl);
+        // The captured inputs are the form's custom fields: the user name as typed, the
+        // password as dots.
+        auto* custom = dynamic_cast<vc::CTemplatePgCustom*>(dlg.Tab().Pages().back());
+        ASSERT_NE(custom, nullptr);
+        dlg.Tab().SetSelection(dlg.Tab().GetPageCount() - 1);
+        const auto* list = custom->List();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(list->GetItemText(0, 0), "password");
+        EXPECT_EQ(list->GetItemText(0, 1).find("s3cret"), wxString::npos);
+        EXPECT_FALSE(list->GetItemText(0, 1).empty());
+        EXPECT_EQ(list->GetItemText(1, 0), "username");
+        EXPECT_EQ(list->GetItemText(1, 1), "alice");
+        dlg.Tab().SetSelection(0);
         testsupport::SetText(Edit(dlg, 1), "Demo Login, edited");
         Click(FindById(&dlg, wxID_OK));
     });
