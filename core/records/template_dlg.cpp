@@ -4,6 +4,7 @@
 #include "core/records/template_pages.h"
 #include "core/records/template_pg_custom.h"
 #include "core/records/template_pg_details.h"
+#include "core/records/template_pg_files.h"
 #include "core/res/tree_icons.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -50,10 +51,11 @@ void CTemplateTab::CreatePages(int templateId, int objectId) {
     if (templateId == kContactTemplate) {
         pages_ = {new CTemplateContactPg1(this, objectId), new CTemplateContactPg2(this, objectId),
                   new CTemplateContactPg3(this, objectId), new CTemplatePgDetails(this, objectId),
-                  new CTemplatePgCustom(this, objectId)};
+                  new CTemplatePgFiles(this, objectId),    new CTemplatePgCustom(this, objectId)};
     } else if (templateId == kWebFormTemplate) {
         pages_ = {new CTemplateWebFormPgGeneral(this, objectId),
-                  new CTemplatePgDetails(this, objectId), new CTemplatePgCustom(this, objectId)};
+                  new CTemplatePgDetails(this, objectId), new CTemplatePgFiles(this, objectId),
+                  new CTemplatePgCustom(this, objectId)};
     }
     for (CTemplatePage* page : pages_) AddPage(page, wxString::FromUTF8(page->Caption()));
 }

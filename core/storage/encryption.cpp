@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace vc {
 namespace {
@@ -130,6 +131,69 @@ bool CEncryption::DecryptFile(const std::string& stored, const std::string& path
     out.close();
     if (!out) throw std::runtime_error("Cannot write the file " + path + ".");
     return true;
+}
+
+namespace {
+
+// Hands every piece on to a sink function.
+class FunctionSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
+public:
+    explicit FunctionSink(const ByteSink& sink) : sink_(sink) {}
+    size_t Put2(const CryptoPP::byte* data, size_t length, int, bool) override {
+        if (length > 0) sink_(reinterpret_cast<const char*>(data), length);
+        return 0;
+    }
+
+private:
+    const ByteSink& sink_;
+};
+
+// Runs every piece through a CFB mode object (which keeps its place between pieces) and hands
+// it on.
+template <class Mode>
+class CfbFilter : public CryptoPP::Bufferless<CryptoPP::Filter> {
+public:
+    CfbFilter(Mode& mode, CryptoPP::BufferedTransformation* attachment) : mode_(mode) {
+        Detach(attachment);
+    }
+    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override {
+        buffer_.resize(length);
+        if (length > 0) mode_.ProcessData(buffer_.data(), data, length);
+        return AttachedTransformation()->Put2(buffer_.data(), length, messageEnd, blocking);
+    }
+
+private:
+    Mode& mode_;
+    std::vector<CryptoPP::byte> buffer_;
+};
+
+constexpr size_t kStreamPiece = 256 * 1024;
+
+void Pump(const ByteSource& source, CryptoPP::BufferedTransformation& into) {
+    std::vector<char> buffer(kStreamPiece);
+    for (size_t got; (got = source(buffer.data(), buffer.size())) > 0;)
+        into.Put(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), got);
+    into.MessageEnd();
+}
+
+}  // namespace
+
+void CEncryption::EncryptStream(const ByteSource& file, const ByteSink& stored) const {
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key_, sizeof(key_), kCipherIV,
+                                                      CryptoPP::AES::BLOCKSIZE);
+    CryptoPP::Base64Encoder chain(
+        new CfbFilter(aes,
+                      new CryptoPP::Base64Encoder(new FunctionSink(stored), true, kLineLength)),
+        true, kLineLength);
+    Pump(file, chain);
+}
+
+void CEncryption::DecryptStream(const ByteSource& stored, const ByteSink& file) const {
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key_, sizeof(key_), kCipherIV,
+                                                      CryptoPP::AES::BLOCKSIZE);
+    CryptoPP::Base64Decoder chain(
+        new CfbFilter(aes, new CryptoPP::Base64Decoder(new FunctionSink(file))));
+    Pump(stored, chain);
 }
 
 // --- COpenKeyEncryption --------------------------------------------------------------------

@@ -4,9 +4,16 @@
 // a line feed after every 72 characters and one at the end. The encoding is deterministic, so
 // stored values are compared as texts. One CEncryption is made, keyed, used and dropped per
 // operation; its key bytes are wiped on destruction.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vc {
+
+// Pieces of bytes in and out of the streamed file operations: a source fills the buffer and
+// returns how much it gave, 0 at the end; a sink takes each piece as it comes.
+using ByteSource = std::function<size_t(char* buffer, size_t size)>;
+using ByteSink = std::function<void(const char* data, size_t size)>;
 
 class CEncryption {
 public:
@@ -31,6 +38,11 @@ public:
     // Inverse of EncryptFile: writes the bytes to `path` (created or truncated). Throws
     // std::runtime_error when the file cannot be written; returns true otherwise.
     bool DecryptFile(const std::string& stored, const std::string& path) const;
+    // EncryptFile and DecryptFile in pieces: the same stored text, produced from (or read back
+    // into) a stream of bytes, with only small buffers in memory. Whatever the source or sink
+    // throws goes through to the caller.
+    void EncryptStream(const ByteSource& file, const ByteSink& stored) const;
+    void DecryptStream(const ByteSource& stored, const ByteSink& file) const;
 
 private:
     unsigned char key_[32] = {};
@@ -73,6 +85,11 @@ std::string ResolveMasterKey(int scheme, const std::string& password, const std:
 // one deflated entry, named without folders. Returns the archive's path; "" (and no archive left
 // behind) when the source cannot be read or the archive cannot be written.
 std::string PackFileToTemp(const std::string& sourcePath);
+// Packs the source into a new archive at `archivePath` (as PackFileToTemp does), telling
+// `progress` the bytes read so far after every piece; progress returning false cancels.
+enum class PackResult { Packed, Failed, Cancelled };
+PackResult PackFile(const std::string& sourcePath, const std::string& archivePath,
+                    const std::function<bool(uint64_t read)>& progress);
 // Extracts every entry into `destFolder` (entries whose stored name is absolute or climbs out
 // with ".." are skipped), then deletes the archive. Always true.
 bool UnpackArchive(const std::string& archivePath, const std::string& destFolder);

@@ -38,18 +38,22 @@ fs::path SafeEntryPath(const std::string& name) {
     return relative;
 }
 
-bool CopyIntoZip(zipFile zip, const std::string& sourcePath) {
+PackResult CopyIntoZip(zipFile zip, const std::string& sourcePath,
+                       const std::function<bool(uint64_t)>& progress) {
     std::ifstream in(sourcePath, std::ios::binary);
-    if (!in) return false;
+    if (!in) return PackResult::Failed;
     std::vector<char> buffer(kChunk);
+    uint64_t read = 0;
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
         if (got > 0 &&
             zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(got)) != ZIP_OK)
-            return false;
+            return PackResult::Failed;
+        read += static_cast<uint64_t>(got);
+        if (progress && !progress(read)) return PackResult::Cancelled;
     }
-    return !in.bad();
+    return in.bad() ? PackResult::Failed : PackResult::Packed;
 }
 
 void ExtractCurrent(unzFile unz, const fs::path& target) {
@@ -67,28 +71,33 @@ void ExtractCurrent(unzFile unz, const fs::path& target) {
 
 }  // namespace
 
+PackResult PackFile(const std::string& sourcePath, const std::string& archivePath,
+                    const std::function<bool(uint64_t read)>& progress) {
+    if (!fs::is_regular_file(sourcePath)) return PackResult::Failed;
+    zipFile zip = zipOpen64(archivePath.c_str(), APPEND_STATUS_CREATE);
+    if (zip == nullptr) return PackResult::Failed;
+    const std::string entry = fs::path(sourcePath).filename().string();
+    zip_fileinfo info{};
+    PackResult result = PackResult::Failed;
+    if (zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1) == ZIP_OK) {
+        result = CopyIntoZip(zip, sourcePath, progress);
+        if (zipCloseFileInZip(zip) != ZIP_OK && result == PackResult::Packed)
+            result = PackResult::Failed;
+    }
+    if (zipClose(zip, nullptr) != ZIP_OK && result == PackResult::Packed)
+        result = PackResult::Failed;
+    return result;
+}
+
 std::string PackFileToTemp(const std::string& sourcePath) {
     if (!fs::is_regular_file(sourcePath)) return "";
     std::string path = TempFolder() + "/AESXXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) return "";
     close(fd);
-
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    bool ok = zip != nullptr;
-    if (ok) {
-        const std::string entry = fs::path(sourcePath).filename().string();
-        zip_fileinfo info{};
-        ok = zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                   Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1) == ZIP_OK;
-        if (ok) {
-            ok = CopyIntoZip(zip, sourcePath);
-            ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
-        }
-        ok = zipClose(zip, nullptr) == ZIP_OK && ok;
-    }
     // A source that could not be read must not pass for a packed file.
-    if (!ok) {
+    if (PackFile(sourcePath, path, nullptr) != PackResult::Packed) {
         std::remove(path.c_str());
         return "";
     }

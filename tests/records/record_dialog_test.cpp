@@ -48,7 +48,7 @@ TEST_F(RecordDialogTest, NewContactIsDroppedOnCancelAndKeptOnOk) {
         EXPECT_EQ(dlg.GetTitle(), "Contact");
         EXPECT_EQ(Captions(dlg),
                   (std::vector<std::string>{"General", "Communication", "Contact's Details",
-                                            "Details", "Custom field"}));
+                                            "Details", "Files", "Custom field"}));
         testsupport::SetText(Edit(dlg, 0, 17), "typed, then cancelled");
         Click(FindById(&dlg, wxID_CANCEL));
     });
@@ -81,7 +81,8 @@ TEST_F(RecordDialogTest, ExistingWebFormWritesExactlyTheChangedField) {
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "WebForm");
-        EXPECT_EQ(Captions(dlg), (std::vector<std::string>{"General", "Details", "Custom field"}));
+        EXPECT_EQ(Captions(dlg),
+                  (std::vector<std::string>{"General", "Details", "Files", "Custom field"}));
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 1)), "My bank");
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 100)), "https://bank.example/login");
         auto* link = Find<wxHyperlinkCtrl>(&dlg, 1122);
@@ -341,7 +342,7 @@ TEST_F(RecordDialogTest, CtrlTabGoesFromTheLastPageToTheFirst) {
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.Tab().GetSelection(), 0);
-        for (int expected : {1, 2, 3, 4, 0}) {
+        for (int expected : {1, 2, 3, 4, 5, 0}) {
             testsupport::PressKey(dlg.Tab().GetCurrentPage(), WXK_TAB, wxMOD_CONTROL);
             EXPECT_EQ(dlg.Tab().GetSelection(), expected);
         }
