@@ -106,8 +106,11 @@ int CTemplateDlg::ShowModal() {
         wxIcon icon;
         icon.CopyFromBitmap(TreeIcon(look->icon));
         SetIcon(icon);
-        SetSize(look->minSize);
-        if (!RememberPlacement(this, look->placement, look->minSize)) CentreOnParent();
+        // Never smaller than the template's minimum, nor than its pages need.
+        const wxSize fit = GetBestSize();
+        const wxSize minSize(std::max(look->minSize.x, fit.x), std::max(look->minSize.y, fit.y));
+        SetSize(minSize);
+        if (!RememberPlacement(this, look->placement, minSize)) CentreOnParent();
     }
     if (!tab_->Pages().empty()) tab_->Pages().front()->SetFocus();
     return wxDialog::ShowModal();

@@ -235,8 +235,15 @@ TEST_F(DetailsPageTest, TheBookmarkActionIsWrittenAtOnceAfterAsking) {
     driver.OnMessage("Do you want to add this object to your bookmarks?", wxID_NO);
     driver.OnMessage("Do you want to add this object to your bookmarks?", wxID_YES);
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
-        auto* actions = Find<wxChoice>(Details(dlg), D::IDC_ACTION);
+        CTemplatePgDetails* page = Details(dlg);
+        auto* actions = Find<wxChoice>(page, D::IDC_ACTION);
         ASSERT_NE(actions, nullptr);
+        // The record dialog opens large enough for the whole page.
+        for (int id : {int(D::IDC_DAYS), int(D::IDC_MODIFIER), int(D::IDC_ACTION)}) {
+            const wxRect rect = FindById(page, id)->GetScreenRect();
+            const wxRect area(page->GetScreenPosition(), page->GetClientSize());
+            EXPECT_TRUE(area.Contains(rect)) << "control " << id << " is cut off";
+        }
         // A web form has none of fields 9 to 12: open, copy the name, go to.
         ASSERT_EQ(actions->GetCount(), 3u);
         EXPECT_EQ(actions->GetString(0), "Open:Current object");

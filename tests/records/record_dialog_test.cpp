@@ -381,29 +381,33 @@ TEST_F(RecordDialogTest, SizeIsRememberedPerTemplateAndNeverBelowTheMinimum) {
     Open(vc::kWebFormTemplate, form, false);
 }
 
-// Saves the record dialog's pages for a look (set VC_SCREENSHOT_DIR).
+// Saves the record dialog's pages for a look (set VC_SCREENSHOT_DIR). A screenshot shows what
+// the screen held first in a process, so each page is saved by a run of its own:
+// VC_SCREENSHOT_TEMPLATE (5 or 7) and VC_SCREENSHOT_PAGE (its index) choose it.
 TEST_F(RecordDialogTest, Screenshots) {
     VC_REQUIRE_WX();
     const char* out = std::getenv("VC_SCREENSHOT_DIR");
     if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the record dialog";
+    const char* templateText = std::getenv("VC_SCREENSHOT_TEMPLATE");
+    const char* pageText = std::getenv("VC_SCREENSHOT_PAGE");
+    const int templateId = templateText ? std::atoi(templateText) : vc::kWebFormTemplate;
+    const int page = pageText ? std::atoi(pageText) : 0;
     const int form = AddWebForm("My bank", "https://bank.example/login");
+    vc::InsertCustomField(form, "alice", "username", "text", 1, 1);
+    vc::InsertCustomField(form, "s3cret", "password", "password", 1, 1);
     DialogDriver driver;
-    driver.OnDialog<CTemplateDlg>([out](CTemplateDlg& dlg) {
-        for (size_t i = 0; i < dlg.Tab().GetPageCount(); ++i) {
-            dlg.Tab().SetSelection(i);
-            testsupport::Pump(1000);
-            EXPECT_TRUE(testsupport::SaveScreenshot(
-                &dlg, std::string(out) + "/record_contact_" + std::to_string(i) + ".png"));
-        }
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
+        dlg.Tab().SetSelection(page);
+        testsupport::Pump(1500);
+        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/record_" +
+                                                          std::to_string(templateId) + "_" +
+                                                          std::to_string(page) + ".png"));
         Click(FindById(&dlg, wxID_CANCEL));
     });
-    Open(vc::kContactTemplate, -1, true);
-    driver.OnDialog<CTemplateDlg>([out](CTemplateDlg& dlg) {
-        testsupport::Pump(1000);
-        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/record_webform.png"));
-        Click(FindById(&dlg, wxID_CANCEL));
-    });
-    Open(vc::kWebFormTemplate, form, false);
+    if (templateId == vc::kContactTemplate)
+        Open(vc::kContactTemplate, -1, true);
+    else
+        Open(vc::kWebFormTemplate, form, false);
 }
 
 }  // namespace
