@@ -262,10 +262,9 @@ PrivateTempFolder::PrivateTempFolder() {
 
 PrivateTempFolder::~PrivateTempFolder() {
     std::error_code ignored;
+    // Overwritten once, then removed (remove_all takes whatever the wipe could not).
     for (const auto& entry : fs::directory_iterator(path_, ignored))
-        if (entry.is_regular_file(ignored) &&
-            WipeFileContents(entry.path().string(), 1) == WipeResult::Wiped)
-            continue;
+        if (entry.is_regular_file(ignored)) WipeFileContents(entry.path().string(), 1);
     fs::remove_all(path_, ignored);
 }
 

@@ -174,4 +174,19 @@ TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
     EXPECT_EQ(text, "{DELAY=12}<b>");
 }
 
+// Saves the editor for a look (set VC_SCREENSHOT_DIR).
+TEST_F(DaduzUdaraDlgTest, Screenshot) {
+    VC_REQUIRE_WX();
+    const char* out = std::getenv("VC_SCREENSHOT_DIR");
+    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the editor";
+    ts::DialogDriver driver;
+    driver.OnDialog<CDaduzUdaraDlg>([out](CDaduzUdaraDlg& dlg) {
+        ts::Pump(1500);
+        EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/daduz_udara.png"));
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
+    std::string text = "{DELAY=20}<Name>{TAB}<username>{ENTER}";
+    Run(text);
+}
+
 }  // namespace
