@@ -2,10 +2,13 @@
 
 #include "core/records/custom_field_dlg.h"
 #include "core/records/custom_fields_list_ctrl.h"
+#include "core/options/settings_file.h"
+#include "core/options/settings_keys.h"
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
+#include "core/tools/secret_clipboard.h"
 #include "platform/message_box.h"
 
 #include <wx/button.h>
@@ -162,9 +165,15 @@ void CTemplatePgCustom::OnDelete() {
 void CTemplatePgCustom::OnCopyValue() {
     const CRecordListCtrl::Row* row = list_->Selected();
     if (row == nullptr || row->texts[1].empty()) return;
+    const wxString value = wxString::FromUTF8(row->texts[1]);
+    // A password leaves the clipboard again after the delay the generator's setting gives.
+    if (row->masked) {
+        CopySecretToClipboard(value, ReadSettingInt(SettingNamed("PwdGen", "clearclipboard")));
+        return;
+    }
     wxClipboardLocker locker;
     if (!locker) return;
-    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(row->texts[1])));
+    wxTheClipboard->SetData(new wxTextDataObject(value));
 }
 
 void CTemplatePgCustom::OnOpenUrl() {

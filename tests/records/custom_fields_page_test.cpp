@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -239,6 +240,15 @@ TEST_F(CustomFieldsPageTest, WithoutTheEditRightNothingCanBeAddedOrRemoved) {
         wxCommandEvent remove(wxEVT_MENU, P::ID_DELETE);
         page->ProcessWindowEvent(remove);  // from the context menu: refused with a message
         testsupport::ActivateListItem(page->List(), 0);
+        // Copying is reading: allowed.
+        wxCommandEvent copy(wxEVT_MENU, P::ID_COPY_VALUE);
+        page->ProcessWindowEvent(copy);
+        wxTextDataObject text;
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->GetData(text);
+            wxTheClipboard->Close();
+        }
+        EXPECT_EQ(text.GetText(), "kept");
         Click(FindById(&dlg, wxID_OK));
     });
     Open(vc::kWebFormTemplate, id, false);
