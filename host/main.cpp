@@ -54,6 +54,10 @@ const host::Command kCommands[] = {
      "      changed and exit with status 0 after OK, 1 after Cancel",
      nullptr},
     {"new-webform", nullptr, nullptr},
+    {"webforms",
+     "  VaultCore webforms DB [--user ID] [--key KEY]   the web forms manager after logging on;\n"
+     "                                                  prints the action picked in it",
+     nullptr},
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"

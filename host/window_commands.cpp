@@ -16,6 +16,7 @@ int RunNewWebForm(const Args& args);
 int RunToolbar(const Args& args);
 int RunDemo(const Args& args);
 int RunBrowserIntegration(const Args& args);
+int RunWebForms(const Args& args);
 
 namespace {
 
@@ -33,6 +34,7 @@ const WindowCommand kWindowCommands[] = {
     {"toolbar", RunToolbar},
     {"demo", RunDemo},
     {"browser-integration", RunBrowserIntegration},
+    {"webforms", RunWebForms},
 };
 
 }  // namespace

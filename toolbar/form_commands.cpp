@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kGoAndLogin = 1;
 constexpr int kLoginInNewWindow = 2;
+constexpr int kGoAndFill = 3;
 constexpr int kFillInNewWindow = 4;
 constexpr int kLoginCurrentForm = 5;
 constexpr int kFillCurrentForm = 6;
@@ -289,6 +290,25 @@ void CFormCommands::SetDefaultAction(int formId, int action) {
     Binding().CallCore<core::SetWebFormActionFn>(core::kSetWebFormAction, [&](auto fn) {
         fn(action, formId, Binding().UserId(), Binding().DatabasePath());
     });
+}
+
+void CFormCommands::EditWebForms() {
+    if (!Ready()) return;
+    int32_t result = -1, formId = kNone;
+    std::string address;
+    Binding().CallCore<core::RunWebFormsDlgFn>(core::kRunWebFormsDlg, [&](auto fn) {
+        fn(&result, &formId, Binding().DatabasePath(), Binding().SettingsPath(),
+           Binding().MasterKey(), Binding().UserId(), SharedSession().rights, &address);
+    });
+    // The manager may have renamed or deleted forms.
+    RefillAllForms();
+    PageChanged();
+    // The manager's result codes, as form actions.
+    static constexpr int kActionOfResult[] = {
+        0,     kGoAndFill,       kFillCurrentForm, kGoAndLogin, kLoginInNewWindow,
+        kGoTo, kFillInNewWindow, kLoginCurrentForm};
+    if (result < 1 || result > 7 || formId == kNone) return;
+    Act(formId, kActionOfResult[result], address);
 }
 
 void CFormCommands::SaveWebForm() {

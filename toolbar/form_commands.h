@@ -47,6 +47,7 @@ public:
     void RunStoredForm(int index) override;
     void RunFormAction(int formId, int action) override;
     void SetDefaultAction(int formId, int action) override;
+    void EditWebForms() override;
 
     // Fills the page shown from form `formId` now (`fillNow`), or goes to the form's address
     // and fills once the page has loaded; submits when `submit`. False when nothing could be

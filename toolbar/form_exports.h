@@ -33,11 +33,17 @@ using RunSaveWebFormFn = void (*)(int32_t* result, std::string pageTitle, std::s
                                   platform::IWebBrowser2* browser, const int32_t* rights,
                                   const std::vector<vc::WebFormField>* fields);
 
+// Shows the web forms manager; out: the picked action (-1 for none), its form and address.
+using RunWebFormsDlgFn = void (*)(int32_t* result, int32_t* formId, std::string dbPath,
+                                  std::string settingsPath, std::string masterKey, int32_t userId,
+                                  const int32_t* rights, std::string* address);
+
 inline constexpr char kGetCurrentWebForms[] = "GetCurrentWebForms";
 inline constexpr char kGetWebFormURL[] = "GetWebFormURL";
 inline constexpr char kGetWebFormData[] = "GetWebFormData";
 inline constexpr char kGetWebFormAction[] = "GetWebFormAction";
 inline constexpr char kSetWebFormAction[] = "SetWebFormAction";
 inline constexpr char kRunSaveWebForm[] = "RunSaveWebForm";
+inline constexpr char kRunWebFormsDlg[] = "RunWebFormsDlg";
 
 }  // namespace formband::core

@@ -198,6 +198,8 @@ bool CMFToolbar::Dispatch(int id) {
             return run([](ToolbarCommands& c) { c.SaveWebForm(); });
         case ID_FILL:
             return run([](ToolbarCommands& c) { c.FillPageForm(0); });
+        case ID_EDIT_FORMS:
+            return run([](ToolbarCommands& c) { c.EditWebForms(); });
         default:
             break;
     }
@@ -249,10 +251,7 @@ std::unique_ptr<wxMenu> CMFToolbar::BuildMainMenu() {
 
 std::unique_ptr<wxMenu> CMFToolbar::BuildWebFormsMenu() {
     auto menu = std::make_unique<wxMenu>();
-    // The web forms manager is not part of the library yet: its item is shown but grayed, so
-    // the forms keep their places below it.
     menu->Append(ID_EDIT_FORMS, Text(IDS_EDIT_FORMS));
-    menu->Enable(ID_EDIT_FORMS, false);
     menu->AppendSeparator();
     const int count =
         std::min<int>(allForms_.size(), ID_LAST_STORED_FORM - ID_FIRST_STORED_FORM + 1);

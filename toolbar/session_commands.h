@@ -39,6 +39,7 @@ public:
     void RunStoredForm(int) override {}
     void RunFormAction(int, int) override {}
     void SetDefaultAction(int, int) override {}
+    void EditWebForms() override {}
 
 protected:
     CMFToolbar& Toolbar() { return toolbar_; }

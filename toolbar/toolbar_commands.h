@@ -50,6 +50,8 @@ public:
     virtual void RunFormAction(int formId, int action) = 0;
     // Makes `action` (1-7) the default action of stored web form `formId`.
     virtual void SetDefaultAction(int formId, int action) = 0;
+    // Opens the web forms manager and carries out the action picked in it.
+    virtual void EditWebForms() = 0;
 };
 
 // The commands of `toolbar`, or null while the library has none built in; the toolbar then

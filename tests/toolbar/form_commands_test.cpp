@@ -7,6 +7,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/webforms/web_forms_dlg.h"
 #include "platform/browser/page_browser.h"
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
@@ -32,6 +33,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -352,6 +354,41 @@ TEST_F(FormCommandsTest, GoAndLoginFromTheContextMenuFillsAndSubmitsOnceThePageI
     browser_->get_LocationName(&title);
     EXPECT_EQ(title, "Welcome");
     EXPECT_FALSE(commands_->Pending().set);
+}
+
+// "Edit..." opens the web forms manager; "Go && Fill" picked there goes to the form's address
+// and fills it (without sending) once the page is there. A form deleted there leaves the menu.
+TEST_F(FormCommandsTest, TheWebFormsManagersChoiceIsCarriedOut) {
+    const int demo = AddForm("Demo", site_.Url("/login"));
+    const int old = AddForm("Old", "https://old.example/login");
+    CMFToolbar& toolbar = MakeToolbar();
+    Open(site_.Url("/search?q=start"));
+    site_.ClearRequests();
+    // The administrator's rights, as the logon leaves them.
+    std::fill(std::begin(SharedSession().rights), std::end(SharedSession().rights), 1);
+
+    testsupport::DialogDriver driver;
+    driver.OnMessage("delete the object ''Old''", wxID_YES);
+    driver.OnDialogTitled("WebForms", [](wxDialog& dlg) {
+        auto* list = testsupport::Find<wxListCtrl>(&dlg, vc::CWebFormsListCtrl::IDC);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        testsupport::SelectListItem(list, 1);
+        testsupport::Click(testsupport::FindById(&dlg, vc::CWebFormsDlg::IDC_DELETE));
+        testsupport::SelectListItem(list, 0);
+        wxCommandEvent pick(wxEVT_MENU, vc::CWebFormsDlg::ID_GO_AND_FILL);
+        dlg.ProcessWindowEvent(pick);
+    });
+    ASSERT_TRUE(toolbar.Dispatch(ID_EDIT_FORMS));
+    driver.Verify();
+    EXPECT_EQ(Names(toolbar.AllForms()), std::vector<std::string>{"Demo"});
+    EXPECT_NE(toolbar.AllForms().front().id, old);
+    EXPECT_TRUE(commands_->Pending().set);
+    EXPECT_EQ(commands_->Pending().formId, demo);
+    browser_->RunPending();
+    EXPECT_EQ(Location(), site_.Url("/login"));
+    EXPECT_EQ(InputValue("username"), "alice");
+    EXPECT_THAT(site_.RequestsTo("POST", "/login"), IsEmpty());
 }
 
 TEST_F(FormCommandsTest, WaitingCredentialsGoOnlyIntoAPageOfTheForm) {

@@ -74,6 +74,7 @@ public:
     void SetDefaultAction(int formId, int action) override {
         Call("SetDefaultAction", formId, action);
     }
+    void EditWebForms() override { Call("EditWebForms"); }
 
 private:
     template <class... Args>
@@ -277,6 +278,7 @@ TEST_F(ToolbarWindowTest, CommandIdsReachTheirCommands) {
         {601, "RunStoredForm(0)"},
         {800, "RunStoredForm(199)"},
         {1005, "ShowAbout"},
+        {1007, "EditWebForms"},
     };
     for (const auto& [id, call] : table) {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -285,7 +287,7 @@ TEST_F(ToolbarWindowTest, CommandIdsReachTheirCommands) {
         EXPECT_EQ(TakeCalls(), std::vector<std::string>{call}) << "command " << id;
     }
     // Ids between and beyond the table's ranges, and the items that are not built yet.
-    for (int id : {107, 113, 219, 227, 500, 801, 1007}) {
+    for (int id : {107, 113, 219, 227, 500, 801}) {
         wxCommandEvent event(wxEVT_MENU, id);
         toolbar.ProcessWindowEvent(event);
         EXPECT_TRUE(TakeCalls().empty()) << "command " << id;
@@ -371,12 +373,12 @@ TEST_F(ToolbarWindowTest, WebFormsMenuListsEveryStoredFormAfterEdit) {
     CMFToolbar& toolbar = MakeToolbar();
     PopupMenus menus(&toolbar);
     std::vector<ShownItem> shown;
-    // Empty list: "Edit..." (grayed until the web forms manager is built) and a separator.
+    // Empty list: "Edit..." and a separator.
     OpenMenu(ID_WEB_FORMS, menus, [&](wxMenu& menu) {
         shown = toolbartest::ItemsOf(menu);
         PopupMenus::Close(menu);
     });
-    EXPECT_EQ(shown, (std::vector<ShownItem>{{1007, "Edit...", false}, {wxID_SEPARATOR, "---"}}));
+    EXPECT_EQ(shown, (std::vector<ShownItem>{{1007, "Edit..."}, {wxID_SEPARATOR, "---"}}));
     EXPECT_FALSE(toolbar.IsTrackingWebFormsMenu());
 
     toolbar.AllForms() = {{7, "Bank"}, {12, "Mail & News"}};
@@ -386,10 +388,10 @@ TEST_F(ToolbarWindowTest, WebFormsMenuListsEveryStoredFormAfterEdit) {
         tracking = toolbar.IsTrackingWebFormsMenu();
         PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_LEFT);
     });
-    EXPECT_EQ(shown, (std::vector<ShownItem>{{1007, "Edit...", false},
-                                             {wxID_SEPARATOR, "---"},
-                                             {601, "Bank"},
-                                             {602, "Mail & News"}}));
+    EXPECT_EQ(
+        shown,
+        (std::vector<ShownItem>{
+            {1007, "Edit..."}, {wxID_SEPARATOR, "---"}, {601, "Bank"}, {602, "Mail & News"}}));
     EXPECT_TRUE(tracking);
     testsupport::Pump(100);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"RunStoredForm(1)"});
