@@ -58,6 +58,11 @@ const host::Command kCommands[] = {
      "  VaultCore webforms DB [--user ID] [--key KEY]   the web forms manager after logging on;\n"
      "                                                  prints the action picked in it",
      nullptr},
+    {"properties",
+     "  VaultCore properties DB [--user ID] [--key KEY]   the database's properties (summary,\n"
+     "                                                    event log, compacting); read-only\n"
+     "                                                    without a logon",
+     nullptr},
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"

@@ -17,6 +17,7 @@ int RunToolbar(const Args& args);
 int RunDemo(const Args& args);
 int RunBrowserIntegration(const Args& args);
 int RunWebForms(const Args& args);
+int RunProperties(const Args& args);
 
 namespace {
 
@@ -35,6 +36,7 @@ const WindowCommand kWindowCommands[] = {
     {"demo", RunDemo},
     {"browser-integration", RunBrowserIntegration},
     {"webforms", RunWebForms},
+    {"properties", RunProperties},
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ using RunPasswordGeneratorFn = void (*)(std::string settingsPath, std::string* p
                                         int32_t* result, int32_t hideOk);
 using OpenHelpFileFn = int32_t (*)(int32_t contextId);
 using RunAboutDlgFn = void (*)(std::string text);
+// Shows the database's properties; readOnly 1 when no user is logged on.
+using RunDBPropertiesDlgFn = void (*)(int32_t* result, int32_t readOnly, std::string dbPath,
+                                      std::string masterKey);
 
 inline constexpr char kOpenDB[] = "OpenDB";
 inline constexpr char kGetUserParamInfo[] = "GetUserParamInfo";
@@ -32,5 +35,6 @@ inline constexpr char kUpdateFieldsName[] = "UpdateFieldsName";
 inline constexpr char kRunPasswordGenerator[] = "RunPasswordGenerator";
 inline constexpr char kOpenHelpFile[] = "OpenHelpFile";
 inline constexpr char kRunAboutDlg[] = "RunAboutDlg";
+inline constexpr char kRunDBPropertiesDlg[] = "RunDBPropertiesDlg";
 
 }  // namespace formband::core

@@ -194,6 +194,8 @@ bool CMFToolbar::Dispatch(int id) {
             return run([](ToolbarCommands& c) { c.SendSupportMail(SupportMail::BugReport); });
         case ID_ABOUT:
             return run([](ToolbarCommands& c) { c.ShowAbout(); });
+        case ID_PROPERTIES:
+            return run([](ToolbarCommands& c) { c.ShowProperties(); });
         case ID_SAVE:
             return run([](ToolbarCommands& c) { c.SaveWebForm(); });
         case ID_FILL:
@@ -235,6 +237,8 @@ std::unique_ptr<wxMenu> CMFToolbar::BuildMainMenu() {
     menu->Append(ID_LOCK, Text(IDS_LOCK));
     menu->Enable(ID_LOCK, commands_ && commands_->IsDatabaseAvailable() && commands_->IsLoggedOn());
     menu->Append(ID_PASSWORD_GENERATOR, Text(IDS_PASSWORD_GENERATOR));
+    if (commands_ && commands_->IsDatabaseAvailable())
+        menu->Append(ID_PROPERTIES, Text(IDS_PROPERTIES));
     auto* help = new wxMenu();
     help->Append(ID_HELP, Text(IDS_HELP));
     help->Append(ID_TOOLBAR_HELP, Text(IDS_TOOLBAR_HELP));

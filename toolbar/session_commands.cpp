@@ -23,3 +23,15 @@ void CSessionCommands::SendSupportMail(SupportMail kind) {
 }
 
 }  // namespace formband
+
+namespace formband {
+
+void CSessionCommands::ShowProperties() {
+    if (!binding_.IsDatabaseAvailable(true)) return;
+    int32_t result = 0;
+    binding_.CallCore<core::RunDBPropertiesDlgFn>(core::kRunDBPropertiesDlg, [&](auto fn) {
+        fn(&result, binding_.IsLoggedOn() ? 0 : 1, binding_.DatabasePath(), binding_.MasterKey());
+    });
+}
+
+}  // namespace formband

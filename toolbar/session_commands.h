@@ -28,6 +28,7 @@ public:
     void OpenHelp(int contextId) override { binding_.OpenHelp(contextId); }
     void SendSupportMail(SupportMail kind) override;
     void ShowAbout() override { binding_.ShowAbout(); }
+    void ShowProperties() override;
 
     int DefaultAction(int) override { return 3; }
     void RefillAllForms() override {}

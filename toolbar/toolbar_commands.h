@@ -41,6 +41,8 @@ public:
     virtual void OpenHelp(int contextId) = 0;
     virtual void SendSupportMail(SupportMail kind) = 0;
     virtual void ShowAbout() = 0;
+    // The current database's properties (read-only while nobody is logged on).
+    virtual void ShowProperties() = 0;
     virtual void SaveWebForm() = 0;
     // Fills entry `index` of the page forms list.
     virtual void FillPageForm(int index) = 0;

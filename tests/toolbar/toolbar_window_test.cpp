@@ -75,6 +75,7 @@ public:
         Call("SetDefaultAction", formId, action);
     }
     void EditWebForms() override { Call("EditWebForms"); }
+    void ShowProperties() override { Call("ShowProperties"); }
 
 private:
     template <class... Args>
@@ -279,6 +280,7 @@ TEST_F(ToolbarWindowTest, CommandIdsReachTheirCommands) {
         {800, "RunStoredForm(199)"},
         {1005, "ShowAbout"},
         {1007, "EditWebForms"},
+        {107, "ShowProperties"},
     };
     for (const auto& [id, call] : table) {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -287,7 +289,7 @@ TEST_F(ToolbarWindowTest, CommandIdsReachTheirCommands) {
         EXPECT_EQ(TakeCalls(), std::vector<std::string>{call}) << "command " << id;
     }
     // Ids between and beyond the table's ranges, and the items that are not built yet.
-    for (int id : {107, 113, 219, 227, 500, 801}) {
+    for (int id : {113, 219, 227, 500, 801}) {
         wxCommandEvent event(wxEVT_MENU, id);
         toolbar.ProcessWindowEvent(event);
         EXPECT_TRUE(TakeCalls().empty()) << "command " << id;
@@ -315,32 +317,36 @@ TEST_F(ToolbarWindowTest, MainMenuHoldsItsItemsAndGraysLockWithoutASession) {
                                       {wxID_SEPARATOR, "---"}, {121, "Information Request"},
                                       {126, "Bug Report"},     {wxID_SEPARATOR, "---"},
                                       {1005, "About..."}};
-    for (bool loggedOn : {true, false}) {
+    // Properties... shows while there is a database file.
+    int round = 0;
+    for (auto [loggedOn, database] : {std::pair{true, true}, {false, true}, {false, false}}) {
         observed_.loggedOn = loggedOn;
+        observed_.databaseAvailable = database;
         std::vector<ShownItem> shown, shownHelp;
         OpenMenu(ID_MAIN_MENU, menus, [&](wxMenu& menu) {
             shown = toolbartest::ItemsOf(menu);
-            if (wxMenuItem* sub = menu.FindItemByPosition(7); sub && sub->GetSubMenu())
+            if (wxMenuItem* sub = menu.FindItemByPosition(database ? 8 : 7);
+                sub && sub->GetSubMenu())
                 shownHelp = toolbartest::ItemsOf(*sub->GetSubMenu());
             // A right-click on a main menu item opens no context menu and chooses nothing.
             PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_RIGHT);
             toolbartest::After(600, [&menu] { PopupMenus::Close(menu); });
         });
-        // Properties... joins the menu with its dialog.
-        ASSERT_EQ(shown.size(), 10u);
-        const std::vector<ShownItem> expected{{109, "Zorvane Vidazave Dodazid"},
-                                              {wxID_SEPARATOR, "---"},
-                                              {209, "New..."},
-                                              {105, "Open..."},
-                                              {wxID_SEPARATOR, "---"},
-                                              {142, "Lock", loggedOn},
-                                              {131, "Password Generator..."},
-                                              {shown[7].id, "Help"},
-                                              {wxID_SEPARATOR, "---"},
-                                              {1006, "Hide Toolbar"}};
+        ASSERT_EQ(shown.size(), database ? 11u : 10u);
+        std::vector<ShownItem> expected{{109, "Zorvane Vidazave Dodazid"},
+                                        {wxID_SEPARATOR, "---"},
+                                        {209, "New..."},
+                                        {105, "Open..."},
+                                        {wxID_SEPARATOR, "---"},
+                                        {142, "Lock", loggedOn && database},
+                                        {131, "Password Generator..."},
+                                        {shown[database ? 8 : 7].id, "Help"},
+                                        {wxID_SEPARATOR, "---"},
+                                        {1006, "Hide Toolbar"}};
+        if (database) expected.insert(expected.begin() + 7, {107, "Properties..."});
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(shownHelp, help);
-        EXPECT_EQ(menus.Opened(), loggedOn ? 1 : 2) << "no context menu opened";
+        EXPECT_EQ(menus.Opened(), ++round) << "no context menu opened";
         EXPECT_TRUE(TakeCalls().empty());
     }
 }
