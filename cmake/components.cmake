@@ -11,7 +11,7 @@ vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO PkgConfig::HTTP
 vc_component(vc_res core/res vc_platform)
 vc_component(vc_storage core/storage vc_platform vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
              PkgConfig::MINIZIP)
-vc_component(vc_options core/options vc_storage)
+vc_component(vc_options core/options vc_storage PkgConfig::GIO)
 vc_component(vc_tools core/tools vc_options)
 vc_component(vc_session core/session vc_tools)
 vc_component(vc_records core/records vc_session)

@@ -63,6 +63,10 @@ const host::Command kCommands[] = {
      "                                                    event log, compacting); read-only\n"
      "                                                    without a logon",
      nullptr},
+    {"options",
+     "  VaultCore options [DB] [--user ID] [--key KEY]   the options dialog (with DB, after\n"
+     "                                                   logging on, also its user management)",
+     nullptr},
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"

@@ -18,6 +18,7 @@ int RunDemo(const Args& args);
 int RunBrowserIntegration(const Args& args);
 int RunWebForms(const Args& args);
 int RunProperties(const Args& args);
+int RunOptionsCommand(const Args& args);
 
 namespace {
 
@@ -37,6 +38,7 @@ const WindowCommand kWindowCommands[] = {
     {"browser-integration", RunBrowserIntegration},
     {"webforms", RunWebForms},
     {"properties", RunProperties},
+    {"options", RunOptionsCommand},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/options/db_properties_dlg.h"
 
+#include "core/options/theme.h"
 #include "core/res/strings.h"
 #include "core/res/tree_icons.h"
 #include "core/storage/cppsqlite3.h"
@@ -253,6 +254,7 @@ CDBPropertiesDlg::CDBPropertiesDlg(wxWindow* parent, const std::string& dbPath,
     icon.CopyFromBitmap(TreeIcon(kDatabaseIcon));
     SetIcon(icon);
     SetDefaultItem(FindWindow(wxID_OK));
+    ApplyTheme(this);
 
     Bind(wxEVT_BUTTON, &CDBPropertiesDlg::OnOK, this, wxID_OK);
     compact->Bind(wxEVT_BUTTON, &CDBPropertiesDlg::OnCompact, this);

@@ -1,7 +1,10 @@
 #include "core/session/logon_dlg.h"
 
+#include "core/options/db_properties_dlg.h"
 #include "core/options/ini.h"
+#include "core/options/options_sheet.h"
 #include "core/options/settings_file.h"
+#include "core/options/theme.h"
 #include "core/res/logon_art.h"
 #include "core/res/strings.h"
 #include "core/session/app.h"
@@ -95,6 +98,7 @@ CLogOnDlg::CLogOnDlg(const std::string& dbPath)
     FillUserList();
     ApplyKeyboard(ReadSettingInt(kShowKeyboard) != 0);
     UpdateCapsWarning();
+    ApplyTheme(this);
     SetTitle(wxString::FromUTF8(std::string(kLogOnCaption) + " (" +
                                 fs::path(dbPath).filename().string() + ")"));
     Centre();
@@ -166,6 +170,17 @@ void CLogOnDlg::CreateControls() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ApplyShowPassword(passwordMasked()); },
         ID_SHOW_PASSWORD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RunStartupOptions(this); }, ID_STARTUP_OPTIONS);
+    // Nobody is logged on yet: the properties can be looked at, not changed.
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            CDBPropertiesDlg properties(this, m_strDbPath, "", true);
+            properties.ShowModal();
+            FocusPassword();
+        },
+        ID_PROPERTIES);
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F1 || event.GetModifiers() != wxMOD_NONE) {
             event.Skip();
@@ -294,6 +309,9 @@ std::unique_ptr<wxMenu> CLogOnDlg::CreateOptionsMenu() const {
     menu->AppendCheckItem(ID_ONSCREEN_KEYBOARD, kMenuOnScreenKeyboard)
         ->Check(ReadSettingInt(kShowKeyboard) != 0);
     menu->AppendCheckItem(ID_SHOW_PASSWORD, kMenuShowPassword)->Check(!passwordMasked());
+    menu->AppendSeparator();
+    menu->Append(ID_STARTUP_OPTIONS, kMenuStartupOptions);
+    menu->Append(ID_PROPERTIES, kMenuProperties);
     return menu;
 }
 

@@ -40,6 +40,8 @@ public:
         // Menu commands, 0x2000 below the menu resource's ids: wx menu ids stay below 0x7FFF.
         ID_ONSCREEN_KEYBOARD = 32970 - 0x2000,
         ID_SHOW_PASSWORD = 32771 - 0x2000,
+        ID_STARTUP_OPTIONS = 32890 - 0x2000,
+        ID_PROPERTIES = 32972 - 0x2000,
         IDH_LOGON = 1090,
     };
     // The message box after a wrong password is followed by this pause.

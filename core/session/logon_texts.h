@@ -17,6 +17,8 @@ inline constexpr char kLogOnNoDisplay[] =
 // The options menu.
 inline constexpr char kMenuOnScreenKeyboard[] = "On-screen Keyboard";
 inline constexpr char kMenuShowPassword[] = "Show Password";
+inline constexpr char kMenuStartupOptions[] = "Startup Options...";
+inline constexpr char kMenuProperties[] = "Properties";
 
 // Logon events.
 inline constexpr char kLogonOk[] = "OK";

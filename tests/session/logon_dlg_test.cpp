@@ -1,5 +1,9 @@
 // The logon dialog as a user meets it: the user list, wrong and right passwords, the duress
 // password, the keyboard panel, the options menu.
+#include "core/options/db_properties_dlg.h"
+#include "core/options/options_sheet.h"
+#include "core/options/settings_file.h"
+#include "core/options/theme.h"
 #include "core/session/logon_dlg.h"
 #include "core/session/logon_keyboard.h"
 #include "core/session/app.h"
@@ -499,6 +503,66 @@ TEST_F(LogOnDialog, Screenshot) {
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         },
         driver);
+}
+
+}  // namespace
+
+namespace {
+
+// "Startup Options..." opens the options with the Startup page alone; "Properties" shows the
+// database's properties read-only (nobody is logged on yet); both return to the logon.
+TEST_F(LogOnDialog, OptionsMenuOpensStartupOptionsAndReadOnlyProperties) {
+    ts::DialogDriver driver;
+    driver.OnDialog<vc::COptionsSheet>([](vc::COptionsSheet& sheet) {
+        ASSERT_EQ(sheet.OptionPages().size(), 1u);
+        EXPECT_EQ(sheet.OptionPages()[0]->Caption(), "General Preferences::Startup");
+        EXPECT_EQ(sheet.GetTitle(), "Options");
+        ts::Click(ts::FindById(&sheet, wxID_CANCEL));
+    });
+    driver.OnDialog<vc::CDBPropertiesDlg>([](vc::CDBPropertiesDlg& dlg) {
+        EXPECT_FALSE(ts::FindById(&dlg, vc::CDBPropertiesDlg::IDC_COMPACT)->IsEnabled());
+        auto* title = ts::Find<wxTextCtrl>(&dlg, vc::CDBPropertiesPageSummaryDlg::kFirstField);
+        ASSERT_NE(title, nullptr);
+        EXPECT_FALSE(title->IsEditable());
+        ts::Click(ts::FindById(&dlg, wxID_OK));
+    });
+    const int result = RunDialog(
+        path_,
+        [](CLogOnDlg& dlg) {
+            std::unique_ptr<wxMenu> menu = dlg.CreateOptionsMenu();
+            EXPECT_EQ(menu->GetLabelText(CLogOnDlg::ID_STARTUP_OPTIONS), "Startup Options...");
+            EXPECT_EQ(menu->GetLabelText(CLogOnDlg::ID_PROPERTIES), "Properties");
+            ChooseMenu(dlg, CLogOnDlg::ID_STARTUP_OPTIONS);
+            ChooseMenu(dlg, CLogOnDlg::ID_PROPERTIES);
+            EXPECT_TRUE(dlg.IsShown());
+            ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+        },
+        driver);
+    EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// The dialog takes the theme of the settings file; the desktop's own look for theme 4 and any
+// value outside 1-3.
+TEST_F(LogOnDialog, FollowsTheThemeSetting) {
+    const auto background = [this](int stored) {
+        vc::WriteSettingInt(vc::SettingNamed("General", "theme"), stored);
+        wxColour colour;
+        ts::DialogDriver driver;
+        RunDialog(
+            path_,
+            [&colour](CLogOnDlg& dlg) {
+                colour = dlg.GetBackgroundColour();
+                ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+            },
+            driver);
+        return colour;
+    };
+    const wxColour native = background(4);
+    EXPECT_EQ(background(1), vc::ThemeBackground(1));
+    EXPECT_EQ(background(3), vc::ThemeBackground(3));
+    EXPECT_NE(vc::ThemeBackground(1), vc::ThemeBackground(2));
+    EXPECT_EQ(background(9), native);
+    EXPECT_EQ(background(0), native);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "core/options/options_sheet.h"
+
+#include "core/options/profile_manager.h"
+#include "core/options/theme.h"
+#include "core/res/strings.h"
+#include "core/res/tree_icons.h"
+#include "core/storage/session.h"
+#include "core/tools/dialog_parent.h"
+#include "platform/wx_init.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+namespace vc {
+namespace {
+
+constexpr int kTreeWidth = 160;
+
+wxString Wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+// What a tree node without a page of its own shows.
+class CNodePage : public wxPanel {
+public:
+    CNodePage(wxWindow* parent, const std::string& node) : wxPanel(parent) {
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(new wxStaticText(this, wxID_ANY, Wx(FormatString(IDS_SELECT_CHILD_ITEM, node))),
+                 wxSizerFlags().Border(wxALL, 12));
+        SetSizer(top);
+    }
+};
+
+}  // namespace
+
+COptionsSheet::COptionsSheet(wxWindow* parent, Pages pages)
+    : wxDialog(parent, wxID_ANY, Wx(LoadString(IDS_OPTIONS)), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    UseSettingsFileForProfile();
+    tree_ = new wxTreebook(this, wxID_ANY);
+    if (pages == Pages::All) {
+        AddOptionPage(new CPropertyOptionGeneral(tree_));
+        AddOptionPage(new CPropertyOptionStartup(tree_));
+        AddOptionPage(new CPropertyOptionBackUp(tree_));
+        AddOptionPage(new CPropertyKeyboardGeneral(tree_));
+        AddOptionPage(new CPropertyHotkey(tree_));
+        AddOptionPage(new CPropertyOptionSecurity1(tree_));
+        AddOptionPage(new CPropertyOptionUserManagement(tree_));
+    } else if (pages == Pages::BackUpOnly) {
+        AddOptionPage(new CPropertyOptionBackUp(tree_));
+    } else {
+        AddOptionPage(new CPropertyOptionStartup(tree_));
+    }
+    for (size_t i = 0; i < tree_->GetPageCount(); ++i) tree_->ExpandNode(i);
+    tree_->GetTreeCtrl()->SetMinSize(wxSize(kTreeWidth, -1));
+    ShowPage(pages_.front());
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(tree_, wxSizerFlags(1).Expand().Border(wxALL, 8));
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL), wxSizerFlags().Right().Border(wxALL, 8));
+    SetSizerAndFit(top);
+    ApplyTheme(this);
+    Bind(wxEVT_BUTTON, &COptionsSheet::OnOK, this, wxID_OK);
+    CentreOnParent();
+}
+
+void COptionsSheet::AddOptionPage(COptionPage* page) {
+    pages_.push_back(page);
+    const std::string& caption = page->Caption();
+    const size_t split = caption.find("::");
+    if (split == std::string::npos) {
+        tree_->AddPage(page, Wx(caption));
+        return;
+    }
+    const std::string node = caption.substr(0, split);
+    // The node's position: the last top-level page named `node`, made when missing.
+    int nodePos = wxNOT_FOUND;
+    for (size_t i = 0; i < tree_->GetPageCount(); ++i)
+        if (tree_->GetPageParent(i) == wxNOT_FOUND && tree_->GetPageText(i) == Wx(node))
+            nodePos = static_cast<int>(i);
+    if (nodePos == wxNOT_FOUND) {
+        tree_->AddPage(new CNodePage(tree_, node), Wx(node));
+        nodePos = static_cast<int>(tree_->GetPageCount()) - 1;
+    }
+    // The node's last child.
+    tree_->InsertSubPage(nodePos, page, Wx(caption.substr(split + 2)));
+}
+
+void COptionsSheet::ShowPage(const COptionPage* page) {
+    for (size_t i = 0; i < tree_->GetPageCount(); ++i)
+        if (tree_->GetPage(i) == page) tree_->SetSelection(i);
+}
+
+void COptionsSheet::OnOK(wxCommandEvent&) {
+    if (!Validate() || !TransferDataFromWindow()) return;
+    for (COptionPage* page : pages_) page->Apply();
+    EndModal(wxID_OK);
+}
+
+void RunStartupOptions(wxWindow* parent) {
+    COptionsSheet sheet(parent, COptionsSheet::Pages::StartupOnly);
+    sheet.ShowModal();
+}
+
+}  // namespace vc
+
+extern "C" void RunOptions(std::string dbPath, std::string masterKey, int32_t userId) {
+    try {
+        if (!platform::EnsureWxInitialized()) return;
+        vc::SessionValues& session = vc::Session();
+        session.databasePath = dbPath;
+        session.masterKey = masterKey;
+        session.userId = userId;
+        vc::COptionsSheet sheet(vc::DialogParent(), vc::COptionsSheet::Pages::All);
+        sheet.ShowModal();
+    } catch (...) {
+        // nothing crosses the export
+    }
+}
+
+extern "C" void RunOptionsBackUp() {
+    try {
+        if (!platform::EnsureWxInitialized()) return;
+        vc::COptionsSheet sheet(vc::DialogParent(), vc::COptionsSheet::Pages::BackUpOnly);
+        sheet.ShowModal();
+    } catch (...) {
+        // nothing crosses the export
+    }
+}
