@@ -38,7 +38,7 @@ public:
 COptionsSheet::COptionsSheet(wxWindow* parent, Pages pages)
     : wxDialog(parent, wxID_ANY, Wx(LoadString(IDS_OPTIONS)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-    UseSettingsFileForProfile();
+    StartApplicationProfile();
     tree_ = new wxTreebook(this, wxID_ANY);
     if (pages == Pages::All) {
         AddOptionPage(new CPropertyOptionGeneral(tree_));

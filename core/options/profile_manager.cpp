@@ -68,4 +68,10 @@ void UseSettingsFileForProfile() {
     CProfileManager::SetProfileFileName(SettingsFilePath());
 }
 
+void StartApplicationProfile() {
+    if (!platform::registry::KeyExists(platform::Hive::CurrentUser, kApplicationKey))
+        platform::registry::CreateKey(platform::Hive::CurrentUser, kApplicationKey);
+    UseSettingsFileForProfile();
+}
+
 }  // namespace vc

@@ -25,4 +25,9 @@ public:
 // Points the profile manager at the settings file (SettingsFilePath()).
 void UseSettingsFileForProfile();
 
+// What the library does when it starts working for a program: registers its application
+// profile key (the current user's Software\Brontigo\Vidazave Dodazid, made when missing) and
+// points the profile manager at the settings file. Failures are ignored.
+void StartApplicationProfile();
+
 }  // namespace vc

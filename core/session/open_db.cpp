@@ -1,5 +1,6 @@
 #include "core/session/open_db.h"
 
+#include "core/options/profile_manager.h"
 #include "core/session/logon_dlg.h"
 #include "core/session/logon_texts.h"
 #include "core/storage/cppsqlite3.h"
@@ -56,6 +57,7 @@ extern "C" void OpenDB(std::string dbPath, std::string* key, int32_t* userId, in
                        int32_t userKnown, int32_t* rights) {
     if (key == nullptr || userId == nullptr || loggedOn == nullptr) return;
     try {
+        vc::StartApplicationProfile();
         vc::Rights loaded{};
         std::copy_n(rights ? rights : loaded.data(), vc::kRightsCount, loaded.begin());
         vc::OpenDatabase(dbPath, *key, *userId, *loggedOn, userKnown != 0, loaded,
@@ -70,6 +72,7 @@ extern "C" void GetUserInfo(std::string dbPath, std::string* key, int32_t* userI
                             int32_t* loggedOn) {
     if (key == nullptr || userId == nullptr || loggedOn == nullptr) return;
     try {
+        vc::StartApplicationProfile();
         vc::LogOnWithDialog(dbPath, *key, *userId, *loggedOn);
     } catch (...) {
         *loggedOn = 0;

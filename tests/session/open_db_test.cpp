@@ -1,5 +1,8 @@
 // OpenDB: silent logons, the dialog branches, the write test and database errors.
+#include "core/options/profile_manager.h"
+#include "core/options/settings_file.h"
 #include "core/session/logon_dlg.h"
+#include "platform/registry.h"
 #include "core/session/open_db.h"
 #include "core/storage/file_check.h"
 #include "core/storage/params.h"
@@ -65,6 +68,18 @@ TEST_F(OpenDatabase, KnownUserWithTheRightKeyLogsOnWithoutDialogAndUpgrades) {
         QueryInt(path_, "SELECT count(*) FROM sqlite_master WHERE name = ?", {"field_name_index"}),
         1);
     EXPECT_THAT(boxes.texts(), IsEmpty());
+}
+
+// The first logon of a program registers the library's profile key and points the profile
+// manager at the settings file.
+TEST_F(OpenDatabase, StartsTheApplicationProfile) {
+    const std::string key = "Software\\Brontigo\\Vidazave Dodazid";
+    platform::registry::DeleteTree(platform::Hive::CurrentUser, key);
+    vc::CProfileManager::SetProfileFileName("");
+    const int bob = AddUser(path_, "Bob", "b0b");
+    EXPECT_EQ(Open(path_, "b0b", bob, true).loggedOn, 1);
+    EXPECT_TRUE(platform::registry::KeyExists(platform::Hive::CurrentUser, key));
+    EXPECT_EQ(vc::CProfileManager::ProfileFileName(), vc::SettingsFilePath());
 }
 
 TEST_F(OpenDatabase, KnownUserWithTheKeyNullMeansTheEmptyKey) {
