@@ -109,9 +109,14 @@ TEST_F(OptionsSheetTest, PagesInTheirTreeShowTheDefaultsWithoutASettingsFile) {
         // Without a database there is no user management.
         EXPECT_FALSE(FindById(&sheet, vc::CPropertyOptionUserManagement::IDC_FOLDER_PERMISSION)
                          ->IsEnabled());
+        // For a look: VC_SCREENSHOT_DIR, and VC_SCREENSHOT_PAGE (a tree position) for a page
+        // other than General (one per run: Xvfb's screen is read once per process).
         if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
+            const char* page = std::getenv("VC_SCREENSHOT_PAGE");
+            if (page) sheet.Tree().SetSelection(std::atoi(page));
             testsupport::Pump(500);
-            EXPECT_TRUE(testsupport::SaveScreenshot(&sheet, std::string(out) + "/options.png"));
+            EXPECT_TRUE(testsupport::SaveScreenshot(
+                &sheet, std::string(out) + "/options_" + (page ? page : "1") + ".png"));
         }
         Click(FindById(&sheet, wxID_CANCEL));
     });

@@ -374,7 +374,9 @@ TEST_F(LogOnDialog, ShowPasswordUnmasksTheTypedTextForThisLogonOnly) {
         path_,
         [](CLogOnDlg& dlg) {
             std::unique_ptr<wxMenu> menu = dlg.CreateOptionsMenu();
-            ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+            // The two switches, a separator, "Startup Options..." and "Properties".
+            ASSERT_EQ(menu->GetMenuItemCount(), 5u);
+            EXPECT_TRUE(menu->FindItemByPosition(2)->IsSeparator());
             EXPECT_EQ(menu->GetLabelText(CLogOnDlg::ID_ONSCREEN_KEYBOARD), "On-screen Keyboard");
             EXPECT_EQ(menu->GetLabelText(CLogOnDlg::ID_SHOW_PASSWORD), "Show Password");
             EXPECT_TRUE(Password(dlg)->HasFlag(wxTE_PASSWORD));
