@@ -99,11 +99,18 @@ CWebFormsListCtrl::CWebFormsListCtrl(wxWindow* parent)
                  wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES) {
     // The rows keep the order they were filled in.
     Bind(wxEVT_LIST_COL_CLICK, [](wxListEvent&) {});
-    // A click beside the rows leaves the selection where it was.
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-        int flags = 0;
-        if (HitTest(event.GetPosition(), flags) == wxNOT_FOUND) return;
+    // A click beside the rows (which clears the selection) selects the last chosen row again.
+    Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+        mark_ = event.GetIndex();
         event.Skip();
+    });
+    Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            if (GetSelectedItemCount() == 0 && mark_ >= 0 && mark_ < GetItemCount())
+                SetItemState(mark_, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        });
     });
 }
 

@@ -20,12 +20,15 @@ class wxMenu;
 
 namespace vc {
 
-// The forms list: a right click reaches the list only on a row, so it never clears the
-// selection; header clicks do nothing (the rows keep their order).
+// The forms list: a click beside the rows leaves the last chosen row selected; header clicks
+// do nothing (the rows keep their order).
 class CWebFormsListCtrl : public wxListCtrl {
 public:
     inline static constexpr int IDC = 2133;
     explicit CWebFormsListCtrl(wxWindow* parent);
+
+private:
+    long mark_ = -1;  // the row chosen last
 };
 
 class CWebFormsDlg : public wxDialog {

@@ -8,6 +8,7 @@
 
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 
@@ -71,6 +72,15 @@ TEST_F(WebFormsDlgTest, ListsEveryStoredFormByNameAndClosesWithoutAnAction) {
                                  {"Zeta shop", ""}}));
         EXPECT_EQ(dlg.List().GetColumnWidth(0), 150);
         EXPECT_EQ(dlg.List().GetColumnWidth(1), 230);
+        // A click below the rows keeps the row chosen.
+        testsupport::SelectListItem(&dlg.List(), 2);
+        const wxRect list = dlg.List().GetScreenRect();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list.GetLeft() + 40, list.GetBottom() - 10);
+        testsupport::Pump(100);
+        mouse.MouseClick();
+        testsupport::Pump(200);
+        EXPECT_EQ(dlg.List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
         // For a look at it: set VC_SCREENSHOT_DIR.
         if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
             testsupport::SelectListItem(&dlg.List(), 1);
