@@ -44,7 +44,10 @@ foreach(archive libcrypto++.a libminizip.a)
     list(APPEND vc_core_static ${${var}})
   endif()
 endforeach()
-target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} ${vc_core_static} vc_platform)
+# minizip's archive needs zlib, which its shared library brought along.
+find_package(ZLIB REQUIRED)
+target_link_libraries(VaultCore PRIVATE ${VC_CORE_COMPONENTS} ${vc_core_static} ZLIB::ZLIB
+                      vc_platform)
 target_link_options(VaultCore PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/core/VaultCore.map -Wl,--no-undefined
                     -Wl,--as-needed -Wl,--gc-sections)
