@@ -321,59 +321,55 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
         throw std::runtime_error("The file \"" + name +
                                  "\" is too large to be stored in the "
                                  "database.");
-    db.Execute("BEGIN IMMEDIATE;");
+    // Cancel ends the work with the row rolled back and nothing stored.
+    int64_t fileId = 0;
     try {
-        // Every column after the stored text is reserved as zeros and filled in place, so the
-        // row is written without its text ever being whole in memory.
-        db.Execute(
-            "INSERT INTO files (object_id, name, path, value, custom_1, custom_2, custom_3, "
-            "custom_4) VALUES (?, ?, ?, zeroblob(?), zeroblob(?), zeroblob(?), zeroblob(?), '');",
-            {objectId, master.EncryptString(name), master.EncryptString(path),
-             static_cast<int64_t>(length), static_cast<int>(sizeText.size()),
-             static_cast<int>(storedTime.size()), static_cast<int>(kind.size())});
-        const int64_t fileId = db.LastInsertId();
-        Blob(db.Handle(), "custom_1", fileId, true).Write(sizeText.data(), sizeText.size(), 0);
-        Blob(db.Handle(), "custom_2", fileId, true).Write(storedTime.data(), storedTime.size(), 0);
-        Blob(db.Handle(), "custom_3", fileId, true).Write(kind.data(), kind.size(), 0);
-        {
-            Blob value(db.Handle(), "value", fileId, true);
-            BlobWriter writer(value);
-            Fd in(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
-            if (in.get() < 0) throw std::runtime_error(SystemError("Cannot read", archive));
-            uint64_t read = 0;
-            master.EncryptStream(
-                [&](char* buffer, size_t want) -> size_t {
-                    ssize_t n;
-                    do n = ::read(in.get(), buffer, want);
-                    while (n < 0 && errno == EINTR);
-                    if (n < 0) throw std::runtime_error(SystemError("Cannot read", archive));
-                    read += static_cast<uint64_t>(n);
-                    if (progress && archiveSize > 0 &&
-                        !progress(0.33 + 0.62 * static_cast<double>(read) / archiveSize))
-                        throw Cancelled{};
-                    return static_cast<size_t>(n);
-                },
-                [&](const char* data, size_t n) { writer.Put(data, n); });
-            writer.Flush();
-            if (writer.Written() != length)
-                throw std::logic_error("the stored text is shorter than reckoned");
-        }
-        if (progress && !progress(0.97)) throw Cancelled{};
-        db.Execute("COMMIT;");
-        if (stored) *stored = {fileId, name, FileSizeText(size), time};
-        return true;
-    } catch (...) {
-        try {
-            db.Execute("ROLLBACK;");
-        } catch (const CppSQLite3Exception&) {
-            // Closing the connection rolls back whatever is left.
-        }
-        try {
-            throw;
-        } catch (const Cancelled&) {
-            return false;
-        }
+        fileId = InTransaction(db, [&] {
+            // Every column after the stored text is reserved as zeros and filled in place, so the
+            // row is written without its text ever being whole in memory.
+            db.Execute(
+                "INSERT INTO files (object_id, name, path, value, custom_1, custom_2, custom_3, "
+                "custom_4) VALUES (?, ?, ?, zeroblob(?), zeroblob(?), zeroblob(?), zeroblob(?), "
+                "'');",
+                {objectId, master.EncryptString(name), master.EncryptString(path),
+                 static_cast<int64_t>(length), static_cast<int>(sizeText.size()),
+                 static_cast<int>(storedTime.size()), static_cast<int>(kind.size())});
+            const int64_t rowId = db.LastInsertId();
+            Blob(db.Handle(), "custom_1", rowId, true).Write(sizeText.data(), sizeText.size(), 0);
+            Blob(db.Handle(), "custom_2", rowId, true)
+                .Write(storedTime.data(), storedTime.size(), 0);
+            Blob(db.Handle(), "custom_3", rowId, true).Write(kind.data(), kind.size(), 0);
+            {
+                Blob value(db.Handle(), "value", rowId, true);
+                BlobWriter writer(value);
+                Fd in(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+                if (in.get() < 0) throw std::runtime_error(SystemError("Cannot read", archive));
+                uint64_t read = 0;
+                master.EncryptStream(
+                    [&](char* buffer, size_t want) -> size_t {
+                        ssize_t n;
+                        do n = ::read(in.get(), buffer, want);
+                        while (n < 0 && errno == EINTR);
+                        if (n < 0) throw std::runtime_error(SystemError("Cannot read", archive));
+                        read += static_cast<uint64_t>(n);
+                        if (progress && archiveSize > 0 &&
+                            !progress(0.33 + 0.62 * static_cast<double>(read) / archiveSize))
+                            throw Cancelled{};
+                        return static_cast<size_t>(n);
+                    },
+                    [&](const char* data, size_t n) { writer.Put(data, n); });
+                writer.Flush();
+                if (writer.Written() != length)
+                    throw std::logic_error("the stored text is shorter than reckoned");
+            }
+            if (progress && !progress(0.97)) throw Cancelled{};
+            return rowId;
+        });
+    } catch (const Cancelled&) {
+        return false;
     }
+    if (stored) *stored = {fileId, name, FileSizeText(size), time};
+    return true;
 }
 
 std::string GetAttachment(int64_t fileId, const std::string& folder, const ReplaceQuestion& replace,

@@ -152,8 +152,7 @@ bool CCustomFieldDlg::StoreNew() {
                                      platform::MB_OK | platform::MB_ICONINFORMATION);
             return false;
         }
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        InTransaction(db, [&] {
             CppSQLite3Query found =
                 db.Query("SELECT field_id FROM FIELD WHERE name=? AND is_custom=1 AND is_web=0;",
                          {storedName});
@@ -169,15 +168,7 @@ bool CCustomFieldDlg::StoreNew() {
             }
             db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
                        {fieldId_, objectId_, master.EncryptString(value_)});
-            db.Execute("COMMIT;");
-        } catch (const CppSQLite3Exception&) {
-            try {
-                db.Execute("ROLLBACK;");
-            } catch (const CppSQLite3Exception&) {
-                // Closing the connection rolls back whatever is left.
-            }
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         fieldId_ = -1;
         if (e.Code() != SQLITE_CONSTRAINT)

@@ -316,21 +316,12 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     try {
         CppSQLite3DB db;
         db.Open(session.databasePath);
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        InTransaction(db, [&] {
             for (const Write& w : writes)
                 store(db, w.fieldId, (w.key == Key::Master ? master : plain).EncryptString(w.text));
             store(db, kModifierField, master.EncryptString(std::to_string(session.userId)));
             store(db, kModifiedField, master.EncryptString(CurrentStoredTime()));
-            db.Execute("COMMIT;");
-        } catch (const CppSQLite3Exception&) {
-            try {
-                db.Execute("ROLLBACK;");
-            } catch (const CppSQLite3Exception&) {
-                // Closing the connection rolls back whatever is left.
-            }
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(
             kErrorNoPrefix, e,

@@ -381,8 +381,7 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
     try {
         CppSQLite3DB db;
         db.Open(session.databasePath);
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        InTransaction(db, [&] {
             const auto store = [&](int fieldId, const std::string& stored) {
                 db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
                            {stored, fieldId, objectId_});
@@ -408,15 +407,7 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
                       (IsFieldEncrypted(kTemplateField, db) ? master : plain).EncryptString(text));
             store(6, master.EncryptString(std::to_string(session.userId)));
             store(5, master.EncryptString(CurrentStoredTime()));
-            db.Execute("COMMIT;");
-        } catch (const CppSQLite3Exception&) {
-            try {
-                db.Execute("ROLLBACK;");
-            } catch (const CppSQLite3Exception&) {
-                // Closing the connection rolls back whatever is left.
-            }
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNoPrefix, e, " in function CTemplatePgDetails::SaveObject");
         return false;

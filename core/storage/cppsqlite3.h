@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vc {
@@ -146,6 +147,30 @@ private:
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = 60000;
 };
+
+// Runs `work` inside one immediate transaction on `db` and returns what it returns: committed
+// when it returns, rolled back when it throws, and whatever it threw goes on.
+template <class Work>
+auto InTransaction(CppSQLite3DB& db, Work&& work) -> decltype(work()) {
+    db.Execute("BEGIN IMMEDIATE;");
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            db.Execute("COMMIT;");
+        } else {
+            auto result = work();
+            db.Execute("COMMIT;");
+            return result;
+        }
+    } catch (...) {
+        try {
+            db.Execute("ROLLBACK;");
+        } catch (const CppSQLite3Exception&) {
+            // Closing the connection rolls back whatever is left.
+        }
+        throw;
+    }
+}
 
 // The database error box: prefix + exception message + suffix, in a modal box with OK.
 // Prefixes used by the system:

@@ -300,19 +300,10 @@ int CreateNewObject(int templateId, int folderId) {
     try {
         CppSQLite3DB db;
         db.Open(Session().databasePath);
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        return InTransaction(db, [&] {
             const int objectId = BuildNewObject(db, templateId, folderId);
-            db.Execute("COMMIT;");
             return objectId;
-        } catch (const CppSQLite3Exception&) {
-            try {
-                db.Execute("ROLLBACK;");
-            } catch (const CppSQLite3Exception&) {
-                // Closing the connection rolls back whatever is left.
-            }
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNoPrefix, e, "CreateNewObject");
         return -1;

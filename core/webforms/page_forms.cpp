@@ -228,19 +228,10 @@ void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
     try {
         CppSQLite3DB db;
         db.Open(Session().databasePath);
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        InTransaction(db, [&] {
             WebFieldWriter writer(db, Session().masterKey);
             for (const WebFormField& field : fields) writer.Store(formId, field);
-            db.Execute("COMMIT;");
-        } catch (const CppSQLite3Exception&) {
-            try {
-                db.Execute("ROLLBACK;");
-            } catch (const CppSQLite3Exception&) {
-                // Closing the connection rolls back whatever is left.
-            }
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in proc. InsertCustomField");
     }

@@ -50,14 +50,6 @@ void AddChildren(const std::multimap<std::optional<int>, FolderRow>& byParent,
     }
 }
 
-void RollBack(CppSQLite3DB& db) {
-    try {
-        db.Execute("ROLLBACK;");
-    } catch (const CppSQLite3Exception&) {
-        // Closing the connection rolls back whatever is left.
-    }
-}
-
 // The deleted-records folder of databases made on Windows is stored as "Recycle Bin"; here
 // it is the Trash. A folder of the user's own keeps whatever name it was given.
 std::string DisplayedFolderName(std::string name, bool systemFolder) {
@@ -157,8 +149,7 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
         builtIn.SetKey(BuiltInKey());
         CppSQLite3DB db;
         db.Open(session.databasePath);
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        return InTransaction(db, [&] {
             db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
                        {folderId, kWebFormIcon, kWhite});
             const int formId = static_cast<int>(db.LastInsertId());
@@ -199,12 +190,8 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
                 WebFieldWriter writer(db, session.masterKey);
                 for (const WebFormField& field : fields) writer.Store(formId, field);
             }
-            db.Execute("COMMIT;");
             return formId;
-        } catch (const CppSQLite3Exception&) {
-            RollBack(db);
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
         return -1;
@@ -221,8 +208,7 @@ bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
         builtIn.SetKey(BuiltInKey());
         CppSQLite3DB db;
         db.Open(session.databasePath);
-        db.Execute("BEGIN IMMEDIATE;");
-        try {
+        return InTransaction(db, [&] {
             // Each stamp under its field's key, as SetObjectFieldValue stores it.
             const std::pair<int, std::string> stamps[] = {
                 {kFieldAddress, pageUrl},
@@ -245,12 +231,8 @@ bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
                 WebFieldWriter writer(db, session.masterKey);
                 for (const WebFormField& field : fields) writer.Store(formId, field);
             }
-            db.Execute("COMMIT;");
             return true;
-        } catch (const CppSQLite3Exception&) {
-            RollBack(db);
-            throw;
-        }
+        });
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNoPrefix, e, " in function SetObjectFieldValue");
         return false;

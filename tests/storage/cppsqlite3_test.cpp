@@ -246,6 +246,31 @@ TEST_F(CppSQLite3Test, ExecuteCountsChangesAndRunsSeveralStatements) {
 
 // A prepared statement runs again and again with new values, also after a run that failed and
 // after a cursor left before its end.
+// A transaction keeps all of its work when the work returns and none of it when the work
+// throws, whatever it throws; the connection is usable afterwards either way.
+TEST_F(CppSQLite3Test, InTransactionCommitsOnReturnAndRollsBackOnAnyThrow) {
+    EXPECT_EQ(vc::InTransaction(db_,
+                                [&] {
+                                    db_.Execute("INSERT INTO t (id, value) VALUES (4, 'four');");
+                                    return 4;
+                                }),
+              4);
+    EXPECT_THROW(vc::InTransaction(db_,
+                                   [&] {
+                                       db_.Execute("INSERT INTO t (id) VALUES (5);");
+                                       throw std::runtime_error("cancelled half-way");
+                                   }),
+                 std::runtime_error);
+    EXPECT_THROW(vc::InTransaction(db_,
+                                   [&] {
+                                       db_.Execute("INSERT INTO t (id) VALUES (6);");
+                                       db_.Execute("INSERT INTO t (id) VALUES (1);");  // taken
+                                   }),
+                 CppSQLite3Exception);
+    CppSQLite3Query ids = db_.Query("SELECT group_concat(id) FROM t;");
+    EXPECT_EQ(ids.GetText(0), "1,2,3,4");
+}
+
 TEST_F(CppSQLite3Test, PreparedStatementRunsManyTimes) {
     CppSQLite3Statement insert(db_, "INSERT INTO t (id, value) VALUES (?, ?);");
     CppSQLite3Statement find(db_, "SELECT value FROM t WHERE id >= ? ORDER BY id;");
