@@ -17,9 +17,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The shared objects of demo runs: "/dev/shm/<uid>.demo-<pid>.<name>".
-std::set<std::string> DemoObjects() {
-    const std::string prefix = std::to_string(geteuid()) + ".demo-";
+// The shared objects of the demo run as process `pid`: "/dev/shm/<uid>.demo-<pid>.<name>"
+// (other demos running on the machine meanwhile have objects of their own).
+std::set<std::string> DemoObjects(int pid) {
+    const std::string prefix = std::to_string(geteuid()) + ".demo-" + std::to_string(pid) + ".";
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
         const std::string name = entry.path().filename().string();
@@ -29,7 +30,6 @@ std::set<std::string> DemoObjects() {
 }
 
 TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
-    const std::set<std::string> before = DemoObjects();
     const testsupport::ProgramRun run = testsupport::RunHost({"demo"});
     const std::string out = run.out + run.err;
     EXPECT_EQ(run.status, 0) << out;
@@ -40,10 +40,8 @@ TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
     EXPECT_THAT(out, Not(HasSubstr("s3cret")));
     EXPECT_THAT(out, Not(HasSubstr("unexpected dialog")));
     // Every shared object it made (the session's, the key among them) is gone.
-    std::set<std::string> left;
-    for (const std::string& name : DemoObjects())
-        if (!before.count(name)) left.insert(name);
-    EXPECT_THAT(left, ::testing::IsEmpty());
+    ASSERT_GT(run.pid, 0);
+    EXPECT_THAT(DemoObjects(run.pid), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        run.pid = pid;
         int status = 0;
         pid_t ended = 0;
         do ended = waitpid(pid, &status, 0);

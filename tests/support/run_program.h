@@ -8,6 +8,7 @@ namespace testsupport {
 
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it could not start or did not exit normally
+    int pid = -1;     // the process it ran as; -1 when it could not start
     std::string out;
     std::string err;
 };
