@@ -29,12 +29,14 @@ vc_test_suite(webforms vc_webforms vc_webkit)
 vc_test_suite(browser vc_browser)
 # The WebKit engine's suite: real pages under Xvfb (kept apart from the sanitized suites).
 vc_test_suite(webkit vc_webkit)
-vc_test_suite(host vc_storage)
-# The host program's own code that its tests call in process (escaping, user add under faults).
+vc_test_suite(host ${VC_CORE_COMPONENTS})
+# The host program's own code that its tests call in process (escaping, user add under faults,
+# the main window).
 if(TARGET host_tests)
   target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/terminal_text.cpp
                                     ${CMAKE_SOURCE_DIR}/host/messages.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/cmd_user.cpp)
+                                    ${CMAKE_SOURCE_DIR}/host/cmd_user.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp)
 endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 

@@ -58,7 +58,7 @@ void HideKeyArguments(int argc, char** argv, bool session) {
         if (argc == 4) hide(2);  // DB KEY ID
     } else if (command == "logon" || command == "edit" || command == "new-contact" ||
                command == "new-webform" || command == "webforms" || command == "options" ||
-               command == "properties") {
+               command == "properties" || command == "open") {
         for (int i = 2; i + 1 < argc; ++i)
             if (std::strcmp(argv[i], "--key") == 0) hide(i + 1);
     } else if (command == "user" && argc > 2 && std::strcmp(argv[2], "add") == 0) {

@@ -28,6 +28,11 @@ namespace {
 // point here (nullptr): it runs in the window part (host/window_part.h), whose table in
 // host/window_commands.cpp names its entry point.
 const host::Command kCommands[] = {
+    {"open",
+     "  VaultCore [open [DB] [--user ID] [--key KEY]]   the main window after logging on to DB\n"
+     "                                                  (without DB: the database last opened,\n"
+     "                                                  else one chosen in a file dialog)",
+     nullptr},
     {"new", "  VaultCore new DB        create a database file from the template", host::RunNew},
     {"info", "  VaultCore info DB       schema version and numbers of users, records, web forms",
      host::RunInfo},
@@ -117,10 +122,7 @@ int main(int argc, char** argv) {
             return c.run ? c.run(args) : host::RunInWindowPart(c.name, args);
         }
     }
-    if (first.empty()) {
-        PrintUsage(stderr);
-        return 1;
-    }
+    if (first.empty()) return host::RunInWindowPart("open", {});
     // Any other first word is a database to hold a session on.
     const host::Args args(argv + 1, argv + argc);
     host::HideKeyArguments(argc, argv, true);

@@ -19,6 +19,7 @@ int RunBrowserIntegration(const Args& args);
 int RunWebForms(const Args& args);
 int RunProperties(const Args& args);
 int RunOptionsCommand(const Args& args);
+int RunOpen(const Args& args);
 
 namespace {
 
@@ -39,6 +40,7 @@ const WindowCommand kWindowCommands[] = {
     {"webforms", RunWebForms},
     {"properties", RunProperties},
     {"options", RunOptionsCommand},
+    {"open", RunOpen},
 };
 
 }  // namespace

@@ -1,0 +1,429 @@
+#include "host/main_wnd.h"
+
+#include "core/options/settings_file.h"
+#include "core/records/template_dlg.h"
+#include "core/session/open_database.h"
+#include "core/session/open_db.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/event_log.h"
+#include "core/storage/records.h"
+#include "core/tools/secret_clipboard.h"
+#include "platform/canonical_path.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace host {
+
+namespace {
+
+constexpr int kNameField = 1;
+constexpr int kTemplateField = 2;
+constexpr int kCreatedField = 3;
+constexpr int kModifiedField = 5;
+constexpr int kLoginField = 9;
+constexpr int kPasswordField = 10;
+
+wxString Wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+// Overwrites the text's characters before it is released.
+void Wipe(std::string& text) {
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+class FolderData : public wxTreeItemData {
+public:
+    explicit FolderData(int id) : id_(id) {}
+    int Id() const { return id_; }
+
+private:
+    int id_;
+};
+
+struct Folder {
+    int id;
+    int parent;
+    std::string name;
+};
+
+// The record's login (password == false) or password: the fixed field (9 or 10) when it holds
+// a value, else the first web field of type "text" or "password" (a web form's own inputs).
+std::string ReadLoginValue(int objectId, bool password) {
+    const vc::SessionValues& session = vc::Session();
+    std::string value = vc::GetObjectFieldValue(objectId, password ? kPasswordField : kLoginField,
+                                                session.databasePath, session.masterKey);
+    if (!value.empty()) return value;
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(session.databasePath);
+        auto q = db.Query(
+            "SELECT object_data.field_id FROM object_data INNER JOIN field ON "
+            "field.field_id = object_data.field_id WHERE object_data.object_id = ? AND "
+            "field.is_web = 1 AND field.type = ? ORDER BY object_data.field_id LIMIT 1",
+            {objectId, std::string(password ? "password" : "text")});
+        if (q.AtEnd()) return "";
+        const int field = q.GetInt(0);
+        return vc::GetObjectFieldValue(objectId, field, session.databasePath, session.masterKey);
+    } catch (const vc::CppSQLite3Exception&) {
+        return "";
+    }
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t userId,
+                   const vc::Rights& rights)
+    : wxFrame(nullptr, wxID_ANY, "VaultCore", wxDefaultPosition, wxSize(860, 560)), path_(path) {
+    BuildMenus();
+    CreateStatusBar();
+
+    auto* root = new wxPanel(this);
+    auto* rootSizer = new wxBoxSizer(wxVERTICAL);
+
+    listPanel_ = new wxPanel(root);
+    auto* splitter = new wxSplitterWindow(listPanel_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxSP_LIVE_UPDATE | wxSP_3D);
+    folders_ = new wxTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxTR_HIDE_ROOT, wxDefaultValidator,
+                              "folders");
+    auto* right = new wxPanel(splitter);
+    search_ = new wxTextCtrl(right, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
+                             wxDefaultValidator, "search");
+    search_->SetHint("Search");
+    records_ = new wxListCtrl(right, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "records");
+    records_->AppendColumn("Name", wxLIST_FORMAT_LEFT, 260);
+    records_->AppendColumn("Template", wxLIST_FORMAT_LEFT, 140);
+    records_->AppendColumn("Modified", wxLIST_FORMAT_LEFT, 160);
+    auto* rightSizer = new wxBoxSizer(wxVERTICAL);
+    rightSizer->Add(search_, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
+    rightSizer->Add(records_, wxSizerFlags(1).Expand());
+    right->SetSizer(rightSizer);
+    splitter->SplitVertically(folders_, right, 220);
+    splitter->SetMinimumPaneSize(120);
+    auto* listSizer = new wxBoxSizer(wxVERTICAL);
+    listSizer->Add(splitter, wxSizerFlags(1).Expand().Border(wxALL, 4));
+    listPanel_->SetSizer(listSizer);
+
+    lockPanel_ = new wxPanel(root);
+    auto* lockSizer = new wxBoxSizer(wxVERTICAL);
+    lockSizer->AddStretchSpacer();
+    lockSizer->Add(new wxStaticText(lockPanel_, wxID_ANY, "The database is locked."),
+                   wxSizerFlags().Center().Border());
+    auto* logon = new wxButton(lockPanel_, ID_LOGON, "&Log On...", wxDefaultPosition, wxDefaultSize,
+                               0, wxDefaultValidator, "logon");
+    lockSizer->Add(logon, wxSizerFlags().Center().Border());
+    lockSizer->AddStretchSpacer();
+    lockPanel_->SetSizer(lockSizer);
+
+    rootSizer->Add(listPanel_, wxSizerFlags(1).Expand());
+    rootSizer->Add(lockPanel_, wxSizerFlags(1).Expand());
+    root->SetSizer(rootSizer);
+
+    folders_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
+        if (!search_->IsEmpty()) search_->ChangeValue("");
+        FillList();
+    });
+    search_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FillList(); });
+    records_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenRecord(); });
+    logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
+
+    LogOnDone(key, userId, rights);
+}
+
+CMainWnd::~CMainWnd() {
+    WipeSession();
+}
+
+void CMainWnd::BuildMenus() {
+    auto* file = new wxMenu;
+    file->Append(ID_LOCK, "&Lock\tCtrl+L");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    auto* record = new wxMenu;
+    record->Append(ID_OPEN_RECORD, "&Open...\tCtrl+O");
+    record->AppendSeparator();
+    record->Append(ID_COPY_USER, "Copy &User Name\tCtrl+B");
+    record->Append(ID_COPY_PASSWORD, "Copy &Password\tCtrl+Shift+C");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(record, "&Record");
+    SetMenuBar(bar);
+
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Lock(); }, ID_LOCK);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OpenRecord(); }, ID_OPEN_RECORD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(false); }, ID_COPY_USER);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(true); }, ID_COPY_PASSWORD);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, ID_LOCK);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+            const Row* row = SelectedRow();
+            e.Enable(row != nullptr && (row->templateId == vc::kContactTemplate ||
+                                        row->templateId == vc::kWebFormTemplate));
+        },
+        ID_OPEN_RECORD);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr); },
+        ID_COPY_USER, ID_COPY_PASSWORD);
+}
+
+void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights) {
+    vc::SessionValues& session = vc::Session();
+    session.databasePath = path_;
+    session.masterKey = key;
+    session.userId = userId;
+    session.rights = rights;
+    session.settingsPath = vc::SettingsFilePath();
+    session.logSettings = vc::LoadLogSettings(path_, key);
+    locked_ = false;
+
+    // The toolbar compares paths as they are: publish the one spelling of this file.
+    const std::string canonical = platform::CanonicalPath(path_);
+    if (key.size() < platform::kSharedTextSize && canonical.size() < platform::kSharedTextSize &&
+        !platform::LiveHostSessionExists()) {
+        held_ = std::make_unique<platform::HostSessionHolder>(
+            platform::HostSessionTexts{canonical, std::to_string(userId), key});
+        if (!held_->Held()) held_.reset();
+    }
+    SetStatusText(held_ ? "Logged on; the browser toolbar uses this logon."
+                        : "Logged on; another program holds the session for the toolbar.");
+
+    LoadFolders();
+    LoadRows();
+    ShowLocked(false);
+    FillList();
+}
+
+void CMainWnd::LoadFolders() {
+    folders_->DeleteAllItems();
+    std::vector<Folder> all;
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (auto q = db.Query("SELECT folder_id, name, parent_id FROM folder WHERE visible = 1 "
+                               "ORDER BY sorte, folder_id");
+             !q.AtEnd(); q.Next())
+            all.push_back({q.GetInt(0), q.GetInt(2, 0), vc::DecryptPlain(q.GetText(1, ""))});
+    } catch (const vc::CppSQLite3Exception& e) {
+        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::LoadFolders");
+        return;
+    }
+    std::map<int, wxTreeItemId> items;
+    const wxTreeItemId top = folders_->AddRoot("");
+    // Parents before children, whatever order the rows come in; a folder whose parent is
+    // missing (or a circle) hangs below the top so that its records stay reachable.
+    for (bool added = true; added;) {
+        added = false;
+        for (const Folder& f : all) {
+            if (items.count(f.id)) continue;
+            const auto parent = items.find(f.parent);
+            if (f.parent != 0 && parent == items.end()) continue;
+            items[f.id] = folders_->AppendItem(f.parent == 0 ? top : parent->second, Wx(f.name), -1,
+                                               -1, new FolderData(f.id));
+            added = true;
+        }
+    }
+    for (const Folder& f : all)
+        if (!items.count(f.id))
+            items[f.id] = folders_->AppendItem(top, Wx(f.name), -1, -1, new FolderData(f.id));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = folders_->GetFirstChild(top, cookie); child.IsOk();
+         child = folders_->GetNextChild(top, cookie))
+        folders_->Expand(child);
+    if (!items.empty()) folders_->SelectItem(items.begin()->second);
+}
+
+void CMainWnd::LoadRows() {
+    rows_.clear();
+    std::map<int, Row> byId;
+    std::map<int, std::string> templateNames;
+    vc::CEncryption master;
+    master.SetKey(vc::Session().masterKey);
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (auto q = db.Query("SELECT object_id, folder_id FROM object"); !q.AtEnd(); q.Next())
+            byId[q.GetInt(0)] = {q.GetInt(0), q.GetInt(1, 0), 0, "", "", ""};
+        for (auto q = db.Query(
+                 "SELECT object_data.object_id, object_data.field_id, object_data.value, "
+                 "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
+                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?, ?)",
+                 {kNameField, kTemplateField, kCreatedField, kModifiedField});
+             !q.AtEnd(); q.Next()) {
+            const auto row = byId.find(q.GetInt(0));
+            if (row == byId.end()) continue;
+            const std::string stored = q.GetText(2, "");
+            std::string value =
+                q.GetInt(3, 0) != 0 ? master.DecryptString(stored) : vc::DecryptPlain(stored);
+            switch (q.GetInt(1)) {
+                case kNameField:
+                    row->second.name = std::move(value);
+                    break;
+                case kTemplateField:
+                    row->second.templateId = std::atoi(value.c_str());
+                    break;
+                case kCreatedField:
+                    // A record never changed since it was made shows when it was made.
+                    if (row->second.modified.empty())
+                        row->second.modified = vc::FormatStoredTime(value, true);
+                    break;
+                default:
+                    if (!value.empty()) row->second.modified = vc::FormatStoredTime(value, true);
+                    break;
+            }
+        }
+        for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
+            templateNames[q.GetInt(0)] = vc::DecryptPlain(q.GetText(1, ""));
+    } catch (const vc::CppSQLite3Exception& e) {
+        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::LoadRows");
+    }
+    for (auto& [id, row] : byId) {
+        row.templateName = templateNames[row.templateId];
+        rows_.push_back(std::move(row));
+    }
+    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+        return Wx(a.name).CmpNoCase(Wx(b.name)) < 0;
+    });
+}
+
+void CMainWnd::FillList() {
+    records_->Freeze();
+    records_->DeleteAllItems();
+    if (!locked_) {
+        const wxString typed = search_->GetValue().Lower();
+        int folder = -1;
+        const wxTreeItemId item = folders_->GetSelection();
+        if (item.IsOk())
+            if (auto* data = dynamic_cast<FolderData*>(folders_->GetItemData(item)))
+                folder = data->Id();
+        long index = 0;
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            const Row& row = rows_[i];
+            if (typed.empty() ? row.folderId != folder : !Wx(row.name).Lower().Contains(typed))
+                continue;
+            records_->InsertItem(index, Wx(row.name));
+            records_->SetItem(index, 1, Wx(row.templateName));
+            records_->SetItem(index, 2, Wx(row.modified));
+            records_->SetItemData(index, static_cast<long>(i));
+            ++index;
+        }
+    }
+    records_->Thaw();
+}
+
+const CMainWnd::Row* CMainWnd::SelectedRow() const {
+    if (locked_) return nullptr;
+    const long item = records_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (item < 0) return nullptr;
+    const size_t i = static_cast<size_t>(records_->GetItemData(item));
+    return i < rows_.size() ? &rows_[i] : nullptr;
+}
+
+void CMainWnd::OpenRecord() {
+    const Row* row = SelectedRow();
+    if (row == nullptr) return;
+    if (row->templateId != vc::kContactTemplate && row->templateId != vc::kWebFormTemplate) return;
+    const vc::SessionValues session = vc::Session();
+    int32_t result = 2;
+    int32_t objectId = row->objectId;
+    int32_t changed = 0;
+    RunObjectWebForm(&result, path_, session.settingsPath, session.masterKey, session.userId,
+                     row->folderId, &objectId, session.rights.data(), 0, row->templateId, &changed,
+                     session.logSettings.data());
+    if (changed != 0) {
+        const long selected = records_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        LoadRows();
+        FillList();
+        if (selected >= 0 && selected < records_->GetItemCount())
+            records_->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+}
+
+void CMainWnd::CopyField(bool password) {
+    const Row* row = SelectedRow();
+    if (row == nullptr) return;
+    std::string value = ReadLoginValue(row->objectId, password);
+    if (value.empty()) {
+        SetStatusText(password ? "The record has no password." : "The record has no user name.");
+        return;
+    }
+    const int seconds = vc::ReadSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"));
+    const bool copied = vc::CopySecretToClipboard(Wx(value), seconds);
+    Wipe(value);
+    if (!copied)
+        SetStatusText("The clipboard could not be opened.");
+    else if (seconds > 0)
+        SetStatusText(wxString::Format(password ? "Password copied; the clipboard is cleared "
+                                                  "in %d s."
+                                                : "User name copied; the clipboard is cleared "
+                                                  "in %d s.",
+                                       seconds));
+    else
+        SetStatusText(password ? "Password copied." : "User name copied.");
+}
+
+void CMainWnd::WipeSession() {
+    for (Row& row : rows_) Wipe(row.name);
+    rows_.clear();
+    rows_.shrink_to_fit();
+    held_.reset();
+    Wipe(vc::Session().masterKey);
+    locked_ = true;
+}
+
+void CMainWnd::Lock() {
+    WipeSession();
+    search_->ChangeValue("");
+    FillList();
+    folders_->DeleteAllItems();
+    ShowLocked(true);
+    SetStatusText("Locked.");
+}
+
+bool CMainWnd::Unlock() {
+    std::string key;
+    int32_t userId = vc::Session().userId;
+    int32_t loggedOn = 0;
+    vc::Rights rights{};
+    try {
+        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
+    } catch (...) {
+        loggedOn = 0;
+    }
+    if (loggedOn != 1) return false;
+    LogOnDone(key, userId, rights);
+    Wipe(key);
+    return true;
+}
+
+void CMainWnd::ShowLocked(bool locked) {
+    listPanel_->Show(!locked);
+    lockPanel_->Show(locked);
+    listPanel_->GetParent()->Layout();
+}
+
+}  // namespace host

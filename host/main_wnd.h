@@ -1,0 +1,88 @@
+#pragma once
+// CMainWnd: the host program's main window. A folder tree from the `folder` table beside the
+// record list of the selected folder (name, template, modified); a search box lists, as the
+// user types, every record whose name holds the typed text, across folders and without regard
+// to case. Record names are deciphered once per logon and kept in memory until the window is
+// locked. While a user is logged on the window holds the host program's session objects, so
+// that the browser toolbar uses this logon; locking (menu, Ctrl+L) wipes the key, the names
+// and the objects, hides the list and shows a logon button in its place.
+#include "core/storage/session.h"
+#include "platform/host_session_objects.h"
+
+#include <wx/frame.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxListCtrl;
+class wxTextCtrl;
+class wxTreeCtrl;
+class wxPanel;
+class wxStaticText;
+
+namespace host {
+
+class CMainWnd : public wxFrame {
+public:
+    // Menu commands, for tests and the accelerators.
+    enum {
+        ID_OPEN_RECORD = wxID_HIGHEST + 1,
+        ID_COPY_USER,
+        ID_COPY_PASSWORD,
+        ID_LOCK,
+        ID_LOGON,
+    };
+
+    // One record as the list shows it; deciphered names only, never a secret.
+    struct Row {
+        int objectId = 0;
+        int folderId = 0;
+        int templateId = 0;
+        std::string name;
+        std::string templateName;
+        std::string modified;  // local date and time
+    };
+
+    // Opens on `path`, logged on as `userId` with `key` and `rights`.
+    CMainWnd(const std::string& path, const std::string& key, int32_t userId,
+             const vc::Rights& rights);
+    ~CMainWnd() override;
+
+    bool Locked() const { return locked_; }
+    // The rows cached for this logon (empty while locked).
+    const std::vector<Row>& Cached() const { return rows_; }
+    // Whether the session objects for the toolbar are held (another program may hold them).
+    bool HoldsSession() const { return held_ != nullptr; }
+
+    // Wipes the key, the cached names and the session objects; shows the logon panel.
+    void Lock();
+    // Logs on again through the logon dialog; false after Cancel.
+    bool Unlock();
+
+private:
+    void BuildMenus();
+    void LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights);
+    void LoadFolders();
+    void LoadRows();
+    void FillList();
+    const Row* SelectedRow() const;
+    void OpenRecord();
+    void CopyField(bool password);
+    void ShowLocked(bool locked);
+    // Forgets the key, the cached names and the session objects.
+    void WipeSession();
+
+    std::string path_;
+    bool locked_ = true;
+    std::vector<Row> rows_;
+    std::unique_ptr<platform::HostSessionHolder> held_;
+
+    wxTreeCtrl* folders_ = nullptr;
+    wxTextCtrl* search_ = nullptr;
+    wxListCtrl* records_ = nullptr;
+    wxPanel* lockPanel_ = nullptr;
+    wxPanel* listPanel_ = nullptr;
+};
+
+}  // namespace host

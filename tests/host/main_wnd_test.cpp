@@ -1,0 +1,206 @@
+// The main window as a user meets it: a database made with "VaultCore new" and "user add",
+// logged on, searched, a password copied, locked.
+#include "host/main_wnd.h"
+
+#include "core/options/settings_file.h"
+#include "core/session/open_database.h"
+#include "core/storage/records.h"
+#include "core/storage/session.h"
+#include "platform/host_session_objects.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+using host::CMainWnd;
+using testsupport::FindByName;
+using testsupport::RunHost;
+
+constexpr char kKey[] = "correct horse battery";
+constexpr int kFinance = 14;
+constexpr int kWebSites = 15;
+constexpr int kLoginTemplate = 2;
+
+// A database with a user "tester" (id 2) and three login records in two folders.
+class MainWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VC_REQUIRE_WX();
+        path_ = testsupport::MakeTempDir("main_wnd") + "/test.spm";
+        ASSERT_EQ(RunHost({"new", path_}).status, 0);
+        ASSERT_EQ(RunHost({"user", "add", path_, "tester", kKey}).status, 0);
+        std::string key = kKey;
+        int32_t userId = 2;
+        int32_t loggedOn = 0;
+        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
+                         [](const std::string&, int32_t&) -> std::optional<std::string> {
+                             ADD_FAILURE() << "the logon dialog was asked for";
+                             return std::nullopt;
+                         });
+        ASSERT_EQ(loggedOn, 1);
+        vc::Session().databasePath = path_;
+        vc::Session().masterKey = key;
+        vc::Session().userId = userId;
+        AddLogin(kFinance, "Bank of Springfield", "homer", "d0nuts!");
+        AddLogin(kFinance, "Credit Union", "marge", "blue hair");
+        AddLogin(kWebSites, "springfield mail", "bart", "eat my shorts");
+        window_ = new CMainWnd(path_, kKey, 2, rights_);
+        window_->Show();
+        testsupport::Pump(200);
+        list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
+        ASSERT_NE(list_, nullptr);
+    }
+
+    void TearDown() override {
+        if (window_) {
+            window_->Hide();
+            window_->Destroy();
+        }
+        testsupport::Pump(200);
+    }
+
+    void AddLogin(int folder, const std::string& name, const std::string& user,
+                  const std::string& password) {
+        const int id = vc::CreateNewObject(kLoginTemplate, folder);
+        ASSERT_GT(id, 0);
+        vc::SetObjectFieldValue(name, id, 1);
+        vc::SetObjectFieldValue(user, id, 9);
+        vc::SetObjectFieldValue(password, id, 10);
+    }
+
+    std::set<std::string> ListedNames() const {
+        std::set<std::string> names;
+        for (long i = 0; i < list_->GetItemCount(); ++i)
+            names.insert(list_->GetItemText(i).utf8_string());
+        return names;
+    }
+
+    void SelectFolder(const std::string& name) {
+        auto* tree = dynamic_cast<wxTreeCtrl*>(FindByName(window_, "folders"));
+        ASSERT_NE(tree, nullptr);
+        std::function<wxTreeItemId(wxTreeItemId)> find = [&](wxTreeItemId item) {
+            if (tree->GetItemText(item) == name) return item;
+            wxTreeItemIdValue cookie;
+            for (auto c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
+                if (auto hit = find(c); hit.IsOk()) return hit;
+            return wxTreeItemId();
+        };
+        const wxTreeItemId item = find(tree->GetRootItem());
+        ASSERT_TRUE(item.IsOk()) << "no folder " << name;
+        tree->SelectItem(item);
+        testsupport::Pump(50);
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(window_);
+        window_->ProcessWindowEvent(event);
+        testsupport::Pump(50);
+    }
+
+    // With VC_SCREENSHOT_DIR set, saves what the window shows there.
+    void Screenshot(const std::string& name) {
+        if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
+            testsupport::Pump(300);
+            EXPECT_TRUE(testsupport::SaveScreenshot(window_, std::string(out) + "/" + name));
+        }
+    }
+
+    std::string ClipboardText() {
+        wxClipboardLocker lock;
+        wxTextDataObject data;
+        if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            !wxTheClipboard->GetData(data))
+            return "";
+        return data.GetText().utf8_string();
+    }
+
+    std::string path_;
+    vc::Rights rights_{};
+    CMainWnd* window_ = nullptr;
+    wxListCtrl* list_ = nullptr;
+};
+
+TEST_F(MainWndTest, AFolderListsItsRecordsAndTheSearchFindsNamesAcrossFolders) {
+    SelectFolder("Finance");
+    EXPECT_EQ(ListedNames(), (std::set<std::string>{"Bank of Springfield", "Credit Union"}));
+    EXPECT_EQ(list_->GetItemText(0, 1), "Login");
+    EXPECT_FALSE(list_->GetItemText(0, 2).empty()) << "the modification time";
+    Screenshot("main_window.png");
+
+    auto* search = FindByName(window_, "search");
+    struct Case {
+        const char* typed;
+        std::set<std::string> listed;
+    };
+    const Case cases[] = {
+        {"SPRING", {"Bank of Springfield", "springfield mail"}},
+        {"union", {"Credit Union"}},
+        {"nothing like it", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::SetText(search, "");
+        testsupport::TypeText(search, c.typed);
+        EXPECT_EQ(ListedNames(), c.listed);
+    }
+    testsupport::SetText(search, "");
+    EXPECT_EQ(ListedNames(), (std::set<std::string>{"Bank of Springfield", "Credit Union"}));
+}
+
+TEST_F(MainWndTest, CopiesTheUserNameAndThePasswordAndClearsThePasswordLater) {
+    vc::WriteSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"), 1);
+    testsupport::TypeText(FindByName(window_, "search"), "springfield m");
+    ASSERT_EQ(list_->GetItemCount(), 1);
+    testsupport::SelectListItem(list_, 0);
+    Command(CMainWnd::ID_COPY_USER);
+    EXPECT_EQ(ClipboardText(), "bart");
+    Command(CMainWnd::ID_COPY_PASSWORD);
+    EXPECT_EQ(ClipboardText(), "eat my shorts");
+    testsupport::Pump(1600);
+    EXPECT_EQ(ClipboardText(), "") << "the password outlived the delay";
+
+    // Something copied meanwhile is left alone.
+    Command(CMainWnd::ID_COPY_PASSWORD);
+    {
+        wxClipboardLocker lock;
+        wxTheClipboard->SetData(new wxTextDataObject("my own text"));
+    }
+    testsupport::Pump(1600);
+    EXPECT_EQ(ClipboardText(), "my own text");
+}
+
+TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
+    EXPECT_TRUE(window_->HoldsSession());
+    const auto held = platform::ReadLiveHostSession();
+    ASSERT_TRUE(held.has_value()) << "the toolbar finds no session";
+    EXPECT_EQ(held->masterKey, kKey);
+    EXPECT_EQ(held->userIdText, "2");
+    EXPECT_GE(window_->Cached().size(), 3u);
+
+    Command(CMainWnd::ID_LOCK);
+    EXPECT_TRUE(window_->Locked());
+    EXPECT_TRUE(window_->Cached().empty());
+    EXPECT_TRUE(vc::Session().masterKey.empty());
+    EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
+    EXPECT_FALSE(list_->IsShownOnScreen());
+    EXPECT_EQ(list_->GetItemCount(), 0);
+    wxWindow* logon = FindByName(window_, "logon");
+    ASSERT_NE(logon, nullptr);
+    EXPECT_TRUE(logon->IsShownOnScreen());
+    Screenshot("main_window_locked.png");
+}
+
+}  // namespace
