@@ -19,6 +19,7 @@
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -142,6 +143,11 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     search_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FillList(); });
     records_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenRecord(); });
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
+    // "VaultCore lock" ends the session for every program that uses it: this window too.
+    sessionWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (held_ && !held_->AllStillNamed()) Lock();
+    });
+    sessionWatch_.Start(500);
 
     LogOnDone(key, userId, rights);
 }

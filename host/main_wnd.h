@@ -5,11 +5,13 @@
 // to case. Record names are deciphered once per logon and kept in memory until the window is
 // locked. While a user is logged on the window holds the host program's session objects, so
 // that the browser toolbar uses this logon; locking (menu, Ctrl+L) wipes the key, the names
-// and the objects, hides the list and shows a logon button in its place.
+// and the objects, hides the list and shows a logon button in its place. "VaultCore lock",
+// which ends the held session, locks the window as well.
 #include "core/storage/session.h"
 #include "platform/host_session_objects.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -77,6 +79,7 @@ private:
     bool locked_ = true;
     std::vector<Row> rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
+    wxTimer sessionWatch_;
 
     wxTreeCtrl* folders_ = nullptr;
     wxTextCtrl* search_ = nullptr;

@@ -7,19 +7,30 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "platform/host_session_objects.h"
+#include "platform/session_objects.h"
+#include "platform/shared_memory.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <wx/clipbrd.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
+#include <optional>
 #include <functional>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -201,6 +212,49 @@ TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
     ASSERT_NE(logon, nullptr);
     EXPECT_TRUE(logon->IsShownOnScreen());
     Screenshot("main_window_locked.png");
+}
+
+TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
+    ASSERT_TRUE(window_->HoldsSession());
+    // What "VaultCore lock" does.
+    platform::WipeAndRemoveSharedMemory(platform::kHostKeyObject);
+    testsupport::Pump(1000);
+    EXPECT_TRUE(window_->Locked());
+    EXPECT_TRUE(window_->Cached().empty());
+    EXPECT_FALSE(list_->IsShownOnScreen());
+}
+
+// The program itself: "VaultCore open" logs on, holds the session the toolbar takes over while
+// its window is open, keeps the window when "VaultCore lock" ends that session, and can then
+// be closed.
+TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the window needs a display (xvfb-run)";
+    const std::string path = testsupport::MakeTempDir("open_command") + "/test.spm";
+    ASSERT_EQ(RunHost({"new", path}).status, 0);
+    ASSERT_EQ(RunHost({"user", "add", path, "tester", kKey}).status, 0);
+    std::vector<std::string> all = {
+        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kKey};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    std::optional<platform::HostSessionTexts> held;
+    for (int i = 0; i < 200 && !held; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        held = platform::ReadLiveHostSession();
+    }
+    ASSERT_TRUE(held.has_value()) << "no session for the toolbar";
+    EXPECT_EQ(held->masterKey, kKey);
+    EXPECT_EQ(held->userIdText, "2");
+
+    EXPECT_EQ(RunHost({"lock"}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the window went away with the session";
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
 }
 
 }  // namespace
