@@ -3,6 +3,7 @@
 #include "host/main_wnd.h"
 
 #include "core/options/settings_file.h"
+#include "core/session/logon_dlg.h"
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -212,6 +213,35 @@ TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
     ASSERT_NE(logon, nullptr);
     EXPECT_TRUE(logon->IsShownOnScreen());
     Screenshot("main_window_locked.png");
+}
+
+TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
+    Command(CMainWnd::ID_LOCK);
+    ASSERT_TRUE(window_->Locked());
+    testsupport::DialogDriver driver;
+    const auto logOn = [](const std::string& password) {
+        return [password](vc::CLogOnDlg& dlg) {
+            testsupport::Choose(testsupport::FindById(&dlg, vc::CLogOnDlg::IDC_USER_LIST),
+                                "tester");
+            testsupport::SetText(testsupport::FindById(&dlg, vc::CLogOnDlg::IDC_PASSWORD),
+                                 password);
+            testsupport::Click(
+                testsupport::FindById(&dlg, password.empty() ? wxID_CANCEL : wxID_OK));
+        };
+    };
+    // Cancel keeps the window locked; the right password opens it again.
+    driver.OnDialog<vc::CLogOnDlg>(logOn(""));
+    testsupport::Click(FindByName(window_, "logon"));
+    EXPECT_TRUE(window_->Locked());
+    driver.OnDialog<vc::CLogOnDlg>(logOn(kKey));
+    testsupport::Click(FindByName(window_, "logon"));
+    driver.Verify();
+    testsupport::Pump(100);
+    EXPECT_FALSE(window_->Locked());
+    EXPECT_TRUE(list_->IsShownOnScreen());
+    EXPECT_GE(window_->Cached().size(), 3u);
+    EXPECT_TRUE(window_->HoldsSession());
+    EXPECT_EQ(vc::Session().masterKey, kKey);
 }
 
 TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
