@@ -3,6 +3,7 @@
 #include "host/main_wnd.h"
 
 #include "core/options/settings_file.h"
+#include "core/records/template_dlg.h"
 #include "core/session/logon_dlg.h"
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
@@ -242,6 +243,35 @@ TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
     EXPECT_GE(window_->Cached().size(), 3u);
     EXPECT_TRUE(window_->HoldsSession());
     EXPECT_EQ(vc::Session().masterKey, kKey);
+}
+
+TEST_F(MainWndTest, OpensAContactInTheRecordDialogButNotALogin) {
+    const int contact = vc::CreateNewObject(vc::kContactTemplate, 13);
+    ASSERT_GT(contact, 0);
+    vc::SetObjectFieldValue("Ned Flanders", contact, 1);
+    window_->Lock();
+    window_->Destroy();
+    window_ = new CMainWnd(path_, kKey, 2, rights_);
+    window_->Show();
+    list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
+    ASSERT_NE(list_, nullptr);
+
+    testsupport::DialogDriver driver;
+    testsupport::TypeText(FindByName(window_, "search"), "flanders");
+    ASSERT_EQ(list_->GetItemCount(), 1);
+    EXPECT_EQ(list_->GetItemText(0, 1), "Contact");
+    driver.OnDialog<vc::CTemplateDlg>([](vc::CTemplateDlg& dlg) {
+        testsupport::Click(testsupport::FindById(&dlg, wxID_CANCEL));
+    });
+    testsupport::ActivateListItem(list_, 0);
+    driver.Verify();
+
+    // A login has no record dialog of its own yet: nothing opens.
+    testsupport::SetText(FindByName(window_, "search"), "credit");
+    ASSERT_EQ(list_->GetItemCount(), 1);
+    testsupport::ActivateListItem(list_, 0);
+    Command(CMainWnd::ID_OPEN_RECORD);
+    EXPECT_EQ(driver.Seen().size(), 1u) << "only the contact's dialog was shown";
 }
 
 TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
