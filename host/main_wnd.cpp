@@ -36,6 +36,8 @@ constexpr int kCreatedField = 3;
 constexpr int kModifiedField = 5;
 constexpr int kLoginField = 9;
 constexpr int kPasswordField = 10;
+constexpr int kAddressField = 11;
+constexpr int kWebFormAddressField = 100;
 
 wxString Wx(const std::string& text) {
     return wxString::FromUTF8(text);
@@ -62,13 +64,29 @@ struct Folder {
     std::string name;
 };
 
-// The record's login (password == false) or password: the fixed field (9 or 10) when it holds
-// a value, else the first web field of type "text" or "password" (a web form's own inputs).
-std::string ReadLoginValue(int objectId, bool password) {
+// What the copy commands take from a record: its fixed field when that holds a value, else
+// its first web field of the type (a web form's own inputs), else its second fixed field.
+struct CopiedField {
+    int field;
+    const char* webType;  // nullptr: no web field stands in
+    int fallbackField;    // 0: none
+    const char* what;     // for the status bar
+};
+const CopiedField kCopied[] = {
+    {kLoginField, "text", 0, "User name"},
+    {kPasswordField, "password", 0, "Password"},
+    {kAddressField, nullptr, kWebFormAddressField, "Address"},
+};
+
+std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
     const vc::SessionValues& session = vc::Session();
-    std::string value = vc::GetObjectFieldValue(objectId, password ? kPasswordField : kLoginField,
-                                                session.databasePath, session.masterKey);
+    std::string value =
+        vc::GetObjectFieldValue(objectId, copied.field, session.databasePath, session.masterKey);
     if (!value.empty()) return value;
+    if (copied.fallbackField != 0)
+        return vc::GetObjectFieldValue(objectId, copied.fallbackField, session.databasePath,
+                                       session.masterKey);
+    if (copied.webType == nullptr) return "";
     try {
         vc::CppSQLite3DB db;
         db.Open(session.databasePath);
@@ -76,7 +94,7 @@ std::string ReadLoginValue(int objectId, bool password) {
             "SELECT object_data.field_id FROM object_data INNER JOIN field ON "
             "field.field_id = object_data.field_id WHERE object_data.object_id = ? AND "
             "field.is_web = 1 AND field.type = ? ORDER BY object_data.field_id LIMIT 1",
-            {objectId, std::string(password ? "password" : "text")});
+            {objectId, std::string(copied.webType)});
         if (q.AtEnd()) return "";
         const int field = q.GetInt(0);
         return vc::GetObjectFieldValue(objectId, field, session.databasePath, session.masterKey);
@@ -166,6 +184,7 @@ void CMainWnd::BuildMenus() {
     record->AppendSeparator();
     record->Append(ID_COPY_USER, "Copy &User Name\tCtrl+B");
     record->Append(ID_COPY_PASSWORD, "Copy &Password\tCtrl+Shift+C");
+    record->Append(ID_COPY_ADDRESS, "Copy &Address\tCtrl+Shift+A");
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(record, "&Record");
@@ -178,9 +197,11 @@ void CMainWnd::BuildMenus() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OpenRecord(); }, ID_OPEN_RECORD);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(false); }, ID_COPY_USER);
+        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(0); }, ID_COPY_USER);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(true); }, ID_COPY_PASSWORD);
+        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(1); }, ID_COPY_PASSWORD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CopyField(2); }, ID_COPY_ADDRESS);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, ID_LOCK);
     Bind(
@@ -193,7 +214,7 @@ void CMainWnd::BuildMenus() {
         ID_OPEN_RECORD);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr); },
-        ID_COPY_USER, ID_COPY_PASSWORD);
+        ID_COPY_USER, ID_COPY_ADDRESS);
 }
 
 void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights) {
@@ -276,8 +297,9 @@ void CMainWnd::LoadRows() {
         for (auto q = db.Query(
                  "SELECT object_data.object_id, object_data.field_id, object_data.value, "
                  "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
-                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?, ?)",
-                 {kNameField, kTemplateField, kCreatedField, kModifiedField});
+                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?, ?, ?, ?, ?)",
+                 {kNameField, kTemplateField, kCreatedField, kModifiedField, kLoginField,
+                  kAddressField, kWebFormAddressField});
              !q.AtEnd(); q.Next()) {
             const auto row = byId.find(q.GetInt(0));
             if (row == byId.end()) continue;
@@ -290,6 +312,15 @@ void CMainWnd::LoadRows() {
                     break;
                 case kTemplateField:
                     row->second.templateId = std::atoi(value.c_str());
+                    break;
+                case kLoginField:
+                case kAddressField:
+                case kWebFormAddressField:
+                    if (!value.empty()) {
+                        row->second.searched += '\n';
+                        row->second.searched += wxString::FromUTF8(value).Lower().utf8_string();
+                    }
+                    Wipe(value);
                     break;
                 case kCreatedField:
                     // A record never changed since it was made shows when it was made.
@@ -328,8 +359,10 @@ void CMainWnd::FillList() {
         long index = 0;
         for (size_t i = 0; i < rows_.size(); ++i) {
             const Row& row = rows_[i];
-            if (typed.empty() ? row.folderId != folder : !Wx(row.name).Lower().Contains(typed))
-                continue;
+            const bool listed = typed.empty() ? row.folderId == folder
+                                              : Wx(row.name).Lower().Contains(typed) ||
+                                                    Wx(row.searched).Contains(typed);
+            if (!listed) continue;
             records_->InsertItem(index, Wx(row.name));
             records_->SetItem(index, 1, Wx(row.templateName));
             records_->SetItem(index, 2, Wx(row.modified));
@@ -369,31 +402,32 @@ void CMainWnd::OpenRecord() {
     }
 }
 
-void CMainWnd::CopyField(bool password) {
+void CMainWnd::CopyField(int which) {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
-    std::string value = ReadLoginValue(row->objectId, password);
+    const CopiedField& copied = kCopied[which];
+    std::string value = ReadCopiedValue(row->objectId, copied);
     if (value.empty()) {
-        SetStatusText(password ? "The record has no password." : "The record has no user name.");
+        SetStatusText(wxString::Format("The record has no %s.", wxString(copied.what).Lower()));
         return;
     }
     const int seconds = vc::ReadSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"));
-    const bool copied = vc::CopySecretToClipboard(Wx(value), seconds);
+    const bool copiedNow = vc::CopySecretToClipboard(Wx(value), seconds);
     Wipe(value);
-    if (!copied)
+    if (!copiedNow)
         SetStatusText("The clipboard could not be opened.");
     else if (seconds > 0)
-        SetStatusText(wxString::Format(password ? "Password copied; the clipboard is cleared "
-                                                  "in %d s."
-                                                : "User name copied; the clipboard is cleared "
-                                                  "in %d s.",
-                                       seconds));
+        SetStatusText(
+            wxString::Format("%s copied; the clipboard is cleared in %d s.", copied.what, seconds));
     else
-        SetStatusText(password ? "Password copied." : "User name copied.");
+        SetStatusText(wxString::Format("%s copied.", copied.what));
 }
 
 void CMainWnd::WipeSession() {
-    for (Row& row : rows_) Wipe(row.name);
+    for (Row& row : rows_) {
+        Wipe(row.name);
+        Wipe(row.searched);
+    }
     rows_.clear();
     rows_.shrink_to_fit();
     held_.reset();

@@ -1,12 +1,12 @@
 #pragma once
 // CMainWnd: the host program's main window. A folder tree from the `folder` table beside the
 // record list of the selected folder (name, template, modified); a search box lists, as the
-// user types, every record whose name holds the typed text, across folders and without regard
-// to case. Record names are deciphered once per logon and kept in memory until the window is
-// locked. While a user is logged on the window holds the host program's session objects, so
-// that the browser toolbar uses this logon; locking (menu, Ctrl+L) wipes the key, the names
-// and the objects, hides the list and shows a logon button in its place. "VaultCore lock",
-// which ends the held session, locks the window as well.
+// user types, every record whose name, user name or address holds the typed text, across
+// folders and without regard to case. These are deciphered once per logon and kept in memory
+// only, until the window is locked. While a user is logged on the window holds the host program's
+// session objects, so that the browser toolbar uses this logon; locking (menu, Ctrl+L) wipes the
+// key, the names and the objects, hides the list and shows a logon button in its place. "VaultCore
+// lock", which ends the held session, locks the window as well.
 #include "core/storage/session.h"
 #include "platform/host_session_objects.h"
 
@@ -32,11 +32,12 @@ public:
         ID_OPEN_RECORD = wxID_HIGHEST + 1,
         ID_COPY_USER,
         ID_COPY_PASSWORD,
+        ID_COPY_ADDRESS,
         ID_LOCK,
         ID_LOGON,
     };
 
-    // One record as the list shows it; deciphered names only, never a secret.
+    // One record as the list shows it, with what the search looks at; never a password.
     struct Row {
         int objectId = 0;
         int folderId = 0;
@@ -44,6 +45,7 @@ public:
         std::string name;
         std::string templateName;
         std::string modified;  // local date and time
+        std::string searched;  // user name and addresses, in lower case, one a line
     };
 
     // Opens on `path`, logged on as `userId` with `key` and `rights`.
@@ -70,7 +72,8 @@ private:
     void FillList();
     const Row* SelectedRow() const;
     void OpenRecord();
-    void CopyField(bool password);
+    // Copies the user name (0), password (1) or address (2) of the selected record.
+    void CopyField(int which);
     void ShowLocked(bool locked);
     // Forgets the key, the cached names and the session objects.
     void WipeSession();

@@ -90,6 +90,7 @@ protected:
         vc::SetObjectFieldValue(name, id, 1);
         vc::SetObjectFieldValue(user, id, 9);
         vc::SetObjectFieldValue(password, id, 10);
+        vc::SetObjectFieldValue("https://" + user + ".example.org/", id, 11);
     }
 
     std::set<std::string> ListedNames() const {
@@ -162,6 +163,9 @@ TEST_F(MainWndTest, AFolderListsItsRecordsAndTheSearchFindsNamesAcrossFolders) {
         {"SPRING", {"Bank of Springfield", "springfield mail"}},
         {"union", {"Credit Union"}},
         {"nothing like it", {}},
+        {"MARGE.example", {"Credit Union"}},  // the address
+        {"hom", {"Bank of Springfield"}},     // the user name
+        {"d0nuts", {}},                       // never the password
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -173,13 +177,15 @@ TEST_F(MainWndTest, AFolderListsItsRecordsAndTheSearchFindsNamesAcrossFolders) {
     EXPECT_EQ(ListedNames(), (std::set<std::string>{"Bank of Springfield", "Credit Union"}));
 }
 
-TEST_F(MainWndTest, CopiesTheUserNameAndThePasswordAndClearsThePasswordLater) {
+TEST_F(MainWndTest, CopiesUserNameAddressAndPasswordAndClearsThemLater) {
     vc::WriteSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"), 1);
     testsupport::TypeText(FindByName(window_, "search"), "springfield m");
     ASSERT_EQ(list_->GetItemCount(), 1);
     testsupport::SelectListItem(list_, 0);
     Command(CMainWnd::ID_COPY_USER);
     EXPECT_EQ(ClipboardText(), "bart");
+    Command(CMainWnd::ID_COPY_ADDRESS);
+    EXPECT_EQ(ClipboardText(), "https://bart.example.org/");
     Command(CMainWnd::ID_COPY_PASSWORD);
     EXPECT_EQ(ClipboardText(), "eat my shorts");
     testsupport::Pump(1600);
