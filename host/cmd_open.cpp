@@ -1,5 +1,6 @@
 // VaultCore open [DB] [--user ID] [--key KEY] (and VaultCore with no arguments): logs on to DB
-// (without one: the database last opened, else one chosen in a file dialog) as OpenDB does,
+// (without one: the database the startup options name, the one opened last or a custom file,
+// else one chosen in a file dialog) as OpenDB does,
 // then shows the main window (host/main_wnd.h) until it is closed. Exit status 0 after the
 // window closed, 1 when nobody logged on or no database was given.
 #include "core/options/settings_file.h"
@@ -33,7 +34,24 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-constexpr const vc::Setting& kLastDatabase = vc::SettingNamed("Options", "dbpath");
+constexpr const vc::Setting& kRecentDatabase = vc::SettingNamed("Options", "recentfile");
+
+// The database to open at start as the startup options say: none (1), the one opened last (2)
+// or the custom file (3); "" when that is no file.
+std::string StartupDatabase() {
+    std::string path;
+    switch (vc::ReadSettingInt(vc::SettingNamed("Options", "loadfile"))) {
+        case 2:
+            path = vc::ReadSettingText(kRecentDatabase);
+            break;
+        case 3:
+            path = vc::ReadSettingText(vc::SettingNamed("Options", "dbpath"));
+            break;
+        default:
+            break;
+    }
+    return IsFile(path) ? path : "";
+}
 
 }  // namespace
 
@@ -65,8 +83,8 @@ int RunOpen(const Args& args) {
 
     if (!platform::EnsureWxInitialized()) return Fail("there is no display to show windows on");
     if (path.empty()) {
-        path = vc::ReadSettingText(kLastDatabase);
-        if (!IsFile(path)) {
+        path = StartupDatabase();
+        if (path.empty()) {
             wxFileDialog pick(nullptr, "Open Database", "", "",
                               "Databases (*.spm)|*.spm|All files|*",
                               wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -90,7 +108,7 @@ int RunOpen(const Args& args) {
         std::puts("Not logged on.");
         return 1;
     }
-    vc::WriteSettingText(kLastDatabase, path);
+    vc::WriteSettingText(kRecentDatabase, path);
 
     auto* window = new CMainWnd(path, key, userId, rights);
     std::fill(key.begin(), key.end(), '\0');

@@ -30,8 +30,9 @@ namespace {
 const host::Command kCommands[] = {
     {"open",
      "  VaultCore [open [DB] [--user ID] [--key KEY]]   the main window after logging on to DB\n"
-     "                                                  (without DB: the database last opened,\n"
-     "                                                  else one chosen in a file dialog)",
+     "                                                  (without DB: the startup database of the\n"
+     "                                                  options, else one chosen in a file\n"
+     "                                                  dialog)",
      nullptr},
     {"new", "  VaultCore new DB        create a database file from the template", host::RunNew},
     {"info", "  VaultCore info DB       schema version and numbers of users, records, web forms",

@@ -31,6 +31,8 @@ inline constexpr Setting kSettings[] = {
     {"Options", "loadfile",            SettingType::Integer, 2, "", SettingScope::OptionsDialog},
     {"Options", "startmode",           SettingType::Integer, 1, "", SettingScope::OptionsDialog},
     {"Options", "dbpath",              SettingType::Text,    0, "", SettingScope::OptionsDialog},
+    // The database the main window opened last (loadfile 2).
+    {"Options", "recentfile",          SettingType::Text,    0, "", SettingScope::HostProgram},
     {"Options", "autorun",             SettingType::Integer, 1, "", SettingScope::OptionsDialog},
     {"Options", "iedbpath",            SettingType::Text,    0, "", SettingScope::Toolbar},
     {"Options", "escclick",            SettingType::Integer, 2, "", SettingScope::OptionsDialog},

@@ -314,6 +314,9 @@ TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
     ASSERT_TRUE(held.has_value()) << "no session for the toolbar";
     EXPECT_EQ(held->masterKey, kKey);
     EXPECT_EQ(held->userIdText, "2");
+    // "VaultCore" alone opens it next time; the custom start file is left alone.
+    EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("Options", "recentfile")), path);
+    EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("Options", "dbpath")), "");
 
     EXPECT_EQ(RunHost({"lock"}).status, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
