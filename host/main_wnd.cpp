@@ -12,6 +12,7 @@
 #include "platform/canonical_path.h"
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -107,7 +108,9 @@ std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
 
 CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t userId,
                    const vc::Rights& rights)
-    : wxFrame(nullptr, wxID_ANY, "VaultCore", wxDefaultPosition, wxSize(860, 560)), path_(path) {
+    : wxFrame(nullptr, wxID_ANY, "VaultCore - " + wxFileName(Wx(path)).GetFullName(),
+              wxDefaultPosition, wxSize(860, 560)),
+      path_(path) {
     BuildMenus();
     CreateStatusBar();
 
@@ -238,8 +241,8 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
     SetStatusText(held_ ? "Logged on; the browser toolbar uses this logon."
                         : "Logged on; another program holds the session for the toolbar.");
 
-    LoadFolders();
     LoadRows();
+    LoadFolders();
     ShowLocked(false);
     FillList();
 }
@@ -258,6 +261,11 @@ void CMainWnd::LoadFolders() {
         vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::LoadFolders");
         return;
     }
+    // Each folder with the number of records it holds itself.
+    std::map<int, int> counts;
+    for (const Row& row : rows_) ++counts[row.folderId];
+    for (Folder& f : all)
+        if (counts[f.id] > 0) f.name += " (" + std::to_string(counts[f.id]) + ")";
     std::map<int, wxTreeItemId> items;
     const wxTreeItemId top = folders_->AddRoot("");
     // Parents before children, whatever order the rows come in; a folder whose parent is

@@ -148,7 +148,8 @@ protected:
 };
 
 TEST_F(MainWndTest, AFolderListsItsRecordsAndTheSearchFindsNamesAcrossFolders) {
-    SelectFolder("Finance");
+    EXPECT_EQ(window_->GetTitle(), "VaultCore - test.spm");
+    SelectFolder("Finance (2)");
     EXPECT_EQ(ListedNames(), (std::set<std::string>{"Bank of Springfield", "Credit Union"}));
     EXPECT_EQ(list_->GetItemText(0, 1), "Login");
     EXPECT_FALSE(list_->GetItemText(0, 2).empty()) << "the modification time";
