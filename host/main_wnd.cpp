@@ -12,6 +12,7 @@
 #include "platform/canonical_path.h"
 
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -106,6 +107,30 @@ std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
 
 }  // namespace
 
+// Notes the time of the last keyboard or mouse input anywhere in the program.
+class CMainWnd::ActivityFilter : public wxEventFilter {
+public:
+    ActivityFilter() { wxEvtHandler::AddFilter(this); }
+    ~ActivityFilter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
+            type == wxEVT_MOTION || type == wxEVT_MOUSEWHEEL)
+            last_ = std::chrono::steady_clock::now();
+        return Event_Skip;
+    }
+
+    std::chrono::seconds Idle() const {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                last_);
+    }
+    void Reset() { last_ = std::chrono::steady_clock::now(); }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t userId,
                    const vc::Rights& rights)
     : wxFrame(nullptr, wxID_ANY, "VaultCore - " + wxFileName(Wx(path)).GetFullName(),
@@ -166,8 +191,12 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
     // "VaultCore lock" ends the session for every program that uses it: this window too.
     sessionWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (held_ && !held_->AllStillNamed()) Lock();
+        if (locked_) return;
+        if (held_ && !held_->AllStillNamed()) return Lock();
+        const int idle = vc::ReadSettingInt(vc::SettingNamed("Options", "idlelock"));
+        if (idle > 0 && activity_->Idle() >= std::chrono::seconds(idle)) Lock();
     });
+    activity_ = std::make_unique<ActivityFilter>();
     sessionWatch_.Start(500);
 
     LogOnDone(key, userId, rights);
@@ -229,6 +258,7 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
     session.settingsPath = vc::SettingsFilePath();
     session.logSettings = vc::LoadLogSettings(path_, key);
     locked_ = false;
+    if (activity_) activity_->Reset();
 
     // The toolbar compares paths as they are: publish the one spelling of this file.
     const std::string canonical = platform::CanonicalPath(path_);

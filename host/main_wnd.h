@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ private:
     std::vector<Row> rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
     wxTimer sessionWatch_;
+    class ActivityFilter;
+    std::unique_ptr<ActivityFilter> activity_;
 
     wxTreeCtrl* folders_ = nullptr;
     wxTextCtrl* search_ = nullptr;

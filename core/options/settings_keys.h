@@ -33,6 +33,8 @@ inline constexpr Setting kSettings[] = {
     {"Options", "dbpath",              SettingType::Text,    0, "", SettingScope::OptionsDialog},
     // The database the main window opened last (loadfile 2).
     {"Options", "recentfile",          SettingType::Text,    0, "", SettingScope::HostProgram},
+    // Seconds without keyboard or mouse input after which the main window locks; 0: never.
+    {"Options", "idlelock",            SettingType::Integer, 300, "", SettingScope::HostProgram},
     {"Options", "autorun",             SettingType::Integer, 1, "", SettingScope::OptionsDialog},
     {"Options", "iedbpath",            SettingType::Text,    0, "", SettingScope::Toolbar},
     {"Options", "escclick",            SettingType::Integer, 2, "", SettingScope::OptionsDialog},

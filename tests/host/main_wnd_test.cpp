@@ -291,6 +291,16 @@ TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
     EXPECT_FALSE(list_->IsShownOnScreen());
 }
 
+TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
+    vc::WriteSettingInt(vc::SettingNamed("Options", "idlelock"), 1);
+    testsupport::Pump(2000);
+    EXPECT_TRUE(window_->Locked());
+    EXPECT_TRUE(vc::Session().masterKey.empty());
+    EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
+    EXPECT_FALSE(list_->IsShownOnScreen());
+    vc::WriteSettingInt(vc::SettingNamed("Options", "idlelock"), 300);
+}
+
 // The program itself: "VaultCore open" logs on, holds the session the toolbar takes over while
 // its window is open, keeps the window when "VaultCore lock" ends that session, and can then
 // be closed.
