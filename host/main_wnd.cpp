@@ -187,6 +187,20 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
         FillList();
     });
     search_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FillList(); });
+    // Escape empties the search; Down or Enter moves to the first record found.
+    search_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE && !search_->IsEmpty()) {
+            search_->ChangeValue("");
+            FillList();
+        } else if ((key == WXK_DOWN || key == WXK_RETURN) && records_->GetItemCount() > 0) {
+            records_->SetFocus();
+            records_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        } else {
+            event.Skip();
+        }
+    });
     records_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenRecord(); });
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
     // "VaultCore lock" ends the session for every program that uses it: this window too.

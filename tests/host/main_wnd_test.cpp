@@ -174,8 +174,20 @@ TEST_F(MainWndTest, AFolderListsItsRecordsAndTheSearchFindsNamesAcrossFolders) {
         testsupport::TypeText(search, c.typed);
         EXPECT_EQ(ListedNames(), c.listed);
     }
-    testsupport::SetText(search, "");
+    // Escape empties the search: the folder is listed again.
+    testsupport::PressKey(search, WXK_ESCAPE);
+    EXPECT_EQ(testsupport::TextOf(search), "");
     EXPECT_EQ(ListedNames(), (std::set<std::string>{"Bank of Springfield", "Credit Union"}));
+}
+
+TEST_F(MainWndTest, DownFromTheSearchSelectsTheFirstRecordFound) {
+    vc::WriteSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"), 0);
+    auto* search = FindByName(window_, "search");
+    testsupport::TypeText(search, "union");
+    testsupport::PressKey(search, WXK_DOWN);
+    EXPECT_EQ(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    Command(CMainWnd::ID_COPY_USER);
+    EXPECT_EQ(ClipboardText(), "marge");
 }
 
 TEST_F(MainWndTest, CopiesUserNameAddressAndPasswordAndClearsThemLater) {
