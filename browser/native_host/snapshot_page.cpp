@@ -1,6 +1,7 @@
 #include "browser/native_host/snapshot_page.h"
 
 #include "platform/browser/dom_objects.h"
+#include "platform/browser/html_escape.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,36 +19,6 @@ using platform::HRESULT;
 constexpr char kFormAddress[] = "https://snapshot.invalid/form/";
 // The attribute that carries a control's position in its form.
 constexpr char kPositionAttribute[] = "data-vc-position";
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '\0':
-                out += "&#xFFFD;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string Text(const json& object, const char* key) {
     const auto it = object.find(key);
@@ -115,7 +86,8 @@ std::unique_ptr<SnapshotPage> SnapshotPage::FromJson(const json& snapshot, std::
     if (forms == snapshot.end() || !forms->is_array()) return fail("the page has no forms list");
     if (forms->size() > kMaxForms) return fail("the page has too many forms");
 
-    std::string markup = "<!DOCTYPE html><html><head><title>" + Escape(Text(snapshot, "title")) +
+    std::string markup = "<!DOCTYPE html><html><head><title>" +
+                         platform::html::EscapeText(Text(snapshot, "title")) +
                          "</title></head><body>";
     size_t controlCount = 0;
     for (size_t f = 0; f < forms->size(); ++f) {
@@ -134,10 +106,11 @@ std::unique_ptr<SnapshotPage> SnapshotPage::FromJson(const json& snapshot, std::
             const std::string tag = Text(control, "tag");
             const std::string position = std::string(" ") + kPositionAttribute + "=\"" +
                                          std::to_string(c) + "\" name=\"" +
-                                         Escape(Text(control, "name")) + "\"";
+                                         platform::html::EscapeText(Text(control, "name")) + "\"";
             if (tag == "input") {
-                markup += "<input" + position + " type=\"" + Escape(Text(control, "type")) +
-                          "\" value=\"" + Escape(Text(control, "value")) + "\"" +
+                markup += "<input" + position + " type=\"" +
+                          platform::html::EscapeText(Text(control, "type")) + "\" value=\"" +
+                          platform::html::EscapeText(Text(control, "value")) + "\"" +
                           (Flag(control, "checked") ? " checked" : "") + ">";
             } else if (tag == "select") {
                 const auto options = control.find("options");
@@ -148,7 +121,8 @@ std::unique_ptr<SnapshotPage> SnapshotPage::FromJson(const json& snapshot, std::
                     "<select" + position + (Flag(control, "multiple") ? " multiple" : "") + ">";
                 for (const json& option : *options) {
                     if (!option.is_object()) return fail("an option is not an object");
-                    markup += "<option value=\"" + Escape(Text(option, "value")) + "\"" +
+                    markup += "<option value=\"" +
+                              platform::html::EscapeText(Text(option, "value")) + "\"" +
                               (Flag(option, "selected") ? " selected" : "") + "></option>";
                 }
                 markup += "</select>";

@@ -1,4 +1,5 @@
 #include "platform/browser/demo_site.h"
+#include "platform/browser/html_escape.h"
 
 #include "platform/browser/url.h"
 
@@ -11,35 +12,9 @@
 namespace platform {
 namespace {
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string Page(const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Escape(title) +
-           "</title></head>\n<body>\n" + body + "</body></html>\n";
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+           html::EscapeText(title) + "</title></head>\n<body>\n" + body + "</body></html>\n";
 }
 
 std::string LoginPage(const std::string& loginAction) {
@@ -78,8 +53,9 @@ std::string FramedLoginPage() {
 
 // A page that shows `frameUrl` in a frame and says so.
 std::string FramePage(const std::string& title, const std::string& frameUrl) {
-    return Page(title, "<h1>" + Escape(title) + "</h1>\n<iframe name=\"inner\" src=\"" +
-                           Escape(frameUrl) + "\" width=\"500\" height=\"160\"></iframe>\n");
+    return Page(title, "<h1>" + html::EscapeText(title) + "</h1>\n<iframe name=\"inner\" src=\"" +
+                           html::EscapeText(frameUrl) +
+                           "\" width=\"500\" height=\"160\"></iframe>\n");
 }
 
 // The login form does not come with the page: a script builds it after the page has loaded.
@@ -108,7 +84,7 @@ std::string TokenLoginPage(const std::string& token) {
                 "<h1>Token login</h1>\n"
                 "<form name=\"login\" action=\"/token-login\" method=\"post\">\n"
                 "  <input type=\"hidden\" name=\"token\" value=\"" +
-                    Escape(token) +
+                    html::EscapeText(token) +
                     "\">\n"
                     "  <input type=\"text\" name=\"username\">\n"
                     "  <input type=\"password\" name=\"password\">\n"
@@ -162,7 +138,7 @@ std::string CookieOf(const httplib::Request& req, const std::string& name) {
 }
 
 std::string WelcomePage(const std::string& user) {
-    return Page("Welcome", "<h1>Welcome " + Escape(user) + "</h1>\n");
+    return Page("Welcome", "<h1>Welcome " + html::EscapeText(user) + "</h1>\n");
 }
 
 std::vector<std::pair<std::string, std::string>> DecodeFields(const std::string& encoded) {
@@ -271,7 +247,8 @@ void DemoSite::Route(httplib::Server& server) {
     });
     server.Get("/search", [=, this](const httplib::Request& req, httplib::Response& res) {
         html(req, res,
-             Page("Search", "<h1>Results for " + Escape(Field(Decode(req), "q")) + "</h1>\n"));
+             Page("Search",
+                  "<h1>Results for " + html::EscapeText(Field(Decode(req), "q")) + "</h1>\n"));
     });
     server.Get("/old-login", [=, this](const httplib::Request& req, httplib::Response& res) {
         html(req, res, "", 302);

@@ -1,4 +1,5 @@
 #include "platform/browser/band_host/page_view_engines.h"
+#include "platform/browser/html_escape.h"
 #include "platform/browser/page_browser.h"
 
 #include <wx/html/htmlwin.h>
@@ -10,23 +11,6 @@ namespace {
 
 wxString Wx(const std::string& text) {
     return wxString::FromUTF8(text);
-}
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
 }
 
 // One row of the page view for a form control: its name, type and value; a password's value
@@ -53,8 +37,8 @@ std::string DescribeControl(IUnknown* element) {
     }
     if (type == "hidden") return "";
     if (type == "password") value = std::string(value.size(), '*');
-    return "<tr><td>" + Escape(name) + "</td><td><i>" + Escape(type) + "</i></td><td>" +
-           Escape(value) + "</td></tr>";
+    return "<tr><td>" + html::EscapeText(name) + "</td><td><i>" + html::EscapeText(type) +
+           "</i></td><td>" + html::EscapeText(value) + "</td></tr>";
 }
 
 // What the page says, as markup of our own: every text escaped, its line breaks as <br>, list
@@ -70,7 +54,7 @@ std::string DescribeContent(const html::Document& document) {
         // Blanks that follow a blank or start a line (preformatted text) are kept.
         std::string text;
         char previous = '\n';
-        for (char c : Escape(block.text)) {
+        for (char c : html::EscapeText(block.text)) {
             if (c == '\n')
                 text += "<br>";
             else if (c == ' ' && (previous == ' ' || previous == '\n'))
@@ -117,7 +101,8 @@ std::string DescribeForms(IWebBrowser2* browser) {
             continue;
         std::string name;
         form->get_name(&name);
-        html += "<p><b>Form " + std::to_string(f + 1) + (name.empty() ? "" : " " + Escape(name)) +
+        html += "<p><b>Form " + std::to_string(f + 1) +
+                (name.empty() ? "" : " " + html::EscapeText(name)) +
                 "</b></p><table border=1 cellpadding=2>";
         int32_t controls = 0;
         form->get_length(&controls);
