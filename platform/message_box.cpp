@@ -1,9 +1,6 @@
 #include "platform/message_box.h"
 
-#include "platform/wx_init.h"
-
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
+#include "platform/message_box_screen.h"
 
 #include <cstdio>
 #include <mutex>
@@ -12,59 +9,6 @@ namespace platform {
 namespace {
 
 const char kProductName[] = "Zorvane Vidazave Dodazid";
-
-int ShowWithWx(const std::string& text, const std::string& caption, long style) {
-    if (!EnsureWxInitialized()) {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        if ((style & 0xF) == MB_YESNO || (style & 0xF) == MB_YESNOCANCEL)
-            return (style & MB_DEFBUTTON2) ? IDNO : IDYES;
-        return IDOK;
-    }
-    long wxStyle = 0;
-    switch (style & 0xF) {
-        case MB_OKCANCEL:
-            wxStyle = wxOK | wxCANCEL;
-            break;
-        case MB_YESNO:
-            wxStyle = wxYES_NO;
-            break;
-        case MB_YESNOCANCEL:
-            wxStyle = wxYES_NO | wxCANCEL;
-            break;
-        default:
-            wxStyle = wxOK;
-            break;
-    }
-    switch (style & 0xF0) {
-        case MB_ICONERROR:
-            wxStyle |= wxICON_ERROR;
-            break;
-        case MB_ICONQUESTION:
-            wxStyle |= wxICON_QUESTION;
-            break;
-        case MB_ICONWARNING:
-            wxStyle |= wxICON_WARNING;
-            break;
-        case MB_ICONINFORMATION:
-            wxStyle |= wxICON_INFORMATION;
-            break;
-        default:
-            break;
-    }
-    if (style & MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
-    int answer = wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxStyle,
-                              wxGetActiveWindow());
-    switch (answer) {
-        case wxYES:
-            return IDYES;
-        case wxNO:
-            return IDNO;
-        case wxCANCEL:
-            return IDCANCEL;
-        default:
-            return IDOK;
-    }
-}
 
 std::mutex g_mutex;
 MessageBoxBackend g_backend;
@@ -78,7 +22,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, long sty
         backend = g_backend;
     }
     const std::string& title = caption.empty() ? std::string(kProductName) : caption;
-    return backend ? backend(text, title, style) : ShowWithWx(text, title, style);
+    return backend ? backend(text, title, style) : ShowMessageBoxOnScreen(text, title, style);
 }
 
 MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend) {
@@ -86,6 +30,13 @@ MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend) {
     MessageBoxBackend previous = std::move(g_backend);
     g_backend = std::move(backend);
     return previous;
+}
+
+int WriteMessageBoxLine(const std::string& text, const std::string& caption, long style) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if ((style & 0xF) == MB_YESNO || (style & 0xF) == MB_YESNOCANCEL)
+        return (style & MB_DEFBUTTON2) ? IDNO : IDYES;
+    return IDOK;
 }
 
 }  // namespace platform
