@@ -38,6 +38,13 @@ if(TARGET host_tests)
                                     ${CMAKE_SOURCE_DIR}/host/cmd_user.cpp
                                     ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp)
 endif()
+# The main window's folder tree, record list and folder changes.
+if(TARGET host_tests)
+  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/folder_store.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/folder_tree.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/record_list.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/main_wnd_folders.cpp)
+endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 
 # Suites that run our binaries need them built first.

@@ -1,5 +1,7 @@
 #include "host/main_wnd.h"
 
+#include "host/folder_tree.h"
+
 #include "core/options/settings_file.h"
 #include "core/records/template_dlg.h"
 #include "core/session/open_database.h"
@@ -14,7 +16,6 @@
 #include <wx/button.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
-#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -22,9 +23,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/treectrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -50,21 +51,6 @@ void Wipe(std::string& text) {
     std::fill(text.begin(), text.end(), '\0');
     text.clear();
 }
-
-class FolderData : public wxTreeItemData {
-public:
-    explicit FolderData(int id) : id_(id) {}
-    int Id() const { return id_; }
-
-private:
-    int id_;
-};
-
-struct Folder {
-    int id;
-    int parent;
-    std::string name;
-};
 
 // What the copy commands take from a record: its fixed field when that holds a value, else
 // its first web field of the type (a web form's own inputs), else its second fixed field.
@@ -103,6 +89,19 @@ std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
     } catch (const vc::CppSQLite3Exception&) {
         return "";
     }
+}
+
+// A stored time ("%m/%d/%Y %H:%M:%S") as "YYYYMMDDhhmmss", which sorts as the times do; ""
+// for a text of another form.
+std::string SortableTime(const std::string& stored) {
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(stored.c_str(), "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute,
+                    &second) != 6)
+        return "";
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", year, month, day, hour, minute,
+                  second);
+    return text;
 }
 
 }  // namespace
@@ -145,18 +144,14 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     listPanel_ = new wxPanel(root);
     auto* splitter = new wxSplitterWindow(listPanel_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxSP_LIVE_UPDATE | wxSP_3D);
-    folders_ = new wxTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxTR_HIDE_ROOT, wxDefaultValidator,
-                              "folders");
+    folders_ = new CFolderTree(splitter, [this](const std::vector<int>& records, int folder) {
+        MoveRecordsTo(records, folder);
+    });
     auto* right = new wxPanel(splitter);
     search_ = new wxTextCtrl(right, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "search");
     search_->SetHint("Search");
-    records_ = new wxListCtrl(right, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "records");
-    records_->AppendColumn("Name", wxLIST_FORMAT_LEFT, 260);
-    records_->AppendColumn("Template", wxLIST_FORMAT_LEFT, 140);
-    records_->AppendColumn("Modified", wxLIST_FORMAT_LEFT, 160);
+    records_ = new CRecordList(right);
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
     rightSizer->Add(search_, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
     rightSizer->Add(records_, wxSizerFlags(1).Expand());
@@ -183,6 +178,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     root->SetSizer(rootSizer);
 
     folders_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
+        if (loadingFolders_) return;
         if (!search_->IsEmpty()) search_->ChangeValue("");
         FillList();
     });
@@ -202,6 +198,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
         }
     });
     records_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenRecord(); });
+    BindFolderEvents();
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
     // "VaultCore lock" ends the session for every program that uses it: this window too.
     sessionWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -234,6 +231,7 @@ void CMainWnd::BuildMenus() {
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(record, "&Record");
+    BuildFolderMenu(bar, record);
     SetMenuBar(bar);
 
     Bind(
@@ -285,6 +283,7 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
     SetStatusText(held_ ? "Logged on; the browser toolbar uses this logon."
                         : "Logged on; another program holds the session for the toolbar.");
 
+    records_->LoadLayout();
     LoadRows();
     LoadFolders();
     ShowLocked(false);
@@ -292,15 +291,10 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
 }
 
 void CMainWnd::LoadFolders() {
-    folders_->DeleteAllItems();
-    std::vector<Folder> all;
+    const int selected = folders_->SelectedFolder();
+    std::vector<FolderRow> folders;
     try {
-        vc::CppSQLite3DB db;
-        db.Open(path_);
-        for (auto q = db.Query("SELECT folder_id, name, parent_id FROM folder WHERE visible = 1 "
-                               "ORDER BY sorte, folder_id");
-             !q.AtEnd(); q.Next())
-            all.push_back({q.GetInt(0), q.GetInt(2, 0), vc::DecryptPlain(q.GetText(1, ""))});
+        folders = ReadFolders(path_, vc::Session().userId);
     } catch (const vc::CppSQLite3Exception& e) {
         vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::LoadFolders");
         return;
@@ -308,34 +302,20 @@ void CMainWnd::LoadFolders() {
     // Each folder with the number of records it holds itself.
     std::map<int, int> counts;
     for (const Row& row : rows_) ++counts[row.folderId];
-    for (Folder& f : all)
-        if (counts[f.id] > 0) f.name += " (" + std::to_string(counts[f.id]) + ")";
-    std::map<int, wxTreeItemId> items;
-    const wxTreeItemId top = folders_->AddRoot("");
-    // Parents before children, whatever order the rows come in; a folder whose parent is
-    // missing (or a circle) hangs below the top so that its records stay reachable.
-    for (bool added = true; added;) {
-        added = false;
-        for (const Folder& f : all) {
-            if (items.count(f.id)) continue;
-            const auto parent = items.find(f.parent);
-            if (f.parent != 0 && parent == items.end()) continue;
-            items[f.id] = folders_->AppendItem(f.parent == 0 ? top : parent->second, Wx(f.name), -1,
-                                               -1, new FolderData(f.id));
-            added = true;
-        }
-    }
-    for (const Folder& f : all)
-        if (!items.count(f.id))
-            items[f.id] = folders_->AppendItem(top, Wx(f.name), -1, -1, new FolderData(f.id));
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = folders_->GetFirstChild(top, cookie); child.IsOk();
-         child = folders_->GetNextChild(top, cookie))
-        folders_->Expand(child);
-    if (!items.empty()) folders_->SelectItem(items.begin()->second);
+    loadingFolders_ = true;
+    folders_->ShowFolders(std::move(folders), counts, selected);
+    loadingFolders_ = false;
 }
 
 void CMainWnd::LoadRows() {
+    const Row* selected = SelectedRow();
+    keepSelected_ = selected ? selected->objectId : 0;
+    records_->Clear();
+    for (Row& row : rows_) {
+        Wipe(row.name);
+        Wipe(row.sortName);
+        Wipe(row.searched);
+    }
     rows_.clear();
     std::map<int, Row> byId;
     std::map<int, std::string> templateNames;
@@ -344,8 +324,15 @@ void CMainWnd::LoadRows() {
     try {
         vc::CppSQLite3DB db;
         db.Open(path_);
-        for (auto q = db.Query("SELECT object_id, folder_id FROM object"); !q.AtEnd(); q.Next())
-            byId[q.GetInt(0)] = {q.GetInt(0), q.GetInt(1, 0), 0, "", "", ""};
+        for (auto q = db.Query("SELECT object_id, folder_id, icon, color, custom_1 FROM object");
+             !q.AtEnd(); q.Next()) {
+            Row& row = byId[q.GetInt(0)];
+            row.objectId = q.GetInt(0);
+            row.folderId = q.GetInt(1, 0);
+            row.icon = q.GetInt(2, -1);
+            row.color = q.GetInt(3, 16777215);
+            row.fontColor = q.GetInt(4, 0);
+        }
         for (auto q = db.Query(
                  "SELECT object_data.object_id, object_data.field_id, object_data.value, "
                  "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
@@ -376,11 +363,16 @@ void CMainWnd::LoadRows() {
                     break;
                 case kCreatedField:
                     // A record never changed since it was made shows when it was made.
-                    if (row->second.modified.empty())
+                    if (row->second.modified.empty()) {
                         row->second.modified = vc::FormatStoredTime(value, true);
+                        row->second.modifiedSorted = SortableTime(value);
+                    }
                     break;
                 default:
-                    if (!value.empty()) row->second.modified = vc::FormatStoredTime(value, true);
+                    if (!value.empty()) {
+                        row->second.modified = vc::FormatStoredTime(value, true);
+                        row->second.modifiedSorted = SortableTime(value);
+                    }
                     break;
             }
         }
@@ -391,46 +383,35 @@ void CMainWnd::LoadRows() {
     }
     for (auto& [id, row] : byId) {
         row.templateName = templateNames[row.templateId];
+        row.sortName = Wx(row.name).Lower().utf8_string();
         rows_.push_back(std::move(row));
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
-        return Wx(a.name).CmpNoCase(Wx(b.name)) < 0;
-    });
 }
 
 void CMainWnd::FillList() {
-    records_->Freeze();
-    records_->DeleteAllItems();
-    if (!locked_) {
-        const wxString typed = search_->GetValue().Lower();
-        int folder = -1;
-        const wxTreeItemId item = folders_->GetSelection();
-        if (item.IsOk())
-            if (auto* data = dynamic_cast<FolderData*>(folders_->GetItemData(item)))
-                folder = data->Id();
-        long index = 0;
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            const Row& row = rows_[i];
-            const bool listed = typed.empty() ? row.folderId == folder
-                                              : Wx(row.name).Lower().Contains(typed) ||
-                                                    Wx(row.searched).Contains(typed);
-            if (!listed) continue;
-            records_->InsertItem(index, Wx(row.name));
-            records_->SetItem(index, 1, Wx(row.templateName));
-            records_->SetItem(index, 2, Wx(row.modified));
-            records_->SetItemData(index, static_cast<long>(i));
-            ++index;
-        }
+    if (locked_) {
+        records_->Clear();
+        return;
     }
-    records_->Thaw();
+    const wxString typed = search_->GetValue().Lower();
+    const int folder = folders_->SelectedFolder();
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
+        const bool listed =
+            typed.empty() ? row.folderId == folder
+                          : Wx(row.sortName).Contains(typed) || Wx(row.searched).Contains(typed);
+        if (listed) shown.push_back(i);
+    }
+    records_->ShowRows(&rows_, std::move(shown));
+    if (keepSelected_ != 0) records_->SelectRecord(keepSelected_);
+    keepSelected_ = 0;
 }
 
 const CMainWnd::Row* CMainWnd::SelectedRow() const {
     if (locked_) return nullptr;
-    const long item = records_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (item < 0) return nullptr;
-    const size_t i = static_cast<size_t>(records_->GetItemData(item));
-    return i < rows_.size() ? &rows_[i] : nullptr;
+    const auto selected = records_->SelectedRows();
+    return selected.empty() ? nullptr : selected.front();
 }
 
 void CMainWnd::OpenRecord() {
@@ -445,12 +426,8 @@ void CMainWnd::OpenRecord() {
                      row->folderId, &objectId, session.rights.data(), 0, row->templateId, &changed,
                      session.logSettings.data());
     if (changed != 0) {
-        const long selected = records_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         LoadRows();
         FillList();
-        if (selected >= 0 && selected < records_->GetItemCount())
-            records_->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }
 }
 
@@ -476,8 +453,10 @@ void CMainWnd::CopyField(int which) {
 }
 
 void CMainWnd::WipeSession() {
+    if (records_) records_->Clear();
     for (Row& row : rows_) {
         Wipe(row.name);
+        Wipe(row.sortName);
         Wipe(row.searched);
     }
     rows_.clear();
@@ -491,7 +470,7 @@ void CMainWnd::Lock() {
     WipeSession();
     search_->ChangeValue("");
     FillList();
-    folders_->DeleteAllItems();
+    folders_->Clear();
     ShowLocked(true);
     SetStatusText("Locked.");
 }

@@ -1,13 +1,16 @@
 #pragma once
 // CMainWnd: the host program's main window. A folder tree from the `folder` table beside the
-// record list of the selected folder (name, template, modified); a search box lists, as the
-// user types, every record whose name, user name or address holds the typed text, across
-// folders and without regard to case. These are deciphered once per logon and kept in memory
-// only, until the window is locked. While a user is logged on the window holds the host program's
-// session objects, so that the browser toolbar uses this logon; locking (menu, Ctrl+L) wipes the
-// key, the names and the objects, hides the list and shows a logon button in its place. "VaultCore
-// lock", which ends the held session, locks the window as well.
+// record list of the selected folder (name, template, modified; with each record's icon and
+// colours); a search box lists, as the user types, every record whose name, user name or address
+// holds the typed text, across folders and without regard to case. These are deciphered once per
+// logon and kept in memory only, until the window is locked. While a user is logged on the window
+// holds the host program's session objects, so that the browser toolbar uses this logon; locking
+// (menu, Ctrl+L) wipes the key, the names and the objects, hides the list and shows a logon button
+// in its place. "VaultCore lock", which ends the held session, locks the window as well. With the
+// edit right the user makes, renames, moves and deletes folders and moves records between them
+// (menu, or dragging records onto a folder).
 #include "core/storage/session.h"
+#include "host/record_list.h"
 #include "platform/host_session_objects.h"
 
 #include <wx/frame.h>
@@ -18,13 +21,15 @@
 #include <string>
 #include <vector>
 
-class wxListCtrl;
 class wxTextCtrl;
-class wxTreeCtrl;
 class wxPanel;
 class wxStaticText;
+class wxMenu;
+class wxMenuBar;
 
 namespace host {
+
+class CFolderTree;
 
 class CMainWnd : public wxFrame {
 public:
@@ -36,18 +41,15 @@ public:
         ID_COPY_ADDRESS,
         ID_LOCK,
         ID_LOGON,
+        ID_NEW_FOLDER,
+        ID_RENAME_FOLDER,
+        ID_DELETE_FOLDER,
+        ID_MOVE_FOLDER,
+        ID_MOVE_RECORDS,
     };
 
     // One record as the list shows it, with what the search looks at; never a password.
-    struct Row {
-        int objectId = 0;
-        int folderId = 0;
-        int templateId = 0;
-        std::string name;
-        std::string templateName;
-        std::string modified;  // local date and time
-        std::string searched;  // user name and addresses, in lower case, one a line
-    };
+    using Row = RecordRow;
 
     // Opens on `path`, logged on as `userId` with `key` and `rights`.
     CMainWnd(const std::string& path, const std::string& key, int32_t userId,
@@ -65,6 +67,9 @@ public:
     // Logs on again through the logon dialog; false after Cancel.
     bool Unlock();
 
+    // Moves records into `folder` (what dropping them on the folder does); needs the edit right.
+    void MoveRecordsTo(const std::vector<int>& records, int folder);
+
 private:
     void BuildMenus();
     void LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights);
@@ -79,6 +84,23 @@ private:
     // Forgets the key, the cached names and the session objects.
     void WipeSession();
 
+    // Folders and moving records (main_wnd_folders.cpp).
+    void BuildFolderMenu(wxMenuBar* bar, wxMenu* recordMenu);
+    bool MayEdit() const;
+    // Shows the privileges message when the user may not edit.
+    bool CheckMayEdit() const;
+    // Reloads rows and folders after a change, selecting `folder`.
+    void Reload(int folder);
+    void NewFolder();
+    void RenameFolder();
+    void DeleteFolder();
+    void MoveFolder();
+    void MoveSelectedRecords();
+    // Lets the user pick a folder other than `except` and those below it (0: none excepted);
+    // 0 after Cancel.
+    int ChooseFolder(const wxString& title, int except);
+    void BindFolderEvents();
+
     std::string path_;
     bool locked_ = true;
     std::vector<Row> rows_;
@@ -86,10 +108,12 @@ private:
     wxTimer sessionWatch_;
     class ActivityFilter;
     std::unique_ptr<ActivityFilter> activity_;
+    bool loadingFolders_ = false;  // the tree's selection changes while it is rebuilt
+    int keepSelected_ = 0;         // the record to select again once the rows are reloaded
 
-    wxTreeCtrl* folders_ = nullptr;
+    CFolderTree* folders_ = nullptr;
     wxTextCtrl* search_ = nullptr;
-    wxListCtrl* records_ = nullptr;
+    CRecordList* records_ = nullptr;
     wxPanel* lockPanel_ = nullptr;
     wxPanel* listPanel_ = nullptr;
 };

@@ -1,0 +1,182 @@
+#include "host/folder_store.h"
+
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/event_log.h"
+#include "core/storage/records.h"
+#include "core/storage/session.h"
+
+#include <map>
+
+namespace host {
+namespace {
+
+constexpr int kModifiedField = 5;
+constexpr int kModifierField = 6;
+
+struct Place {
+    int parent = 0;
+    bool noMove = true;
+    bool found = false;
+};
+
+Place PlaceOf(vc::CppSQLite3DB& db, int folder) {
+    Place place;
+    auto q = db.Query("SELECT parent_id, no_move FROM folder WHERE folder_id = ?", {folder});
+    if (q.AtEnd()) return place;
+    place.parent = q.GetInt(0, 0);
+    place.noMove = q.GetInt(1, 0) != 0;
+    place.found = true;
+    return place;
+}
+
+int NextSorte(vc::CppSQLite3DB& db, int parent) {
+    return db.QueryInt("SELECT IFNULL(MAX(sorte), 0) + 1 FROM folder WHERE parent_id = ?",
+                       {parent});
+}
+
+// Whether `folder` is `ancestor` or below it, following parent_id in the table itself.
+bool WithinInTable(vc::CppSQLite3DB& db, int folder, int ancestor) {
+    // A chain longer than the table is a circle already there: stop.
+    const int limit = db.QueryInt("SELECT count(*) FROM folder") + 1;
+    for (int step = 0; folder != 0 && step <= limit; ++step) {
+        if (folder == ancestor) return true;
+        folder = PlaceOf(db, folder).parent;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<FolderRow> ReadFolders(const std::string& path, int userId) {
+    std::vector<FolderRow> folders;
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    for (auto q =
+             db.Query("SELECT folder.folder_id, folder.name, folder.parent_id, folder.no_move, "
+                      "folder_param.icon_close, folder_param.icon_open, folder_param.font_color, "
+                      "folder_param.font_bold FROM folder LEFT JOIN folder_param ON "
+                      "folder_param.folder_id = folder.folder_id AND folder_param.user_id = ? "
+                      "WHERE folder.visible = 1 ORDER BY folder.sorte, folder.folder_id",
+                      {userId});
+         !q.AtEnd(); q.Next()) {
+        FolderRow row;
+        row.id = q.GetInt(0);
+        row.name = vc::DecryptPlain(q.GetText(1, ""));
+        row.parent = q.GetInt(2, 0);
+        row.noMove = q.GetInt(3, 0) != 0;
+        row.iconClosed = q.GetInt(4, kDefaultFolderIcon);
+        row.iconOpen = q.GetInt(5, kDefaultFolderIcon);
+        row.fontColor = q.GetInt(6, 0);
+        row.bold = q.GetInt(7, 0) != 0;
+        folders.push_back(std::move(row));
+    }
+    return folders;
+}
+
+bool IsWithin(const std::vector<FolderRow>& folders, int folder, int ancestor) {
+    std::map<int, int> parents;
+    for (const FolderRow& f : folders) parents[f.id] = f.parent;
+    for (size_t step = 0; folder != 0 && step <= folders.size(); ++step) {
+        if (folder == ancestor) return true;
+        const auto up = parents.find(folder);
+        folder = up == parents.end() ? 0 : up->second;
+    }
+    return false;
+}
+
+int CreateFolder(const std::string& path, int parent, const std::string& name, int userId) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    return vc::InTransaction(db, [&] {
+        db.Execute(
+            "INSERT INTO folder (name, parent_id, type, no_move, sorte, visible) "
+            "VALUES (?, ?, NULL, 0, ?, 1)",
+            {vc::EncryptPlain(name), parent, NextSorte(db, parent)});
+        const int id = static_cast<int>(db.LastInsertId());
+        db.Execute(
+            "INSERT OR REPLACE INTO folder_param (folder_id, user_id, icon_open, icon_close, "
+            "custom_1) VALUES (?, ?, ?, ?, '1')",
+            {id, userId, kDefaultFolderIcon, kDefaultFolderIcon});
+        return id;
+    });
+}
+
+void RenameFolder(const std::string& path, int folder, const std::string& name) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    db.Execute("UPDATE folder SET name = ? WHERE folder_id = ?", {vc::EncryptPlain(name), folder});
+}
+
+bool MoveFolder(const std::string& path, int folder, int parent) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    return vc::InTransaction(db, [&] {
+        const Place place = PlaceOf(db, folder);
+        if (!place.found || place.noMove || !PlaceOf(db, parent).found ||
+            WithinInTable(db, parent, folder))
+            return false;
+        if (place.parent == parent) return true;
+        db.Execute("UPDATE folder SET parent_id = ?, sorte = ? WHERE folder_id = ?",
+                   {parent, NextSorte(db, parent), folder});
+        return true;
+    });
+}
+
+bool DeleteFolder(const std::string& path, int folder) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    return vc::InTransaction(db, [&] {
+        const Place place = PlaceOf(db, folder);
+        if (!place.found || place.noMove || place.parent == 0) return false;
+        // The table's trigger deletes the records of a deleted folder: move them out first.
+        db.Execute("UPDATE object SET folder_id = ? WHERE folder_id = ?", {place.parent, folder});
+        int sorte = NextSorte(db, place.parent);
+        std::vector<int> children;
+        for (auto q = db.Query("SELECT folder_id FROM folder WHERE parent_id = ? ORDER BY sorte",
+                               {folder});
+             !q.AtEnd(); q.Next())
+            children.push_back(q.GetInt(0));
+        for (int child : children)
+            db.Execute("UPDATE folder SET parent_id = ?, sorte = ? WHERE folder_id = ?",
+                       {place.parent, sorte++, child});
+        db.Execute("DELETE FROM folder WHERE folder_id = ?", {folder});
+        return true;
+    });
+}
+
+int MoveRecords(const std::vector<int>& records, int folder) {
+    const vc::SessionValues& session = vc::Session();
+    vc::CEncryption master;
+    master.SetKey(session.masterKey);
+    std::vector<int> moved;
+    {
+        vc::CppSQLite3DB db;
+        db.Open(session.databasePath);
+        vc::InTransaction(db, [&] {
+            if (db.QueryInt("SELECT count(*) FROM folder WHERE folder_id = ?", {folder}) == 0)
+                return;
+            const std::string modifier = master.EncryptString(std::to_string(session.userId));
+            const std::string now = master.EncryptString(vc::CurrentStoredTime());
+            for (int record : records) {
+                if (db.Execute("UPDATE object SET folder_id = ? WHERE object_id = ? AND "
+                               "folder_id <> ?",
+                               {folder, record, folder}) == 0)
+                    continue;
+                db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?",
+                           {modifier, kModifierField, record});
+                db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?",
+                           {now, kModifiedField, record});
+                moved.push_back(record);
+            }
+        });
+    }
+    for (int record : moved)
+        vc::WriteLogFileEvent(
+            session.databasePath, vc::kEventEditObject, session.userId,
+            vc::GetObjectFieldValue(record, 1, session.databasePath, session.masterKey), record, "",
+            "", 0);
+    return static_cast<int>(moved.size());
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+// The folder table and the records' place in it, as the main window changes them. Folder names
+// are enciphered with the built-in key; each change runs in one transaction on its own
+// connection and throws vc::CppSQLite3Exception on a database error (nothing is then changed).
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The icon of a folder that has no settings of its own.
+inline constexpr int kDefaultFolderIcon = 190;
+
+struct FolderRow {
+    int id = 0;
+    int parent = 0;  // 0: a top folder (the database root has none)
+    std::string name;
+    bool noMove = false;  // the root and the system folders stay where they are
+    int iconClosed = kDefaultFolderIcon;
+    int iconOpen = kDefaultFolderIcon;
+    long fontColor = 0;  // 0x00BBGGRR
+    bool bold = false;
+};
+
+// Visible folders in their sibling order, with `userId`'s icons and font.
+std::vector<FolderRow> ReadFolders(const std::string& path, int userId);
+
+// Whether `folder` is `ancestor` or lies below it.
+bool IsWithin(const std::vector<FolderRow>& folders, int folder, int ancestor);
+
+// Adds a folder below `parent`, last among its siblings; returns its id.
+int CreateFolder(const std::string& path, int parent, const std::string& name, int userId);
+void RenameFolder(const std::string& path, int folder, const std::string& name);
+// Hangs `folder` below `parent`, last among its siblings. False (and nothing changed) when
+// that would put it below itself or when the folder may not move.
+bool MoveFolder(const std::string& path, int folder, int parent);
+// Deletes `folder` after moving its records and sub-folders to its parent. False (and nothing
+// changed) when the folder may not move or has no parent.
+bool DeleteFolder(const std::string& path, int folder);
+
+// Moves records into `folder` and stamps each as changed by the current user; then writes an
+// "Edit object" event for each (the session's log switches decide). Records already there are
+// left alone. Returns how many moved.
+int MoveRecords(const std::vector<int>& records, int folder);
+
+}  // namespace host
