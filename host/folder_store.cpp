@@ -52,13 +52,17 @@ std::vector<FolderRow> ReadFolders(const std::string& path, int userId) {
     std::vector<FolderRow> folders;
     vc::CppSQLite3DB db;
     db.Open(path);
-    for (auto q =
-             db.Query("SELECT folder.folder_id, folder.name, folder.parent_id, folder.no_move, "
-                      "folder_param.icon_close, folder_param.icon_open, folder_param.font_color, "
-                      "folder_param.font_bold FROM folder LEFT JOIN folder_param ON "
-                      "folder_param.folder_id = folder.folder_id AND folder_param.user_id = ? "
-                      "WHERE folder.visible = 1 ORDER BY folder.sorte, folder.folder_id",
-                      {userId});
+    // A folder the user has no settings for looks as it does for the first user who has.
+    for (auto q = db.Query(
+             "SELECT folder.folder_id, folder.name, folder.parent_id, folder.no_move, "
+             "IFNULL(own.icon_close, first.icon_close), IFNULL(own.icon_open, first.icon_open), "
+             "IFNULL(own.font_color, first.font_color), IFNULL(own.font_bold, first.font_bold) "
+             "FROM folder LEFT JOIN folder_param AS own ON own.folder_id = folder.folder_id "
+             "AND own.user_id = ? LEFT JOIN folder_param AS first ON first.folder_id = "
+             "folder.folder_id AND first.user_id = (SELECT MIN(user_id) FROM folder_param "
+             "WHERE folder_id = folder.folder_id) "
+             "WHERE folder.visible = 1 ORDER BY folder.sorte, folder.folder_id",
+             {userId});
          !q.AtEnd(); q.Next()) {
         FolderRow row;
         row.id = q.GetInt(0);

@@ -21,7 +21,8 @@ struct FolderRow {
     bool bold = false;
 };
 
-// Visible folders in their sibling order, with `userId`'s icons and font.
+// Visible folders in their sibling order, with `userId`'s icons and font; a folder the user
+// has no settings for takes those of the first user who has (the database's own).
 std::vector<FolderRow> ReadFolders(const std::string& path, int userId);
 
 // Whether `folder` is `ancestor` or lies below it.

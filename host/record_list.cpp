@@ -84,6 +84,7 @@ void CRecordList::LoadLayout() {
     if (sortColumn_ < 0 || sortColumn_ >= kColumnCount) sortColumn_ = kName;
     ascending_ =
         vc::GetUserParamInt(kSortAscendingParam, session.userId, 1, session.databasePath) != 0;
+    ShowSortIndicator(sortColumn_, ascending_);
 }
 
 void CRecordList::ShowRows(const std::vector<RecordRow>* rows, std::vector<size_t> shown) {
@@ -141,6 +142,7 @@ void CRecordList::SortByColumn(int column) {
     if (column < 0 || column >= kColumnCount) return;
     ascending_ = column == sortColumn_ ? !ascending_ : true;
     sortColumn_ = column;
+    ShowSortIndicator(sortColumn_, ascending_);
     if (rows_ != nullptr) ShowRows(rows_, shown_);
     const vc::SessionValues& session = vc::Session();
     if (session.masterKey.empty()) return;

@@ -47,8 +47,6 @@ public:
 
     // Sorts by `column` as a click on its header does, and keeps the order for the user.
     void SortByColumn(int column);
-    int SortColumn() const { return sortColumn_; }
-    bool SortAscending() const { return ascending_; }
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

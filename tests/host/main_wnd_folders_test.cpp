@@ -379,8 +379,8 @@ TEST_F(MainWndFoldersTest, SortOrderAndColumnWidthsAreKeptForTheNextRun) {
     Close();
     Open(rights_);
     Select(kFinance);
-    EXPECT_EQ(list_->SortColumn(), CRecordList::kName);
-    EXPECT_FALSE(list_->SortAscending());
+    EXPECT_EQ(list_->GetSortIndicator(), CRecordList::kName) << "the header's arrow";
+    EXPECT_FALSE(list_->IsAscendingSortIndicator());
     EXPECT_EQ(ListedNames(), reversed);
     EXPECT_EQ(list_->GetColumnWidth(CRecordList::kTemplate), 222);
 
@@ -395,16 +395,41 @@ TEST_F(MainWndFoldersTest, SortOrderAndColumnWidthsAreKeptForTheNextRun) {
               (std::vector<std::string>{"Allowance", "Credit Union", "Bank of Springfield"}));
 }
 
-TEST_F(MainWndFoldersTest, ARecordShowsItsIconAndColours) {
+TEST_F(MainWndFoldersTest, RecordsAndFoldersShowTheirIconsAndColours) {
     {
         vc::CppSQLite3DB db;
         db.Open(path_);
         // Row colour light blue (0x00BBGGRR), font red, icon 70 (a star).
         db.Execute("UPDATE object SET icon = 70, color = ?, custom_1 = '255' WHERE object_id = ?",
                    {0xF0D0A0, union_});
+        // The user's own icon for "Web Sites"; other folders look as they do for the first user.
+        db.Execute(
+            "INSERT INTO folder_param (folder_id, user_id, icon_open, icon_close) "
+            "VALUES (?, 2, 191, 199)",
+            {kWebSites});
     }
     Close();
     Open(rights_);
+    struct Look {
+        int folder, icon, expandedIcon;
+        wxColour text;
+    };
+    const Look looks[] = {
+        {2, 61, 61, wxNullColour},            // the Trash
+        {11, 70, 70, wxColour(255, 0, 0)},    // red text
+        {kWebSites, 199, 191, wxNullColour},  // the user's own
+        {kFinance, 199, 199, wxNullColour},   // the first user's
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.folder);
+        const wxTreeItemId item = tree_->ItemOf(look.folder);
+        ASSERT_TRUE(item.IsOk());
+        EXPECT_EQ(tree_->GetItemImage(item, wxTreeItemIcon_Normal), look.icon);
+        EXPECT_EQ(tree_->GetItemImage(item, wxTreeItemIcon_Expanded), look.expandedIcon);
+        if (look.text.IsOk()) {
+            EXPECT_EQ(tree_->GetItemTextColour(item), look.text);
+        }
+    }
     Select(kFinance);
     ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Bank of Springfield", "Credit Union"}));
     EXPECT_EQ(list_->GetItemBackgroundColour(1), wxColour(0xA0, 0xD0, 0xF0));
