@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <locale>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -141,12 +143,30 @@ bool ParseStoredTime(const std::string& text, std::tm& tm) {
     return true;
 }
 
+// The user's locale as the environment names it. Building it reads the locale's files, which
+// lists of thousands of times cannot afford: the one built last is kept while the environment
+// names the same locale.
 std::locale UserLocale() {
-    try {
-        return std::locale("");
-    } catch (const std::runtime_error&) {
-        return std::locale::classic();
+    std::string names;
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LC_CTYPE", "LC_MESSAGES", "LC_MONETARY",
+                                 "LC_NUMERIC", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        names += value ? value : "";
+        names += '\n';
     }
+    static std::mutex lock;
+    static std::string builtFor;
+    static std::locale built = std::locale::classic();
+    std::lock_guard<std::mutex> guard(lock);
+    if (names != builtFor) {
+        try {
+            built = std::locale("");
+        } catch (const std::runtime_error&) {
+            built = std::locale::classic();
+        }
+        builtFor = names;
+    }
+    return built;
 }
 
 }  // namespace
