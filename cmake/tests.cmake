@@ -36,7 +36,9 @@ if(TARGET host_tests)
   target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/terminal_text.cpp
                                     ${CMAKE_SOURCE_DIR}/host/messages.cpp
                                     ${CMAKE_SOURCE_DIR}/host/cmd_user.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp)
+                                    ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/main_wnd_records.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/record_dlg.cpp)
 endif()
 # The main window's folder tree, record list and folder changes.
 if(TARGET host_tests)

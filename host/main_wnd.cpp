@@ -249,16 +249,12 @@ void CMainWnd::BuildMenus() {
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, ID_LOCK);
     Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& e) {
-            const Row* row = SelectedRow();
-            e.Enable(row != nullptr && (row->templateId == vc::kContactTemplate ||
-                                        row->templateId == vc::kWebFormTemplate));
-        },
-        ID_OPEN_RECORD);
-    Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr); },
         ID_COPY_USER, ID_COPY_ADDRESS);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr); },
+        ID_OPEN_RECORD);
+    AddRecordCommands(record);
 }
 
 void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights) {
@@ -416,19 +412,7 @@ const CMainWnd::Row* CMainWnd::SelectedRow() const {
 
 void CMainWnd::OpenRecord() {
     const Row* row = SelectedRow();
-    if (row == nullptr) return;
-    if (row->templateId != vc::kContactTemplate && row->templateId != vc::kWebFormTemplate) return;
-    const vc::SessionValues session = vc::Session();
-    int32_t result = 2;
-    int32_t objectId = row->objectId;
-    int32_t changed = 0;
-    RunObjectWebForm(&result, path_, session.settingsPath, session.masterKey, session.userId,
-                     row->folderId, &objectId, session.rights.data(), 0, row->templateId, &changed,
-                     session.logSettings.data());
-    if (changed != 0) {
-        LoadRows();
-        FillList();
-    }
+    if (row != nullptr) EditRecord(row->objectId, row->templateId, row->folderId, false);
 }
 
 void CMainWnd::CopyField(int which) {

@@ -46,6 +46,8 @@ public:
         ID_DELETE_FOLDER,
         ID_MOVE_FOLDER,
         ID_MOVE_RECORDS,
+        ID_NEW_RECORD,
+        ID_DELETE_RECORD,
     };
 
     // One record as the list shows it, with what the search looks at; never a password.
@@ -100,6 +102,17 @@ private:
     // 0 after Cancel.
     int ChooseFolder(const wxString& title, int except);
     void BindFolderEvents();
+
+    // Records: New, Delete and the dialogs (main_wnd_records.cpp).
+    void AddRecordCommands(wxMenu* record);
+    // Asks for a template and makes a record of it in the selected folder.
+    void NewRecord();
+    // Opens the record in its dialog; reloads the list when something was written.
+    void EditRecord(int objectId, int templateId, int folderId, bool newObject);
+    // Asks, checks the right, deletes the selected record and logs it.
+    void DeleteRecord();
+    // Reads the records again (list, search and folder counts), selecting the record.
+    void ReloadShowing(int objectId);
 
     std::string path_;
     bool locked_ = true;

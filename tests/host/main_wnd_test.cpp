@@ -8,6 +8,7 @@
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "host/record_dlg.h"
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
@@ -264,7 +265,7 @@ TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
     EXPECT_EQ(vc::Session().masterKey, kKey);
 }
 
-TEST_F(MainWndTest, OpensAContactInTheRecordDialogButNotALogin) {
+TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
     const int contact = vc::CreateNewObject(vc::kContactTemplate, 13);
     ASSERT_GT(contact, 0);
     vc::SetObjectFieldValue("Ned Flanders", contact, 1);
@@ -285,12 +286,16 @@ TEST_F(MainWndTest, OpensAContactInTheRecordDialogButNotALogin) {
     testsupport::ActivateListItem(list_, 0);
     driver.Verify();
 
-    // A login has no record dialog of its own yet: nothing opens.
+    // A login opens in the host's own record dialog.
+    driver.OnDialog<host::CRecordDlg>([](host::CRecordDlg& dlg) {
+        EXPECT_EQ(testsupport::TextOf(dlg.ControlOf(1)), "Credit Union");
+        testsupport::Click(testsupport::FindById(&dlg, wxID_CANCEL));
+    });
     testsupport::SetText(FindByName(window_, "search"), "credit");
     ASSERT_EQ(list_->GetItemCount(), 1);
-    testsupport::ActivateListItem(list_, 0);
+    testsupport::SelectListItem(list_, 0);
     Command(CMainWnd::ID_OPEN_RECORD);
-    EXPECT_EQ(driver.Seen().size(), 1u) << "only the contact's dialog was shown";
+    driver.Verify();
 }
 
 TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {

@@ -1,0 +1,477 @@
+// Records made, edited and deleted from the main window as a user does it: New asks for the
+// template, a login opens in the record dialog built from its template's fields, OK writes
+// exactly what changed with its events, Cancel and a refused write leave everything as it was,
+// a user without the rights can only look, and Delete asks before it removes a record.
+#include "host/record_dlg.h"
+
+#include "core/records/template_dlg.h"
+#include "core/session/open_database.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/params.h"
+#include "core/storage/records.h"
+#include "core/storage/session.h"
+#include "host/main_wnd.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/environment.h"
+#include "tests/support/run_program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/datectrl.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using host::CMainWnd;
+using host::CRecordDlg;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testsupport::Click;
+using testsupport::DialogDriver;
+using testsupport::FindById;
+using testsupport::FindByName;
+using testsupport::SetText;
+using testsupport::TextOf;
+
+constexpr char kKey[] = "correct horse battery";
+constexpr int kUser = 2;
+constexpr int kFinance = 14;
+constexpr int kLoginTemplate = 2;
+using Event = std::pair<std::string, int>;  // event text, extra integer (the field changed)
+
+// A database with a user "tester" (id 2) who logs on with every event switched on, and the
+// main window open on it.
+class RecordCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VC_REQUIRE_WX();
+        path_ = testsupport::MakeTempDir("record_commands") + "/test.spm";
+        ASSERT_EQ(testsupport::RunHost({"new", path_}).status, 0);
+        ASSERT_EQ(testsupport::RunHost({"user", "add", path_, "tester", kKey}).status, 0);
+        std::string key = kKey;
+        int32_t userId = kUser;
+        int32_t loggedOn = 0;
+        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
+                         [](const std::string&, int32_t&) -> std::optional<std::string> {
+                             ADD_FAILURE() << "the logon dialog was asked for";
+                             return std::nullopt;
+                         });
+        ASSERT_EQ(loggedOn, 1);
+        for (const char* param : {"logpar1", "logpar2", "logpar3", "logpar4"})
+            ASSERT_EQ(vc::SetDBParam(param, "1", path_, key), 1);
+        vc::Session().databasePath = path_;
+        vc::Session().masterKey = key;
+        vc::Session().userId = userId;
+    }
+
+    void TearDown() override {
+        if (window_) {
+            window_->Hide();
+            window_->Destroy();
+        }
+        testsupport::Pump(200);
+    }
+
+    void OpenWindow() {
+        window_ = new CMainWnd(path_, kKey, kUser, rights_);
+        window_->Show();
+        testsupport::Pump(200);
+        list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
+        ASSERT_NE(list_, nullptr);
+    }
+
+    int AddLogin(const std::string& name, const std::string& user, const std::string& password) {
+        const int id = vc::CreateNewObject(kLoginTemplate, kFinance);
+        EXPECT_GT(id, 0);
+        vc::SetObjectFieldValue(name, id, 1);
+        vc::SetObjectFieldValue(user, id, 9);
+        vc::SetObjectFieldValue(password, id, 10);
+        return id;
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(window_);
+        window_->ProcessWindowEvent(event);
+        testsupport::Pump(50);
+    }
+
+    void Search(const std::string& text) {
+        SetText(FindByName(window_, "search"), text);
+        testsupport::Pump(50);
+    }
+
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> names;
+        for (long i = 0; i < list_->GetItemCount(); ++i)
+            names.push_back(list_->GetItemText(i).utf8_string());
+        return names;
+    }
+
+    void SelectFolder(const std::string& name) {
+        auto* tree = dynamic_cast<wxTreeCtrl*>(FindByName(window_, "folders"));
+        ASSERT_NE(tree, nullptr);
+        std::function<wxTreeItemId(wxTreeItemId)> find = [&](wxTreeItemId item) {
+            if (tree->GetItemText(item) == name) return item;
+            wxTreeItemIdValue cookie;
+            for (auto c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
+                if (auto hit = find(c); hit.IsOk()) return hit;
+            return wxTreeItemId();
+        };
+        const wxTreeItemId item = find(tree->GetRootItem());
+        ASSERT_TRUE(item.IsOk()) << "no folder " << name;
+        tree->SelectItem(item);
+        testsupport::Pump(50);
+    }
+
+    // Every stored value of the record by field id, as stored (enciphered).
+    std::map<int, std::string> Stored(int objectId) {
+        std::map<int, std::string> values;
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (auto q = db.Query("SELECT field_id, value FROM object_data WHERE object_id = ?",
+                               {objectId});
+             !q.AtEnd(); q.Next())
+            values[q.GetInt(0)] = q.GetText(1, "<null>");
+        return values;
+    }
+    static std::vector<int> Changed(const std::map<int, std::string>& before,
+                                    const std::map<int, std::string>& after) {
+        std::vector<int> changed;
+        for (const auto& [field, value] : after) {
+            const auto old = before.find(field);
+            if (old == before.end() || old->second != value) changed.push_back(field);
+        }
+        return changed;
+    }
+    std::string Value(int objectId, int fieldId) {
+        return vc::GetObjectFieldValue(objectId, fieldId, path_, kKey);
+    }
+    int Count(const std::string& sql, const vc::SqlParams& params = {}) {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        return db.QueryInt(sql, params);
+    }
+    // The record's events in order: kind text and extra integer.
+    std::vector<Event> Events(int objectId) {
+        std::vector<Event> events;
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (auto q = db.Query("SELECT Event, custom_3, User, Information FROM logfile WHERE "
+                               "Object = ? ORDER BY event_id",
+                               {objectId});
+             !q.AtEnd(); q.Next()) {
+            EXPECT_EQ(q.GetInt(2), kUser);
+            events.emplace_back(vc::DecryptPlain(q.GetText(0)), q.GetInt(1));
+        }
+        return events;
+    }
+    int NewestObject() { return Count("SELECT max(object_id) FROM object"); }
+
+    // With VC_SCREENSHOT_DIR set, saves what the window shows there.
+    static void Screenshot(wxWindow& window, const std::string& name) {
+        if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
+            testsupport::Pump(300);
+            EXPECT_TRUE(testsupport::SaveScreenshot(&window, std::string(out) + "/" + name));
+        }
+    }
+    static wxTextCtrl* Entry(CRecordDlg& dlg, int fieldId) {
+        return dynamic_cast<wxTextCtrl*>(dlg.ControlOf(fieldId));
+    }
+    // Chooses a template in the New Record question.
+    static void ChooseTemplate(DialogDriver& driver, const std::string& name) {
+        driver.OnDialog<wxSingleChoiceDialog>([name](wxSingleChoiceDialog& dlg) {
+            testsupport::Choose(FindByName(&dlg, "listBox"), name);
+            Click(FindById(&dlg, wxID_OK));
+        });
+    }
+
+    std::string path_;
+    vc::Rights rights_{};
+    CMainWnd* window_ = nullptr;
+    wxListCtrl* list_ = nullptr;
+};
+
+TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
+    OpenWindow();
+    SelectFolder("Finance");
+    const int before = Count("SELECT count(*) FROM object");
+    DialogDriver driver;
+    driver.OnDialog<wxSingleChoiceDialog>([](wxSingleChoiceDialog& dlg) {
+        // The templates under the names the database gives them.
+        auto* names = dynamic_cast<wxListBox*>(FindByName(&dlg, "listBox"));
+        ASSERT_NE(names, nullptr);
+        std::vector<std::string> shown;
+        for (unsigned i = 0; i < names->GetCount(); ++i)
+            shown.push_back(names->GetString(i).utf8_string());
+        EXPECT_THAT(shown, ElementsAre("General", "Login", "Credit Card", "Bank Account", "Contact",
+                                       "E-mail Account", "WebForm", "Cell Phone", "FTP Server"));
+        testsupport::Choose(names, "Login");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Login");
+        // Name first, the template's own fields, the comments last.
+        EXPECT_THAT(dlg.ShownFields(), ElementsAre(1, 8, 9, 10, 11, 12, 7));
+        EXPECT_NE(testsupport::FindByLabel(&dlg, "Password"), nullptr);
+        wxTextCtrl* password = Entry(dlg, 10);
+        ASSERT_NE(password, nullptr);
+        EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
+        EXPECT_TRUE(Entry(dlg, 7)->IsMultiLine());
+        EXPECT_NE(dynamic_cast<wxDatePickerCtrl*>(dlg.ControlOf(8)), nullptr);
+        SetText(Entry(dlg, 1), "Savings");
+        SetText(Entry(dlg, 9), "homer");
+        SetText(password, "d0nuts!");
+        // Shown in clear and masked again, the typed password stays.
+        testsupport::SetChecked(dlg.ShowBoxOf(10), true);
+        EXPECT_FALSE(Entry(dlg, 10)->HasFlag(wxTE_PASSWORD));
+        EXPECT_EQ(TextOf(Entry(dlg, 10)), "d0nuts!");
+        // Every field whole inside the window, the Show box right of its password.
+        const wxRect client(wxPoint(0, 0), dlg.GetClientSize());
+        for (int field : dlg.ShownFields()) {
+            SCOPED_TRACE(field);
+            EXPECT_TRUE(client.Contains(dlg.ControlOf(field)->GetRect()));
+            EXPECT_GE(dlg.ControlOf(field)->GetSize().x, 200);
+        }
+        EXPECT_TRUE(client.Contains(dlg.ShowBoxOf(10)->GetRect()));
+        EXPECT_GT(dlg.ShowBoxOf(10)->GetPosition().x, Entry(dlg, 10)->GetRect().GetRight());
+        Screenshot(dlg, "record_dlg.png");
+        testsupport::SetChecked(dlg.ShowBoxOf(10), false);
+        EXPECT_TRUE(Entry(dlg, 10)->HasFlag(wxTE_PASSWORD));
+        EXPECT_EQ(TextOf(Entry(dlg, 10)), "d0nuts!");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Command(CMainWnd::ID_NEW_RECORD);
+    driver.Verify();
+
+    const int id = NewestObject();
+    EXPECT_EQ(Count("SELECT count(*) FROM object"), before + 1);
+    EXPECT_EQ(Count("SELECT folder_id FROM object WHERE object_id = ?", {id}), kFinance);
+    EXPECT_EQ(Value(id, 1), "Savings");
+    EXPECT_EQ(Value(id, 2), "2");
+    EXPECT_EQ(Value(id, 9), "homer");
+    EXPECT_EQ(Value(id, 10), "d0nuts!");
+    EXPECT_EQ(Value(id, 11), "");
+    EXPECT_EQ(Value(id, 6), "2");
+    EXPECT_FALSE(Value(id, 5).empty());
+    EXPECT_THAT(Events(id), ElementsAre(Event{"New object", 0}));
+    // Listed in its folder, selected, and found by its user name.
+    EXPECT_THAT(Listed(), ElementsAre("Savings"));
+    EXPECT_EQ(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    Search("HOMER");
+    EXPECT_THAT(Listed(), ElementsAre("Savings"));
+
+    // Last changed long ago by someone else; a field the record has no row for gets one when
+    // it is typed.
+    vc::SetObjectFieldValue("01/02/2020 03:04:05", id, 5);
+    vc::SetObjectFieldValue("1", id, 6);
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = 12", {id});
+    }
+    const auto stored = Stored(id);
+    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+        EXPECT_EQ(TextOf(Entry(dlg, 1)), "Savings");
+        EXPECT_EQ(TextOf(Entry(dlg, 9)), "homer");
+        EXPECT_EQ(TextOf(Entry(dlg, 10)), "d0nuts!");
+        // Typed back to what it was: not a change.
+        SetText(Entry(dlg, 9), "marge");
+        SetText(Entry(dlg, 9), "homer");
+        SetText(Entry(dlg, 10), "duff beer");
+        SetText(Entry(dlg, 12), "https://second.example/");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    testsupport::ActivateListItem(list_, 0);
+    driver.Verify();
+    EXPECT_THAT(Changed(stored, Stored(id)), ElementsAre(5, 6, 10, 12));
+    EXPECT_EQ(Value(id, 10), "duff beer");
+    EXPECT_EQ(Value(id, 12), "https://second.example/");
+    EXPECT_EQ(Value(id, 6), "2");
+    EXPECT_THAT(Events(id), ElementsAre(Event{"New object", 0}, Event{"Data changed", 10},
+                                        Event{"Data changed", 12}, Event{"Edit object", 0}));
+    // The old and the new value of a change are readable only with the key.
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        auto q = db.Query(
+            "SELECT custom_1, custom_2 FROM logfile WHERE Object = ? AND custom_3 = 10", {id});
+        ASSERT_FALSE(q.AtEnd());
+        vc::CEncryption master;
+        master.SetKey(kKey);
+        EXPECT_EQ(master.DecryptString(q.GetText(0)), "d0nuts!");
+        EXPECT_EQ(master.DecryptString(q.GetText(1)), "duff beer");
+    }
+
+    // OK without a change writes nothing but the opening.
+    const auto unchanged = Stored(id);
+    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
+    testsupport::ActivateListItem(list_, 0);
+    driver.Verify();
+    EXPECT_EQ(Stored(id), unchanged);
+    EXPECT_EQ(Events(id).back(), (Event{"Open object", 0}));
+}
+
+TEST_F(RecordCommandsTest, CancelOnNewLeavesNoRecordBehind) {
+    OpenWindow();
+    const int before = Count("SELECT count(*) FROM object");
+    const int dataRows = Count("SELECT count(*) FROM object_data");
+    DialogDriver driver;
+    // Cancelled at the question, then in each kind of record dialog with something typed.
+    driver.OnDialog<wxSingleChoiceDialog>(
+        [](wxSingleChoiceDialog& dlg) { Click(FindById(&dlg, wxID_CANCEL)); });
+    Command(CMainWnd::ID_NEW_RECORD);
+    ChooseTemplate(driver, "Bank Account");
+    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Bank Account");
+        SetText(Entry(dlg, 1), "typed, then cancelled");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Command(CMainWnd::ID_NEW_RECORD);
+    ChooseTemplate(driver, "Contact");
+    driver.OnDialog<vc::CTemplateDlg>([](vc::CTemplateDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Contact");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Command(CMainWnd::ID_NEW_RECORD);
+    driver.Verify();
+    EXPECT_EQ(Count("SELECT count(*) FROM object"), before);
+    EXPECT_EQ(Count("SELECT count(*) FROM object_data"), dataRows);
+    EXPECT_EQ(
+        Count("SELECT count(*) FROM logfile WHERE Event = ?", {vc::EncryptPlain("New object")}), 0);
+}
+
+TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
+    const int id = AddLogin("Locked", "lisa", "sax");
+    const auto before = Stored(id);
+    {
+        // The field updates go through; the modification stamp, written last, is refused.
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute(
+            "CREATE TRIGGER refuse_stamp BEFORE UPDATE ON object_data WHEN NEW.field_id = 5 "
+            "BEGIN SELECT RAISE(ABORT, 'stamp refused'); END;");
+    }
+    OpenWindow();
+    Search("locked");
+    ASSERT_EQ(list_->GetItemCount(), 1);
+    DialogDriver driver;
+    driver.OnMessage("CRecordDlg::Save", wxID_OK);
+    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+        SetText(Entry(dlg, 1), "Unlocked");
+        SetText(Entry(dlg, 10), "new sax");
+        Click(FindById(&dlg, wxID_OK));
+        EXPECT_TRUE(dlg.IsShown()) << "the typed texts are still there to save or cancel";
+        EXPECT_EQ(TextOf(Entry(dlg, 1)), "Unlocked");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    testsupport::ActivateListItem(list_, 0);
+    driver.Verify();
+    EXPECT_EQ(Stored(id), before);
+    EXPECT_THAT(Events(id), IsEmpty());
+    EXPECT_THAT(Listed(), ElementsAre("Locked"));
+}
+
+TEST_F(RecordCommandsTest, WithoutTheEditRightARecordCanOnlyBeLookedAt) {
+    const int id = AddLogin("Bank", "ned", "okily dokily");
+    const auto before = Stored(id);
+    rights_[vc::kRightEdit] = 0;
+    OpenWindow();
+    Search("bank");
+    ASSERT_EQ(list_->GetItemCount(), 1);
+    DialogDriver driver;
+    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+        for (int field : {1, 9, 10, 11, 12, 7}) {
+            SCOPED_TRACE(field);
+            ASSERT_NE(Entry(dlg, field), nullptr);
+            EXPECT_FALSE(Entry(dlg, field)->IsEditable());
+        }
+        EXPECT_FALSE(dlg.ControlOf(8)->IsEnabled());
+        // The password may still be shown.
+        testsupport::SetChecked(dlg.ShowBoxOf(10), true);
+        EXPECT_EQ(TextOf(Entry(dlg, 10)), "okily dokily");
+        EXPECT_FALSE(Entry(dlg, 10)->IsEditable());
+        Entry(dlg, 1)->ChangeValue("changed anyway");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    testsupport::ActivateListItem(list_, 0);
+    // New is refused with the reason.
+    driver.OnMessage("You do not have sufficient privileges");
+    Command(CMainWnd::ID_NEW_RECORD);
+    driver.Verify();
+    EXPECT_EQ(Stored(id), before);
+    EXPECT_EQ(Value(id, 1), "Bank");
+}
+
+TEST_F(RecordCommandsTest, DeleteAsksHonoursTheRightAndLogs) {
+    const int id = AddLogin("Old bank", "moe", "tavern");
+    const int kept = AddLogin("New bank", "moe", "tavern");
+    {
+        // Something of the record in each table the database's trigger clears.
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute("INSERT INTO bookmarks (user_id, object_id) VALUES (2, ?)", {id});
+        db.Execute("INSERT INTO files (object_id, name) VALUES (?, 'a.txt')", {id});
+        db.Execute("INSERT INTO webform_param (user_id, object_id) VALUES (2, ?)", {id});
+        db.Execute("INSERT INTO object_data_history (object_id, field_id) VALUES (?, 10)", {id});
+    }
+    const auto count = [this](const char* table, int objectId) {
+        return Count(std::string("SELECT count(*) FROM ") + table + " WHERE object_id = ?",
+                     {objectId});
+    };
+    const char* const kTables[] = {"object", "object_data",   "bookmarks",
+                                   "files",  "webform_param", "object_data_history"};
+
+    // Without the right: refused with the reason, nothing asked, nothing removed.
+    rights_[vc::kRightDeleteWebForms] = 0;
+    OpenWindow();
+    SelectFolder("Finance (2)");
+    ASSERT_THAT(Listed(), ElementsAre("New bank", "Old bank"));
+    testsupport::SelectListItem(list_, 1);
+    {
+        DialogDriver driver;
+        driver.OnMessage("You do not have sufficient privileges");
+        testsupport::PressKey(list_, WXK_DELETE);
+    }
+    EXPECT_EQ(count("object", id), 1);
+    window_->Destroy();
+    testsupport::Pump(100);
+
+    rights_[vc::kRightDeleteWebForms] = 1;
+    OpenWindow();
+    SelectFolder("Finance (2)");
+    testsupport::SelectListItem(list_, 1);
+    DialogDriver driver;
+    // No keeps it; Yes removes it with everything that belongs to it.
+    driver.OnMessage("Are you sure you want to delete the object ''Old bank''?", wxID_NO);
+    testsupport::PressKey(list_, WXK_DELETE);
+    for (const char* table : kTables) EXPECT_GE(count(table, id), 1) << table;
+    driver.OnMessage("Are you sure you want to delete the object ''Old bank''?", wxID_YES);
+    Command(CMainWnd::ID_DELETE_RECORD);
+    driver.Verify();
+    for (const char* table : kTables) EXPECT_EQ(count(table, id), 0) << table;
+    EXPECT_EQ(count("object", kept), 1);
+    EXPECT_THAT(Events(id), ElementsAre(Event{"Delete object", 0}));
+    EXPECT_THAT(Listed(), ElementsAre("New bank"));
+    auto* tree = dynamic_cast<wxTreeCtrl*>(FindByName(window_, "folders"));
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Finance (1)");
+    Search("old bank");
+    EXPECT_THAT(Listed(), IsEmpty()) << "the search still finds the deleted record";
+}
+
+}  // namespace
