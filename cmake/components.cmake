@@ -91,6 +91,9 @@ list(REMOVE_ITEM host_window_files ${host_program_files})
 add_library(VaultCoreWindows SHARED ${host_window_files})
 # The demo command hosts the page browser window with the registered toolbar.
 target_link_libraries(VaultCoreWindows PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host)
+# Auto-Type types into other programs' windows through the X server's XTEST extension.
+pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+target_link_libraries(VaultCoreWindows PRIVATE PkgConfig::XTST PkgConfig::GIO)
 target_link_options(VaultCoreWindows PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/host/VaultCoreWindows.map
                     -Wl,--no-undefined)

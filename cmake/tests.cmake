@@ -47,6 +47,16 @@ if(TARGET host_tests)
                                     ${CMAKE_SOURCE_DIR}/host/record_list.cpp
                                     ${CMAKE_SOURCE_DIR}/host/main_wnd_folders.cpp)
 endif()
+# Backups and typing a record into another window.
+if(TARGET host_tests)
+  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd_tools.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/backup.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/auto_type.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/key_typer.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/x_windows.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/global_hotkey.cpp)
+  target_link_libraries(host_tests PRIVATE PkgConfig::XTST)
+endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 
 # Suites that run our binaries need them built first.

@@ -11,6 +11,7 @@
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/tools/secret_clipboard.h"
+#include "host/global_hotkey.h"
 #include "platform/canonical_path.h"
 
 #include <wx/button.h>
@@ -228,6 +229,7 @@ void CMainWnd::BuildMenus() {
     record->Append(ID_COPY_USER, "Copy &User Name\tCtrl+B");
     record->Append(ID_COPY_PASSWORD, "Copy &Password\tCtrl+Shift+C");
     record->Append(ID_COPY_ADDRESS, "Copy &Address\tCtrl+Shift+A");
+    SetUpBackupsAndTyping(file, record);
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(record, "&Record");

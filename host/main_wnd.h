@@ -30,6 +30,7 @@ class wxMenuBar;
 namespace host {
 
 class CFolderTree;
+class CGlobalHotkeys;
 
 class CMainWnd : public wxFrame {
 public:
@@ -48,6 +49,9 @@ public:
         ID_MOVE_RECORDS,
         ID_NEW_RECORD,
         ID_DELETE_RECORD,
+        ID_BACK_UP_NOW,
+        ID_RESTORE_BACKUP,
+        ID_AUTO_TYPE,
     };
 
     // One record as the list shows it, with what the search looks at; never a password.
@@ -113,6 +117,14 @@ private:
     void DeleteRecord();
     // Reads the records again (list, search and folder counts), selecting the record.
     void ReloadShowing(int objectId);
+    // Backups and Auto-Type (main_wnd_tools.cpp): their menu entries, the backup taken when
+    // the window closes and the global hotkeys.
+    void SetUpBackupsAndTyping(wxMenu* file, wxMenu* record);
+    void BackUpNow();
+    void RestoreFromBackup();
+    void AutoTypeSelected();
+    void AutoTypeForActiveWindow();
+    std::unique_ptr<CGlobalHotkeys> hotkeys_;
 
     std::string path_;
     bool locked_ = true;

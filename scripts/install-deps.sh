@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcrypto++-dev zlib1g-dev libminizip-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev nlohmann-json3-dev
-  libgumbo-dev libcpp-httplib-dev libpsl-dev libsodium-dev libglib2.0-dev
+  libgumbo-dev libcpp-httplib-dev libpsl-dev libsodium-dev libglib2.0-dev libxtst-dev
   chromium firefox-esr xdotool nodejs
   xvfb xauth xdg-utils openssl
 )

@@ -51,6 +51,8 @@ inline constexpr Setting kSettings[] = {
     {"Global Hotkey", "hotkey",        SettingType::Integer, 0, "", SettingScope::OptionsDialog, 10},
     {"Global Hotkey", "wparam",        SettingType::Integer, 0, "", SettingScope::OptionsDialog, 10},
     {"Global Hotkey", "lparam",        SettingType::Integer, 0, "", SettingScope::OptionsDialog, 10},
+    // The hotkey that types the record named by the active window's title ("Ctrl+Alt+A"); empty: none.
+    {"Global Hotkey", "autotype",      SettingType::Text,    0, "Ctrl+Alt+A", SettingScope::HostProgram},
     {"General", "theme",               SettingType::Integer, 4, "", SettingScope::HostProgram},
     {"General", "showp2",              SettingType::Integer, 1, "", SettingScope::Tools},
     {"General", "showkeyboard",        SettingType::Integer, 0, "", SettingScope::LogonDialog},

@@ -1,0 +1,45 @@
+#pragma once
+// Backups of a database file: consistent copies taken with SQLite's online backup (so a copy is
+// sound even while the toolbar or another program writes), kept in the backup folder of the
+// options as "<name>_<YYYY-MM-DD>_<HHMMSS>_<tag>.buspm", where <name> is the database's file
+// name without extension and <tag> eight hex digits of its full path: two databases of the same
+// name in different folders never count, or remove, each other's backups. Backup files are
+// readable by their owner only. The host program owns them; the duress routine of the logon
+// dialog wipes every ".buspm" file of the same folder.
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct BackupResult {
+    bool ok = false;
+    std::string path;   // the backup made (BackUpDatabase) or kept first (RestoreBackup)
+    std::string error;  // why it failed, for a message
+};
+
+// The backup folder of the options, ending "/". When the setting is empty or names no folder:
+// "Zorvane BackUp/" in the documents folder, made now and stored in the setting (as the options
+// page does), so that the duress routine finds the copies. "" when no folder can be had.
+std::string BackupFolder();
+
+// This database's backups in `folder`, oldest first; other files are never listed.
+std::vector<std::string> BackupsOf(const std::string& dbPath, const std::string& folder);
+
+// Copies the database into `folder` and then removes this database's oldest backups beyond
+// `keep` (0 keeps them all). A failed copy leaves no file behind and removes nothing.
+BackupResult BackUpDatabase(const std::string& dbPath, const std::string& folder, int keep);
+// The same with the folder and number of copies of the options.
+BackupResult BackUpDatabase(const std::string& dbPath);
+
+// "" when `path` is a sound database file of ours (it opens, passes SQLite's quick check and
+// has the tables of a database), else why it cannot be restored.
+std::string CheckBackup(const std::string& path);
+
+// Puts the backup's content into the database: checks the backup, keeps the current content as
+// a backup in `folder` first (a failure there changes nothing), then copies the backup into the
+// database through the online backup, so programs that have it open see the restored content.
+// Afterwards the backups beyond `keep` are removed.
+BackupResult RestoreBackup(const std::string& backupPath, const std::string& dbPath,
+                           const std::string& folder, int keep);
+
+}  // namespace host
