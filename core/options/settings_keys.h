@@ -51,7 +51,7 @@ inline constexpr Setting kSettings[] = {
     {"Global Hotkey", "hotkey",        SettingType::Integer, 0, "", SettingScope::OptionsDialog, 10},
     {"Global Hotkey", "wparam",        SettingType::Integer, 0, "", SettingScope::OptionsDialog, 10},
     {"Global Hotkey", "lparam",        SettingType::Integer, 0, "", SettingScope::OptionsDialog, 10},
-    // The hotkey that types the record named by the active window's title ("Ctrl+Alt+A"); empty: none.
+    // The hotkey that types the record the active window's title names; empty: none.
     {"Global Hotkey", "autotype",      SettingType::Text,    0, "Ctrl+Alt+A", SettingScope::HostProgram},
     {"General", "theme",               SettingType::Integer, 4, "", SettingScope::HostProgram},
     {"General", "showp2",              SettingType::Integer, 1, "", SettingScope::Tools},

@@ -56,8 +56,8 @@ TEST(HostDialogCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
     ASSERT_EQ(RunHost({"user", "add", path, "keeper", key}).status, 0);
     for (const char* command : {"webforms", "properties", "options"}) {
         SCOPED_TRACE(command);
-        std::vector<std::string> all = {
-            VC_BIN_DIR "/VaultCore", command, path, "--user", "2", "--key", key};
+        std::vector<std::string> all = {VC_BIN_DIR "/VaultCore", command, path, "--user", "2",
+                                        "--key", key};
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
