@@ -21,14 +21,17 @@
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/choicdlg.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +229,15 @@ protected:
         testsupport::SelectListItem(list, 0);
     }
 
+    // With VC_SCREENSHOT_DIR set, saves what the window shows there.
+    void Screenshot(const std::string& name, wxWindow* window = nullptr) {
+        if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
+            testsupport::Pump(300);
+            EXPECT_TRUE(testsupport::SaveScreenshot(window ? window : window_,
+                                                    std::string(out) + "/" + name));
+        }
+    }
+
     void Command(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(window_);
@@ -281,6 +293,8 @@ TEST_F(MainWndToolsTest, TheHotkeyTypesTheRecordTheActiveWindowsTitleNames) {
         ASSERT_EQ(list->GetCount(), 2u);
         EXPECT_EQ(list->GetString(1), "springfield mail");
         testsupport::Choose(list, "Credit Union");
+        if (const char* out = std::getenv("VC_SCREENSHOT_DIR"))
+            testsupport::SaveScreenshot(&dialog, std::string(out) + "/auto_type_choice.png");
         testsupport::Click(testsupport::FindById(&dialog, wxID_OK));
     });
     const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
@@ -326,7 +340,14 @@ TEST_F(MainWndToolsTest, BacksUpOnDemandAndWhenTheWindowCloses) {
     ASSERT_TRUE(vc::WriteSettingInt(vc::SettingNamed("BackUp", "backup"), 1));
     ASSERT_TRUE(vc::WriteSettingInt(vc::SettingNamed("BackUp", "backupnumber"), 2));
 
+    wxMenuBar* bar = window_->GetMenuBar();
+    EXPECT_NE(bar->FindMenuItem("File", "Back Up Now"), wxNOT_FOUND);
+    EXPECT_NE(bar->FindMenuItem("File", "Restore from Backup..."), wxNOT_FOUND);
+    wxMenuItem* autoType = bar->FindItem(CMainWnd::ID_AUTO_TYPE);
+    ASSERT_NE(autoType, nullptr);
+    EXPECT_EQ(autoType->GetItemLabel(), "Auto-&Type\tCtrl+Shift+V");
     Command(CMainWnd::ID_BACK_UP_NOW);
+    Screenshot("main_window_backed_up.png");
     const std::vector<std::string> first = host::BackupsOf(path_, folder);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(window_->GetStatusBar()->GetStatusText(),
@@ -353,6 +374,53 @@ TEST_F(MainWndToolsTest, BacksUpOnDemandAndWhenTheWindowCloses) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0], first[0]);
     ASSERT_TRUE(vc::WriteSettingInt(vc::SettingNamed("BackUp", "backupnumber"), 50));
+}
+
+TEST_F(MainWndToolsTest, RestoresABackupAfterTheQuestionAndKeepsTheCurrentContent) {
+    const std::string folder = testsupport::MakeTempDir("main_wnd_restore") + "/";
+    ASSERT_TRUE(vc::WriteSettingText(vc::SettingNamed("BackUp", "path"), folder));
+    Command(CMainWnd::ID_BACK_UP_NOW);
+    const std::vector<std::string> before = host::BackupsOf(path_, folder);
+    ASSERT_EQ(before.size(), 1u);
+    const int added = AddLogin("Added later", "lisa", "saxophone", "");
+    const auto stored = [&] { return vc::GetObjectFieldValue(added, 1, path_, kKey); };
+
+    const auto restoreFrom = [&](const std::string& chosen, int answer) {
+        testsupport::DialogDriver driver;
+        // The file dialog is a native one, seen before it has its title.
+        driver.OnDialogTitled("", [chosen](wxDialog& dialog) {
+            auto* files = wxDynamicCast(&dialog, wxFileDialog);
+            ASSERT_NE(files, nullptr);
+            EXPECT_EQ(files->GetWildcard().BeforeFirst('|'), "Backups (*.buspm)");
+            files->SetPath(wxString::FromUTF8(chosen));
+            files->EndModal(wxID_OK);
+        });
+        driver.OnMessage("The current content is kept as a backup first.", answer);
+        Command(CMainWnd::ID_RESTORE_BACKUP);
+        driver.Verify();
+    };
+    const auto names = [&] {
+        std::set<std::string> all;
+        for (const CMainWnd::Row& row : window_->Cached()) all.insert(row.name);
+        return all;
+    };
+    // No: nothing changes.
+    restoreFrom(before[0], wxID_NO);
+    EXPECT_EQ(stored(), "Added later");
+    EXPECT_EQ(host::BackupsOf(path_, folder).size(), 1u);
+
+    restoreFrom(before[0], wxID_YES);
+    EXPECT_FALSE(window_->Locked()) << "the same user and password open the restored content";
+    EXPECT_EQ(stored(), "");
+    EXPECT_FALSE(names().count("Added later"));
+    EXPECT_TRUE(names().count("Credit Union")) << "the list was not loaded again";
+    const std::vector<std::string> after = host::BackupsOf(path_, folder);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(window_->GetStatusBar()->GetStatusText(),
+              wxString::FromUTF8("Restored from \"" + fs::path(before[0]).filename().string() +
+                                 "\"; the content before is kept in \"" +
+                                 fs::path(after[1]).filename().string() + "\"."));
+    Screenshot("main_window_restored.png");
 }
 
 }  // namespace
