@@ -196,7 +196,13 @@ std::string BackupFolder() {
     const vc::Setting& setting = vc::SettingNamed("BackUp", "path");
     std::string folder = vc::ReadSettingText(setting);
     std::error_code error;
-    if (!folder.empty() && fs::is_directory(folder, error)) return WithSlash(folder);
+    if (!folder.empty()) {
+        // The user's folder is kept even while it cannot be had (a drive not mounted): the
+        // copy then fails with its name instead of going elsewhere unnoticed.
+        if (!fs::is_directory(folder, error) && fs::create_directories(folder, error))
+            fs::permissions(folder, fs::perms::owner_all, error);
+        return WithSlash(folder);
+    }
     const std::string documents = platform::GetSpecialFolderPath(platform::CSIDL_PERSONAL);
     if (documents.empty()) return "";
     folder = documents + vc::CPropertyOptionBackUp::kDefaultFolder + "/";
@@ -256,6 +262,11 @@ std::string CheckBackup(const std::string& path) {
 BackupResult RestoreBackup(const std::string& backupPath, const std::string& dbPath,
                            const std::string& folder, int keep) {
     BackupResult result;
+    const std::string source = platform::CanonicalPath(backupPath);
+    if (!source.empty() && source == platform::CanonicalPath(dbPath)) {
+        result.error = "\"" + backupPath + "\" is the database itself.";
+        return result;
+    }
     if (std::string why = CheckBackup(backupPath); !why.empty()) {
         result.error = "\"" + backupPath + "\" cannot be restored: " + why;
         return result;

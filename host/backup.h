@@ -17,7 +17,7 @@ struct BackupResult {
     std::string error;  // why it failed, for a message
 };
 
-// The backup folder of the options, ending "/". When the setting is empty or names no folder:
+// The backup folder of the options, ending "/", made when missing. When the setting is empty:
 // "Zorvane BackUp/" in the documents folder, made now and stored in the setting (as the options
 // page does), so that the duress routine finds the copies. "" when no folder can be had.
 std::string BackupFolder();
@@ -35,7 +35,8 @@ BackupResult BackUpDatabase(const std::string& dbPath);
 // has the tables of a database), else why it cannot be restored.
 std::string CheckBackup(const std::string& path);
 
-// Puts the backup's content into the database: checks the backup, keeps the current content as
+// Puts the backup's content into the database: checks the backup (the database itself is
+// refused), keeps the current content as
 // a backup in `folder` first (a failure there changes nothing), then copies the backup into the
 // database through the online backup, so programs that have it open see the restored content.
 // Afterwards the backups beyond `keep` are removed.

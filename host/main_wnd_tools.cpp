@@ -18,6 +18,9 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace host {
 
 namespace {
@@ -173,8 +176,14 @@ void CMainWnd::AutoTypeSelected() {
     }
     const XWindowId target = PreviousWindow(typer.Connection());
     if (target == 0) {
-        platform::ShowMessageBox("There is no other window to type into.", kAutoType,
-                                 platform::MB_ICONINFORMATION);
+        const char* session = std::getenv("XDG_SESSION_TYPE");
+        const bool wayland = session != nullptr && std::string(session) == "wayland";
+        platform::ShowMessageBox(
+            std::string("There is no other window to type into.") +
+                (wayland ? " In a Wayland session only the windows of X programs can receive "
+                           "typed keys."
+                         : ""),
+            kAutoType, platform::MB_ICONINFORMATION);
         return;
     }
     SetStatusText(Wx(TypeRecordInto(typer, objectId, target)));

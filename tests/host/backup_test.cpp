@@ -131,13 +131,21 @@ TEST(Backup, KeepsTheNumberOfCopiesOfThisDatabaseAndNothingElse) {
     EXPECT_TRUE(fs::exists(folder + "notes.txt"));
 }
 
-TEST(Backup, TheFolderOfTheOptionsIsMadeAndStoredWhenNoneIsSet) {
+TEST(Backup, TheFolderOfTheOptions) {
+    // None set: one in the documents folder, made and stored.
     ASSERT_TRUE(vc::WriteSettingText(vc::SettingNamed("BackUp", "path"), ""));
     const std::string folder = host::BackupFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_NE(folder.find("Zorvane BackUp/"), std::string::npos) << folder;
     EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("BackUp", "path")), folder);
+
+    // The user's folder is made when missing, and never traded for another one.
+    const std::string mine = testsupport::MakeTempDir("backup_folder") + "/not/yet";
+    ASSERT_TRUE(vc::WriteSettingText(vc::SettingNamed("BackUp", "path"), mine));
+    EXPECT_EQ(host::BackupFolder(), mine + "/");
+    EXPECT_TRUE(fs::is_directory(mine));
+    EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("BackUp", "path")), mine);
 }
 
 // Another process commits batches of ten rows (and deletes old batches) as fast as it can while
@@ -218,7 +226,7 @@ TEST(Backup, RestoreBringsBackTheOlderContentAndKeepsTheCurrentOne) {
         sqlite3_exec(other, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
         sqlite3_close(other);
     }
-    for (const std::string& bad : {garbage, foreign, root + "/missing.buspm"}) {
+    for (const std::string& bad : {garbage, foreign, root + "/missing.buspm", db}) {
         SCOPED_TRACE(bad);
         const host::BackupResult refused = host::RestoreBackup(bad, db, folder, 10);
         EXPECT_FALSE(refused.ok);
