@@ -57,6 +57,13 @@ if(TARGET host_tests)
                                     ${CMAKE_SOURCE_DIR}/host/global_hotkey.cpp)
   target_link_libraries(host_tests PRIVATE PkgConfig::XTST)
 endif()
+# User administration and changing the password.
+if(TARGET host_tests)
+  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd_users.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/users_dlg.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/user_dlg.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/change_password_dlg.cpp)
+endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 
 # Suites that run our binaries need them built first.

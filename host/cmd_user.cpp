@@ -7,29 +7,26 @@
 // The logon scheme belongs to the database (parameter "autversion", built-in key; missing
 // means 1), so every user of a file is written for the file's scheme:
 //   scheme 1: the master key is the password itself;
-//   scheme 2: a random master key, wrapped with a fresh RSA key pair whose private key is
-//             enciphered under the password (custom_4) and the wrapped key kept as hex
-//             (custom_5).
+//   scheme 2: a master key wrapped with a fresh RSA key pair whose private key is enciphered
+//             under the password (custom_4), the wrapped key kept as hex (custom_5). The
+//             command knows no master key of the file, so it makes a random one: it suits the
+//             first user of a file; later users are added in the main window, by a logged-on
+//             administrator whose master key they then share.
 // Asking for the other scheme switches the file only when every existing user could still log
 // on afterwards: to scheme 2 when all of them carry scheme-2 keys, to scheme 1 when there is no
 // user yet. Otherwise the command refuses and changes nothing.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/users.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
 #include "host/messages.h"
 
-#include <crypto++/filters.h>
-#include <crypto++/hex.h>
-#include <crypto++/osrng.h>
-#include <crypto++/rsa.h>
-
-#include <locale.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cwctype>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -37,12 +34,6 @@
 namespace host {
 
 namespace {
-
-constexpr char kRights[] = "1/1/1/1/0/1/0/0/0/0/0";
-constexpr int kRsaBits = 2048;
-constexpr int kMasterKeyLength = 32;
-constexpr char kMasterKeyAlphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // A one-line error for the command; always returns exit status 1.
 int Fail(const char* sub, const std::string& text) {
@@ -89,57 +80,6 @@ bool PromptPassword(const std::string& name, std::string& password, std::string&
     return same;
 }
 
-// Whether `a` and `b` differ at most in letter case.
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    // Each text read as UTF-8 characters (a byte that is not UTF-8 stands for itself), compared
-    // after lowering them in a UTF-8 locale.
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    const auto lowered = [](const std::string& text) {
-        std::u32string out;
-        for (size_t i = 0; i < text.size();) {
-            const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-            const unsigned char lead = byte(i);
-            const size_t length = lead < 0x80           ? 1
-                                  : (lead >> 5) == 0x6  ? 2
-                                  : (lead >> 4) == 0xE  ? 3
-                                  : (lead >> 3) == 0x1E ? 4
-                                                        : 0;
-            char32_t c = lead;
-            bool valid = length != 0 && i + length <= text.size();
-            if (valid && length > 1) {
-                c = lead & (0x7F >> length);
-                for (size_t k = 1; k < length && valid; ++k) {
-                    valid = (byte(i + k) & 0xC0) == 0x80;
-                    c = (c << 6) | (byte(i + k) & 0x3F);
-                }
-            }
-            if (!valid) {
-                out.push_back(lead);
-                ++i;
-                continue;
-            }
-            out.push_back(utf8 ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8))
-                               : c);
-            i += length;
-        }
-        return out;
-    };
-    return lowered(a) == lowered(b);
-}
-
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    CryptoPP::StringSource(bytes, true, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out)));
-    return out;
-}
-
-// The file's logon scheme: "autversion" read with the built-in key, missing or empty counts as 1.
-int DatabaseScheme(vc::CppSQLite3DB& db) {
-    auto q = db.Query("SELECT value FROM param WHERE param_id = ?", {"autversion"});
-    const std::string text = q.AtEnd() ? "" : vc::DecryptPlain(q.GetText(0));
-    return text.empty() ? 1 : std::atoi(text.c_str());
-}
-
 void SetDatabaseScheme(vc::CppSQLite3DB& db, int scheme) {
     const std::string value = vc::EncryptPlain(std::to_string(scheme));
     if (db.QueryInt("SELECT count(*) FROM param WHERE param_id = ?", {"autversion"}) == 0)
@@ -147,50 +87,6 @@ void SetDatabaseScheme(vc::CppSQLite3DB& db, int scheme) {
                    {"autversion", value});
     else
         db.Execute("UPDATE param SET value = ? WHERE param_id = ?", {value, "autversion"});
-}
-
-// The columns that differ between the schemes, and the master key they stand for.
-struct Credentials {
-    std::string masterKey;
-    std::string custom4;
-    std::string custom5;
-};
-
-std::string RandomMasterKey() {
-    CryptoPP::NonblockingRng os;  // the operating system's random source
-    std::string key;
-    // GenerateWord32 draws uniformly in the range (rejection sampling, no modulo bias).
-    for (int i = 0; i < kMasterKeyLength; ++i)
-        key += kMasterKeyAlphabet[os.GenerateWord32(0, sizeof(kMasterKeyAlphabet) - 2)];
-    return key;
-}
-
-Credentials MakeCredentials(int scheme, const std::string& password) {
-    if (scheme != 2) return {password, "", ""};
-    CryptoPP::AutoSeededRandomPool rng;
-    CryptoPP::RSA::PrivateKey privateKey;
-    privateKey.GenerateRandomWithKeySize(rng, kRsaBits);
-    std::string der;
-    CryptoPP::StringSink derSink(der);
-    privateKey.Save(derSink);  // DER PKCS #8 PrivateKeyInfo
-
-    Credentials c;
-    c.masterKey = RandomMasterKey();
-    vc::CEncryption underPassword;
-    underPassword.SetKey(password);
-    c.custom4 = underPassword.EncryptString(Hex(der));
-
-    CryptoPP::RSAES_OAEP_SHA_Encryptor encryptor{CryptoPP::RSA::PublicKey(privateKey)};
-    std::string wrapped;
-    CryptoPP::StringSource(
-        c.masterKey, true,
-        new CryptoPP::PK_EncryptorFilter(rng, encryptor, new CryptoPP::StringSink(wrapped)));
-    c.custom5 = Hex(wrapped);
-
-    // Never store keys the logon could not unwrap.
-    if (vc::ResolveMasterKey(2, password, c.custom4, c.custom5) != c.masterKey)
-        throw std::runtime_error("the new keys do not unwrap");
-    return c;
 }
 
 // Whether every user of the file could still log on once the file uses `scheme`.
@@ -235,34 +131,22 @@ int RunAdd(const Args& args) {
     try {
         vc::CppSQLite3DB db;
         db.Open(path);
-        const int current = DatabaseScheme(db);
-        const int scheme = requested ? requested : (current == 2 ? 2 : 1);
-        const bool switching = scheme != (current == 2 ? 2 : 1);
-        const std::string storedName = vc::EncryptPlain(name);
-        // Names are told apart by users, who do not tell "Bob" from "bob" in a list.
-        for (auto q = db.Query("SELECT name FROM user"); !q.AtEnd(); q.Next()) {
-            const std::string existing = vc::DecryptPlain(q.GetText(0));
-            if (SameIgnoringCase(existing, name))
-                return Fail(sub, "a user named \"" + existing + "\" already exists");
-        }
+        const int current = vc::LogonScheme(db);
+        const int scheme = requested ? requested : current;
+        const bool switching = scheme != current;
         if (switching && !EveryUserFitsScheme(db, scheme))
             return Fail(sub, "\"" + path + "\" uses logon scheme " + std::to_string(current) +
                                  " and its users could not log on with scheme " +
                                  std::to_string(scheme) + "; no user added");
 
-        const Credentials c = MakeCredentials(scheme, password);
-        vc::CEncryption underMaster;
-        underMaster.SetKey(c.masterKey);
+        // A file without users yet gets a master key of its own; its first user wraps it.
+        const vc::UserCredentials c =
+            vc::MakeCredentials(scheme, password, scheme == 2 ? vc::RandomMasterKey() : "");
 
         db.Execute("BEGIN IMMEDIATE");
         try {
-            db.Execute(
-                "INSERT INTO user (name, check_string, computer, is_registered, custom_1, "
-                "custom_2, custom_3, custom_4, custom_5, icon) "
-                "VALUES (?, ?, '', 0, '0', ?, '', ?, ?, 0)",
-                {storedName, underMaster.EncryptString(vc::CheckPhrase()),
-                 vc::EncryptPlain(kRights), c.custom4, c.custom5});
-            const int64_t id = db.LastInsertId();
+            const int id =
+                vc::AddUser(db, name, c, vc::ParseRights(vc::kDefaultRights), /*listed=*/true);
             if (switching) SetDatabaseScheme(db, scheme);
             db.Execute("COMMIT");
             std::printf("Added user %lld \"%s\" (logon scheme %d)%s.\n", static_cast<long long>(id),
@@ -277,6 +161,11 @@ int RunAdd(const Args& args) {
         }
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, path, e);
+    } catch (const vc::UserRefused& e) {
+        std::string text = e.what();
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        return Fail(sub, text);
     } catch (const std::exception& e) {
         return Fail(sub, e.what());
     }

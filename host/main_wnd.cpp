@@ -220,6 +220,7 @@ CMainWnd::~CMainWnd() {
 
 void CMainWnd::BuildMenus() {
     auto* file = new wxMenu;
+    AddUserCommands(file);
     file->Append(ID_LOCK, "&Lock\tCtrl+L");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit\tCtrl+Q");

@@ -52,6 +52,8 @@ public:
         ID_BACK_UP_NOW,
         ID_RESTORE_BACKUP,
         ID_AUTO_TYPE,
+        ID_USERS,
+        ID_CHANGE_PASSWORD,
     };
 
     // One record as the list shows it, with what the search looks at; never a password.
@@ -78,6 +80,10 @@ public:
 
 private:
     void BuildMenus();
+    // Users... and Change Password... (main_wnd_users.cpp).
+    void AddUserCommands(wxMenu* file);
+    void ShowUsers();
+    void ChangePassword();
     void LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights);
     void LoadFolders();
     void LoadRows();

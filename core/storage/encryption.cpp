@@ -107,6 +107,19 @@ std::string CEncryption::DecryptString(const std::string& stored) const {
     return CutAtZero(std::move(plain));
 }
 
+std::string CEncryption::Reencipher(const std::string& stored, const CEncryption& to) const {
+    std::string bytes = Base64Bytes(CutAtZero(stored));
+    if (bytes.empty()) return stored;
+    auto* data = reinterpret_cast<CryptoPP::byte*>(bytes.data());
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption from(key_, sizeof(key_), kCipherIV,
+                                                       CryptoPP::AES::BLOCKSIZE);
+    from.ProcessData(data, data, bytes.size());
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption into(to.key_, sizeof(to.key_), kCipherIV,
+                                                       CryptoPP::AES::BLOCKSIZE);
+    into.ProcessData(data, data, bytes.size());
+    return Base64Lines(bytes);
+}
+
 std::string CEncryption::EncryptInt(int value) const {
     return EncryptString(std::to_string(value));
 }

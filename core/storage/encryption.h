@@ -28,6 +28,11 @@ public:
     std::string EncryptString(const std::string& plaintext) const;
     // Never fails: characters outside base64 are skipped, the result is cut at its first zero.
     std::string DecryptString(const std::string& stored) const;
+    // The same bytes enciphered under `to`'s key instead of this one: every byte is kept (no cut
+    // at a zero), so stored files and texts alike move to the other key. The result is the
+    // canonical stored form (what `to` would write); a value holding no bytes is returned as
+    // it stands.
+    std::string Reencipher(const std::string& stored, const CEncryption& to) const;
     // "%d" of the value, enciphered.
     std::string EncryptInt(int value) const;
     // Deciphers and reads the text as atoi does (no digits: 0).
