@@ -52,10 +52,10 @@ CUsersDlg::CUsersDlg(wxWindow* parent, const std::string& path, int userId,
       path_(path),
       userId_(userId),
       masterKey_(masterKey) {
-    list_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(460, 220)),
+    list_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(600, 220)),
                            wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "users");
     list_->AppendColumn("Name", wxLIST_FORMAT_LEFT, FromDIP(140));
-    list_->AppendColumn("Rights", wxLIST_FORMAT_LEFT, FromDIP(220));
+    list_->AppendColumn("Rights", wxLIST_FORMAT_LEFT, FromDIP(360));
     list_->AppendColumn("At logon", wxLIST_FORMAT_LEFT, FromDIP(90));
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);

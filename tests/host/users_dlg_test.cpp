@@ -110,6 +110,15 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
         ASSERT_EQ(list->GetItemCount(), 1);
         EXPECT_EQ(Cell(list, 0, 0), vc::schema::kAdminName);
         EXPECT_EQ(Cell(list, 0, 1), "Administer users, Edit records, Delete web forms");
+        // Every column is seen whole, the buttons beside the list.
+        int columns = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c) columns += list->GetColumnWidth(c);
+        EXPECT_GE(list->GetClientSize().x, columns);
+        // (with room for the cell's padding, which GTK draws inside the column)
+        EXPECT_LE(list->GetTextExtent(list->GetItemText(0, 1)).x + list->FromDIP(24),
+                  list->GetColumnWidth(1));
+        EXPECT_GE(FindByLabel(&dlg, "Add...")->GetPosition().x, list->GetRect().GetRight());
+        Screenshot(&dlg, "users_dlg.png");
 
         Click(FindByLabel(&dlg, "Add..."));  // the CUserDlg script below
         ASSERT_EQ(list->GetItemCount(), 2);
@@ -123,7 +132,6 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
         Click(FindByLabel(&dlg, "Rights..."));
         EXPECT_EQ(Cell(list, 1, 1), "Administer users, Edit records, Delete web forms");
         EXPECT_EQ(Cell(list, 1, 2), "Listed");
-        Screenshot(&dlg, "users_dlg.png");
 
         // Nobody removes themselves; Ann goes after the question.
         testsupport::SelectListItem(list, 0);
