@@ -21,7 +21,9 @@ wxString Wx(const std::string& text) {
 }  // namespace
 
 CUserDlg::CUserDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add User") {
+    // A new user may do everything but administer users until given that right.
     rights_ = vc::ParseRights(vc::kDefaultRights);
+    rights_[vc::kRightAdministerUsers] = 0;
     Build(true, "", true);
 }
 

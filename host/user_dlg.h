@@ -15,7 +15,8 @@ namespace host {
 
 class CUserDlg : public wxDialog {
 public:
-    // Adding a user: empty name and password, the default rights, listed at logon.
+    // Adding a user: empty name and password, the default rights without the right to
+    // administer users, listed at logon.
     explicit CUserDlg(wxWindow* parent);
     // Changing `name`'s rights.
     CUserDlg(wxWindow* parent, const std::string& name, const vc::Rights& rights, bool listed);

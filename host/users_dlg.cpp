@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -73,8 +74,22 @@ CUsersDlg::CUsersDlg(wxWindow* parent, const std::string& path, int userId,
     buttons->Add(new wxButton(this, wxID_CANCEL, "&Close"), wxSizerFlags().Expand());
     SetEscapeId(wxID_CANCEL);
 
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(list_, wxSizerFlags(1).Expand());
+    int scheme = 1;
+    Write([&](vc::CppSQLite3DB& db) { scheme = vc::LogonScheme(db); });
+    if (scheme != 2) {
+        // In the first logon scheme a password is its user's key: say what that means here.
+        auto* note = new wxStaticText(
+            this, wxID_ANY,
+            "In this database a password is also the key of what its user stores: users read "
+            "each other's records only when they log on with the same password.",
+            wxDefaultPosition, wxDefaultSize, 0, "scheme note");
+        note->Wrap(FromDIP(600));
+        left->Add(note, wxSizerFlags().Border(wxTOP, FromDIP(8)));
+    }
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(list_, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(10)));
+    top->Add(left, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(10)));
     top->Add(buttons, wxSizerFlags().Expand().Border(wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10)));
     SetSizerAndFit(top);
     SetMinSize(GetSize());
@@ -135,11 +150,16 @@ void CUsersDlg::AddUser() {
         int id = 0;
         const bool added = Write([&](vc::CppSQLite3DB& db) {
             const int scheme = vc::LogonScheme(db);
-            const vc::UserCredentials credentials =
-                vc::MakeCredentials(scheme, password, masterKey_);
-            vc::InTransaction(db, [&] {
-                id = vc::AddUser(db, dlg.Name(), credentials, dlg.Rights(), dlg.Listed());
-            });
+            vc::UserCredentials credentials = vc::MakeCredentials(scheme, password, masterKey_);
+            try {
+                vc::InTransaction(db, [&] {
+                    id = vc::AddUser(db, dlg.Name(), credentials, dlg.Rights(), dlg.Listed());
+                });
+            } catch (...) {
+                Wipe(credentials.masterKey);
+                throw;
+            }
+            Wipe(credentials.masterKey);
         });
         Wipe(password);
         if (added) return Reload(id);

@@ -17,6 +17,7 @@
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -146,7 +147,10 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
         testsupport::SetText(FindByName(&dlg, "name"), "Ann");
         testsupport::SetText(FindByName(&dlg, "password"), "ann's pw");
         testsupport::SetText(FindByName(&dlg, "again"), "ann's pv");
-        testsupport::SetChecked(FindByName(&dlg, "administer"), false);
+        // A new user does not administer users unless given the right.
+        EXPECT_EQ(testsupport::TextOf(FindByName(&dlg, "administer")), "Administer users");
+        EXPECT_FALSE(dynamic_cast<wxCheckBox*>(FindByName(&dlg, "administer"))->GetValue());
+        EXPECT_TRUE(dynamic_cast<wxCheckBox*>(FindByName(&dlg, "edit"))->GetValue());
         testsupport::SetChecked(FindByName(&dlg, "listed"), false);
         Screenshot(&dlg, "user_dlg.png");
         Click(testsupport::FindById(&dlg, wxID_OK));  // the passwords differ: it stays
