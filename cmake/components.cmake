@@ -88,7 +88,9 @@ vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERS
                  ${VC_VERSION_FOURTH})
 file(GLOB host_window_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 list(REMOVE_ITEM host_window_files ${host_program_files})
-add_library(VaultCoreWindows SHARED ${host_window_files})
+# Go && Login from the main window leaves its log-in in the toolbar's shared session block.
+add_library(VaultCoreWindows SHARED ${host_window_files}
+            ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 # The demo command hosts the page browser window with the registered toolbar.
 target_link_libraries(VaultCoreWindows PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host)
 # Auto-Type types into other programs' windows through the X server's XTEST extension.

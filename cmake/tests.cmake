@@ -64,6 +64,14 @@ if(TARGET host_tests)
                                     ${CMAKE_SOURCE_DIR}/host/user_dlg.cpp
                                     ${CMAKE_SOURCE_DIR}/host/change_password_dlg.cpp)
 endif()
+# The main window's tray icon, desktop lock and browser hand-off.
+if(TARGET host_tests)
+  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd_desktop.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/tray_icon.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/desktop_lock.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/open_address.cpp
+                                    ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 
 # Suites that run our binaries need them built first.

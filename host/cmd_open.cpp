@@ -113,7 +113,7 @@ int RunOpen(const Args& args) {
     auto* window = new CMainWnd(path, key, userId, rights);
     std::fill(key.begin(), key.end(), '\0');
     key.clear();
-    window->Show();
+    window->ShowAtStart();
     wxTheApp->SetExitOnFrameDelete(true);
     wxTheApp->OnRun();
     platform::ShutdownWx();

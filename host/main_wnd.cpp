@@ -12,6 +12,9 @@
 #include "core/storage/records.h"
 #include "core/tools/secret_clipboard.h"
 #include "host/global_hotkey.h"
+#include "host/desktop_lock.h"
+#include "host/open_address.h"
+#include "host/tray_icon.h"
 #include "platform/canonical_path.h"
 
 #include <wx/button.h>
@@ -212,6 +215,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     sessionWatch_.Start(500);
 
     LogOnDone(key, userId, rights);
+    SetUpDesktop();
 }
 
 CMainWnd::~CMainWnd() {
@@ -231,6 +235,7 @@ void CMainWnd::BuildMenus() {
     record->Append(ID_COPY_PASSWORD, "Copy &Password\tCtrl+Shift+C");
     record->Append(ID_COPY_ADDRESS, "Copy &Address\tCtrl+Shift+A");
     SetUpBackupsAndTyping(file, record);
+    AddBrowserItems(record);
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(record, "&Record");
@@ -449,6 +454,7 @@ void CMainWnd::WipeSession() {
     rows_.clear();
     rows_.shrink_to_fit();
     held_.reset();
+    WithdrawHandedSession(platform::CanonicalPath(path_));
     Wipe(vc::Session().masterKey);
     locked_ = true;
 }

@@ -31,6 +31,8 @@ namespace host {
 
 class CFolderTree;
 class CGlobalHotkeys;
+class CTrayIcon;
+class DesktopLockWatch;
 
 class CMainWnd : public wxFrame {
 public:
@@ -54,6 +56,8 @@ public:
         ID_AUTO_TYPE,
         ID_USERS,
         ID_CHANGE_PASSWORD,
+        ID_OPEN_ADDRESS,
+        ID_GO_LOGIN,
     };
 
     // One record as the list shows it, with what the search looks at; never a password.
@@ -78,12 +82,36 @@ public:
     // Moves records into `folder` (what dropping them on the folder does); needs the edit right.
     void MoveRecordsTo(const std::vector<int>& records, int folder);
 
+
+    // The desktop side (main_wnd_desktop.cpp): the tray icon, the start mode, the Escape key,
+    // locking with the desktop, and the browser.
+    // Shows the window as the start mode says: normally, or only as the tray icon (minimised
+    // where the desktop has no tray).
+    void ShowAtStart();
+    // Minimises the window: into the tray with "Minimize to System Tray" (and a tray to go
+    // to), else as the desktop minimises windows.
+    void Minimize();
+    // Brings the window back from the tray or the task bar, in front.
+    void ShowFromTray();
+    // The tray icon while there is one.
+    CTrayIcon* Tray() const { return tray_.get(); }
+    // Opens the selected record's address in the browser.
+    void OpenAddress();
+    // Go && Login on the selected web form: the browser opens its page and logs in.
+    void GoAndLogin();
+
 private:
     void BuildMenus();
     // Users... and Change Password... (main_wnd_users.cpp).
     void AddUserCommands(wxMenu* file);
     void ShowUsers();
     void ChangePassword();
+    // The Record menu's browser items, and the same in the list's context menu.
+    void AddBrowserItems(wxMenu* menu);
+    void SetUpDesktop();
+    void OnEscape();
+    bool PlaceTrayIcon();
+    void RemoveTrayIcon();
     void LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights);
     void LoadFolders();
     void LoadRows();
@@ -147,6 +175,9 @@ private:
     CRecordList* records_ = nullptr;
     wxPanel* lockPanel_ = nullptr;
     wxPanel* listPanel_ = nullptr;
+
+    std::unique_ptr<CTrayIcon, void (*)(CTrayIcon*)> tray_{nullptr, nullptr};
+    std::unique_ptr<DesktopLockWatch> desktopLock_;
 };
 
 }  // namespace host
