@@ -516,8 +516,11 @@ CPropertyOptionSecurity1::CPropertyOptionSecurity1(wxWindow* parent)
     checks_[0]->SetValue(ReadInt(SettingNamed("Options", "clearcbwhenexit")) != 0);
     checks_[1]->SetValue(ReadInt(SettingNamed("Options", "clearcbwhenninimize")) != 0);
     checks_[2]->SetValue(ReadInt(SettingNamed("Options", "lockwhenminimize")) != 0);
-    checks_[3]->SetValue(ReadInt(SettingNamed("Options", "automaticlockout")) != 0);
-    lockTime_->SetValue(ReadInt(SettingNamed("Options", "lockouttime")));
+    // The autolock is the main window's idle lock (Options/idlelock, seconds, 0 never): the
+    // box shows whether it is on, the time how long it waits (the last time set while off).
+    const int idle = ReadInt(SettingNamed("Options", "idlelock"));
+    checks_[3]->SetValue(idle > 0);
+    lockTime_->SetValue(idle > 0 ? idle : ReadInt(SettingNamed("Options", "lockouttime")));
     wipeCount_->SetValue(ReadInt(SettingNamed("Options", "wipecount")));
 }
 
@@ -527,6 +530,8 @@ void CPropertyOptionSecurity1::Apply() {
     WriteInt(SettingNamed("Options", "lockwhenminimize"), checks_[2]->GetValue());
     WriteInt(SettingNamed("Options", "automaticlockout"), checks_[3]->GetValue());
     WriteInt(SettingNamed("Options", "lockouttime"), lockTime_->GetValue());
+    WriteInt(SettingNamed("Options", "idlelock"),
+             checks_[3]->GetValue() ? lockTime_->GetValue() : 0);
     WriteInt(SettingNamed("Options", "wipecount"), wipeCount_->GetValue());
 }
 

@@ -34,7 +34,8 @@ inline constexpr Setting kSettings[] = {
     // The database the main window opened last (loadfile 2).
     {"Options", "recentfile",          SettingType::Text,    0, "", SettingScope::HostProgram},
     // Seconds without keyboard or mouse input after which the main window locks; 0: never.
-    {"Options", "idlelock",            SettingType::Integer, 300, "", SettingScope::HostProgram},
+    // The Security page's autolock sets it (and still writes automaticlockout, lockouttime).
+    {"Options", "idlelock",            SettingType::Integer, 300, "", SettingScope::OptionsDialog},
     {"Options", "autorun",             SettingType::Integer, 1, "", SettingScope::OptionsDialog},
     {"Options", "iedbpath",            SettingType::Text,    0, "", SettingScope::Toolbar},
     {"Options", "escclick",            SettingType::Integer, 2, "", SettingScope::OptionsDialog},

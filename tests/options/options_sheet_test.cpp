@@ -217,6 +217,36 @@ TEST_F(OptionsSheetTest, StartupPageSetsAutorunAndTheToolbarsDatabase) {
     EXPECT_EQ(Ini("Options", "iedbpath"), "/data/first.spm");  // already set: kept
 }
 
+// The autolock sets how long the main window waits without input before it locks itself.
+TEST_F(OptionsSheetTest, SecurityPagesAutolockIsTheMainWindowsIdleLock) {
+    using Sec = vc::CPropertyOptionSecurity1;
+    struct Step {
+        bool on;
+        int seconds;
+        const char* idlelock;  // stored at OK
+    };
+    // Without a settings file the window locks after 5 minutes: the page says so.
+    Options([](COptionsSheet& sheet) {
+        EXPECT_TRUE(Control<wxCheckBox>(&sheet, Sec::IDC_AUTOLOCK)->GetValue());
+        EXPECT_EQ(Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->GetValue(), 300);
+        Click(FindById(&sheet, wxID_CANCEL));
+    });
+    for (const Step& step : {Step{false, 300, "0"}, Step{true, 90, "90"}}) {
+        Options([&](COptionsSheet& sheet) {
+            testsupport::SetChecked(FindById(&sheet, Sec::IDC_AUTOLOCK), step.on);
+            Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->SetValue(step.seconds);
+            Click(FindById(&sheet, wxID_OK));
+        });
+        EXPECT_EQ(Ini("Options", "idlelock"), step.idlelock);
+        // Off keeps the time for the next time it is turned on.
+        Options([&](COptionsSheet& sheet) {
+            EXPECT_EQ(Control<wxCheckBox>(&sheet, Sec::IDC_AUTOLOCK)->GetValue(), step.on);
+            EXPECT_EQ(Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->GetValue(), step.seconds);
+            Click(FindById(&sheet, wxID_CANCEL));
+        });
+    }
+}
+
 TEST_F(OptionsSheetTest, BackUpPageMakesItsFolderAndClearsItIntoTheTrash) {
     const std::string folder = root_ + "/Documents/Zorvane BackUp/";
     DialogDriver driver;
