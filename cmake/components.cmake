@@ -117,6 +117,11 @@ foreach(src ${bench_srcs})
 endforeach()
 # The engines' benchmark drives the WebKit engine too.
 target_link_libraries(browser_engines_bench PRIVATE vc_webkit)
+# The main window's benchmark opens the window itself.
+target_sources(main_window_bench PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp
+               ${CMAKE_SOURCE_DIR}/host/main_wnd_desktop.cpp ${CMAKE_SOURCE_DIR}/host/tray_icon.cpp
+               ${CMAKE_SOURCE_DIR}/host/desktop_lock.cpp ${CMAKE_SOURCE_DIR}/host/open_address.cpp
+               ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 # The commands' benchmark times the host program next to its floor, a minimal program with the
 # same libraries, and loads the core library.
 add_executable(command_floor ${CMAKE_SOURCE_DIR}/bench/floors/command_floor.cpp

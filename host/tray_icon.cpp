@@ -1,6 +1,5 @@
 #include "host/tray_icon.h"
 
-#include <wx/bmpbndl.h>
 #include <wx/menu.h>
 
 namespace host {
@@ -24,8 +23,12 @@ CTrayIcon::CTrayIcon(Actions actions) : actions_(std::move(actions)) {
         wxEVT_MENU, [this](wxCommandEvent&) { actions_.exit(); }, ID_EXIT);
 }
 
+wxBitmapBundle CTrayIcon::Picture() {
+    return wxBitmapBundle::FromSVG(kPadlock, wxSize(16, 16));
+}
+
 bool CTrayIcon::Place(const wxString& tooltip) {
-    return SetIcon(wxBitmapBundle::FromSVG(kPadlock, wxSize(16, 16)), tooltip);
+    return SetIcon(Picture(), tooltip);
 }
 
 wxMenu* CTrayIcon::CreatePopupMenu() {

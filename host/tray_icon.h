@@ -3,6 +3,7 @@
 // shows the window; its menu shows the window, locks it or ends the program. The window hides
 // into it when it is minimised with "Minimize to System Tray" set, and starts there with the
 // start mode "Start on system tray mode".
+#include <wx/bmpbndl.h>
 #include <wx/taskbar.h>
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     };
 
     explicit CTrayIcon(Actions actions);
+    // The icon's picture: a padlock, drawn at any size.
+    static wxBitmapBundle Picture();
     // Puts the icon in the tray with `tooltip`; false when there is no tray to put it in.
     bool Place(const wxString& tooltip);
 

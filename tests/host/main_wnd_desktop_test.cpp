@@ -193,6 +193,9 @@ TEST_F(MainWndDesktopTest, TheTrayMenuShowsLocksAndExits) {
         testsupport::Pump(300);
         EXPECT_TRUE(
             testsupport::SaveScreenshot(window_, std::string(out) + "/main_window_tray.png"));
+        EXPECT_TRUE(CTrayIcon::Picture()
+                        .GetBitmap(wxSize(64, 64))
+                        .SaveFile(std::string(out) + "/tray_icon_64.png", wxBITMAP_TYPE_PNG));
     }
 
     std::unique_ptr<wxMenu> menu(window_->Tray()->CreatePopupMenu());
