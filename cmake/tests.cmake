@@ -82,7 +82,7 @@ foreach(suite host session)
 endforeach()
 # The host program's demo loads the registered toolbar.
 if(TARGET host_tests)
-  add_dependencies(host_tests FormBand)
+  add_dependencies(host_tests FormBand PageBrowser)
 endif()
 if(TARGET toolbar_tests)
   add_dependencies(toolbar_tests FormBand PageBrowser)

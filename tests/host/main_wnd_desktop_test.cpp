@@ -12,6 +12,8 @@
 #include "host/tray_icon.h"
 #include "platform/canonical_path.h"
 #include "platform/host_session_objects.h"
+#include "platform/private_profile.h"
+#include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
@@ -20,6 +22,7 @@
 
 #include <dlfcn.h>
 #include <gio/gio.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -392,6 +395,51 @@ TEST_F(MainWndDesktopTest, GoAndLoginLeavesNothingPendingWhenTheBrowserCannotSta
     EXPECT_EQ(started_.size(), 1u);
     EXPECT_EQ(formband::SharedSession().pendingAction, -1);
     EXPECT_EQ(formband::SharedSession().pendingFormId, -1);
+}
+
+// The whole way: the page browser started by Go && Login loads the registered toolbar, which
+// takes the form from the shared block, opens its page on the demo site and logs in with the
+// window's logon, without a logon dialog of its own.
+TEST_F(MainWndDesktopTest, GoAndLoginLogsInInTheNewBrowserWithTheWindowsLogon) {
+    testsupport::DemoSite site;
+    const int form = AddRecord(vc::kWebFormTemplate, "Demo Wombat", 100, site.Url("/login"));
+    ASSERT_GT(vc::InsertCustomField(form, testsupport::DemoSite::kUser, "username", "text", 1, 0),
+              0);
+    ASSERT_GT(
+        vc::InsertCustomField(form, testsupport::DemoSite::kPassword, "password", "password", 1, 0),
+        0);
+    setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
+    ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
+    // The toolbar's database until now is another file: Go && Login makes it this one.
+    platform::WritePrivateProfileString("Options", "iedbpath", "/nowhere/other.spm",
+                                        platform::SettingsFilePath());
+
+    pid_t browser = 0;
+    host::SetProgramStarterForTests([&](const std::vector<std::string>& argv) {
+        started_.push_back(argv);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        return posix_spawn(&browser, args[0], nullptr, nullptr, args.data(), environ) == 0;
+    });
+    Open();
+    Select("Wombat");
+    Command(CMainWnd::ID_GO_LOGIN);
+    ASSERT_GT(browser, 0);
+
+    bool sent = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!sent && std::chrono::steady_clock::now() < until) {
+        testsupport::Pump(50);
+        sent = !site.RequestsTo("POST", "/login").empty();
+    }
+    kill(browser, SIGTERM);
+    waitpid(browser, nullptr, 0);
+    ASSERT_TRUE(sent) << "the new browser did not log in";
+    EXPECT_THAT(site.RequestsTo("POST", "/login")[0].fields,
+                ::testing::IsSupersetOf(
+                    {::testing::Pair("username", "alice"), ::testing::Pair("password", "s3cret")}));
+    EXPECT_EQ(formband::SharedSession().pendingAction, -1) << "taken by the new window";
 }
 
 // A bus of our own stands in for the desktop's session bus.
