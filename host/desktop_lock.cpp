@@ -103,9 +103,8 @@ void DesktopLockWatch::Subscribe(GDBusConnection* bus, bool system) {
     g_object_unref(bus);
 }
 
-void DesktopLockWatch::OnSignal(GDBusConnection*, const gchar*, const gchar*,
-                                const gchar* interface, const gchar* member, GVariant* parameters,
-                                gpointer self) {
+void DesktopLockWatch::OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                const gchar* member, GVariant* parameters, gpointer self) {
     auto* watch = static_cast<DesktopLockWatch*>(self);
     // ActiveChanged and PrepareForSleep say true when the screen goes or the machine sleeps.
     const bool withFlag = std::strcmp(member, "Lock") != 0;
@@ -115,7 +114,6 @@ void DesktopLockWatch::OnSignal(GDBusConnection*, const gchar*, const gchar*,
         g_variant_get(parameters, "(b)", &on);
         if (!on) return;
     }
-    (void)interface;
     watch->lock_();
 }
 

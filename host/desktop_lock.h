@@ -33,7 +33,7 @@ private:
         guint id;
     };
     void Subscribe(GDBusConnection* bus, bool system);
-    static void OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
+    static void OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                          const gchar* member, GVariant* parameters, gpointer self);
 
     std::function<void()> lock_;

@@ -87,7 +87,8 @@ void CMainWnd::SetUpDesktop() {
     });
     Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
         event.Skip();
-        if (event.IsIconized() && MinimizeToTray()) CallAfter([this] { Minimize(); });
+        if (event.IsIconized() && MinimizeToTray() && CTrayIcon::IsAvailable())
+            CallAfter([this] { Minimize(); });
     });
 
     if (MinimizeToTray()) PlaceTrayIcon();
