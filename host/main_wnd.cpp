@@ -220,6 +220,8 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
 
 CMainWnd::~CMainWnd() {
     WipeSession();
+    if (vc::ReadSettingInt(vc::SettingNamed("Options", "clearcbwhenexit")) != 0)
+        vc::ClearSecretFromClipboard();
 }
 
 void CMainWnd::BuildMenus() {

@@ -110,6 +110,9 @@ private:
     void AddBrowserItems(wxMenu* menu);
     void SetUpDesktop();
     void OnEscape();
+    // The window was minimised or hidden: "Lock file at minimizing" and "Clear clipboard when
+    // minimize or hide" apply.
+    void LeftTheScreen();
     bool PlaceTrayIcon();
     void RemoveTrayIcon();
     void LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights);

@@ -3,6 +3,7 @@
 #include "core/options/settings_file.h"
 #include "core/records/template_dlg.h"
 #include "core/storage/records.h"
+#include "core/tools/secret_clipboard.h"
 #include "host/desktop_lock.h"
 #include "host/main_wnd.h"
 #include "host/open_address.h"
@@ -25,6 +26,10 @@ constexpr int kWebFormAddressField = 100;
 
 bool MinimizeToTray() {
     return vc::ReadSettingInt(vc::SettingNamed("Options", "systray")) != 0;
+}
+
+bool SecurityOption(const vc::Setting& setting) {
+    return vc::ReadSettingInt(setting) != 0;
 }
 
 void DestroyTrayIcon(CTrayIcon* tray) {
@@ -85,8 +90,10 @@ void CMainWnd::SetUpDesktop() {
         }
         OnEscape();
     });
+    // Whatever the way out of sight, the security options apply.
     Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
         event.Skip();
+        if (event.IsIconized()) LeftTheScreen();
         if (event.IsIconized() && MinimizeToTray() && CTrayIcon::IsAvailable())
             CallAfter([this] { Minimize(); });
     });
@@ -128,7 +135,14 @@ void CMainWnd::ShowAtStart() {
     Iconize(true);
 }
 
+void CMainWnd::LeftTheScreen() {
+    if (SecurityOption(vc::SettingNamed("Options", "clearcbwhenninimize")))
+        vc::ClearSecretFromClipboard();
+    if (SecurityOption(vc::SettingNamed("Options", "lockwhenminimize")) && !locked_) Lock();
+}
+
 void CMainWnd::Minimize() {
+    LeftTheScreen();
     if (MinimizeToTray() && PlaceTrayIcon()) {
         if (IsIconized()) Iconize(false);
         Hide();

@@ -22,12 +22,10 @@ std::string Digest(const wxString& text) {
 // owned by a window; it is made on first use and kept for the life of the process.
 class ClipboardClearer : public wxTimer {
 public:
-    void Start(const wxString& secret, int seconds) {
-        m_digest = Digest(secret);
-        StartOnce(seconds * 1000);
-    }
+    void Remember(const wxString& secret) { m_digest = Digest(secret); }
 
     void Notify() override {
+        if (m_digest.empty()) return;
         wxClipboardLocker lock;
         if (!lock) return;
         wxTextDataObject current;
@@ -41,18 +39,28 @@ private:
     std::string m_digest;
 };
 
+ClipboardClearer& Clearer() {
+    static ClipboardClearer* clearer = new ClipboardClearer;
+    return *clearer;
+}
+
 }  // namespace
 
 bool CopySecretToClipboard(const wxString& secret, int seconds) {
-    static ClipboardClearer* clearer = new ClipboardClearer;
-    clearer->Stop();
+    Clearer().Stop();
     {
         wxClipboardLocker lock;
         if (!lock) return false;
         wxTheClipboard->SetData(new wxTextDataObject(secret));
     }
-    if (seconds > 0) clearer->Start(secret, seconds);
+    Clearer().Remember(secret);
+    if (seconds > 0) Clearer().StartOnce(seconds * 1000);
     return true;
+}
+
+void ClearSecretFromClipboard() {
+    Clearer().Stop();
+    Clearer().Notify();
 }
 
 }  // namespace vc

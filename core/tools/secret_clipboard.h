@@ -9,5 +9,8 @@ namespace vc {
 // Puts `secret` on the clipboard and, for `seconds` > 0, clears it after that many seconds.
 // A later call replaces an earlier pending clear. False when the clipboard could not be opened.
 bool CopySecretToClipboard(const wxString& secret, int seconds);
+// Empties the clipboard now if it still holds the secret copied last; anything copied since is
+// left alone.
+void ClearSecretFromClipboard();
 
 }  // namespace vc

@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/listctrl.h>
 
@@ -103,6 +104,7 @@ protected:
         vc::Session().masterKey = key;
         vc::Session().userId = userId;
         login_ = AddRecord(2, "Webmail Zebra", 11, "https://mail.example.org/inbox");
+        vc::SetObjectFieldValue("zebra stripes", login_, 10);
         webForm_ =
             AddRecord(vc::kWebFormTemplate, "Shop Quokka", 100, "http://127.0.0.1:8080/login");
         host::SetProgramStarterForTests([this](const std::vector<std::string>& argv) {
@@ -119,6 +121,8 @@ protected:
         Set("startmode", 1);
         Set("escclick", 2);
         Set("brwmode", 1);
+        for (const char* key : {"lockwhenminimize", "clearcbwhenninimize", "clearcbwhenexit"})
+            Set(key, 0);
     }
 
     int AddRecord(int templateId, const std::string& name, int addressField,
@@ -301,6 +305,56 @@ TEST_F(MainWndDesktopTest, EscapeDoesWhatTheKeyboardOptionSays) {
                 break;
         }
         CloseWindow();
+    }
+}
+
+std::string ClipboardText() {
+    wxClipboardLocker lock;
+    wxTextDataObject data;
+    if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data))
+        return "";
+    return data.GetText().utf8_string();
+}
+
+void CopyText(const std::string& text) {
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+}
+
+TEST_F(MainWndDesktopTest, MinimisingAndClosingFollowTheSecurityOptions) {
+    FakeSystemTray tray;
+    struct Case {
+        const char* option;        // set to 1, or nullptr for none
+        bool copiedSinceByOthers;  // something else was copied after the password
+        bool minimise;             // else close the window
+        bool locked;
+        const char* clipboard;
+    };
+    const Case cases[] = {
+        {nullptr, false, true, false, "zebra stripes"},
+        {"lockwhenminimize", false, true, true, "zebra stripes"},
+        {"clearcbwhenninimize", false, true, false, ""},
+        {"clearcbwhenninimize", true, true, false, "not a secret"},
+        {"clearcbwhenexit", false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option ? c.option : "no option") +
+                     (c.copiedSinceByOthers ? ", text copied since" : ""));
+        if (c.option) Set(c.option, 1);
+        Open();
+        Select("Zebra");
+        Command(CMainWnd::ID_COPY_PASSWORD);
+        ASSERT_EQ(ClipboardText(), "zebra stripes");
+        if (c.copiedSinceByOthers) CopyText("not a secret");
+        if (c.minimise) {
+            window_->Minimize();
+            testsupport::Pump(100);
+            EXPECT_EQ(window_->Locked(), c.locked);
+        }
+        CloseWindow();
+        EXPECT_EQ(ClipboardText(), c.clipboard);
+        if (c.option) Set(c.option, 0);
     }
 }
 
