@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-44s %10s %10s %7s\n", "work", "system ms", "floor ms", "ratio");
     for (const auto& [row, f] : g_figures) {
         std::printf("%-44s %10.2f %10.2f %7.2f\n", row.c_str(), f.system * 1e3, f.floor * 1e3,
-                        f.ratio);
+                    f.ratio);
     }
     std::error_code ignored;
     std::filesystem::remove_all(TempDir(), ignored);

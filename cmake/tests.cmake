@@ -8,7 +8,15 @@ target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser PkgConfig::S
 target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
 
 # One test program per top-level folder under tests/, holding every *_test.cpp in it.
+# Test programs that open windows share the one display (and its pointer and keyboard focus):
+# each of their tests holds the resource lock "display", so they run one at a time while the
+# programs listed here, which open none, run beside them (ctest -j).
+set(VC_SUITES_WITHOUT_WINDOWS storage browser mapi)
 function(vc_test_suite dir)
+  set(lock RESOURCE_LOCK display)
+  if(dir IN_LIST VC_SUITES_WITHOUT_WINDOWS)
+    set(lock)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
   if(srcs)
     add_executable(${dir}_tests ${srcs})
@@ -16,7 +24,7 @@ function(vc_test_suite dir)
     target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
                                                     VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${dir}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300 ${lock})
   endif()
 endfunction()
 

@@ -106,6 +106,7 @@ void PrintUsage(FILE* out) {
         "VAULTCORE_KEY_FD)\n",
         out);
     std::fputs("  VaultCore --help\n", out);
+    std::fputs("  VaultCore --version\n", out);
 }
 
 }  // namespace
@@ -114,6 +115,11 @@ int main(int argc, char** argv) {
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("VaultCore %d.%d.%d.%d\n", VC_VERSION_MAJOR, VC_VERSION_MINOR, VC_VERSION_BUILD,
+                    VC_VERSION_FOURTH);
         return 0;
     }
     for (const auto& c : kCommands) {

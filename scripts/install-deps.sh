@@ -9,6 +9,7 @@ packages=(
   libgumbo-dev libcpp-httplib-dev libpsl-dev libsodium-dev libglib2.0-dev libxtst-dev
   chromium firefox-esr xdotool nodejs
   xvfb xauth xdg-utils openssl
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

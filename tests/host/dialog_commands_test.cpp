@@ -1,6 +1,7 @@
 // VaultCore webforms / properties / options: what they refuse before any dialog opens, and the
 // key they are given leaving their command line while the dialog waits.
 #include "core/storage/schema.h"
+#include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
@@ -48,7 +49,7 @@ TEST(HostDialogCommands, RefuseABadCommandLine) {
 }
 
 TEST(HostDialogCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the dialogs need a display (xvfb-run)";
+    VC_REQUIRE_DISPLAY("the dialogs need a display (xvfb-run)");
     const std::string path = testsupport::MakeTempDir("dialog_key") + "/test.spm";
     const std::string key = "a key nobody should read";
     ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key));
@@ -56,8 +57,8 @@ TEST(HostDialogCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
     ASSERT_EQ(RunHost({"user", "add", path, "keeper", key}).status, 0);
     for (const char* command : {"webforms", "properties", "options"}) {
         SCOPED_TRACE(command);
-        std::vector<std::string> all = {VC_BIN_DIR "/VaultCore", command, path, "--user", "2",
-                                        "--key", key};
+        std::vector<std::string> all = {
+            VC_BIN_DIR "/VaultCore", command, path, "--user", "2", "--key", key};
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -322,7 +322,7 @@ TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
 // its window is open, keeps the window when "VaultCore lock" ends that session, and can then
 // be closed.
 TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the window needs a display (xvfb-run)";
+    VC_REQUIRE_DISPLAY("the window needs a display (xvfb-run)");
     const std::string path = testsupport::MakeTempDir("open_command") + "/test.spm";
     ASSERT_EQ(RunHost({"new", path}).status, 0);
     ASSERT_EQ(RunHost({"user", "add", path, "tester", kKey}).status, 0);
@@ -347,7 +347,8 @@ TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
     EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("Options", "dbpath")), "");
 
     EXPECT_EQ(RunHost({"lock"}).status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (int i = 0; i < 200 && platform::ReadLiveHostSession().has_value(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the window went away with the session";
     kill(pid, SIGTERM);

@@ -1,6 +1,7 @@
 // VaultCore edit / new-contact / new-webform: what they refuse before any dialog opens.
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
+#include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
@@ -54,7 +55,7 @@ TEST(HostRecordCommands, RefuseWhatTheRecordDialogCannotOpen) {
 }
 
 TEST(HostRecordCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the record dialog needs a display (xvfb-run)";
+    VC_REQUIRE_DISPLAY("the record dialog needs a display (xvfb-run)");
     const std::string path = testsupport::MakeTempDir("record_key") + "/test.spm";
     const std::string key = "a key nobody should read";
     ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key));

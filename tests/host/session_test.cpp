@@ -2,6 +2,7 @@
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
+#include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
@@ -196,7 +197,7 @@ TEST_F(HostSessionTest, TheKeyDoesNotStayOnTheCommandLine) {
         EXPECT_THAT(commandLine(holder.Pid()), Not(HasSubstr(key_)));
         EXPECT_THAT(commandLine(holder.Pid()), HasSubstr(path_));
     }
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the logon below waits in its dialog (xvfb-run)";
+    VC_REQUIRE_DISPLAY("the logon below waits in its dialog (xvfb-run)");
     // A key that does not open the user named: the logon dialog waits, the key must be gone
     // meanwhile. (Alice's key is not the administrator's.)
     Holder logon({"logon", path_, "--user", "1", "--key", key_});

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "tests/support/environment.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest-spi.h>
 #include <wx/button.h>
@@ -167,6 +168,31 @@ TEST(DialogDriverTest, ScreenshotShowsTheDialog) {
     for (int i = 3; i < image.GetWidth() * image.GetHeight() * 3 && !varied; i += 3)
         varied = p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2];
     EXPECT_TRUE(varied);
+}
+
+// A window test that finds no display skips, except under CI, where it fails: a run whose
+// window tests all skipped must not pass. (This test program runs one of its window tests
+// again in a process without a display.)
+TEST(DisplayRequirement, MissingDisplaySkipsLocallyAndFailsUnderCi) {
+    const std::vector<std::string> args = {
+        "--gtest_filter=DialogDriverTest.ScriptActsInsideTheModalLoopAndAnswersMessageBoxes"};
+    const struct {
+        const char* ci;  // nullptr: CI unset
+        int status;
+        const char* said;
+    } cases[] = {
+        {nullptr, 0, "[  SKIPPED ]"},
+        {"", 0, "[  SKIPPED ]"},
+        {"true", 1, "no display (use xvfb-run) (CI is set)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ci ? c.ci : "(unset)");
+        std::vector<std::string> set, unset = {"DISPLAY", "WAYLAND_DISPLAY", "CI"};
+        if (c.ci) set.push_back(std::string("CI=") + c.ci);
+        const ProgramRun run = RunProgram("/proc/self/exe", args, CurrentEnvironment(set, unset));
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ inline void ResetLogonSettings(int lastUserId = 1, int showKeyboard = 0, int sho
 class LogonDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        VC_REQUIRE_DISPLAY_FOR(testsupport::StartWx(), "no display (use xvfb-run)");
         ResetLogonSettings();
         path_ = NewDatabase();
     }

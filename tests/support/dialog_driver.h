@@ -23,6 +23,8 @@
 //
 // The action helpers below report misuse (a missing control, a click on a disabled button)
 // as test failures and then do nothing, so a script can call them without checks of its own.
+#include "tests/support/display.h"
+
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -42,11 +44,9 @@ namespace testsupport {
 // a modal dialog shown while no DialogDriver is alive fails the test and is cancelled.
 bool StartWx();
 
-// Skips the current test when wx cannot show windows here.
-#define VC_REQUIRE_WX()                                                             \
-    do {                                                                            \
-        if (!::testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)"; \
-    } while (0)
+// Skips the current test when wx cannot show windows here (fails it under CI).
+#define VC_REQUIRE_WX() \
+    VC_REQUIRE_DISPLAY_FOR(::testsupport::StartWx(), "no display (use xvfb-run)")
 
 // A readable name for a type or a window's dynamic class ("CAboutDlg", "wxMessageDialog").
 std::string TypeName(const std::type_info& type);

@@ -30,7 +30,7 @@ const std::string kLibrary = std::string(VC_BIN_DIR) + "/libFormBand.so";
 class BandHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        VC_REQUIRE_DISPLAY_FOR(testsupport::StartWx(), "no display (use xvfb-run)");
         setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
         module_ = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(module_, nullptr) << dlerror();

@@ -92,7 +92,7 @@ private:
 class FormCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        VC_REQUIRE_DISPLAY_FOR(testsupport::StartWx(), "no display (use xvfb-run)");
         ASSERT_TRUE(site_.Running());
         dir_ = testsupport::MakeTempDir("form-commands");
         path_ = dir_ + "/vault.spm";

@@ -95,7 +95,7 @@ private:
 class ToolbarWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testsupport::StartWx()) GTEST_SKIP() << "no display (use xvfb-run)";
+        VC_REQUIRE_DISPLAY_FOR(testsupport::StartWx(), "no display (use xvfb-run)");
         frame_ = new wxFrame(nullptr, wxID_ANY, "toolbar", wxPoint(100, 100), wxSize(600, 120));
         frame_->Show();
     }

@@ -4,6 +4,7 @@
 #include "core/tools/progress_wnd.h"
 #include "platform/wx_init.h"
 
+#include "tests/support/display.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,7 @@ vc::CProgressWnd* OpenProgressWindow() {
 }
 
 #define REQUIRE_DISPLAY() \
-    if (!platform::EnsureWxInitialized()) GTEST_SKIP() << "no display (use xvfb-run)"
+    VC_REQUIRE_DISPLAY_FOR(platform::EnsureWxInitialized(), "no display (use xvfb-run)")
 
 TEST(ProgressWindow, CancelDuringAWipeWithTheConfiguredPassCount) {
     REQUIRE_DISPLAY();

@@ -1,0 +1,36 @@
+#pragma once
+// Tests that need a display. Where there is none they are skipped, except under CI (CI set and
+// not empty), where a missing display fails them: a run whose window tests all skipped must not
+// pass.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace testsupport {
+
+// True when the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+inline bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// True when a test that finds no display must fail instead of skipping.
+inline bool DisplayRequired() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0';
+}
+
+}  // namespace testsupport
+
+// Ends the current test (or fixture set-up) unless `available`: skipped, or failed under CI.
+#define VC_REQUIRE_DISPLAY_FOR(available, why)                                     \
+    do {                                                                           \
+        if (!(available)) {                                                        \
+            if (::testsupport::DisplayRequired()) FAIL() << why << " (CI is set)"; \
+            GTEST_SKIP() << why;                                                   \
+        }                                                                          \
+    } while (0)
+
+// Ends the current test unless the environment names a display.
+#define VC_REQUIRE_DISPLAY(why) VC_REQUIRE_DISPLAY_FOR(::testsupport::HasDisplay(), why)
