@@ -20,7 +20,7 @@
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/form_exports.h"
+#include "toolbar/core_exports.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/shared_session.h"
 

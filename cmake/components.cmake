@@ -1,21 +1,31 @@
-# Components, from the bottom up. Each names the components and packages it uses.
-vc_component(vc_platform platform ${wxWidgets_LIBRARIES} PkgConfig::GUMBO PkgConfig::PSL
-             Threads::Threads ${CMAKE_DL_LIBS} rt)
+# Components, from the bottom up. Each names only the components and packages its own files
+# use (the layering test, tests/layers/, holds every quoted include to that list).
+vc_component(vc_platform platform ${wxWidgets_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS} rt)
 # Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
 # each one's files are listed where it is added below.
 vc_component(vc_com platform/com vc_platform)
 # The packaged HTTP library is compiled with TLS and compression: its flags must match.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-vc_component(vc_browser platform/browser vc_com PkgConfig::GUMBO PkgConfig::HTTPLIB Threads::Threads)
+vc_component(vc_browser platform/browser vc_com vc_platform PkgConfig::GUMBO PkgConfig::HTTPLIB
+             Threads::Threads)
+# The demo web site of "VaultCore demo" and the tests: an application of ours, not a stand-in.
+vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
+# The core library's contract with the programs that load it (a header).
+vc_component(vc_exports exports)
 # The core library's resources (string table, our own art), used from storage up.
-vc_component(vc_res core/res vc_platform)
-vc_component(vc_storage core/storage vc_platform vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP
-             PkgConfig::MINIZIP)
-vc_component(vc_options core/options vc_storage PkgConfig::GIO)
-vc_component(vc_tools core/tools vc_options)
-vc_component(vc_session core/session vc_tools)
-vc_component(vc_records core/records vc_session)
-vc_component(vc_webforms core/webforms vc_records vc_browser)
+vc_component(vc_res core/res ${wxWidgets_LIBRARIES})
+vc_component(vc_storage core/storage vc_exports vc_platform vc_res PkgConfig::SQLITE3
+             PkgConfig::CRYPTOPP PkgConfig::MINIZIP)
+vc_component(vc_options core/options vc_exports vc_storage vc_res vc_platform PkgConfig::GIO)
+# The tools send mail through libmapi32.so, which they load at run time: they use its header
+# (mapi/mapi.h) and link nothing of it.
+vc_component(vc_tools core/tools vc_exports vc_options vc_storage vc_platform)
+set_property(TARGET vc_tools PROPERTY VC_HEADER_FOLDERS mapi)
+vc_component(vc_session core/session vc_exports vc_tools vc_options vc_storage vc_res vc_platform)
+vc_component(vc_records core/records vc_exports vc_session vc_tools vc_options vc_storage vc_res
+             vc_platform)
+vc_component(vc_webforms core/webforms vc_exports vc_records vc_tools vc_storage vc_res
+             vc_platform vc_browser PkgConfig::PSL)
 
 # libVaultCore.so: every core component, exporting by name only what core/VaultCore.map lists.
 set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_webforms)
@@ -92,7 +102,8 @@ list(REMOVE_ITEM host_window_files ${host_program_files})
 add_library(VaultCoreWindows SHARED ${host_window_files}
             ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 # The demo command hosts the page browser window with the registered toolbar.
-target_link_libraries(VaultCoreWindows PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host)
+target_link_libraries(VaultCoreWindows PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host
+                      vc_demo)
 # Auto-Type types into other programs' windows through the X server's XTEST extension.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
 target_link_libraries(VaultCoreWindows PRIVATE PkgConfig::XTST PkgConfig::GIO)
@@ -140,15 +151,19 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/toolbar/FormBand_rgs.inc
      CONTENT "R\"rgs(@VC_FORMBAND_RGS@)rgs\"\n" @ONLY)
 # Everything but the four entry points is the component vc_toolbar, which the toolbar tests
 # link too. Its windows reach the GTK widgets behind wx's tool bar and menus (toolbar/
-# native_widgets.cpp), so it links wxGTK's own GTK libraries by their run-time names.
+# native_widgets.cpp) through GTK's own headers and libraries, the ones wxGTK uses.
 file(GLOB toolbar_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/toolbar/*.cpp
      ${CMAKE_SOURCE_DIR}/toolbar/res/*.cpp)
 list(REMOVE_ITEM toolbar_srcs ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 add_library(vc_toolbar STATIC ${toolbar_srcs})
 set_target_properties(vc_toolbar PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_toolbar PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(vc_toolbar PUBLIC vc_com -l:libgtk-3.so.0 -l:libgdk-3.so.0
-                      -l:libgobject-2.0.so.0 -l:libglib-2.0.so.0)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+target_link_libraries(vc_toolbar PUBLIC vc_exports vc_com PkgConfig::GTK3)
+# It speaks to the browser that hosts it through the browser's interfaces alone (a header).
+set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_toolbar)
+set_target_properties(vc_toolbar PROPERTIES VC_FOLDER "toolbar;toolbar/res"
+                      VC_USES "vc_exports;vc_com;vc_platform" VC_HEADER_FOLDERS platform/browser)
 add_library(FormBand SHARED ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(FormBand PRIVATE vc_toolbar)
@@ -161,7 +176,8 @@ set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolb
 # The WebKit engine of the browser interfaces, for the browser program users run.
 vc_component(vc_webkit platform/browser/webkit vc_browser ${VC_WX_WEBVIEW_LIBRARIES}
              PkgConfig::WEBKIT nlohmann_json::nlohmann_json)
-vc_component(vc_band_host platform/browser/band_host vc_browser vc_webkit)
+vc_component(vc_band_host platform/browser/band_host vc_browser vc_webkit vc_com
+             vc_platform)
 add_executable(PageBrowser ${CMAKE_SOURCE_DIR}/platform/browser/band_host/program/main.cpp)
 target_link_libraries(PageBrowser PRIVATE vc_band_host)
 

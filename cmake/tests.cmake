@@ -3,8 +3,8 @@
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(vc_test_support STATIC ${support_srcs})
 target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser PkgConfig::SQLITE3 GTest::gtest
-                                              GTest::gmock)
+target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser vc_demo PkgConfig::SQLITE3
+                                              GTest::gtest GTest::gmock)
 target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
 
 # One test program per top-level folder under tests/, holding every *_test.cpp in it.
@@ -138,6 +138,7 @@ endif()
 # with (bin/toolbar_session_tool).
 if(TARGET toolbar_tests)
   add_library(fake_core SHARED ${CMAKE_SOURCE_DIR}/tests/toolbar/fixtures/fake_core.cpp)
+  target_link_libraries(fake_core PRIVATE vc_exports)
   set_target_properties(fake_core PROPERTIES OUTPUT_NAME VaultCore CXX_VISIBILITY_PRESET hidden
                         LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures/fake_core)
   add_executable(toolbar_session_tool

@@ -5,6 +5,7 @@
 #include "browser/native_host/native_host.h"
 #include "host/commands.h"
 #include "host/messages.h"
+#include "platform/atomic_file.h"
 #include "platform/module_path.h"
 
 #include <sys/stat.h>
@@ -50,16 +51,9 @@ bool MakeFolders(const std::string& path) {
     }
 }
 
+// The browsers read the manifests as the user's own files.
 bool WriteAtomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!(file << text) || !file.flush()) return false;
-    }
-    chmod(temporary.c_str(), 0644);
-    if (rename(temporary.c_str(), path.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
+    return platform::WriteFileAtomically(path, text, 0644);
 }
 
 }  // namespace

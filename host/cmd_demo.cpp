@@ -12,15 +12,15 @@
 #include "core/webforms/web_form_store.h"
 #include "host/commands.h"
 #include "host/demo_dialogs.h"
+#include "demo/demo_site.h"
 #include "platform/browser/band_host/band_host_frame.h"
-#include "platform/browser/demo_site.h"
 #include "platform/module_path.h"
-#include "platform/private_profile.h"
 #include "platform/screen_fit.h"
 #include "platform/canonical_path.h"
 #include "platform/host_session_objects.h"
 #include "platform/shared_memory.h"
 #include "platform/wx_init.h"
+#include "toolbar/settings.h"
 
 #include <unistd.h>
 #include <wx/app.h>
@@ -173,7 +173,7 @@ void Choose(wxToolBar* toolbar, int command) {
     toolbar->ProcessWindowEvent(event);
 }
 
-std::string Describe(const platform::DemoSite::Request& request) {
+std::string Describe(const demo::DemoSite::Request& request) {
     std::string text = request.method + " " + request.path;
     for (const auto& [name, value] : request.fields) {
         // The password is the one thing a demo never prints.
@@ -187,7 +187,7 @@ std::string Describe(const platform::DemoSite::Request& request) {
 // The demo, with wx running and the workspace in place.
 int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     Step("Starting the demo web site");
-    platform::DemoSite site(kSiteUser, kSitePassword);
+    demo::DemoSite site(kSiteUser, kSitePassword);
     if (!site.Running()) return Fail("the demo site could not start");
     Detail("login page: " + site.Url("/login") + " (it accepts \"" + kSiteUser + "\")");
 
@@ -211,7 +211,7 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     if (RunToolbar({"register"}) != 0) return Fail("the toolbar could not be registered");
     const std::string settings = dir + "/data/Brontigo Software/Vidazave Dodazid/VaultCore.ini";
     std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
-    platform::WritePrivateProfileString("Options", "iedbpath", path, settings);
+    formband::WriteSetting(formband::kToolbarDatabase, path, settings);
 
     auto* frame = new platform::BandHostFrame(site.Url("/login"));
     frame->SetSize(wxRect(wxPoint(40, 40),

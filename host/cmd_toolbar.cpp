@@ -2,6 +2,7 @@
 // program (libFormBand.so) with the browsers of this machine, or removes it, through the
 // library's own registration entry points, and says what it registered, where, and how to
 // start the browser that shows it.
+#include "exports/vault_core.h"
 #include "host/commands.h"
 #include "host/messages.h"
 #include "platform/com/hresult.h"
@@ -21,7 +22,7 @@ int RunToolbar(const Args& args) {
         return Fail(kCommand, "expected \"register\" or \"unregister\" (see VaultCore --help)");
     const bool doRegister = args[0] == "register";
     const std::string folder = platform::ModuleFolderOf(reinterpret_cast<const void*>(&RunToolbar));
-    const std::string library = folder + "libFormBand.so";
+    const std::string library = folder + vc::exports::kToolbarFileName;
     platform::ScopedLibrary toolbar(library);
     if (!toolbar)
         return Fail(kCommand, "cannot load the browser toolbar \"" + library +

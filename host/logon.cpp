@@ -1,6 +1,7 @@
 #include "host/logon.h"
 
 #include "core/session/open_database.h"
+#include "exports/vault_core.h"
 #include "platform/session_objects.h"
 
 #include <unistd.h>
@@ -13,11 +14,7 @@
 namespace host {
 
 bool ParseUserId(const std::string& text, int32_t& id) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    id = std::atoi(text.c_str());
-    return true;
+    return vc::exports::ParseId(text, &id);
 }
 
 bool ReadKeyArgument(const std::string& word, std::string& key) {

@@ -3,6 +3,7 @@
 #include "host/window_part.h"
 
 #include "core/session/logon_texts.h"
+#include "exports/vault_core.h"
 #include "host/logon.h"
 #include "platform/message_box.h"
 
@@ -15,7 +16,7 @@
 namespace host {
 namespace {
 
-constexpr char kWindowPart[] = "libVaultCoreWindows.so";
+constexpr const auto& kWindowPart = vc::exports::kWindowPartFileName;
 
 // The loaded window part; nullptr, after `error` is set, when it cannot be loaded.
 void* WindowPart(std::string& error) {

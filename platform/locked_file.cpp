@@ -1,5 +1,7 @@
 #include "platform/locked_file.h"
 
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,19 +38,6 @@ private:
     int fd_ = -1;
 };
 
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
@@ -73,17 +62,8 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
 }
 
 bool ReplaceTextFile(const std::string& path, const std::string& content) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // Keep the permissions of the file being replaced; a new file stays private (0600).
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    // Keeps the permissions of the file being replaced; a new file stays private (0600).
+    return WriteFileAtomically(path, content);
 }
 
 bool RewriteTextFile(const std::string& path, const std::function<bool(std::string&)>& edit) {

@@ -8,25 +8,17 @@
 #include "toolbar/database_files.h"
 #include "toolbar/host_session.h"
 #include "toolbar/identifiers.h"
-#include "toolbar/mf_toolbar.h"
 #include "toolbar/res/string_table.h"
 #include "toolbar/settings.h"
 #include "toolbar/shared_session.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 namespace formband {
 namespace {
 
-constexpr char kOptionsSection[] = "Options";
-constexpr char kDatabasePathKey[] = "iedbpath";
-constexpr char kLanguageKey[] = "language";
 constexpr int kRussian = 1049;
-
-constexpr char kLibraryFileName[] = "libVaultCore.so";
-constexpr char kHostFileName[] = "VaultCore";
 
 // The settings that override the built-in key and the check phrase of the core library.
 constexpr const char* kCipherSettings[] = {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"};
@@ -35,30 +27,18 @@ constexpr char kKeyTooLongText[] =
     "The master key is longer than 255 bytes and cannot be shared with the other browser "
     "windows. The user has not been logged on.";
 
-// A user id as the host program writes it: decimal digits with an optional sign, nothing else.
-bool ParseUserId(const std::string& text, int32_t* id) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < 0 || value > INT32_MAX) return false;
-    *id = static_cast<int32_t>(value);
-    return true;
-}
-
-void ShowImage(CMFToolbar* toolbar, int image) {
-    if (toolbar) toolbar->ShowSessionImage(image);
+void Tell(const SessionView& view, bool unlocked) {
+    if (view.sessionChanged) view.sessionChanged(unlocked);
 }
 
 }  // namespace
 
 CoreBinding::CoreBinding(std::string folder, std::string settingsPath)
     : folder_(std::move(folder)),
-      coreLibraryPath_(folder_ + kLibraryFileName),
-      hostProgramPath_(folder_ + kHostFileName),
+      coreLibraryPath_(folder_ + core::kCoreLibraryFileName),
+      hostProgramPath_(folder_ + core::kHostFileName),
       settingsPath_(std::move(settingsPath)) {
-    const std::string saved =
-        platform::GetPrivateProfileString(kOptionsSection, kDatabasePathKey, "", settingsPath_);
+    const std::string saved = ReadSettingText(kToolbarDatabase, settingsPath_);
     if (DatabaseFileExists(saved)) databasePath_ = saved;
     // A user logged on to this file in another browser process is logged on here too.
     if (IsLoggedOn()) masterKey_ = SharedMasterKey();
@@ -99,8 +79,7 @@ std::string CoreBinding::FolderPath(int folderId) const {
 }
 
 void CoreBinding::WriteDatabasePathSetting() const {
-    platform::WritePrivateProfileString(kOptionsSection, kDatabasePathKey, databasePath_,
-                                        settingsPath_);
+    WriteSetting(kToolbarDatabase, databasePath_, settingsPath_);
 }
 
 bool CoreBinding::PublishSession() {
@@ -114,7 +93,7 @@ void CoreBinding::LogOff() {
     masterKey_.clear();
 }
 
-int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
+int CoreBinding::EnsureSession(const SessionView& view) {
     SharedSessionBlock& block = SharedSession();
     if (UserId() != kLoggedOff) {
         // Logged on to this file, perhaps by another process: its key is the one to use.
@@ -123,7 +102,7 @@ int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
     }
 
     if (!DatabaseFileExists(databasePath_)) {
-        databasePath_ = RunOpenDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
+        databasePath_ = RunOpenDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
         if (databasePath_.empty()) return 0;
     }
 
@@ -134,14 +113,14 @@ int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
     int32_t hostUserId = kLoggedOff;
     const auto host = ReadHostSession();
     if (host && !canonicalPath.empty() && host->databasePath == canonicalPath &&
-        ParseUserId(host->userIdText, &hostUserId) &&
+        core::ParseId(host->userIdText, &hostUserId) &&
         StartSharedSession(hostUserId, host->masterKey, canonicalPath)) {
         masterKey_ = host->masterKey;
         WriteDatabasePathSetting();
         CallCore<core::GetUserParamInfoFn>(
             core::kGetUserParamInfo, [&](auto fn) { fn(hostUserId, databasePath_, block.rights); });
         PublishSession();
-        ShowImage(toolbar, kImageUnlocked);
+        Tell(view, true);
         return 1;
     }
 
@@ -166,23 +145,24 @@ int CoreBinding::EnsureSession(CMFToolbar* toolbar) {
         loggedOn = 0;
     }
     PublishSession();
-    if (loggedOn == 1) ShowImage(toolbar, kImageUnlocked);
+    if (loggedOn == 1) Tell(view, true);
     return loggedOn;
 }
 
-bool CoreBinding::OpenDatabase(CMFToolbar* toolbar) {
-    const std::string path = RunOpenDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
+bool CoreBinding::OpenDatabase(const SessionView& view) {
+    const std::string path =
+        RunOpenDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
     if (path.empty()) return false;
     databasePath_ = path;
     // The session belonged to the file that was open before.
     LogOff();
-    ShowImage(toolbar, kImageLocked);
-    if (!EnsureSession(toolbar)) return false;
+    Tell(view, false);
+    if (!EnsureSession(view)) return false;
     WriteDatabasePathSetting();
     return true;
 }
 
-bool CoreBinding::NewDatabase(CMFToolbar* toolbar) {
+bool CoreBinding::NewDatabase(const SessionView& view) {
     // The template file is enciphered with the compiled built-in key and check phrase: a copy
     // would not open while a setting overrides either, and only the host program can encipher
     // it again.
@@ -196,7 +176,7 @@ bool CoreBinding::NewDatabase(CMFToolbar* toolbar) {
                                  kProgramTitle, platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }
-    const std::string path = RunNewDatabaseDialog(toolbar, FolderPath(platform::CSIDL_PERSONAL));
+    const std::string path = RunNewDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
     if (path.empty()) return false;
     std::string error;
     if (!WriteTemplateDatabase(folder_ + kTemplateFileName, path, &error)) {
@@ -206,19 +186,19 @@ bool CoreBinding::NewDatabase(CMFToolbar* toolbar) {
         return false;
     }
     databasePath_ = path;
-    if (platform::GetPrivateProfileInt("General", kLanguageKey, -1, settingsPath_) == kRussian)
+    if (ReadSettingInt(kLanguage, settingsPath_) == kRussian)
         CallCore<core::UpdateFieldsNameFn>(core::kUpdateFieldsName,
                                            [&](auto fn) { fn(kRussian, path); });
     // A session on the previous file does not open the new one: its first command logs on.
     LogOff();
     PublishSession();
     WriteDatabasePathSetting();
-    ShowImage(toolbar, kImageLocked);
+    Tell(view, false);
     return true;
 }
 
-void CoreBinding::Lock(CMFToolbar* toolbar) {
-    ShowImage(toolbar, kImageLocked);
+void CoreBinding::Lock(const SessionView& view) {
+    Tell(view, false);
     LogOff();
     PublishSession();
 }
@@ -246,10 +226,11 @@ void CoreBinding::ShowAbout() {
     CallCore<core::RunAboutDlgFn>(core::kRunAboutDlg, [&](auto fn) { fn("Unknown Mode"); });
 }
 
-void CoreBinding::SendSupportMail(SupportMailKind kind, wxWindow* owner) {
+void CoreBinding::SendSupportMail(SupportMail kind, wxWindow* owner) {
     int32_t major = 0, minor = 0, build = 0, fourth = 0;
-    CallCore<core::GetAppVersionFn>(
-        core::kGetAppVersion, [&](auto fn) { fn(&major, &minor, &build, &fourth, kHostFileName); });
+    CallCore<core::GetAppVersionFn>(core::kGetAppVersion, [&](auto fn) {
+        fn(&major, &minor, &build, &fourth, core::kHostFileName);
+    });
     const SupportMailText mail = ComposeSupportMail(kind, VersionText(major, minor, build));
     const std::vector<std::string> noAttachments;
     CallCore<core::SendEmailFn>(core::kSendEmail, [&](auto fn) {

@@ -14,13 +14,20 @@
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class wxWindow;
 
 namespace formband {
 
-class CMFToolbar;
+// The window a session command runs for: the owner of its dialogs (may be null), and what to
+// call when the command locks or unlocks the session (may be empty), so that the window can
+// show it. The binding calls the window only through these.
+struct SessionView {
+    wxWindow* owner = nullptr;
+    std::function<void(bool unlocked)> sessionChanged;
+};
 
 class CoreBinding {
 public:
@@ -60,22 +67,22 @@ public:
     // Makes sure a user is logged on: nonzero when one is. Takes over the host program's
     // session when it has the same database open (paths compared exactly), else logs on
     // through the core library; asks for a database file first when there is none.
-    int EnsureSession(CMFToolbar* toolbar);
+    int EnsureSession(const SessionView& view = {});
     // Writes the toolbar's three session objects from the current values.
     bool PublishSession();
 
-    // The commands on the database as a whole. `toolbar` (may be null) parents the dialogs and
-    // shows the session image. Open and New return true when they changed the database.
-    bool OpenDatabase(CMFToolbar* toolbar);
-    bool NewDatabase(CMFToolbar* toolbar);
-    void Lock(CMFToolbar* toolbar);
+    // The commands on the database as a whole, for `view`. Open and New return true when they
+    // changed the database.
+    bool OpenDatabase(const SessionView& view = {});
+    bool NewDatabase(const SessionView& view = {});
+    void Lock(const SessionView& view = {});
     // Starts the host program on the current database unless one started here still runs;
     // without a database file says so instead.
     bool StartHostProgram();
     void RunPasswordGenerator();
     void OpenHelp(int contextId);
     void ShowAbout();
-    void SendSupportMail(SupportMailKind kind, wxWindow* owner);
+    void SendSupportMail(SupportMail kind, wxWindow* owner);
 
 private:
     static constexpr int32_t kLoggedOff = -1;

@@ -1,5 +1,6 @@
 #include "toolbar/database_files.h"
 
+#include "platform/atomic_file.h"
 #include "toolbar/identifiers.h"
 
 #include <fcntl.h>
@@ -63,27 +64,10 @@ bool WriteTemplateDatabase(const std::string& templatePath, const std::string& p
     if (!in.good() && !in.eof()) return fail("the template database cannot be read");
     if (bytes.empty()) return fail("the template database \"" + templatePath + "\" is missing");
 
-    // A copy beside the target, renamed over it once whole: a failed write never leaves half a
-    // database, nor destroys the file that was there.
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return fail(std::strerror(errno));
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    const int savedErrno = errno;
-    const bool ok = written == bytes.size() && fsync(fd) == 0;
-    close(fd);
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(ok ? errno : savedErrno);
-        unlink(temp.c_str());
-        return fail(why);
-    }
-    return true;
+    // A failed write never leaves half a database, nor destroys the file that was there. The
+    // new database is private to its user.
+    std::string why;
+    return platform::WriteFileAtomically(path, bytes, 0600, &why) || fail(why);
 }
 
 bool DatabaseFileExists(const std::string& path) {

@@ -1,7 +1,7 @@
 #include "toolbar/form_commands.h"
 
 #include "toolbar/browser_window.h"
-#include "toolbar/form_exports.h"
+#include "toolbar/core_exports.h"
 #include "platform/message_box.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/identifiers.h"
@@ -61,7 +61,7 @@ CFormCommands::CFormCommands(CMFToolbar& toolbar, CoreBinding& binding, WindowOp
       openWindow_(openWindow ? std::move(openWindow) : WindowOpener(StartBrowserWindow)) {}
 
 bool CFormCommands::Ready() {
-    return Binding().IsDatabaseAvailable(true) && Binding().EnsureSession(&Toolbar()) != 0;
+    return Binding().IsDatabaseAvailable(true) && Binding().EnsureSession(View()) != 0;
 }
 
 std::string CFormCommands::PageAddress() {
@@ -160,7 +160,7 @@ void CFormCommands::DocumentComplete() {
     if (!Toolbar().Browser() || !Binding().IsDatabaseAvailable(false)) return;
     // Only a user logged on to this window's file fills anything (and then with the key of
     // the session as it stands, which another process may have started).
-    const bool loggedOn = Binding().IsLoggedOn() && Binding().EnsureSession(&Toolbar()) != 0;
+    const bool loggedOn = Binding().IsLoggedOn() && Binding().EnsureSession(View()) != 0;
 
     // A new window's action, left by whichever toolbar opened the window. It belongs to the
     // session that left it: a lock, log-off or new logon since, or its time running out,

@@ -1,5 +1,7 @@
 #include "toolbar/form_lists.h"
 
+#include "exports/vault_core.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -17,20 +19,6 @@ std::vector<std::string> Tokens(const std::string& text, const char* separators)
         pos = end == std::string::npos ? end : text.find_first_not_of(separators, end);
     }
     return tokens;
-}
-
-// A record id as the core library writes it: decimal digits and nothing else (no sign, no
-// blanks), within the range of an id.
-bool ParseId(const std::string& text, int32_t* id) {
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX) return false;
-    }
-    if (text.empty()) return false;
-    *id = static_cast<int32_t>(value);
-    return true;
 }
 
 // The next code point of UTF-8 `text` at `pos`; a byte that starts no valid sequence stands
@@ -78,7 +66,7 @@ std::vector<FormEntry> ParseFormList(const std::string& names, const std::string
     std::vector<FormEntry> entries;
     for (size_t i = 0; i < nameTokens.size() && i < idTokens.size(); ++i) {
         FormEntry entry;
-        if (nameTokens[i].empty() || !ParseId(idTokens[i], &entry.id)) continue;
+        if (nameTokens[i].empty() || !vc::exports::ParseId(idTokens[i], &entry.id)) continue;
         entry.name = nameTokens[i];
         entries.push_back(std::move(entry));
     }

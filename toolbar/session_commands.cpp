@@ -4,22 +4,26 @@
 
 namespace formband {
 
+SessionView CSessionCommands::View() {
+    return {&toolbar_, [this](bool unlocked) {
+                toolbar_.ShowSessionImage(unlocked ? kImageUnlocked : kImageLocked);
+            }};
+}
+
 void CSessionCommands::OpenDatabase() {
-    if (!binding_.OpenDatabase(&toolbar_)) return;
+    if (!binding_.OpenDatabase(View())) return;
     PageChanged();
     RefillAllForms();
 }
 
 void CSessionCommands::NewDatabase() {
-    if (!binding_.NewDatabase(&toolbar_)) return;
+    if (!binding_.NewDatabase(View())) return;
     PageChanged();
     RefillAllForms();
 }
 
 void CSessionCommands::SendSupportMail(SupportMail kind) {
-    binding_.SendSupportMail(kind == SupportMail::BugReport ? SupportMailKind::BugReport
-                                                            : SupportMailKind::InformationRequest,
-                             &toolbar_);
+    binding_.SendSupportMail(kind, &toolbar_);
 }
 
 }  // namespace formband

@@ -22,7 +22,7 @@ public:
 
     void OpenDatabase() override;
     void NewDatabase() override;
-    void Lock() override { binding_.Lock(&toolbar_); }
+    void Lock() override { binding_.Lock(View()); }
     void StartHostProgram() override { binding_.StartHostProgram(); }
     void RunPasswordGenerator() override { binding_.RunPasswordGenerator(); }
     void OpenHelp(int contextId) override { binding_.OpenHelp(contextId); }
@@ -44,6 +44,8 @@ public:
 
 protected:
     CMFToolbar& Toolbar() { return toolbar_; }
+    // The toolbar window as the binding's session commands see it.
+    SessionView View();
     CoreBinding& Binding() { return binding_; }
 
 private:

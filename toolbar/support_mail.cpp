@@ -41,9 +41,9 @@ std::string OperatingSystemText() {
     return text.empty() ? "" : text + "\n";
 }
 
-SupportMailText ComposeSupportMail(SupportMailKind kind, const std::string& versionText) {
+SupportMailText ComposeSupportMail(SupportMail kind, const std::string& versionText) {
     SupportMailText mail;
-    const bool bug = kind == SupportMailKind::BugReport;
+    const bool bug = kind == SupportMail::BugReport;
     // The texts put a line feed before the carriage return, as they always have.
     mail.subject =
         LoadToolbarString(bug ? IDS_MAIL_BUG_REPORT_SUBJECT : IDS_MAIL_INFORMATION_REQUEST_SUBJECT);

@@ -8,7 +8,7 @@ namespace formband {
 
 inline constexpr char kSupportAddress[] = "support@brontigo.example";
 
-enum class SupportMailKind { InformationRequest, BugReport };
+enum class SupportMail { InformationRequest, BugReport };
 
 struct SupportMailText {
     std::string subject;
@@ -24,6 +24,6 @@ std::string VersionText(int major, int minor, int build);
 std::string OperatingSystemText();
 
 // Subject and body of a mail of `kind`, with `versionText` after the program title.
-SupportMailText ComposeSupportMail(SupportMailKind kind, const std::string& versionText);
+SupportMailText ComposeSupportMail(SupportMail kind, const std::string& versionText);
 
 }  // namespace formband

@@ -3,13 +3,13 @@
 // session and the stored web forms. The toolbar window (CMFToolbar) owns the buttons, the menus
 // and the dispatch of command ids; it calls these functions with the arguments decoded from the
 // command id. Everything here runs on the browser window's thread.
+#include "toolbar/support_mail.h"
+
 #include <memory>
 
 namespace formband {
 
 class CMFToolbar;
-
-enum class SupportMail { InformationRequest, BugReport };
 
 class ToolbarCommands {
 public:

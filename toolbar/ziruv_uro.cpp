@@ -79,9 +79,9 @@ HRESULT CZiruvUro::GetBandInfo(DWORD bandId, DWORD viewMode, DESKBANDINFO* info)
     }
     // Once after the helper object showed the band, the band starts on its own row.
     const std::string settings = platform::SettingsFilePath();
-    if (GetPrivateProfileInt(kGeneralSection, kBandOnOwnRowKey, 1, settings) != 0) {
+    if (ReadSettingInt(kBandOnOwnRow, settings) != 0) {
         if (info && (info->dwMask & DBIM_MODEFLAGS)) info->dwModeFlags = DBIMF_BREAK;
-        WritePrivateProfileString(kGeneralSection, kBandOnOwnRowKey, "0", settings);
+        WriteSetting(kBandOnOwnRow, "0", settings);
     }
     return S_OK;
 }
@@ -108,7 +108,7 @@ HRESULT CZiruvUro::SetSite(IUnknown* site) {
 
 void CZiruvUro::ShowBandFromHelperObject(IUnknown* site) {
     if (!site || !registry::KeyExists(Hive::LocalMachine, HelperObjectKey(CLSID_ZiruvUro))) return;
-    WritePrivateProfileString(kGeneralSection, kBandOnOwnRowKey, "1", platform::SettingsFilePath());
+    WriteSetting(kBandOnOwnRow, "1", platform::SettingsFilePath());
     ComPtr<IWebBrowser2> browser;
     if (FAILED(QueryInterfaceFor(site, &browser))) return;
     browser->ShowBrowserBar(Variant::Text(FormatGuid(CLSID_ZiruvUro)), Variant::Bool(true),

@@ -5,7 +5,7 @@
 #include "platform/canonical_path.h"
 #include "platform/wx_init.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/form_exports.h"
+#include "toolbar/core_exports.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/host_session.h"
 #include "toolbar/shared_session.h"
@@ -115,14 +115,14 @@ json NativeHost::Pair(const json& message) {
 
 bool NativeHost::HasSession() {
     // Logged on, perhaps by another process: EnsureSession takes that session's key.
-    if (binding_.IsLoggedOn()) return binding_.EnsureSession(nullptr) != 0;
+    if (binding_.IsLoggedOn()) return binding_.EnsureSession() != 0;
     // The host program's session on the same file is taken over as the toolbar does; anything
     // else waits for the user's "unlock" (the logon dialog).
     const auto host = formband::ReadHostSession();
     if (!host || binding_.DatabasePath().empty() ||
         host->databasePath != platform::CanonicalPath(binding_.DatabasePath()))
         return false;
-    return binding_.EnsureSession(nullptr) != 0;
+    return binding_.EnsureSession() != 0;
 }
 
 json NativeHost::Act(const json& request) {
@@ -133,13 +133,13 @@ json NativeHost::Act(const json& request) {
     if (action == "hello") return {{"session", channel_->Session()}};
     if (action == "status") return {{"loggedOn", HasSession()}};
     if (action == "lock") {
-        binding_.Lock(nullptr);
+        binding_.Lock();
         return {{"loggedOn", false}};
     }
     if (action == "unlock") {
         if (HasSession()) return {{"loggedOn", true}};
         if (!platform::EnsureWxInitialized()) return Error("there is no display for the logon");
-        return {{"loggedOn", binding_.EnsureSession(nullptr) != 0}};
+        return {{"loggedOn", binding_.EnsureSession() != 0}};
     }
     static const char* const kKnown[] = {"forms",     "fill", "address",
                                          "setAction", "save", "generate"};

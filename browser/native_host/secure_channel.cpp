@@ -1,5 +1,7 @@
 #include "browser/native_host/secure_channel.h"
 
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -101,19 +103,9 @@ bool SavePairing(const std::string& path, const Pairing& pairing) {
         {"hostSecret", Base64(pairing.hostSecret.data(), kKeyBytes)},
     };
     std::string text = stored.dump();
-    const std::string temporary = path + ".new";
-    unlink(temporary.c_str());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written =
-        write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    const bool written = platform::WriteFileAtomically(path, text, 0600);
     sodium_memzero(text.data(), text.size());
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return written;
 }
 
 Pairing NewPairing(const Key& extensionPublic) {
@@ -126,7 +118,11 @@ Pairing NewPairing(const Key& extensionPublic) {
 
 SecureChannel::SecureChannel(const Pairing& pairing) {
     StartSodium();
-    crypto_box_beforenm(shared_, pairing.extensionPublic.data(), pairing.hostSecret.data());
+    // A public key that gives no shared key (a point of low order) must not leave the key
+    // unset: a key nobody knows then opens no box and seals none anyone can open.
+    if (crypto_box_beforenm(shared_, pairing.extensionPublic.data(), pairing.hostSecret.data()) !=
+        0)
+        randombytes_buf(shared_, sizeof shared_);
 }
 
 SecureChannel::~SecureChannel() {

@@ -9,7 +9,8 @@
 #include "core/storage/params.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
-#include "core/tools/dialog_parent.h"
+#include "exports/vault_core.h"
+#include "platform/dialog_parent.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
 
@@ -79,7 +80,7 @@ CDBPropertiesPageGeneralDlg::CDBPropertiesPageGeneralDlg(wxWindow* parent,
         "Filename:", "Size:", "Created:", "Encryption:", "DB Version:", "Folders:", "Objects:"};
     for (size_t i = 0; i < facts_.size(); ++i) {
         grid->Add(new wxStaticText(this, wxID_ANY, labels[i]), wxSizerFlags().CentreVertical());
-        facts_[i] = ReadOnlyText(this, i == 1 ? IDC_SIZE : wxID_ANY);
+        facts_[i] = ReadOnlyText(this, i == 1 ? int(IDC_SIZE) : int(wxID_ANY));
         grid->Add(facts_[i], wxSizerFlags().Expand());
     }
     top->Add(grid, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 10));
@@ -327,11 +328,12 @@ extern "C" void RunDBPropertiesDlg(int32_t* result, int32_t readOnly, std::strin
                                    std::string masterKey) {
     if (result == nullptr) return;
     *result = 2;
-    try {
+    vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::CDBPropertiesDlg dlg(vc::DialogParent(), dbPath, masterKey, readOnly != 0);
+        vc::CDBPropertiesDlg dlg(platform::DialogParent(), dbPath, masterKey, readOnly != 0);
         *result = dlg.ShowModal() == wxID_OK ? 1 : 2;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunDBPropertiesDlg);

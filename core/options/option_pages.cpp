@@ -2,7 +2,7 @@
 
 #include "core/options/ini.h"
 #include "core/options/profile_manager.h"
-#include "core/options/settings_keys.h"
+#include "exports/settings_keys.h"
 #include "core/options/startup_rules.h"
 #include "core/options/theme.h"
 #include "core/res/strings.h"

@@ -5,7 +5,8 @@
 #include "core/res/strings.h"
 #include "core/res/tree_icons.h"
 #include "core/storage/session.h"
-#include "core/tools/dialog_parent.h"
+#include "exports/vault_core.h"
+#include "platform/dialog_parent.h"
 #include "platform/wx_init.h"
 
 #include <wx/button.h>
@@ -107,25 +108,25 @@ void RunStartupOptions(wxWindow* parent) {
 }  // namespace vc
 
 extern "C" void RunOptions(std::string dbPath, std::string masterKey, int32_t userId) {
-    try {
+    vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
         vc::SessionValues& session = vc::Session();
         session.databasePath = dbPath;
         session.masterKey = masterKey;
         session.userId = userId;
-        vc::COptionsSheet sheet(vc::DialogParent(), vc::COptionsSheet::Pages::All);
+        vc::COptionsSheet sheet(platform::DialogParent(), vc::COptionsSheet::Pages::All);
         sheet.ShowModal();
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
 
 extern "C" void RunOptionsBackUp() {
-    try {
+    vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::COptionsSheet sheet(vc::DialogParent(), vc::COptionsSheet::Pages::BackUpOnly);
+        vc::COptionsSheet sheet(platform::DialogParent(), vc::COptionsSheet::Pages::BackUpOnly);
         sheet.ShowModal();
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The exports above have the types the contract gives them.
+VC_EXPORT_MATCHES(RunOptions);
+VC_EXPORT_MATCHES(RunOptionsBackUp);

@@ -2,7 +2,7 @@
 // Where the settings file lies, and reading and writing one key of it by its table entry.
 // A missing or unwritable file gives the table's defaults on reading; writes to it fail quietly
 // (the result is only for callers that care).
-#include "core/options/settings_keys.h"
+#include "exports/settings_keys.h"
 #include "platform/settings_file_path.h"
 
 #include <string>

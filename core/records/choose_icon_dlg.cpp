@@ -2,6 +2,7 @@
 
 #include "core/records/placement.h"
 #include "core/tools/dialog_parent.h"
+#include "exports/vault_core.h"
 #include "platform/wx_init.h"
 
 #include <wx/button.h>
@@ -76,14 +77,15 @@ void CChooseIconDlg::Choose() {
 
 extern "C" void RunChooseIconDlg(int32_t* iconIndex, wxImageList* images, int32_t disableNoIcon,
                                  int32_t* ok) {
-    try {
+    vc::exports::GuardExport([&] {
         if (ok != nullptr) *ok = 0;
         if (iconIndex == nullptr || !platform::EnsureWxInitialized()) return;
         vc::CChooseIconDlg dlg(vc::DialogParent(), images, *iconIndex, disableNoIcon != 0);
         if (dlg.ShowModal() != wxID_OK) return;
         *iconIndex = dlg.IconIndex();
         if (ok != nullptr) *ok = 1;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunChooseIconDlg);

@@ -3,6 +3,7 @@
 #include "core/records/placement.h"
 #include "core/res/strings.h"
 #include "core/tools/dialog_parent.h"
+#include "exports/vault_core.h"
 #include "platform/wx_init.h"
 
 #include <wx/artprov.h>
@@ -49,14 +50,15 @@ CEditCommentsDlg::CEditCommentsDlg(wxWindow* parent, const std::string& comment)
 }  // namespace vc
 
 extern "C" void RunEditCommentsDlg(int32_t* result, std::string* comment) {
-    try {
+    vc::exports::GuardExport([&] {
         if (result != nullptr) *result = 2;
         if (comment == nullptr || !platform::EnsureWxInitialized()) return;
         vc::CEditCommentsDlg dlg(vc::DialogParent(), *comment);
         const bool ok = dlg.ShowModal() == wxID_OK;
         if (ok) *comment = dlg.Comment();
         if (result != nullptr) *result = ok ? 1 : 2;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunEditCommentsDlg);

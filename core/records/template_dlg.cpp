@@ -9,6 +9,7 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/tools/dialog_parent.h"
+#include "exports/vault_core.h"
 #include "platform/wx_init.h"
 
 #include <wx/button.h>
@@ -151,7 +152,7 @@ extern "C" void RunObjectWebForm(int32_t* result, std::string dbPath, std::strin
                                  int32_t* objectId, const int32_t* rights, int32_t newObject,
                                  int32_t templateId, int32_t* dataChanged,
                                  const int32_t* logSettings) {
-    try {
+    vc::exports::GuardExport([&] {
         if (result != nullptr) *result = 2;
         if (dataChanged != nullptr) *dataChanged = 0;
         if (objectId == nullptr) return;
@@ -173,7 +174,8 @@ extern "C" void RunObjectWebForm(int32_t* result, std::string dbPath, std::strin
         *objectId = dlg.ObjectId();
         if (dataChanged != nullptr) *dataChanged = dlg.DataChanged() ? 1 : 0;
         if (result != nullptr) *result = ended == wxID_OK ? 1 : 2;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunObjectWebForm);

@@ -3,7 +3,7 @@
 #include "core/records/custom_field_dlg.h"
 #include "core/records/custom_fields_list_ctrl.h"
 #include "core/options/settings_file.h"
-#include "core/options/settings_keys.h"
+#include "exports/settings_keys.h"
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"

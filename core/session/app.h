@@ -2,6 +2,8 @@
 // The core library as a loaded unit: its application object and the constants every part of
 // the library shares. The object is made when the library loads and holds no window and no wx
 // application of its own; a window is preceded by platform::EnsureWxInitialized().
+#include "exports/vault_core.h"
+
 #include <memory>
 #include <string>
 
@@ -12,9 +14,9 @@ namespace vc {
 inline constexpr char kProductName[] = "Zorvane Vidazave Dodazid";
 inline constexpr char kProductWord[] = "Zorvane";
 // Our binaries, all looked for in the library's own folder.
-inline constexpr char kLibraryFileName[] = "libVaultCore.so";
-inline constexpr char kHostFileName[] = "VaultCore";
-inline constexpr char kToolbarFileName[] = "libFormBand.so";
+inline constexpr const auto& kLibraryFileName = exports::kCoreLibraryFileName;
+inline constexpr const auto& kHostFileName = exports::kHostFileName;
+inline constexpr const auto& kToolbarFileName = exports::kToolbarFileName;
 // The help book (a wxHTML help project), relative to the library's folder.
 inline constexpr char kHelpFileName[] = "help/VaultCore.hhp";
 // Stored times: always UTC when written.

@@ -1,7 +1,6 @@
 #include "core/session/logon_dlg.h"
 
 #include "core/options/db_properties_dlg.h"
-#include "core/options/ini.h"
 #include "core/options/options_sheet.h"
 #include "core/options/settings_file.h"
 #include "core/options/theme.h"
@@ -39,16 +38,11 @@ namespace fs = std::filesystem;
 
 // Settings of the dialog, section "General" of the settings file.
 constexpr const Setting& kShowKeyboard = SettingNamed("General", "showkeyboard");
-constexpr char kLastUserIdKey[] = "lastuserid";
-constexpr int kLastUserIdDefault = 1;
+constexpr const Setting& kLastUserId = SettingNamed("General", "lastuserid");
 
 // Passes of the quiet wipes of the duress routine.
 constexpr int kDuressFilePasses = 3;
 constexpr int kDuressDatabasePasses = 7;
-
-CIni GeneralSettings() {
-    return CIni(SettingsFilePath(), kSectionGeneral);
-}
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -200,7 +194,7 @@ CMenuEdit* CLogOnDlg::CreatePasswordEdit(bool plain, const wxString& value) {
 
 void CLogOnDlg::FillUserList() {
     const std::vector<wxBitmap> icons = UserIcons();
-    const int lastUserId = GeneralSettings().GetInt(kLastUserIdKey, kLastUserIdDefault);
+    const int lastUserId = ReadSettingInt(kLastUserId);
     int lastPosition = -1;
     const int version = GetDBParamInt("dbversion", m_strDbPath, m_strPassword);
     try {
@@ -233,7 +227,7 @@ void CLogOnDlg::OnUserSelected() {
     const int selected = m_pUserList->GetSelection();
     if (selected < 0 || selected >= static_cast<int>(m_userIds.size())) return;
     m_nUserId = m_userIds[selected];
-    GeneralSettings().WriteInt(kLastUserIdKey, m_nUserId);
+    WriteSettingInt(kLastUserId, m_nUserId);
     FocusPassword();
 }
 

@@ -1,5 +1,7 @@
 #include "core/session/logon_keyboard.h"
 
+#include "core/tools/keyboard_layout.h"
+
 #include <wx/button.h>
 
 namespace vc {
@@ -12,52 +14,15 @@ constexpr int kKeyHeight = 24;
 constexpr int kLeft = 3;
 constexpr int kTop = 3;
 
-struct KeySpec {
-    int id;
-    const char* plain;
-    const char* shifted;
-};
-
-// Rows of character keys; each row starts at the x given in kRowStart.
-constexpr KeySpec kRow1[] = {
-    {1047, "`", "~"}, {251, "1", "!"}, {252, "2", "@"},  {253, "3", "#"},  {254, "4", "$"},
-    {255, "5", "%"},  {256, "6", "^"}, {257, "7", "&&"}, {258, "8", "*"},  {259, "9", "("},
-    {260, "0", ")"},  {261, "-", "_"}, {262, "=", "+"},  {263, "\\", "|"},
-};
-constexpr KeySpec kRow2[] = {
-    {264, "q", "Q"}, {265, "w", "W"}, {266, "e", "E"}, {267, "r", "R"},
-    {268, "t", "T"}, {269, "y", "Y"}, {270, "u", "U"}, {271, "i", "I"},
-    {272, "o", "O"}, {273, "p", "P"}, {274, "[", "{"}, {275, "]", "}"},
-};
-constexpr KeySpec kRow3[] = {
-    {277, "a", "A"}, {278, "s", "S"}, {279, "d", "D"},  {280, "f", "F"},
-    {281, "g", "G"}, {282, "h", "H"}, {283, "j", "J"},  {284, "k", "K"},
-    {285, "l", "L"}, {286, ";", ":"}, {287, "'", "\""},
-};
-constexpr KeySpec kRow4[] = {
-    {289, "z", "Z"}, {290, "x", "X"}, {291, "c", "C"}, {292, "v", "V"}, {293, "b", "B"},
-    {294, "n", "N"}, {295, "m", "M"}, {296, ",", "<"}, {297, ".", ">"}, {299, "/", "?"},
-};
-
-struct Row {
-    const KeySpec* keys;
-    int count;
-    int x;  // where the row's first character key starts
-};
-constexpr Row kRows[] = {
-    {kRow1, 14, kLeft},
-    {kRow2, 12, kLeft + 2 * kPitch},
-    {kRow3, 11, kLeft + 2 * kPitch},
-    {kRow4, 10, kLeft + 2 * kPitch + 13},
-};
+// Where each row's first character key starts.
+constexpr int kRowX[kKeyboardRows] = {kLeft, kLeft + 2 * kPitch, kLeft + 2 * kPitch,
+                                      kLeft + 2 * kPitch + 13};
 constexpr int kRowRight = kLeft + 14 * kPitch - (kPitch - kKeyWidth);  // right edge of row 1
+static_assert(kKeyboardKeyCount == CLogOnKeyboard::kCharacterKeys);
 
-const KeySpec& KeyAt(int index) {
-    for (const Row& row : kRows) {
-        if (index < row.count) return row.keys[index];
-        index -= row.count;
-    }
-    return kRow1[0];
+// The x just right of the last character key of `row`.
+constexpr int RowEnd(int row) {
+    return kRowX[row] + KeysInRow(row) * kPitch;
 }
 
 // Disabled keys that fill the rows out to the frame: id, x, row, width.
@@ -68,39 +33,34 @@ struct BlankSpec {
 }  // namespace
 
 int CLogOnKeyboard::CharacterKeyId(int index) {
-    return KeyAt(index).id;
+    return kKeyboardKeys[index].id;
 }
 
 CLogOnKeyboard::CLogOnKeyboard(wxWindow* parent, Actions actions)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE),
       m_actions(std::move(actions)) {
-    int index = 0;
-    for (int r = 0; r < 4; ++r) {
-        const Row& row = kRows[r];
-        for (int k = 0; k < row.count; ++k, ++index) {
-            const int i = index;
-            m_keys[i] = AddKey(row.keys[k].id, row.keys[k].plain, row.x + k * kPitch, r, kKeyWidth);
-            m_keys[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { OnCharacterKey(i); });
-        }
+    for (int i = 0; i < kCharacterKeys; ++i) {
+        const KeyboardKey& key = kKeyboardKeys[i];
+        m_keys[i] =
+            AddKey(key.id, key.plain, kRowX[key.row] + key.column * kPitch, key.row, kKeyWidth);
+        m_keys[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { OnCharacterKey(i); });
     }
 
-    const int row3End = kRows[2].x + kRows[2].count * kPitch;
-    const int row4End = kRows[3].x + kRows[3].count * kPitch;
     const BlankSpec blanks[] = {
-        {315, kLeft, 1, kRows[1].x - kLeft - 1},
-        {319, row3End, 2, kRowRight - row3End},
-        {317, row4End, 3, kRowRight - row4End},
+        {315, kLeft, 1, kRowX[1] - kLeft - 1},
+        {319, RowEnd(2), 2, kRowRight - RowEnd(2)},
+        {317, RowEnd(3), 3, kRowRight - RowEnd(3)},
     };
     for (const BlankSpec& blank : blanks)
         AddKey(blank.id, "", blank.x, blank.row, blank.width)->Disable();
 
-    AddKey(IDC_CAPS, "Caps", kLeft, 2, kRows[2].x - kLeft - 1)
+    AddKey(IDC_CAPS, "Caps", kLeft, 2, kRowX[2] - kLeft - 1)
         ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             m_bCaps = !m_bCaps;
             Relabel();
             if (m_actions.modeChanged) m_actions.modeChanged();
         });
-    AddKey(IDC_SHIFT, "Shift", kLeft, 3, kRows[3].x - kLeft - 1)
+    AddKey(IDC_SHIFT, "Shift", kLeft, 3, kRowX[3] - kLeft - 1)
         ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             m_bShift = !m_bShift;
             Relabel();
@@ -131,7 +91,7 @@ wxButton* CLogOnKeyboard::AddKey(int id, const char* caption, int x, int row, in
 }
 
 void CLogOnKeyboard::OnCharacterKey(int index) {
-    const KeySpec& key = KeyAt(index);
+    const KeyboardKey& key = kKeyboardKeys[index];
     const std::string caption = shiftedCaptions() ? key.shifted : key.plain;
     Type(caption == "&&" ? "&" : caption);
 }
@@ -148,7 +108,7 @@ void CLogOnKeyboard::Type(const std::string& text) {
 void CLogOnKeyboard::Relabel() {
     const bool shifted = shiftedCaptions();
     for (int i = 0; i < kCharacterKeys; ++i) {
-        const KeySpec& key = KeyAt(i);
+        const KeyboardKey& key = kKeyboardKeys[i];
         m_keys[i]->SetLabel(wxString::FromUTF8(shifted ? key.shifted : key.plain));
     }
 }

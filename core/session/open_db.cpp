@@ -6,6 +6,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/event_log.h"
 #include "core/storage/file_check.h"
+#include "exports/vault_core.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
 
@@ -78,3 +79,7 @@ extern "C" void GetUserInfo(std::string dbPath, std::string* key, int32_t* userI
         *loggedOn = 0;
     }
 }
+
+// The exports above have the types the contract gives them.
+VC_EXPORT_MATCHES(OpenDB);
+VC_EXPORT_MATCHES(GetUserInfo);

@@ -4,6 +4,7 @@
 #include "core/session/app.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "exports/vault_core.h"
 #include "platform/private_profile.h"
 #include "platform/shell_folders.h"
 #include "platform/version_note.h"
@@ -97,3 +98,10 @@ extern "C" void RunAboutDlg(std::string) {
     } catch (...) {
     }
 }
+
+// The exports above have the types the contract gives them.
+VC_EXPORT_MATCHES(GetAppVersion);
+VC_EXPORT_MATCHES(GetFolderPathEx);
+VC_EXPORT_MATCHES(OpenHelpFile);
+VC_EXPORT_MATCHES(UpdateFieldsName);
+VC_EXPORT_MATCHES(RunAboutDlg);

@@ -1,6 +1,7 @@
 #include "core/storage/params.h"
 
 #include "core/storage/encryption.h"
+#include "exports/vault_core.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -232,3 +233,6 @@ extern "C" void GetUserParamInfo(int32_t userId, std::string dbPath, int32_t* ri
     } catch (...) {
     }
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(GetUserParamInfo);

@@ -5,6 +5,7 @@
 #include "core/tools/daduz_udara.h"
 #include "core/tools/dialog_parent.h"
 #include "core/tools/tool_icons.h"
+#include "exports/vault_core.h"
 #include "platform/wx_init.h"
 
 #include <wx/bmpbuttn.h>
@@ -185,14 +186,15 @@ void CDaduzUdaraDlg::OnTemplateChanged() {
 
 extern "C" void RunDaduzUdaraDlg(int32_t* result, std::string* text, int32_t objectId,
                                  std::string dbPath) {
-    try {
+    vc::exports::GuardExport([&] {
         if (result != nullptr) *result = 2;
         if (text == nullptr || !platform::EnsureWxInitialized()) return;
         vc::CDaduzUdaraDlg dlg(vc::DialogParent(), objectId, *text, dbPath);
         const int ended = dlg.ShowModal();
         *text = dlg.Text();
         if (result != nullptr) *result = ended == wxID_OK ? 1 : 2;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunDaduzUdaraDlg);

@@ -6,6 +6,7 @@
 #include "core/tools/password_generator.h"
 #include "core/tools/secret_clipboard.h"
 #include "core/tools/tool_icons.h"
+#include "exports/vault_core.h"
 #include "platform/wx_init.h"
 
 #include <wx/bmpbuttn.h>
@@ -289,12 +290,13 @@ int ShowPasswordGenerator(const std::string& settingsFile, bool hideOk, std::str
 
 extern "C" void RunPasswordGenerator(std::string settingsFile, std::string* password,
                                      int32_t* result, int32_t hideOk) {
-    try {
+    vc::exports::GuardExport([&] {
         std::string generated;
         const int32_t ended = vc::ShowPasswordGenerator(settingsFile, hideOk != 0, generated);
         if (password != nullptr) *password = generated;
         if (result != nullptr) *result = ended;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunPasswordGenerator);

@@ -1,6 +1,8 @@
 #include "core/tools/secure_keyboard_dlg.h"
 
 #include "core/tools/dialog_parent.h"
+#include "core/tools/keyboard_layout.h"
+#include "exports/vault_core.h"
 
 #include "core/options/settings_file.h"
 #include "platform/wx_init.h"
@@ -13,67 +15,12 @@
 namespace vc {
 namespace {
 
-// One character key: where it sits (dialog units) and its plain and shifted captions.
-struct KeySpec {
-    int id;
-    int x, y;
-    const char* plain;
-    const char* shifted;
-};
-
-constexpr KeySpec kKeys[CSecureKeyboardDlg::kCharacterKeys] = {
-    // row 1
-    {1047, 11, 12, "`", "~"},
-    {251, 26, 12, "1", "!"},
-    {252, 41, 12, "2", "@"},
-    {253, 56, 12, "3", "#"},
-    {254, 71, 12, "4", "$"},
-    {255, 86, 12, "5", "%"},
-    {256, 101, 12, "6", "^"},
-    {257, 116, 12, "7", "&&"},
-    {258, 131, 12, "8", "*"},
-    {259, 146, 12, "9", "("},
-    {260, 161, 12, "0", ")"},
-    {261, 176, 12, "-", "_"},
-    {262, 191, 12, "=", "+"},
-    {263, 206, 12, "\\", "|"},
-    // row 2
-    {264, 33, 26, "q", "Q"},
-    {265, 48, 26, "w", "W"},
-    {266, 63, 26, "e", "E"},
-    {267, 78, 26, "r", "R"},
-    {268, 93, 26, "t", "T"},
-    {269, 108, 26, "y", "Y"},
-    {270, 123, 26, "u", "U"},
-    {271, 138, 26, "i", "I"},
-    {272, 153, 26, "o", "O"},
-    {273, 168, 26, "p", "P"},
-    {274, 183, 26, "[", "{"},
-    {275, 198, 26, "]", "}"},
-    // row 3
-    {277, 41, 42, "a", "A"},
-    {278, 56, 42, "s", "S"},
-    {279, 71, 42, "d", "D"},
-    {280, 86, 42, "f", "F"},
-    {281, 101, 42, "g", "G"},
-    {282, 116, 42, "h", "H"},
-    {283, 131, 42, "j", "J"},
-    {284, 146, 42, "k", "K"},
-    {285, 161, 42, "l", "L"},
-    {286, 176, 42, ";", ":"},
-    {287, 191, 42, "'", "\""},
-    // row 4
-    {289, 48, 57, "z", "Z"},
-    {290, 63, 57, "x", "X"},
-    {291, 78, 57, "c", "C"},
-    {292, 93, 57, "v", "V"},
-    {293, 108, 57, "b", "B"},
-    {294, 123, 57, "n", "N"},
-    {295, 138, 57, "m", "M"},
-    {296, 153, 57, ",", "<"},
-    {297, 168, 57, ".", ">"},
-    {299, 183, 57, "/", "?"},
-};
+// Where the rows of character keys sit (dialog units): the first key's x and the row's y;
+// each key is one pitch right of the one before.
+constexpr int kRowX[kKeyboardRows] = {11, 33, 41, 48};
+constexpr int kRowY[kKeyboardRows] = {12, 26, 42, 57};
+constexpr int kKeyPitch = 15;
+static_assert(kKeyboardKeyCount == CSecureKeyboardDlg::kCharacterKeys);
 
 // Disabled keys that fill the rows out to the frame.
 struct BlankSpec {
@@ -95,7 +42,7 @@ const Setting& ShowTextSetting() {
 }  // namespace
 
 int CSecureKeyboardDlg::CharacterKeyId(int index) {
-    return kKeys[index].id;
+    return kKeyboardKeys[index].id;
 }
 
 CSecureKeyboardDlg::CSecureKeyboardDlg(wxWindow* parent, const std::string& text, Text shown)
@@ -126,8 +73,9 @@ void CSecureKeyboardDlg::CreateControls() {
                     ConvertDialogToPixels(wxSize(217, 35)));
 
     for (int i = 0; i < kCharacterKeys; ++i) {
-        const KeySpec& key = kKeys[i];
-        m_keys[i] = AddButton(key.id, key.plain, key.x, key.y, kKeyWidth, kKeyHeight);
+        const KeyboardKey& key = kKeyboardKeys[i];
+        m_keys[i] = AddButton(key.id, key.plain, kRowX[key.row] + key.column * kKeyPitch,
+                              kRowY[key.row], kKeyWidth, kKeyHeight);
         m_keys[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { OnCharacterKey(i); });
     }
     for (const BlankSpec& blank : kBlanks)
@@ -208,11 +156,13 @@ void CSecureKeyboardDlg::FocusText() {
 void CSecureKeyboardDlg::Relabel() {
     const bool shifted = shiftedLabels();
     for (int i = 0; i < kCharacterKeys; ++i)
-        m_keys[i]->SetLabel(wxString::FromUTF8(shifted ? kKeys[i].shifted : kKeys[i].plain));
+        m_keys[i]->SetLabel(
+            wxString::FromUTF8(shifted ? kKeyboardKeys[i].shifted : kKeyboardKeys[i].plain));
 }
 
 void CSecureKeyboardDlg::OnCharacterKey(int index) {
-    const char* caption = shiftedLabels() ? kKeys[index].shifted : kKeys[index].plain;
+    const char* caption =
+        shiftedLabels() ? kKeyboardKeys[index].shifted : kKeyboardKeys[index].plain;
     Insert(std::string(caption) == "&&" ? "&" : caption);
     if (m_bShift) {
         m_bShift = false;
@@ -273,9 +223,8 @@ void RunSecureKeyboard(std::string& text) {
 
 extern "C" void GetSecureKeyboard(std::string* text) {
     if (text == nullptr) return;
-    try {
-        vc::RunSecureKeyboard(*text);
-    } catch (...) {
-        // nothing crosses the export
-    }
+    vc::exports::GuardExport([&] { vc::RunSecureKeyboard(*text); });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(GetSecureKeyboard);

@@ -1,5 +1,6 @@
 #include "core/tools/send_email.h"
 
+#include "exports/vault_core.h"
 #include "mapi/mapi.h"
 #include "platform/dynamic_library.h"
 #include "platform/module_path.h"
@@ -67,13 +68,14 @@ void SendEmailThrough(const std::string& mapiLibraryPath, void* ownerWindow,
 
 extern "C" void SendEmail(void* ownerWindow, std::string recipient, std::string subject,
                           std::string body, const std::vector<std::string>* attachments) {
-    try {
+    vc::exports::GuardExport([&] {
         const std::string folder =
             platform::ModuleFolderOf(reinterpret_cast<const void*>(&SendEmail));
         if (folder.empty()) return;
         vc::SendEmailThrough(folder + vc::kMapiLibraryFileName, ownerWindow, recipient, subject,
                              body, attachments ? *attachments : std::vector<std::string>{});
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(SendEmail);

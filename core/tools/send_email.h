@@ -4,6 +4,8 @@
 // in the library's own folder. The mail program shows the mail; the user sends or discards it
 // there. Without the library, or without its send function, no mail is prepared; nothing is
 // reported either way.
+#include "exports/vault_core.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@
 namespace vc {
 
 // The file name of the Simple MAPI library, looked for in the library's own folder.
-inline constexpr char kMapiLibraryFileName[] = "libmapi32.so";
+inline constexpr const auto& kMapiLibraryFileName = exports::kMapiLibraryFileName;
 
 // SendEmail with the Simple MAPI library at `mapiLibraryPath`.
 void SendEmailThrough(const std::string& mapiLibraryPath, void* ownerWindow,

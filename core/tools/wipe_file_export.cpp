@@ -2,6 +2,7 @@
 #include "core/tools/dialog_parent.h"
 #include "core/tools/file_wipe.h"
 #include "core/tools/wipe_texts.h"
+#include "exports/vault_core.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
 
@@ -66,9 +67,8 @@ void RunWipeFile() {
 }  // namespace vc
 
 extern "C" void WipeFile() {
-    try {
-        vc::RunWipeFile();
-    } catch (...) {
-        // nothing crosses the export
-    }
+    vc::exports::GuardExport([&] { vc::RunWipeFile(); });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(WipeFile);

@@ -5,6 +5,7 @@
 #include "core/tools/dialog_parent.h"
 #include "core/webforms/save_web_form_dlg.h"
 #include "core/webforms/web_form_capture.h"
+#include "exports/vault_core.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
 
@@ -23,7 +24,7 @@ extern "C" void RunSaveWebForm(int32_t* result, std::string pageTitle, std::stri
                                platform::IWebBrowser2* browser, const int32_t* rights,
                                const std::vector<vc::WebFormField>* fields) {
     if (result == nullptr) return;
-    try {
+    vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
         vc::Rights& current = vc::Session().rights;
         current = {};
@@ -45,7 +46,8 @@ extern "C" void RunSaveWebForm(int32_t* result, std::string pageTitle, std::stri
                                 {std::move(pageTitle), std::move(pageUrl), std::move(inputs)},
                                 dbPath, masterKey, userId);
         *result = dlg.ShowModal() == wxID_OK ? 1 : 2;
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunSaveWebForm);

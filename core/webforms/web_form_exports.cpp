@@ -2,6 +2,7 @@
 
 #include "core/storage/session.h"
 #include "core/webforms/page_forms.h"
+#include "exports/vault_core.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -80,3 +81,12 @@ extern "C" void SetWebFormAction(int32_t action, int32_t formId, int32_t userId,
                                  std::string dbPath) {
     Guarded([&] { vc::SetWebFormDefaultAction(action, formId, userId, dbPath); });
 }
+
+// The exports above have the types the contract gives them.
+VC_EXPORT_MATCHES(GetCurrentWebForms);
+VC_EXPORT_MATCHES(GetWebFormURL);
+VC_EXPORT_MATCHES(GetWebFormData);
+VC_EXPORT_MATCHES(GetWebFormFieldCount);
+VC_EXPORT_MATCHES(GetWebFormDataFirefox);
+VC_EXPORT_MATCHES(GetWebFormAction);
+VC_EXPORT_MATCHES(SetWebFormAction);

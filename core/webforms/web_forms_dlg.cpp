@@ -11,6 +11,7 @@
 #include "core/storage/session.h"
 #include "core/tools/dialog_parent.h"
 #include "core/webforms/web_form_capture.h"
+#include "exports/vault_core.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
 
@@ -283,7 +284,7 @@ extern "C" void RunWebFormsDlg(int32_t* result, int32_t* formId, std::string dbP
     *result = vc::CWebFormsDlg::kNoAction;
     *formId = -1;
     address->clear();
-    try {
+    vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
         vc::SessionValues& session = vc::Session();
         session.databasePath = dbPath;
@@ -298,7 +299,8 @@ extern "C" void RunWebFormsDlg(int32_t* result, int32_t* formId, std::string dbP
         *result = dlg.Result();
         *formId = dlg.FormId();
         *address = dlg.Address();
-    } catch (...) {
-        // nothing crosses the export
-    }
+    });
 }
+
+// The export above has the type the contract gives it.
+VC_EXPORT_MATCHES(RunWebFormsDlg);

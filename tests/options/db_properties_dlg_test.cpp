@@ -169,19 +169,16 @@ TEST_F(DBPropertiesTest, CompactNowShrinksTheFileAndShowsItsNewSize) {
     EXPECT_EQ(q.GetText(0), "ok");
 }
 
-// Saves a tab for a look: set VC_SCREENSHOT_DIR, and VC_SCREENSHOT_TAB (0-2, default 0) to
-// pick the tab (one per run: the screen is read once per process under Xvfb).
+// The dialog on screen, painted (see ExpectScreenshot; VC_SCREENSHOT_DIR keeps the picture, and
+// VC_SCREENSHOT_TAB, 0-2, picks the tab: the screen is read once per process under Xvfb).
 TEST_F(DBPropertiesTest, Screenshot) {
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the dialog";
     const char* tabText = std::getenv("VC_SCREENSHOT_TAB");
     const int tab = tabText ? std::atoi(tabText) : 0;
     DialogDriver driver;
     driver.OnDialog<CDBPropertiesDlg>([&](CDBPropertiesDlg& dlg) {
         dlg.Tabs().SetSelection(tab);
         testsupport::Pump(800);
-        EXPECT_TRUE(testsupport::SaveScreenshot(
-            &dlg, std::string(out) + "/db_properties_" + std::to_string(tab) + ".png"));
+        testsupport::ExpectScreenshot(&dlg, "db_properties_" + std::to_string(tab) + ".png");
         Click(FindById(&dlg, wxID_CANCEL));
     });
     Run();

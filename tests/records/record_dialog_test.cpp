@@ -381,13 +381,11 @@ TEST_F(RecordDialogTest, SizeIsRememberedPerTemplateAndNeverBelowTheMinimum) {
     Open(vc::kWebFormTemplate, form, false);
 }
 
-// Saves the record dialog's pages for a look (set VC_SCREENSHOT_DIR). A screenshot shows what
-// the screen held first in a process, so each page is saved by a run of its own:
-// VC_SCREENSHOT_TEMPLATE (5 or 7) and VC_SCREENSHOT_PAGE (its index) choose it.
+// The record dialog on screen, painted (see ExpectScreenshot; VC_SCREENSHOT_DIR keeps the
+// picture). A screenshot shows what the screen held first in a process, so each page is looked
+// at by a run of its own: VC_SCREENSHOT_TEMPLATE (5 or 7) and VC_SCREENSHOT_PAGE (its index).
 TEST_F(RecordDialogTest, Screenshots) {
     VC_REQUIRE_WX();
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the record dialog";
     const char* templateText = std::getenv("VC_SCREENSHOT_TEMPLATE");
     const char* pageText = std::getenv("VC_SCREENSHOT_PAGE");
     const int templateId = templateText ? std::atoi(templateText) : vc::kWebFormTemplate;
@@ -399,9 +397,8 @@ TEST_F(RecordDialogTest, Screenshots) {
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
         dlg.Tab().SetSelection(page);
         testsupport::Pump(1500);
-        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/record_" +
-                                                          std::to_string(templateId) + "_" +
-                                                          std::to_string(page) + ".png"));
+        testsupport::ExpectScreenshot(
+            &dlg, "record_" + std::to_string(templateId) + "_" + std::to_string(page) + ".png");
         Click(FindById(&dlg, wxID_CANCEL));
     });
     if (templateId == vc::kContactTemplate)

@@ -125,22 +125,21 @@ TEST(EditCommentsDlg, ReopensAtTheSizeItWasClosedWith) {
     RunEditCommentsDlg(&result, &comment);
 }
 
-// Saves the two dialogs for a look (set VC_SCREENSHOT_DIR; one dialog per run of the program).
+// The two dialogs on screen, painted (see ExpectScreenshot; VC_SCREENSHOT_DIR keeps the
+// pictures, of which the second may show the screen as it was first read in the process).
 TEST(SmallDialogs, Screenshots) {
     VC_REQUIRE_WX();
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the dialogs";
     const auto images = std::make_unique<wxImageList>(16, 16);
     for (const wxBitmap& icon : vc::TreeIcons()) images->Add(icon);
     DialogDriver driver;
-    driver.OnDialog<CChooseIconDlg>([out](CChooseIconDlg& dlg) {
+    driver.OnDialog<CChooseIconDlg>([](CChooseIconDlg& dlg) {
         testsupport::Pump(500);
-        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/choose_icon.png"));
+        testsupport::ExpectScreenshot(&dlg, "choose_icon.png");
         Click(FindById(&dlg, wxID_CANCEL));
     });
-    driver.OnDialog<CEditCommentsDlg>([out](CEditCommentsDlg& dlg) {
+    driver.OnDialog<CEditCommentsDlg>([](CEditCommentsDlg& dlg) {
         testsupport::Pump(500);
-        EXPECT_TRUE(testsupport::SaveScreenshot(&dlg, std::string(out) + "/edit_comments.png"));
+        testsupport::ExpectScreenshot(&dlg, "edit_comments.png");
         Click(FindById(&dlg, wxID_CANCEL));
     });
     int32_t index = 2;

@@ -487,21 +487,20 @@ TEST_F(LogOnDialog, F1OpensTheLogonHelp) {
     ts::Pump(100);
 }
 
+// The dialog with its keyboard on screen, painted (VC_SCREENSHOT_DIR keeps the picture).
 TEST_F(LogOnDialog, Screenshot) {
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the dialog";
     AddUser(path_, "Bob", "b0b", 3);
     GeneralSettings().WriteInt("showkeyboard", 1);
     ts::DialogDriver driver;
     RunDialog(
         path_,
-        [out](CLogOnDlg& dlg) {
+        [](CLogOnDlg& dlg) {
             Press(dlg, CLogOnKeyboard::IDC_SHIFT);
             Press(dlg, Key("p"));
             Press(dlg, Key("4"));
             dlg.Move(0, 0);  // a known place: the grab is taken where wx thinks the window is
             ts::Pump(300);
-            EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/logon_dialog.png"));
+            ts::ExpectScreenshot(&dlg, "logon_dialog.png");
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         },
         driver);

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <thread>
 
@@ -82,45 +83,56 @@ TEST_F(OpenDatabase, StartsTheApplicationProfile) {
     EXPECT_EQ(vc::CProfileManager::ProfileFileName(), vc::SettingsFilePath());
 }
 
-TEST_F(OpenDatabase, KnownUserWithTheKeyNullMeansTheEmptyKey) {
-    const int nobody = AddUser(path_, "Nobody", "");
+// Logons that need no dialog: each case prepares a fresh database, is given a key and perhaps a
+// user, and must log on the user it names with the master key it names, writing one logon event.
+TEST_F(OpenDatabase, SilentLogonsLogOnTheRightUserWithTheRightKey) {
+    const struct {
+        const char* name;
+        // Prepares `path`; returns the user who must be logged on.
+        std::function<int(const std::string& path)> prepare;
+        const char* key;  // the key given
+        bool known;       // the user is given (the prepared one), or 0
+        const char* masterKey;
+    } kCases[] = {
+        {"a known user's key \"NULL\" is the empty key",
+         [](const std::string& path) { return AddUser(path, "Nobody", ""); }, "NULL", true, ""},
+        {"the single user of scheme 1 with the empty key opens with any key",
+         [](const std::string& path) {
+             SetUserKey(path, 1, "");
+             return 1;
+         },
+         "whatever", false, ""},
+        {"the single user of scheme 2 gets the unwrapped master key",
+         [](const std::string& path) {
+             MakeScheme2User(path, 1, "open sesame", "the real master key");
+             return 1;
+         },
+         "open sesame", false, "the real master key"},
+        // From version 5 a user with custom_1 other than 0 may not log on, even as user 1.
+        {"the one user who may log on is the one logged on",
+         [](const std::string& path) {
+             SetUserKey(path, 1, "");
+             Exec(path, "UPDATE user SET custom_1 = '1' WHERE user_id = 1");
+             return AddUser(path, "Bob", "");
+         },
+         "", false, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = NewDatabase();
+        const int user = c.prepare(path);
+        ts::DialogDriver noDialog;
+        const Result r = Open(path, c.key, c.known ? user : 0, c.known);
+        EXPECT_EQ(r.loggedOn, 1);
+        EXPECT_EQ(r.userId, user);
+        EXPECT_EQ(r.key, c.masterKey);
+        EXPECT_THAT(LogonEvents(path), ElementsAre(Pair(user, "OK")));
+    }
+    // Nobody chose the single user: all rights.
+    const std::string path = NewDatabase();
+    SetUserKey(path, 1, "");
     ts::DialogDriver noDialog;
-    const Result r = Open(path_, "NULL", nobody, true);
-    EXPECT_EQ(r.loggedOn, 1);
-    EXPECT_EQ(r.key, "");
-    EXPECT_EQ(r.userId, nobody);
-}
-
-TEST_F(OpenDatabase, SingleUserOfSchemeOneWithAnEmptyKeyOpensSilently) {
-    SetUserKey(path_, 1, "");
-    ts::DialogDriver noDialog;
-    const Result r = Open(path_, "whatever", 0, false);
-    EXPECT_EQ(r.loggedOn, 1);
-    EXPECT_EQ(r.userId, 1);
-    EXPECT_EQ(r.key, "");
-    EXPECT_THAT(r.rights, Each(1));
-    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(1, "OK")));
-}
-
-TEST_F(OpenDatabase, SingleUserOfSchemeTwoReturnsTheUnwrappedMasterKey) {
-    MakeScheme2User(path_, 1, "open sesame", "the real master key");
-    ts::DialogDriver noDialog;
-    const Result r = Open(path_, "open sesame", 0, false);
-    EXPECT_EQ(r.loggedOn, 1);
-    EXPECT_EQ(r.key, "the real master key");
-    EXPECT_EQ(r.userId, 1);
-}
-
-TEST_F(OpenDatabase, TheOneUserWhoMayLogOnIsTheOneLoggedOn) {
-    // From version 5 a user with custom_1 other than 0 may not log on, even as user 1.
-    SetUserKey(path_, 1, "");
-    Exec(path_, "UPDATE user SET custom_1 = '1' WHERE user_id = 1");
-    const int bob = AddUser(path_, "Bob", "");
-    ts::DialogDriver noDialog;
-    const Result r = Open(path_, "", 0, false);
-    EXPECT_EQ(r.loggedOn, 1);
-    EXPECT_EQ(r.userId, bob);
-    EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "OK")));
+    EXPECT_THAT(Open(path, "whatever", 0, false).rights, Each(1));
 }
 
 TEST_F(OpenDatabase, AKnownUserWhoMayNotLogOnGetsTheDialog) {

@@ -21,10 +21,8 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::UnorderedElementsAreArray;
 namespace schema = vc::schema;
 
 std::string Decrypt(const std::string& key, const std::string& stored) {
@@ -96,13 +94,31 @@ TEST_F(TemplateDatabase, FileFormatSuitsAShare) {
     EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
 }
 
-TEST_F(TemplateDatabase, SchemaTextsAreTheDeclaredOnes) {
-    std::vector<std::string> expected(schema::kCreateStatements.begin(),
-                                      schema::kCreateStatements.end());
-    expected.push_back("CREATE INDEX field_name_index ON field (name)");
-    EXPECT_THAT(Column("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
-                       "'sqlite_%' ORDER BY rowid"),
-                UnorderedElementsAreArray(expected));
+// The file format, written out here by hand: the tables, and two tables column by column (name,
+// type, NOT NULL, default, place in the primary key).
+TEST_F(TemplateDatabase, HasTheTablesAndColumnsOfTheFileFormat) {
+    EXPECT_THAT(Column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+                ElementsAre("bookmarks", "field", "files", "folder", "folder_param", "list_field",
+                            "logfile", "object", "object_data", "object_data_history", "param",
+                            "search_history", "sqlite_sequence", "template", "template_fields",
+                            "user", "user_param", "webform_param"));
+    const std::string columns =
+        "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || ifnull(dflt_value, '-') || "
+        "' ' || pk FROM pragma_table_info(?) ORDER BY cid";
+    EXPECT_THAT(Column(columns, {"object_data"}),
+                ElementsAre("field_id INTEGER 1 - 1", "object_id INTEGER 1 - 2", "value CHAR 0 - 0",
+                            "web_id CHAR 0 - 0", "web_type CHAR 0 - 0", "is_ignore INTEGER 1 '0' 0",
+                            "custom_1 CHAR 0 - 0", "custom_2 CHAR 0 - 0", "custom_3 CHAR 0 - 0",
+                            "custom_4 CHAR 0 - 0", "custom_5 CHAR 0 - 0",
+                            "is_history INTEGER 1 '1' 0", "showpassword INTEGER 1 '0' 0"));
+    EXPECT_THAT(Column(columns, {"param"}), ElementsAre("param_id CHAR 1 - 1", "value CHAR 0 - 0",
+                                                        "is_encrypted INTEGER 1 '0' 0"));
+    EXPECT_THAT(
+        Column("SELECT name FROM pragma_table_info('user') ORDER BY cid"),
+        ElementsAre("user_id", "name", "check_string", "computer", "is_registered", "custom_1",
+                    "custom_2", "custom_3", "custom_4", "custom_5", "icon", "description"));
+    EXPECT_THAT(Column("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+                ElementsAre("CREATE INDEX field_name_index ON field (name)"));
 }
 
 TEST_F(TemplateDatabase, FixedCountsHold) {
@@ -134,43 +150,50 @@ TEST_F(TemplateDatabase, FixedCountsHold) {
 }
 
 TEST_F(TemplateDatabase, TemplatesListTheirFieldsInExportOrder) {
-    const std::vector<int> kIcons = {173, 25, 165, 80, 174, 176, 187, 149, 119};
-    for (const auto& t : schema::Templates()) {
+    const struct {
+        int id;
+        const char* name;
+        int icon;
+        int fields;
+    } kTemplates[] = {
+        {1, "General", 173, 9},      {2, "Login", 25, 13},       {3, "Credit Card", 165, 21},
+        {4, "Bank Account", 80, 18}, {5, "Contact", 174, 51},    {6, "E-mail Account", 176, 17},
+        {7, "WebForm", 187, 12},     {8, "Cell Phone", 149, 18}, {9, "FTP Server", 119, 13},
+    };
+    EXPECT_EQ(Count("SELECT count(*) FROM template"), 9);
+    for (const auto& t : kTemplates) {
         SCOPED_TRACE("template " + std::to_string(t.id));
         auto row = db_.Query(
-            "SELECT name, icon, is_enable, custom_1 FROM template WHERE "
-            "template_id = ?",
-            {t.id});
+            "SELECT name, icon, is_enable, custom_1 FROM template WHERE template_id = ?", {t.id});
         ASSERT_FALSE(row.AtEnd());
         EXPECT_EQ(vc::DecryptPlain(row.GetText(0)), t.name);
-        EXPECT_EQ(row.GetInt(1), kIcons[t.id - 1]);
+        EXPECT_EQ(row.GetInt(1), t.icon);
         EXPECT_EQ(row.GetInt(2), 1);
+        // Templates 1-7 number their fields 1, 2, 3 ... alike in all three exports; the later
+        // ones leave the positions empty.
         EXPECT_EQ(row.IsNull("custom_1"), t.id >= 8);
-
-        std::vector<std::string> fields;
-        for (int f : t.fields) fields.push_back(std::to_string(f));
-        if (t.id <= 7) {
-            // Positions 1, 2, 3 ... follow the listed order in all three exports.
-            EXPECT_THAT(Column("SELECT field_id FROM template_fields WHERE template_id = ? AND "
-                               "exphtmlsorte = exptxtsorte AND exptxtsorte = expxmlsorte ORDER "
-                               "BY exphtmlsorte",
-                               {t.id}),
-                        ElementsAreArray(fields));
-            EXPECT_EQ(Count("SELECT max(exphtmlsorte) FROM template_fields WHERE template_id = ?",
-                            {t.id}),
-                      static_cast<int>(fields.size()));
-        } else {
-            EXPECT_EQ(Count("SELECT count(*) FROM template_fields WHERE template_id = ? AND "
-                            "exphtmlsorte IS NULL AND exptxtsorte IS NULL AND expxmlsorte IS NULL",
-                            {t.id}),
-                      static_cast<int>(fields.size()));
-        }
+        const std::string positions =
+            t.id <= 7 ? "exphtmlsorte = exptxtsorte AND exptxtsorte = expxmlsorte AND "
+                        "exphtmlsorte BETWEEN 1 AND ?2"
+                      : "exphtmlsorte IS NULL AND exptxtsorte IS NULL AND expxmlsorte IS NULL "
+                        "AND ?2 > 0";
+        EXPECT_EQ(Count("SELECT count(DISTINCT ifnull(exphtmlsorte, field_id)) FROM "
+                        "template_fields WHERE template_id = ?1 AND " +
+                            positions,
+                        {t.id, t.fields}),
+                  t.fields);
+        EXPECT_EQ(Count("SELECT count(*) FROM template_fields WHERE template_id = ?", {t.id}),
+                  t.fields);
     }
+    const std::string order =
+        "SELECT field_id FROM template_fields WHERE template_id = ? ORDER BY exphtmlsorte";
+    EXPECT_THAT(Column(order, {1}), ElementsAre("1", "2", "3", "4", "5", "6", "7", "8", "101"));
+    EXPECT_THAT(Column(order, {7}),
+                ElementsAre("1", "2", "3", "4", "5", "6", "7", "8", "98", "99", "100", "101"));
     // Every template has the common fields 1-8 and 101, all exported.
     EXPECT_EQ(Count("SELECT count(*) FROM template_fields WHERE (field_id <= 8 OR field_id = 101) "
                     "AND exphtmlvisible = 1 AND exptxtvisible = 1 AND expxmlvisible = 1"),
               9 * 9);
-    EXPECT_EQ(Count("SELECT count(*) FROM template_fields WHERE template_id = 5"), 51);
 }
 
 TEST_F(TemplateDatabase, FieldSettingsFollowTheirGroups) {
@@ -304,17 +327,40 @@ TEST_F(TemplateDatabase, AdministratorLogsOnWithTheInitialPassword) {
 
 TEST_F(TemplateDatabase, DatabaseParametersAreReadableWithoutLogon) {
     testsupport::MessageRecorder boxes;
-    for (const auto& p : schema::DatabaseParams())
-        EXPECT_EQ(vc::GetDBParamString(p.id, path_, "any key"), p.value.value_or("")) << p.id;
+    const struct {
+        const char* id;
+        const char* value;
+    } kParams[] = {
+        {"ciphername", "AES-256 (CFB)"},
+        {"created", "01/15/2024 09:30:00"},
+        {"title", "My Passwords"},
+        {"subject", ""},
+        {"company", "Home"},
+        {"recyclebin", "1"},
+        {"autversion", "1"},
+        {"log", "1"},
+        {"logday", "7"},
+        {"folderper", "0"},
+        // The switches an upgraded database gets: logons, errors and changed values.
+        {"logpar1", "0"},
+        {"logpar5", "1"},
+        {"logpar7", "1"},
+        {"logpar8", "0"},
+    };
+    for (const auto& p : kParams)
+        EXPECT_EQ(vc::GetDBParamString(p.id, path_, "any key"), p.value) << p.id;
     EXPECT_EQ(Count("SELECT count(*) FROM param WHERE is_encrypted = 0 AND value IS NOT NULL"), 27);
-    // The switches an upgraded database gets: logons, errors and changed values.
-    EXPECT_EQ(vc::GetDBParamInt("logpar5", path_, ""), 1);
-    EXPECT_EQ(vc::GetDBParamInt("logpar1", path_, ""), 0);
     EXPECT_THAT(boxes.texts(), IsEmpty());
 }
 
 TEST_F(TemplateDatabase, SampleRecordsHaveEveryFieldOfTheirTemplate) {
-    for (const auto& r : schema::SampleRecords()) {
+    // The sample login, web form and e-mail account: record, template, icon.
+    const struct {
+        int objectId;
+        int templateId;
+        int icon;
+    } kRecords[] = {{5, 2, 25}, {11, 7, 187}, {13, 6, 42}};
+    for (const auto& r : kRecords) {
         SCOPED_TRACE("record " + std::to_string(r.objectId));
         // Field 2 finds the record's template, as record searches do.
         EXPECT_EQ(Count("SELECT count(*) FROM object_data WHERE object_id = ? AND field_id = 2 "

@@ -527,23 +527,30 @@ TEST_F(Upgrade, CurrentVersionRunsNoStepAndOnlyGainsTheFieldNameIndex) {
     EXPECT_EQ(Count(path, "SELECT Count(*) FROM param"), 1);
 }
 
-// A failed step stops the upgrade: a later step would record its own number and so mark the
-// file as upgraded past the step that failed.
+// A failed step stops the upgrade, leaving the file as it was, and is retried at the next logon:
+// a later step would record its own number and so mark the file as upgraded past the step that
+// failed, and a failed last step must not record the new version either.
 TEST_F(Upgrade, AFailedStepStopsTheUpgradeAndIsRetriedAtTheNextLogon) {
-    const std::string path = MakeVersion(10, "history-exists");
-    Exec(path, vc::schema::kCreateSearchHistory);
-    ExpectFailedUpgradeThenRetry(path,
-                                 "table search_history already exists in proc. UpdateToVersion11.",
-                                 "DROP TABLE search_history");
-}
-
-TEST_F(Upgrade, AFailedLastStepKeepsTheVersionAndIsRetriedAtTheNextLogon) {
-    const std::string path = MakeVersion(16, "retry");
-    Exec(path,
+    const struct {
+        int version;
+        const char* sabotage;  // makes the next step fail
+        const char* box;
+        const char* fix;
+    } kCases[] = {
+        {10, vc::schema::kCreateSearchHistory,
+         "table search_history already exists in proc. UpdateToVersion11.",
+         "DROP TABLE search_history"},
+        {16,
          "CREATE TRIGGER refuse BEFORE INSERT ON template BEGIN SELECT RAISE(ABORT, 'refused'); "
-         "END");
-    ExpectFailedUpgradeThenRetry(path, "refused in proc. UpdateToVersion17.",
-                                 "DROP TRIGGER refuse");
+         "END",
+         "refused in proc. UpdateToVersion17.", "DROP TRIGGER refuse"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("from version " + std::to_string(c.version));
+        const std::string path = MakeVersion(c.version, "retry");
+        Exec(path, c.sabotage);
+        ExpectFailedUpgradeThenRetry(path, c.box, c.fix);
+    }
 }
 
 // Moving the template numbers to the built-in key is all or nothing: after a failure on the

@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-DemoSite::DemoSite() : platform::DemoSite(kUser, kPassword) {
+DemoSite::DemoSite() : demo::DemoSite(kUser, kPassword) {
     EXPECT_TRUE(Running()) << "the demo site could not bind a port on 127.0.0.1";
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
 #include "platform/wx_init.h"
+#include "tests/support/environment.h"
 
 #include <cxxabi.h>
 #include <wx/anybutton.h>
@@ -26,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace testsupport {
 namespace {
@@ -467,6 +469,21 @@ bool SaveScreenshot(wxWindow* window, const std::string& path) {
         if (!memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y)) return false;
     }
     return bitmap.SaveFile(Wx(path), wxBITMAP_TYPE_PNG);
+}
+
+void ExpectScreenshot(wxWindow* window, const std::string& name) {
+    const char* folder = std::getenv("VC_SCREENSHOT_DIR");
+    const std::string path = (folder && *folder ? std::string(folder) : TestRoot()) + "/" + name;
+    ASSERT_TRUE(SaveScreenshot(window, path)) << path;
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(Wx(path), wxBITMAP_TYPE_PNG)) << path;
+    EXPECT_EQ(image.GetSize(), window->GetSize()) << name;
+    // A painted window shows at least its background, its frames and some text.
+    std::set<uint32_t> colours;
+    const unsigned char* p = image.GetData();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight() && colours.size() < 3; ++i, p += 3)
+        colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    EXPECT_GE(colours.size(), 3u) << name << " is not painted";
 }
 
 }  // namespace testsupport

@@ -163,5 +163,9 @@ std::string TextOf(wxWindow* control);
 void Pump(int milliseconds);
 // Saves what the window shows on screen to a PNG file. Returns false on failure.
 bool SaveScreenshot(wxWindow* window, const std::string& path);
+// Takes a screenshot of `window` and checks what a user would first notice: the picture is as
+// large as the window and painted (not one flat colour). It is saved as `name` in the folder
+// VC_SCREENSHOT_DIR names, for a look, or else in the test's temporary folder.
+void ExpectScreenshot(wxWindow* window, const std::string& name);
 
 }  // namespace testsupport

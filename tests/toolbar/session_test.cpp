@@ -158,7 +158,7 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
     {
         auto binding = Load(path);
         setenv("FAKE_CORE_OPENDB", "1 99 wrong", 1);
-        EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+        EXPECT_EQ(binding->EnsureSession(), 1);
         EXPECT_EQ(OpenDbCalls(), 0) << CoreCalls();
         EXPECT_EQ(binding->UserId(), alice);
         EXPECT_EQ(binding->MasterKey(), key);
@@ -169,11 +169,11 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
         EXPECT_EQ(SharedMemoryText(platform::kToolbarPathObject), path);
         EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), std::to_string(alice));
         EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_), path);
-        binding->Lock(nullptr);
+        binding->Lock();
     }
     {
         auto binding = Load(otherCase);
-        EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+        EXPECT_EQ(binding->EnsureSession(), 1);
         EXPECT_EQ(OpenDbCalls(), 1);
         EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + otherCase + " key= user=-1 known=0"));
         EXPECT_EQ(binding->UserId(), 99);
@@ -192,7 +192,7 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverWhateverSpellingEachSideUses) {
     ASSERT_TRUE(host.Holding());
     EXPECT_EQ(ReadHostSession()->databasePath, platform::CanonicalPath(path));
     auto binding = Load(dir_ + "/link.spm");
-    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(binding->EnsureSession(), 1);
     EXPECT_EQ(OpenDbCalls(), 0) << CoreCalls();
     EXPECT_EQ(binding->MasterKey(), "pw");
 }
@@ -212,7 +212,7 @@ TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheW
     // The next toolbar command logs on by itself (the logon dialog), and the stale objects go.
     setenv("FAKE_CORE_OPENDB", "1 99 own-key", 1);
     auto binding = Load(path);
-    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(binding->EnsureSession(), 1);
     EXPECT_EQ(OpenDbCalls(), 1);
     EXPECT_EQ(binding->MasterKey(), "own-key");
     for (const char* name :
@@ -220,7 +220,7 @@ TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheW
         EXPECT_EQ(SharedMemoryText(name), "<missing>") << name;
 
     // And a new host program starts.
-    binding->Lock(nullptr);
+    binding->Lock();
     HostProgram again(path, alice, "pw");
     EXPECT_TRUE(again.Holding());
 }
@@ -230,7 +230,7 @@ TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheW
 TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
     auto binding = Load(database_);
-    ASSERT_EQ(binding->EnsureSession(nullptr), 1);
+    ASSERT_EQ(binding->EnsureSession(), 1);
     ASSERT_EQ(OpenDbCalls(), 1);
 
     // Another browser process is logged on too, without a logon of its own.
@@ -244,7 +244,7 @@ TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     EXPECT_EQ(SharedMasterKey(), "") << "Lock leaves no key behind";
     EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), "-1");
     EXPECT_EQ(SharedMemoryText(platform::kToolbarKeyObject), "");
-    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(binding->EnsureSession(), 1);
     EXPECT_EQ(OpenDbCalls(), 2);
 }
 
@@ -325,10 +325,10 @@ TEST_F(ToolbarSessionTest, EachDatabaseGetsItsOwnLogonAndKey) {
     auto second = Load(other);
 
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-first", 1);
-    ASSERT_EQ(first->EnsureSession(nullptr), 1);
+    ASSERT_EQ(first->EnsureSession(), 1);
     EXPECT_FALSE(second->IsLoggedOn()) << "logged on to another file";
     setenv("FAKE_CORE_OPENDB", "1 6 key-of-second", 1);
-    ASSERT_EQ(second->EnsureSession(nullptr), 1);
+    ASSERT_EQ(second->EnsureSession(), 1);
     EXPECT_EQ(OpenDbCalls(), 2);
     EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + other + " key= user=-1"))
         << "nothing of the first file's session goes to the second";
@@ -337,7 +337,7 @@ TEST_F(ToolbarSessionTest, EachDatabaseGetsItsOwnLogonAndKey) {
 
     EXPECT_FALSE(first->IsLoggedOn());
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-first", 1);
-    ASSERT_EQ(first->EnsureSession(nullptr), 1);
+    ASSERT_EQ(first->EnsureSession(), 1);
     EXPECT_EQ(OpenDbCalls(), 3);
     EXPECT_EQ(first->MasterKey(), "key-of-first");
 }
@@ -346,7 +346,7 @@ TEST_F(ToolbarSessionTest, ALogonInAnotherProcessGivesThisProcessItsKey) {
     auto binding = Load(database_);
     setenv("FAKE_CORE_OPENDB", "1 8 key-of-eight", 1);
     ASSERT_EQ(OtherProcess("ensure").out, "1 8\n");
-    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(binding->EnsureSession(), 1);
     EXPECT_EQ(binding->MasterKey(), "key-of-eight");
     EXPECT_EQ(OpenDbCalls(), 1);
 }
@@ -354,7 +354,7 @@ TEST_F(ToolbarSessionTest, ALogonInAnotherProcessGivesThisProcessItsKey) {
 TEST_F(ToolbarSessionTest, FailedOrImpossibleLogonLeavesNobodyLoggedOn) {
     {
         auto binding = Load(database_);  // the stand-in answers "not logged on"
-        EXPECT_EQ(binding->EnsureSession(nullptr), 0);
+        EXPECT_EQ(binding->EnsureSession(), 0);
         EXPECT_FALSE(binding->IsLoggedOn());
         EXPECT_EQ(OpenDbCalls(), 1);
         // The path is remembered even when the logon fails.
@@ -367,7 +367,7 @@ TEST_F(ToolbarSessionTest, FailedOrImpossibleLogonLeavesNobodyLoggedOn) {
         platform::WritePrivateProfileString("Options", "iedbpath", database_, settings_);
         CoreBinding binding(empty, settings_);
         platform::WritePrivateProfileString("Options", "iedbpath", "untouched", settings_);
-        EXPECT_EQ(binding.EnsureSession(nullptr), 0);
+        EXPECT_EQ(binding.EnsureSession(), 0);
         EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_),
                   "untouched");
         EXPECT_EQ(SharedMemoryText(platform::kToolbarPathObject), database_);
@@ -378,7 +378,7 @@ TEST_F(ToolbarSessionTest, MasterKeyTooLongForTheSharedBlockIsRefused) {
     testsupport::MessageRecorder messages;
     setenv("FAKE_CORE_OPENDB", ("1 3 " + std::string(256, 'k')).c_str(), 1);
     auto binding = Load(database_);
-    EXPECT_EQ(binding->EnsureSession(nullptr), 0);
+    EXPECT_EQ(binding->EnsureSession(), 0);
     EXPECT_FALSE(binding->IsLoggedOn());
     EXPECT_EQ(SharedMasterKey(), "");
     ASSERT_EQ(messages.texts().size(), 1u);
@@ -483,7 +483,7 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
     platform::WritePrivateProfileString("General", "language", "1049", settings_);
     setenv("FAKE_CORE_OPENDB", "1 5 k", 1);
     auto binding = Load(database_);
-    ASSERT_EQ(binding->EnsureSession(nullptr), 1);
+    ASSERT_EQ(binding->EnsureSession(), 1);
 
     testsupport::DialogDriver driver;
     driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
@@ -494,7 +494,7 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
                               dlg.SetPath(wxString::FromUTF8(dir_ + "/Mine"));
                               dlg.EndModal(wxID_OK);
                           }));
-    ASSERT_TRUE(binding->NewDatabase(nullptr));
+    ASSERT_TRUE(binding->NewDatabase());
     driver.Verify();
 
     const std::string made = dir_ + "/Mine.spm";
@@ -518,7 +518,7 @@ TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
                               dlg.EndModal(wxID_OK);
                           }));
     driver.OnMessage("could not be created");
-    EXPECT_FALSE(binding->NewDatabase(nullptr));
+    EXPECT_FALSE(binding->NewDatabase());
     driver.Verify();
     EXPECT_EQ(binding->DatabasePath(), database_);
     EXPECT_FALSE(DatabaseFileExists(dir_ + "/x.spm"));
@@ -533,7 +533,7 @@ TEST_F(ToolbarSessionTest, NewIsRefusedWhileACipherSettingIsOverridden) {
         setenv(setting, "another value", 1);
         testsupport::DialogDriver driver;
         driver.OnMessage(std::string("The setting ") + setting + " is in force");
-        EXPECT_FALSE(binding->NewDatabase(nullptr)) << setting;
+        EXPECT_FALSE(binding->NewDatabase()) << setting;
         driver.Verify();
         unsetenv(setting);
         EXPECT_EQ(binding->DatabasePath(), database_);
@@ -550,7 +550,7 @@ TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) 
                               dlg.SetPath(wxString::FromUTF8(database_));
                               dlg.EndModal(wxID_OK);
                           }));
-    EXPECT_EQ(binding->EnsureSession(nullptr), 1);
+    EXPECT_EQ(binding->EnsureSession(), 1);
     driver.Verify();
     EXPECT_EQ(binding->DatabasePath(), database_);
     EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + database_));
@@ -622,8 +622,8 @@ TEST_F(ToolbarSessionTest, HostProgramIsNotStartedWithoutADatabaseFile) {
 
 TEST_F(ToolbarSessionTest, SupportMailsCarryVersionAndForABugTheSystem) {
     auto binding = Load(database_);
-    binding->SendSupportMail(SupportMailKind::InformationRequest, nullptr);
-    binding->SendSupportMail(SupportMailKind::BugReport, nullptr);
+    binding->SendSupportMail(SupportMail::InformationRequest, nullptr);
+    binding->SendSupportMail(SupportMail::BugReport, nullptr);
     const std::string calls = CoreCalls();
     EXPECT_THAT(calls, HasSubstr(std::string("SendEmail ") + kSupportAddress +
                                  " | Vidazave Dodazid - Information Request | 0 | Hello Vidazave "

@@ -174,15 +174,13 @@ TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
     EXPECT_EQ(text, "{DELAY=12}<b>");
 }
 
-// Saves the editor for a look (set VC_SCREENSHOT_DIR).
+// The editor on screen, painted (VC_SCREENSHOT_DIR keeps the picture).
 TEST_F(DaduzUdaraDlgTest, Screenshot) {
     VC_REQUIRE_WX();
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the editor";
     ts::DialogDriver driver;
-    driver.OnDialog<CDaduzUdaraDlg>([out](CDaduzUdaraDlg& dlg) {
+    driver.OnDialog<CDaduzUdaraDlg>([](CDaduzUdaraDlg& dlg) {
         ts::Pump(1500);
-        EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/daduz_udara.png"));
+        ts::ExpectScreenshot(&dlg, "daduz_udara.png");
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
     std::string text = "{DELAY=20}<Name>{TAB}<username>{ENTER}";

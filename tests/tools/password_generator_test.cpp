@@ -349,15 +349,14 @@ TEST(PasswordGeneratorDlg, LibraryExportHasHelp) {
     EXPECT_EQ(password.size(), 10u);
 }
 
+// The generator on screen, painted (VC_SCREENSHOT_DIR keeps the picture).
 TEST(PasswordGeneratorDlg, Screenshot) {
     VC_REQUIRE_WX();
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the generator";
-    OpenGenerator(NewSettingsFile(), 1, [out](CPasswordGeneratorDlg& dlg) {
+    OpenGenerator(NewSettingsFile(), 1, [](CPasswordGeneratorDlg& dlg) {
         ts::Click(Generate(dlg));
         ts::Click(Generate(dlg));
         ts::Pump(300);
-        EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/password_generator.png"));
+        ts::ExpectScreenshot(&dlg, "password_generator.png");
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
 }

@@ -138,14 +138,13 @@ TEST(SecureKeyboard, ShowTextTogglesTheMaskAndIsRemembered) {
     ASSERT_TRUE(vc::WriteSettingInt(showp2, 1));
 }
 
+// The keyboard on screen, painted (VC_SCREENSHOT_DIR keeps the picture).
 TEST(SecureKeyboard, Screenshot) {
     VC_REQUIRE_WX();
-    const char* out = std::getenv("VC_SCREENSHOT_DIR");
-    if (out == nullptr) GTEST_SKIP() << "set VC_SCREENSHOT_DIR to save the keyboard";
-    RunKeyboard("p4ss", [out](CSecureKeyboardDlg& dlg) {
+    RunKeyboard("p4ss", [](CSecureKeyboardDlg& dlg) {
         Press(dlg, CSecureKeyboardDlg::IDC_CAPS);
         ts::Pump(300);
-        EXPECT_TRUE(ts::SaveScreenshot(&dlg, std::string(out) + "/secure_keyboard.png"));
+        ts::ExpectScreenshot(&dlg, "secure_keyboard.png");
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
 }

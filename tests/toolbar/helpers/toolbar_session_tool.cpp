@@ -31,18 +31,18 @@ int main(int argc, char** argv) {
     formband::CoreBinding binding(argv[1], argv[2]);
     const std::string command = argv[3];
     if (command == "lock") {
-        binding.Lock(nullptr);
+        binding.Lock();
         return 0;
     }
     if (command == "ensure" || command == "hold") {
-        const int result = binding.EnsureSession(nullptr);
+        const int result = binding.EnsureSession();
         std::printf("%d %d\n", result, static_cast<int>(binding.UserId()));
         std::fflush(stdout);
         if (command == "hold") pause();
         return 0;
     }
     if (command == "ensure-publish-twice") {
-        const int result = binding.EnsureSession(nullptr);
+        const int result = binding.EnsureSession();
         const bool first = binding.PublishSession();
         const bool second = binding.PublishSession();
         std::printf("%d %d %d\n", result, first ? 1 : 0, second ? 1 : 0);

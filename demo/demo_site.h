@@ -36,7 +36,7 @@ namespace httplib {
 class Server;
 }
 
-namespace platform {
+namespace demo {
 
 class DemoSite {
 public:
@@ -87,4 +87,4 @@ private:
     std::map<std::string, std::string> tokens_;  // session cookie -> its current token
 };
 
-}  // namespace platform
+}  // namespace demo

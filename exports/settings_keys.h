@@ -1,7 +1,9 @@
 #pragma once
-// Every key of the settings file "VaultCore.ini", in one table: section, key, type, the default
-// used when the key is missing, and who writes it. Code names a key through SettingNamed(),
-// which fails to compile for a key that is not in the table.
+// Every key of the settings file "VaultCore.ini", shared by the core library, the host program
+// and the toolbar, in one table: section, key, type, the default used when the key is missing,
+// and who writes it. Code names a key through SettingNamed(), which fails to compile for a key
+// that is not in the table, and reads it with the table's default (core/options/settings_file.h,
+// toolbar/settings.h).
 #include <string_view>
 
 namespace vc {
@@ -57,7 +59,7 @@ inline constexpr Setting kSettings[] = {
     {"General", "theme",               SettingType::Integer, 4, "", SettingScope::HostProgram},
     {"General", "showp2",              SettingType::Integer, 1, "", SettingScope::Tools},
     {"General", "showkeyboard",        SettingType::Integer, 0, "", SettingScope::LogonDialog},
-    {"General", "lastuserid",          SettingType::Integer, 0, "", SettingScope::LogonDialog},
+    {"General", "lastuserid",          SettingType::Integer, 1, "", SettingScope::LogonDialog},
     {"General", "language",            SettingType::Integer, -1, "", SettingScope::HostProgram},
     {"General", "ietbfs",              SettingType::Integer, 1, "", SettingScope::Toolbar},
     {"PwdGen", "m_strLength",          SettingType::Text,    0, "10", SettingScope::Tools},
@@ -66,6 +68,9 @@ inline constexpr Setting kSettings[] = {
     {"PwdGen", "m_bNumber",            SettingType::Integer, 1, "", SettingScope::Tools},
     {"PwdGen", "m_bSpecial",           SettingType::Integer, 0, "", SettingScope::Tools},
     {"PwdGen", "clearclipboard",       SettingType::Integer, 10, "", SettingScope::Tools},
+    // The logon dialog's "Show Password" (not kept: the master password is masked at every
+    // logon, so the key is neither read nor written).
+    {"General", "showp",               SettingType::Integer, 0, "", SettingScope::LogonDialog},
     // clang-format on
 };
 

@@ -1,6 +1,6 @@
-#include "platform/browser/demo_site.h"
-#include "platform/browser/html_escape.h"
+#include "demo/demo_site.h"
 
+#include "platform/browser/html_escape.h"
 #include "platform/browser/url.h"
 
 #include <httplib.h>
@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <random>
 
-namespace platform {
+namespace demo {
 namespace {
+
+using platform::FormUrlEncode;
+using platform::PercentDecode;
+namespace html = platform::html;
 
 std::string Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
@@ -351,4 +355,4 @@ void DemoSite::Record(Request request) {
     requests_.push_back(std::move(request));
 }
 
-}  // namespace platform
+}  // namespace demo
