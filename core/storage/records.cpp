@@ -1,5 +1,6 @@
 #include "core/storage/records.h"
 
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
 
@@ -174,172 +175,109 @@ std::locale UserLocale() {
 std::string GetObjectFieldValue(int objectId, int fieldId, const std::string& dbPath,
                                 const std::string& masterKey) {
     if (objectId == -1) return "";
-    try {
-        CEncryption master;
-        master.SetKey(masterKey);
-        CEncryption builtIn;
-        KeyBuiltIn(builtIn);
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        CppSQLite3Query q = db.Query(
-            "SELECT * FROM object_data, field WHERE object_id = ? and object_data.field_id = "
-            "field.field_id and object_data.field_id = ?;",
-            {objectId, fieldId});
-        const int isEncrypted = q.GetInt("is_encrypted", 0);
-        const std::string stored = q.GetText("value", "");
-        return (isEncrypted != 0 ? master : builtIn).DecryptString(stored);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function GetObjectFieldValue");
-        return "";
-    }
+    return RunOnDatabase(
+        dbPath, masterKey, kErrorNoPrefix, " in function GetObjectFieldValue", std::string(),
+        [&](DbOperation& op) {
+            CppSQLite3Query q = op.db.Query(
+                "SELECT * FROM object_data, field WHERE object_id = ? and object_data.field_id = "
+                "field.field_id and object_data.field_id = ?;",
+                {objectId, fieldId});
+            const int isEncrypted = q.GetInt("is_encrypted", 0);
+            const std::string stored = q.GetText("value", "");
+            return (isEncrypted != 0 ? op.Master() : op.BuiltIn()).DecryptString(stored);
+        });
 }
 
 void SetObjectFieldValue(const std::string& value, int objectId, int fieldId) {
-    try {
-        const SessionValues& session = Session();
-        CEncryption master;
-        master.SetKey(session.masterKey);
-        CEncryption builtIn;
-        KeyBuiltIn(builtIn);
-        std::string stored;
-        if (!value.empty())
-            stored = (IsFieldEncrypted(fieldId) != 0 ? master : builtIn).EncryptString(value);
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        SetFieldValue(db, objectId, fieldId, stored);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function SetObjectFieldValue");
-    }
+    const SessionValues& session = Session();
+    RunOnDatabase(session.databasePath, session.masterKey, kErrorNoPrefix,
+                  " in function SetObjectFieldValue", [&](DbOperation& op) {
+                      std::string stored;
+                      if (!value.empty())
+                          stored = (IsFieldEncrypted(fieldId) != 0 ? op.Master() : op.BuiltIn())
+                                       .EncryptString(value);
+                      SetFieldValue(op.db, objectId, fieldId, stored);
+                  });
 }
 
 int IsFieldEncrypted(int fieldId) {
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        return ReadIsEncrypted(fieldId, db);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function IsFieldEncrypted");
-        return 1;
-    }
+    return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix,
+                         " in function IsFieldEncrypted", 1,
+                         [&](DbOperation& op) { return ReadIsEncrypted(fieldId, op.db); });
 }
 
 int IsFieldEncrypted(int fieldId, CppSQLite3DB& db) {
-    try {
-        return ReadIsEncrypted(fieldId, db);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function IsFieldEncrypted");
-        return 1;
-    }
+    return ReportingDbErrors(kErrorNoPrefix, " in function IsFieldEncrypted", 1,
+                             [&] { return ReadIsEncrypted(fieldId, db); });
 }
 
 int GetObjectParamInt(int objectId, const std::string& column, CppSQLite3DB& db) {
     if (objectId == -1) return -1;
-    try {
+    return ReportingDbErrors(kErrorNoPrefix, " in function GetObjectParamInt", -1, [&] {
         CppSQLite3Query q = db.Query(
             "SELECT folder_id, icon, color, is_default, favourite, custom_1, custom_2, custom_3, "
             "custom_4, custom_5, is_visible, is_expdmsg FROM object WHERE  object_id = ?;",
             {objectId});
         return q.GetInt(column.c_str(), 0);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function GetObjectParamInt");
-        return -1;
-    }
+    });
 }
 
 int WhatFolders(const std::string& dbPath) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        return db.QueryInt("SELECT count(*) FROM folder WHERE visible = 1");
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function WhatFolders");
-        return -1;
-    }
+    return RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function WhatFolders", -1,
+                         [](DbOperation& op) {
+                             return op.db.QueryInt("SELECT count(*) FROM folder WHERE visible = 1");
+                         });
 }
 
 int WhatObjects(const std::string& dbPath) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        return db.QueryInt("SELECT count(*) FROM object");
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function WhatObjects");
-        return -1;
-    }
+    return RunOnDatabase(
+        dbPath, "", kErrorNoPrefix, " in function WhatObjects", -1,
+        [](DbOperation& op) { return op.db.QueryInt("SELECT count(*) FROM object"); });
 }
 
 std::string GetFieldName(int fieldId, const std::string& dbPath) {
-    try {
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
-        return ReadFieldName(fieldId, db);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in function GetFieldName.");
-        return "";
-    }
+    return RunOnDatabase(PathOrCurrent(dbPath), "", kDbErrorPrefix, " in function GetFieldName.",
+                         std::string(),
+                         [&](DbOperation& op) { return ReadFieldName(fieldId, op.db); });
 }
 
 std::string GetFieldName(int fieldId, CppSQLite3DB& db) {
-    try {
-        return ReadFieldName(fieldId, db);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in function GetFieldName.");
-        return "";
-    }
+    return ReportingDbErrors(kDbErrorPrefix, " in function GetFieldName.", std::string(),
+                             [&] { return ReadFieldName(fieldId, db); });
 }
 
 std::string GetTemplateName(int templateId, const std::string& dbPath) {
-    try {
-        CEncryption builtIn;
-        KeyBuiltIn(builtIn);
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
-        CppSQLite3Query q =
-            db.Query("SELECT name  FROM template WHERE  template_id = ?", {templateId});
-        return builtIn.DecryptString(q.GetText("name", ""));
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function GetTemplateName");
-        return "";
-    }
+    return RunOnDatabase(PathOrCurrent(dbPath), "", kErrorNoPrefix, " in function GetTemplateName",
+                         std::string(), [&](DbOperation& op) {
+                             CppSQLite3Query q = op.db.Query(
+                                 "SELECT name  FROM template WHERE  template_id = ?", {templateId});
+                             return op.BuiltIn().DecryptString(q.GetText("name", ""));
+                         });
 }
 
 int IsBookmark(int objectId, CppSQLite3DB& db) {
-    try {
+    return ReportingDbErrors(kErrorNPrefix, " in function  IsBookmark", -1, [&] {
         CppSQLite3Query q =
             db.Query("SELECT action FROM bookmarks WHERE  user_id = ? and object_id = ?;",
                      {Session().userId, objectId});
-        if (q.AtEnd()) return -1;
-        return q.GetInt("action", 0);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNPrefix, e, " in function  IsBookmark");
-        return -1;
-    }
+        return q.AtEnd() ? -1 : q.GetInt("action", 0);
+    });
 }
 
 int CreateNewObject(int templateId, int folderId) {
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        return InTransaction(db, [&] {
-            const int objectId = BuildNewObject(db, templateId, folderId);
-            return objectId;
+    return RunOnDatabase(
+        Session().databasePath, "", kErrorNoPrefix, "CreateNewObject", -1, [&](DbOperation& op) {
+            return InTransaction(op.db,
+                                 [&] { return BuildNewObject(op.db, templateId, folderId); });
         });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, "CreateNewObject");
-        return -1;
-    }
 }
 
 int DeleteObject(int objectId) {
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId});
-        return 1;
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function DeleteObject");
-        return 0;
-    }
+    return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix, " in function DeleteObject", 0,
+                         [&](DbOperation& op) {
+                             op.db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId});
+                             return 1;
+                         });
 }
 
 namespace {
