@@ -1,5 +1,6 @@
 #include "core/storage/params.h"
 
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "exports/vault_core.h"
 #include "platform/message_box.h"
@@ -64,14 +65,9 @@ std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId,
 
 std::string GetDBParamString(const std::string& paramId, const std::string& dbPath,
                              const std::string& masterKey) {
-    try {
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
-        return ReadDBParam(db, paramId, masterKey);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetDBParamString.");
-        return "";
-    }
+    return RunOnDatabase(PathOrCurrent(dbPath), "", kDbErrorPrefix, " in proc. GetDBParamString.",
+                         std::string(),
+                         [&](DbOperation& op) { return ReadDBParam(op.db, paramId, masterKey); });
 }
 
 int DBParamInt(const std::string& text) {
@@ -139,23 +135,14 @@ int TestWrite(const std::string& dbPath) {
 
 int GetUserParamInt(const std::string& paramId, int userId, int defaultValue,
                     const std::string& dbPath) {
-    try {
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
-        return ReadUserParam(paramId, userId, db, defaultValue);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetUserParamInt.");
-        return 0;
-    }
+    return RunOnDatabase(
+        PathOrCurrent(dbPath), "", kDbErrorPrefix, " in proc. GetUserParamInt.", 0,
+        [&](DbOperation& op) { return ReadUserParam(paramId, userId, op.db, defaultValue); });
 }
 
 int GetUserParamInt(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue) {
-    try {
-        return ReadUserParam(paramId, userId, db, defaultValue);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetUserParamInt.");
-        return 0;
-    }
+    return ReportingDbErrors(kDbErrorPrefix, " in proc. GetUserParamInt.", 0,
+                             [&] { return ReadUserParam(paramId, userId, db, defaultValue); });
 }
 
 int SetUserParam(const std::string& paramId, const std::string& value, int userId,
@@ -202,11 +189,8 @@ Rights ReadUserRights(int userId, CppSQLite3DB& db) {
 
 Rights LoadUserParam(int userId, const std::string& dbPath) {
     Rights rights{};
-    try {
-        ParseRightsString(ReadRightsString(userId, dbPath), rights.data());
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function LoadUserParam");
-    }
+    ReportingDbErrors(kErrorNoPrefix, " in function LoadUserParam",
+                      [&] { ParseRightsString(ReadRightsString(userId, dbPath), rights.data()); });
     return rights;
 }
 
