@@ -56,8 +56,10 @@ struct Request {
 };
 
 // Reads "DB [WORD] [--user ID] [--key KEY]". False (after the message) on a bad line.
-bool ParseRequest(const std::string& command, const Args& args, bool wordRequired,
-                  Request& request) {
+// (Not inlined: GCC 12 inlined into OpenRecord takes the words' destructor for a delete of
+// `request` and warns, -Wfree-nonheap-object, wrongly.)
+[[gnu::noinline]] bool ParseRequest(const std::string& command, const Args& args, bool wordRequired,
+                                    Request& request) {
     std::vector<std::string> words;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
