@@ -153,7 +153,8 @@ Setup& Bench() {
         std::copy(std::begin(extensionPublic), std::end(extensionPublic), key.begin());
         const nativehost::Pairing pairing = nativehost::NewPairing(key);
         Check(nativehost::SavePairing(nativehost::PairingFilePath(), pairing), "no pairing");
-        crypto_box_beforenm(s->shared, pairing.hostPublic.data(), extensionSecret);
+        Check(crypto_box_beforenm(s->shared, pairing.hostPublic.data(), extensionSecret) == 0,
+              "no shared key");
 
         int in[2], out[2];
         Check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "no pipes");
