@@ -4,6 +4,9 @@
 # <bindir>; the desktop entries, icons and the manual page go where the desktop looks for them.
 # Test programs, fixtures, benchmarks and generators are never installed.
 include(GNUInstallDirs)
+# Installing (and cpack, which installs first) takes what is built and builds nothing itself: the
+# package test runs beside other tests after the build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(VC_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/vaultcore)
 
 install(TARGETS VaultCoreHost PageBrowser vaultcore-native-host

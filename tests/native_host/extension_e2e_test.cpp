@@ -37,7 +37,7 @@ constexpr char kChromium[] = "/usr/bin/chromium";
 constexpr char kFirefox[] = "/usr/bin/firefox-esr";
 constexpr char kFormName[] = "Demo login";
 
-std::string FieldOf(const platform::DemoSite::Request& request, const std::string& name) {
+std::string FieldOf(const demo::DemoSite::Request& request, const std::string& name) {
     for (const auto& [key, value] : request.fields)
         if (key == name) return value;
     return "<none>";
