@@ -71,8 +71,9 @@ TEST(HostNew, ANewFileOpensUnderOverriddenCipherSettings) {
                     environment);
         EXPECT_EQ(logon.status, 0) << logon.out << logon.err;
         // Without the setting the names are unreadable: they are enciphered under the setting.
-        if (std::string(setting) == "VAULTCORE_BUILTIN_KEY")
+        if (std::string(setting) == "VAULTCORE_BUILTIN_KEY") {
             EXPECT_THAT(RunHost({"user", "list", path}).out, Not(HasSubstr("\tAdministrator")));
+        }
     }
 }
 

@@ -141,8 +141,9 @@ void RunScene(const std::string& browser, const std::string& executable) {
     EXPECT_THAT(seen["otherHostFill"].value("error", ""), HasSubstr("no such form"));
     EXPECT_THAT(seen["otherHostPage"].get<std::string>(), Not(HasSubstr("Welcome")));
 
-    if (browser == "chromium")
+    if (browser == "chromium") {
         EXPECT_THAT(seen["otherExtension"].get<std::string>(), HasSubstr("forbidden"));
+    }
 
     EXPECT_THAT(seen["lockedText"].get<std::string>(), HasSubstr("VaultCore is locked."));
     EXPECT_EQ(seen["lockedFill"], json({{"error", "locked"}}));

@@ -146,7 +146,7 @@ TEST(NativeHostProgram, ReportsAMessageCutShortAndEnds) {
 }
 
 TEST(NativeHostProgram, RefusesEveryOtherCaller) {
-    for (const std::string origin :
+    for (const std::string& origin :
          {std::string("chrome-extension://jmojjpeinfndlnagodajkknjgogjoaoc/"), std::string(),
           kOurOrigin + "x", std::string("chrome-extension://") + kChromiumExtensionId}) {
         SCOPED_TRACE(origin);
@@ -180,8 +180,9 @@ public:
         unsigned char nonce[crypto_box_NONCEBYTES];
         randombytes_buf(nonce, sizeof nonce);
         std::vector<unsigned char> box(plain.size() + crypto_box_MACBYTES);
-        crypto_box_easy(box.data(), reinterpret_cast<const unsigned char*>(plain.data()),
-                        plain.size(), nonce, host_, secret_);
+        EXPECT_EQ(crypto_box_easy(box.data(), reinterpret_cast<const unsigned char*>(plain.data()),
+                                  plain.size(), nonce, host_, secret_),
+                  0);
         return json{{"nonce", Base64(nonce, sizeof nonce)}, {"box", Base64(box.data(), box.size())}}
             .dump();
     }
@@ -204,7 +205,9 @@ public:
     json Ask(NativeHost& host, json request) {
         const json inside = Open(host.Answer(Box(std::move(request))));
         EXPECT_FALSE(inside.is_null());
-        if (!inside.is_null()) EXPECT_EQ(inside.value("re", int64_t{-2}), seq_);
+        if (!inside.is_null()) {
+            EXPECT_EQ(inside.value("re", int64_t{-2}), seq_);
+        }
         return inside;
     }
     void Hello(NativeHost& host) {
