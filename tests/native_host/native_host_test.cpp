@@ -180,9 +180,11 @@ public:
         unsigned char nonce[crypto_box_NONCEBYTES];
         randombytes_buf(nonce, sizeof nonce);
         std::vector<unsigned char> box(plain.size() + crypto_box_MACBYTES);
-        EXPECT_EQ(crypto_box_easy(box.data(), reinterpret_cast<const unsigned char*>(plain.data()),
-                                  plain.size(), nonce, host_, secret_),
-                  0);
+        // Under a host key of low order (a case below) nothing seals and the box stays zero:
+        // the host must refuse it all the same.
+        [[maybe_unused]] const int sealed =
+            crypto_box_easy(box.data(), reinterpret_cast<const unsigned char*>(plain.data()),
+                            plain.size(), nonce, host_, secret_);
         return json{{"nonce", Base64(nonce, sizeof nonce)}, {"box", Base64(box.data(), box.size())}}
             .dump();
     }
