@@ -98,15 +98,23 @@ vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERS
                  ${VC_VERSION_FOURTH})
 file(GLOB host_window_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 list(REMOVE_ITEM host_window_files ${host_program_files})
-# Go && Login from the main window leaves its log-in in the toolbar's shared session block.
-add_library(VaultCoreWindows SHARED ${host_window_files}
-            ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
-# The demo command hosts the page browser window with the registered toolbar.
-target_link_libraries(VaultCoreWindows PRIVATE ${VC_CORE_COMPONENTS} vc_platform vc_band_host
-                      vc_demo)
-# Auto-Type types into other programs' windows through the X server's XTEST extension.
+list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
+# The window part's code is a static library first, so that the host tests and the main
+# window's benchmark call it in process; the window part takes it whole. Go && Login from the
+# main window leaves its log-in in the toolbar's shared session block; the demo command hosts
+# the page browser window with the registered toolbar; Auto-Type types into other programs'
+# windows through the X server's XTEST extension.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
-target_link_libraries(VaultCoreWindows PRIVATE PkgConfig::XTST PkgConfig::GIO)
+add_library(vc_host_windows STATIC ${host_window_files}
+            ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vc_host_windows PUBLIC ${VC_CORE_COMPONENTS} vc_platform vc_band_host
+                      vc_demo PkgConfig::XTST PkgConfig::GIO)
+add_library(VaultCoreWindows SHARED ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
+target_link_options(VaultCoreWindows PRIVATE "LINKER:--whole-archive"
+                    "$<TARGET_FILE:vc_host_windows>" "LINKER:--no-whole-archive")
+target_link_libraries(VaultCoreWindows PRIVATE vc_host_windows)
 target_link_options(VaultCoreWindows PRIVATE
                     -Wl,--version-script=${CMAKE_SOURCE_DIR}/host/VaultCoreWindows.map
                     -Wl,--no-undefined)
@@ -129,10 +137,7 @@ endforeach()
 # The engines' benchmark drives the WebKit engine too.
 target_link_libraries(browser_engines_bench PRIVATE vc_webkit)
 # The main window's benchmark opens the window itself.
-target_sources(main_window_bench PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp
-               ${CMAKE_SOURCE_DIR}/host/main_wnd_desktop.cpp ${CMAKE_SOURCE_DIR}/host/tray_icon.cpp
-               ${CMAKE_SOURCE_DIR}/host/desktop_lock.cpp ${CMAKE_SOURCE_DIR}/host/open_address.cpp
-               ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+target_link_libraries(main_window_bench PRIVATE vc_host_windows)
 # The commands' benchmark times the host program next to its floor, a minimal program with the
 # same libraries, and loads the core library.
 add_executable(command_floor ${CMAKE_SOURCE_DIR}/bench/floors/command_floor.cpp

@@ -39,46 +39,9 @@ vc_test_suite(browser vc_browser)
 vc_test_suite(webkit vc_webkit)
 vc_test_suite(host ${VC_CORE_COMPONENTS})
 # The host program's own code that its tests call in process (escaping, user add under faults,
-# the main window).
+# the main window and its dialogs).
 if(TARGET host_tests)
-  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/terminal_text.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/messages.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/cmd_user.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/main_wnd.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/main_wnd_records.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/record_dlg.cpp)
-endif()
-# The main window's folder tree, record list and folder changes.
-if(TARGET host_tests)
-  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/folder_store.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/folder_tree.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/record_list.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/main_wnd_folders.cpp)
-endif()
-# Backups and typing a record into another window.
-if(TARGET host_tests)
-  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd_tools.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/backup.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/auto_type.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/key_typer.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/x_windows.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/global_hotkey.cpp)
-  target_link_libraries(host_tests PRIVATE PkgConfig::XTST)
-endif()
-# User administration and changing the password.
-if(TARGET host_tests)
-  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd_users.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/users_dlg.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/user_dlg.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/change_password_dlg.cpp)
-endif()
-# The main window's tray icon, desktop lock and browser hand-off.
-if(TARGET host_tests)
-  target_sources(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/main_wnd_desktop.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/tray_icon.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/desktop_lock.cpp
-                                    ${CMAKE_SOURCE_DIR}/host/open_address.cpp
-                                    ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+  target_link_libraries(host_tests PRIVATE vc_host_windows)
 endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
 

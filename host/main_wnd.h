@@ -82,7 +82,6 @@ public:
     // Moves records into `folder` (what dropping them on the folder does); needs the edit right.
     void MoveRecordsTo(const std::vector<int>& records, int folder);
 
-
     // The desktop side (main_wnd_desktop.cpp): the tray icon, the start mode, the Escape key,
     // locking with the desktop, and the browser.
     // Shows the window as the start mode says: normally, or only as the tray icon (minimised

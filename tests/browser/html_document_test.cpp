@@ -258,7 +258,9 @@ TEST(HtmlDocument, PagesAndAttributeValuesBeyondTheLimitsAreRefused) {
     for (const Case& c : cases) {
         const std::string why = CheckMarkupSize(c.markup);
         EXPECT_EQ(why.empty(), c.shown) << c.markup.substr(0, 40);
-        if (!c.shown) EXPECT_NE(why.find("MB"), why.find("KB")) << why;  // names the limit
+        if (!c.shown) {
+            EXPECT_NE(why.find("MB"), why.find("KB")) << why;  // names the limit
+        }
     }
 }
 
