@@ -13,6 +13,7 @@
 #include "platform/canonical_path.h"
 #include "platform/host_session_objects.h"
 #include "platform/private_profile.h"
+#include "tests/host/logged_on_database.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
@@ -90,19 +91,8 @@ class MainWndDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        path_ = testsupport::MakeTempDir("main_wnd_desktop") + "/test.spm";
-        ASSERT_EQ(RunHost({"new", path_}).status, 0);
-        ASSERT_EQ(RunHost({"user", "add", path_, "tester", kKey}).status, 0);
-        std::string key = kKey;
-        int32_t userId = 2, loggedOn = 0;
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
-                         [](const std::string&, int32_t&) -> std::optional<std::string> {
-                             return std::nullopt;
-                         });
-        ASSERT_EQ(loggedOn, 1);
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = key;
-        vc::Session().userId = userId;
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("main_wnd_desktop", kKey, path_, rights_));
         login_ = AddRecord(2, "Webmail Zebra", 11, "https://mail.example.org/inbox");
         vc::SetObjectFieldValue("zebra stripes", login_, 10);
         webForm_ =

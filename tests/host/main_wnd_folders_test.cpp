@@ -12,6 +12,7 @@
 #include "host/folder_tree.h"
 #include "host/main_wnd.h"
 #include "host/record_list.h"
+#include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -50,22 +51,9 @@ class MainWndFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        path_ = testsupport::MakeTempDir("main_wnd_folders") + "/test.spm";
-        ASSERT_EQ(RunHost({"new", path_}).status, 0);
-        ASSERT_EQ(RunHost({"user", "add", path_, "tester", kKey}).status, 0);
-        std::string key = kKey;
-        int32_t userId = 2;
-        int32_t loggedOn = 0;
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
-                         [](const std::string&, int32_t&) -> std::optional<std::string> {
-                             ADD_FAILURE() << "the logon dialog was asked for";
-                             return std::nullopt;
-                         });
-        ASSERT_EQ(loggedOn, 1);
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("main_wnd_folders", kKey, path_, rights_));
         ASSERT_NE(rights_[vc::kRightEdit], 0);
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = key;
-        vc::Session().userId = userId;
         bank_ = AddLogin(kFinance, "Bank of Springfield");
         union_ = AddLogin(kFinance, "Credit Union");
         mail_ = AddLogin(kWebSites, "springfield mail");

@@ -12,6 +12,7 @@
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
+#include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -51,21 +52,8 @@ class MainWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        path_ = testsupport::MakeTempDir("main_wnd") + "/test.spm";
-        ASSERT_EQ(RunHost({"new", path_}).status, 0);
-        ASSERT_EQ(RunHost({"user", "add", path_, "tester", kKey}).status, 0);
-        std::string key = kKey;
-        int32_t userId = 2;
-        int32_t loggedOn = 0;
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
-                         [](const std::string&, int32_t&) -> std::optional<std::string> {
-                             ADD_FAILURE() << "the logon dialog was asked for";
-                             return std::nullopt;
-                         });
-        ASSERT_EQ(loggedOn, 1);
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = key;
-        vc::Session().userId = userId;
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("main_wnd", kKey, path_, rights_));
         AddLogin(kFinance, "Bank of Springfield", "homer", "d0nuts!");
         AddLogin(kFinance, "Credit Union", "marge", "blue hair");
         AddLogin(kWebSites, "springfield mail", "bart", "eat my shorts");

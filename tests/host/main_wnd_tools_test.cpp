@@ -10,6 +10,7 @@
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -182,19 +183,8 @@ class MainWndToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        path_ = testsupport::MakeTempDir("auto_type") + "/test.spm";
-        ASSERT_EQ(RunHost({"new", path_}).status, 0);
-        ASSERT_EQ(RunHost({"user", "add", path_, "tester", kKey}).status, 0);
-        std::string key = kKey;
-        int32_t userId = 2, loggedOn = 0;
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
-                         [](const std::string&, int32_t&) -> std::optional<std::string> {
-                             return std::nullopt;
-                         });
-        ASSERT_EQ(loggedOn, 1);
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = key;
-        vc::Session().userId = userId;
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("auto_type", kKey, path_, rights_));
         AddLogin("Credit Union", "marge", "blue hair!", "https://www.creditunion.example/login");
         AddLogin("springfield mail", "bart", "eat my shorts", "");
         AddLogin("Bank of Springfield", "homer", "d0nuts", "https://bank.example/");

@@ -12,6 +12,7 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/main_wnd.h"
+#include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -59,23 +60,10 @@ class RecordCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        path_ = testsupport::MakeTempDir("record_commands") + "/test.spm";
-        ASSERT_EQ(testsupport::RunHost({"new", path_}).status, 0);
-        ASSERT_EQ(testsupport::RunHost({"user", "add", path_, "tester", kKey}).status, 0);
-        std::string key = kKey;
-        int32_t userId = kUser;
-        int32_t loggedOn = 0;
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights_,
-                         [](const std::string&, int32_t&) -> std::optional<std::string> {
-                             ADD_FAILURE() << "the logon dialog was asked for";
-                             return std::nullopt;
-                         });
-        ASSERT_EQ(loggedOn, 1);
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("record_commands", kKey, path_, rights_));
         for (const char* param : {"logpar1", "logpar2", "logpar3", "logpar4"})
-            ASSERT_EQ(vc::SetDBParam(param, "1", path_, key), 1);
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = key;
-        vc::Session().userId = userId;
+            ASSERT_EQ(vc::SetDBParam(param, "1", path_, kKey), 1);
     }
 
     void TearDown() override {
