@@ -13,6 +13,7 @@
 #include "core/storage/session.h"
 #include "host/main_wnd.h"
 #include "tests/host/logged_on_database.h"
+#include "tests/support/stored_values.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -129,23 +130,7 @@ protected:
 
     // Every stored value of the record by field id, as stored (enciphered).
     std::map<int, std::string> Stored(int objectId) {
-        std::map<int, std::string> values;
-        vc::CppSQLite3DB db;
-        db.Open(path_);
-        for (auto q = db.Query("SELECT field_id, value FROM object_data WHERE object_id = ?",
-                               {objectId});
-             !q.AtEnd(); q.Next())
-            values[q.GetInt(0)] = q.GetText(1, "<null>");
-        return values;
-    }
-    static std::vector<int> Changed(const std::map<int, std::string>& before,
-                                    const std::map<int, std::string>& after) {
-        std::vector<int> changed;
-        for (const auto& [field, value] : after) {
-            const auto old = before.find(field);
-            if (old == before.end() || old->second != value) changed.push_back(field);
-        }
-        return changed;
+        return testsupport::StoredValues(path_, objectId);
     }
     std::string Value(int objectId, int fieldId) {
         return vc::GetObjectFieldValue(objectId, fieldId, path_, kKey);
@@ -287,7 +272,7 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
     });
     testsupport::ActivateListItem(list_, 0);
     driver.Verify();
-    EXPECT_THAT(Changed(stored, Stored(id)), ElementsAre(5, 6, 10, 12));
+    EXPECT_THAT(testsupport::ChangedFields(stored, Stored(id)), ElementsAre(5, 6, 10, 12));
     EXPECT_EQ(Value(id, 10), "duff beer");
     EXPECT_EQ(Value(id, 12), "https://second.example/");
     EXPECT_EQ(Value(id, 6), "2");

@@ -162,7 +162,7 @@ TEST_F(DetailsPageTest, IconColoursAndTemplateAreSavedAtOkAndDroppedOnCancel) {
     EXPECT_EQ(Open(vc::kWebFormTemplate, id, false).dataChanged, 1);
     EXPECT_EQ(ObjectInt(id, "color"), 0x563412);
     const auto afterColour = Stored(id);
-    EXPECT_THAT(Changed(before, afterColour), ElementsAre(5, 6));
+    EXPECT_THAT(testsupport::ChangedFields(before, afterColour), ElementsAre(5, 6));
 
     // "No Icon", a font colour and a template typed in the editor.
     driver.OnDialog<vc::CChooseIconDlg>(
@@ -189,7 +189,8 @@ TEST_F(DetailsPageTest, IconColoursAndTemplateAreSavedAtOkAndDroppedOnCancel) {
     EXPECT_EQ(ObjectInt(id, "custom_1"), 0xFF0000);
     EXPECT_EQ(Value(id, 101), "{DELAY=20}<Name>{TAB}");
     // (5 and 6 may be stored as they were: the same user within the same second.)
-    EXPECT_THAT(Changed(afterColour, Stored(id)), AllOf(Contains(101), Not(Contains(8))));
+    EXPECT_THAT(testsupport::ChangedFields(afterColour, Stored(id)),
+                AllOf(Contains(101), Not(Contains(8))));
 
     // Emptying the template stores the enciphered empty text.
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {

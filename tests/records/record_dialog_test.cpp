@@ -105,7 +105,7 @@ TEST_F(RecordDialogTest, ExistingWebFormWritesExactlyTheChangedField) {
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.dataChanged, 1);
     EXPECT_EQ(run.objectId, id);
-    EXPECT_THAT(Changed(before, Stored(id)), ElementsAre(1, 5, 6));
+    EXPECT_THAT(testsupport::ChangedFields(before, Stored(id)), ElementsAre(1, 5, 6));
     EXPECT_EQ(Value(id, 1), "My savings bank");
     EXPECT_THAT(DataChangedEvents(id), ElementsAre(1));
 }
@@ -292,7 +292,7 @@ TEST_F(RecordDialogTest, ABirthdayIsStoredAsAStampWithoutAnEvent) {
         Click(FindById(&dlg, wxID_OK));
     });
     EXPECT_EQ(Open(vc::kContactTemplate, id, false).dataChanged, 1);
-    EXPECT_THAT(Changed(before, Stored(id)), ElementsAre(5, 6, 34));
+    EXPECT_THAT(testsupport::ChangedFields(before, Stored(id)), ElementsAre(5, 6, 34));
     const std::string stored = Value(id, 34);
     wxDateTime read;
     wxString::const_iterator end;

@@ -7,6 +7,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "tests/support/stored_values.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 
@@ -55,24 +56,7 @@ protected:
 
     // Every stored value of the record by field id, as stored (enciphered).
     std::map<int, std::string> Stored(int objectId) {
-        std::map<int, std::string> values;
-        vc::CppSQLite3DB db;
-        db.Open(path_);
-        for (auto q = db.Query("SELECT field_id, value FROM object_data WHERE object_id = ?",
-                               {objectId});
-             !q.AtEnd(); q.Next())
-            values[q.GetInt(0)] = q.GetText(1, "<null>");
-        return values;
-    }
-    // The field ids whose stored values differ between two snapshots.
-    static std::vector<int> Changed(const std::map<int, std::string>& before,
-                                    const std::map<int, std::string>& after) {
-        std::vector<int> changed;
-        for (const auto& [field, value] : after) {
-            const auto old = before.find(field);
-            if (old == before.end() || old->second != value) changed.push_back(field);
-        }
-        return changed;
+        return testsupport::StoredValues(path_, objectId);
     }
     std::string Value(int objectId, int fieldId) {
         return vc::GetObjectFieldValue(objectId, fieldId, path_, kMasterKey);
