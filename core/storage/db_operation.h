@@ -1,12 +1,13 @@
 #pragma once
-// How a storage function runs one operation on a database file: it opens the file, has the two
-// ciphers at hand (the user's master key and the built-in key, each keyed on first use), and
-// turns a database exception into the database error box and the function's fallback value.
+// How a storage function runs one operation on a database file: it opens the file, has the row
+// ciphers at hand (RowCiphers), and turns a database exception into the database error box and
+// the function's fallback value.
 //
 //   return RunOnDatabase(dbPath, masterKey, kErrorNoPrefix, " in function WhatObjects", -1,
 //                        [&](DbOperation& op) { return op.db.QueryInt("SELECT ..."); });
 //
-// Functions that work on a connection their caller holds use ReportingDbErrors alone.
+// Functions that work on a connection their caller holds use ReportingDbErrors alone, and
+// RowCiphers for the keys.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 
@@ -15,14 +16,11 @@
 
 namespace vc {
 
-class DbOperation {
+// The two ciphers of a database's rows: the user's master key and the built-in key, each keyed
+// on first use.
+class RowCiphers {
 public:
-    DbOperation(const std::string& dbPath, std::string masterKey)
-        : masterKey_(std::move(masterKey)) {
-        db.Open(dbPath);
-    }
-
-    CppSQLite3DB db;
+    explicit RowCiphers(std::string masterKey) : masterKey_(std::move(masterKey)) {}
 
     // The cipher of the user's master key.
     const CEncryption& Master() {
@@ -34,11 +32,25 @@ public:
         if (!builtIn_) builtIn_.emplace().SetKey(BuiltInKey());
         return *builtIn_;
     }
+    // The cipher a row's is_encrypted flag names: the master key for non-zero, else the built-in
+    // key.
+    const CEncryption& For(int isEncrypted) { return isEncrypted != 0 ? Master() : BuiltIn(); }
 
 private:
     std::string masterKey_;
     std::optional<CEncryption> master_;
     std::optional<CEncryption> builtIn_;
+};
+
+// One open connection with the row ciphers at hand.
+class DbOperation : public RowCiphers {
+public:
+    DbOperation(const std::string& dbPath, std::string masterKey)
+        : RowCiphers(std::move(masterKey)) {
+        db.Open(dbPath);
+    }
+
+    CppSQLite3DB db;
 };
 
 // Runs `body()`; a database exception shows the error box (`prefix`, the error, `suffix`) and

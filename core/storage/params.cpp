@@ -17,20 +17,8 @@ std::string PathOrCurrent(const std::string& dbPath) {
     return dbPath.empty() ? Session().databasePath : dbPath;
 }
 
-// The cipher for a row's is_encrypted flag: the master key for non-zero, else the built-in key.
-struct RowCiphers {
-    explicit RowCiphers(const std::string& masterKey) {
-        master.SetKey(masterKey);
-        builtIn.SetKey(BuiltInKey());
-    }
-    const CEncryption& For(int isEncrypted) const { return isEncrypted != 0 ? master : builtIn; }
-
-    CEncryption master;
-    CEncryption builtIn;
-};
-
 int ReadUserParam(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue) {
-    const RowCiphers ciphers(Session().masterKey);
+    RowCiphers ciphers(Session().masterKey);
     CppSQLite3Query q =
         db.Query("SELECT value, is_encrypted FROM user_param WHERE user_id=? AND param_id = ?;",
                  {userId, paramId});
@@ -40,23 +28,20 @@ int ReadUserParam(const std::string& paramId, int userId, CppSQLite3DB& db, int 
 
 // Reads and deciphers user.custom_2; throws on a database error.
 std::string ReadRightsString(int userId, CppSQLite3DB& db) {
-    CEncryption builtIn;
-    builtIn.SetKey(BuiltInKey());
     CppSQLite3Query q = db.Query("SELECT custom_2 FROM user WHERE user_id=?;", {userId});
-    return builtIn.DecryptString(q.GetText("custom_2", ""));
+    return RowCiphers("").BuiltIn().DecryptString(q.GetText("custom_2", ""));
 }
 
 std::string ReadRightsString(int userId, const std::string& dbPath) {
-    CppSQLite3DB db;
-    db.Open(PathOrCurrent(dbPath));
-    return ReadRightsString(userId, db);
+    DbOperation op(PathOrCurrent(dbPath), "");
+    return ReadRightsString(userId, op.db);
 }
 
 }  // namespace
 
 std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId,
                         const std::string& masterKey) {
-    const RowCiphers ciphers(masterKey);
+    RowCiphers ciphers(masterKey);
     CppSQLite3Query q =
         db.Query("SELECT value, is_encrypted FROM param WHERE param_id = ?;", {paramId});
     if (q.AtEnd()) return "";
@@ -81,7 +66,7 @@ int GetDBParamInt(const std::string& paramId, const std::string& dbPath,
 
 void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& value,
                   const std::string& masterKey) {
-    const RowCiphers ciphers(masterKey);
+    RowCiphers ciphers(masterKey);
     if (db.QueryInt("SELECT Count(*) FROM param WHERE param_id = ?;", {paramId}) == 0)
         db.Execute("INSERT INTO param (param_id,value,is_encrypted) VALUES ( ?,'',0);", {paramId});
     CppSQLite3Query q = db.Query("SELECT is_encrypted FROM param WHERE param_id = ?;", {paramId});
@@ -100,14 +85,13 @@ void ShowParamWriteError(const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in function SetDBParam.");
 }
 
-}  // namespace
-
-int SetDBParam(const std::string& paramId, const std::string& value, const std::string& dbPath,
-               const std::string& masterKey) {
+// Opens the database and runs `body(db)`: 1 on success, 0 after showing the error as
+// ShowParamWriteError does.
+template <class Body>
+int WritingParams(const std::string& dbPath, Body&& body) {
     try {
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
-        WriteDBParam(db, paramId, value, masterKey);
+        DbOperation op(PathOrCurrent(dbPath), "");
+        body(op.db);
         return 1;
     } catch (const CppSQLite3Exception& e) {
         ShowParamWriteError(e);
@@ -115,10 +99,16 @@ int SetDBParam(const std::string& paramId, const std::string& value, const std::
     }
 }
 
+}  // namespace
+
+int SetDBParam(const std::string& paramId, const std::string& value, const std::string& dbPath,
+               const std::string& masterKey) {
+    return WritingParams(dbPath,
+                         [&](CppSQLite3DB& db) { WriteDBParam(db, paramId, value, masterKey); });
+}
+
 int TestWrite(const std::string& dbPath) {
-    try {
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
+    return WritingParams(dbPath, [](CppSQLite3DB& db) {
         // SQLite skips rewriting a row whose bytes do not change, so storing "" over "" alone
         // would reach no disk. A changed value within the transaction makes the page dirty: the
         // commit journals it, writes it and syncs, and leaves "testwrite" empty as before.
@@ -126,11 +116,7 @@ int TestWrite(const std::string& dbPath) {
         WriteDBParam(db, "testwrite", "1", "");
         WriteDBParam(db, "testwrite", "", "");
         db.Execute("COMMIT;");
-        return 1;
-    } catch (const CppSQLite3Exception& e) {
-        ShowParamWriteError(e);
-        return 0;
-    }
+    });
 }
 
 int GetUserParamInt(const std::string& paramId, int userId, int defaultValue,
@@ -147,27 +133,25 @@ int GetUserParamInt(const std::string& paramId, int userId, CppSQLite3DB& db, in
 
 int SetUserParam(const std::string& paramId, const std::string& value, int userId,
                  const std::string& dbPath) {
-    try {
-        const RowCiphers ciphers(Session().masterKey);
-        CppSQLite3DB db;
-        db.Open(PathOrCurrent(dbPath));
-        if (db.QueryInt("SELECT Count(*) FROM user_param WHERE param_id = ? AND user_id = ?;",
-                        {paramId, userId}) == 0)
-            db.Execute(
-                "INSERT INTO user_param (user_id, param_id,value,is_encrypted) VALUES (?, ?,'',1);",
-                {userId, paramId});
-        CppSQLite3Query q =
-            db.Query("SELECT is_encrypted FROM user_param WHERE param_id = ?AND user_id = ?;",
-                     {paramId, userId});
-        const int isEncrypted = q.GetInt("is_encrypted", 0);
-        q.Finish();
-        db.Execute("UPDATE user_param   SET value =?  WHERE    param_id =? AND user_id = ?;",
-                   {ciphers.For(isEncrypted).EncryptString(value), paramId, userId});
-        return 1;
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in function SetUserParam.");
-        return 0;
-    }
+    return RunOnDatabase(
+        PathOrCurrent(dbPath), Session().masterKey, kDbErrorPrefix, " in function SetUserParam.", 0,
+        [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            if (db.QueryInt("SELECT Count(*) FROM user_param WHERE param_id = ? AND user_id = ?;",
+                            {paramId, userId}) == 0)
+                db.Execute(
+                    "INSERT INTO user_param (user_id, param_id,value,is_encrypted) VALUES "
+                    "(?, ?,'',1);",
+                    {userId, paramId});
+            CppSQLite3Query q =
+                db.Query("SELECT is_encrypted FROM user_param WHERE param_id = ?AND user_id = ?;",
+                         {paramId, userId});
+            const int isEncrypted = q.GetInt("is_encrypted", 0);
+            q.Finish();
+            db.Execute("UPDATE user_param   SET value =?  WHERE    param_id =? AND user_id = ?;",
+                       {op.For(isEncrypted).EncryptString(value), paramId, userId});
+            return 1;
+        });
 }
 
 void ParseRightsString(const std::string& text, int32_t* out) {
@@ -196,10 +180,8 @@ Rights LoadUserParam(int userId, const std::string& dbPath) {
 
 std::string GetUserName(const std::string& userIdText, CppSQLite3DB& db) {
     try {
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
         CppSQLite3Query q = db.Query("SELECT name  FROM user WHERE user_id = ?;", {userIdText});
-        return builtIn.DecryptString(q.GetText("name", ""));
+        return RowCiphers("").BuiltIn().DecryptString(q.GetText("name", ""));
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK);
         return "";
@@ -209,13 +191,12 @@ std::string GetUserName(const std::string& userIdText, CppSQLite3DB& db) {
 }  // namespace vc
 
 extern "C" void GetUserParamInfo(int32_t userId, std::string dbPath, int32_t* rights) {
-    try {
-        const std::string text = vc::ReadRightsString(userId, dbPath);
-        if (rights != nullptr) vc::ParseRightsString(text, rights);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function GetUserParamInfo");
-    } catch (...) {
-    }
+    vc::exports::GuardExport([&] {
+        vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function GetUserParamInfo", [&] {
+            const std::string text = vc::ReadRightsString(userId, dbPath);
+            if (rights != nullptr) vc::ParseRightsString(text, rights);
+        });
+    });
 }
 
 // The export above has the type the contract gives it.
