@@ -12,6 +12,7 @@
 #include "core/session/menu_edit.h"
 #include "core/session/utility_exports.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
@@ -197,24 +198,21 @@ void CLogOnDlg::FillUserList() {
     const int lastUserId = ReadSettingInt(kLastUserId);
     int lastPosition = -1;
     const int version = GetDBParamInt("dbversion", m_strDbPath, m_strPassword);
-    try {
-        CppSQLite3DB db;
-        db.Open(m_strDbPath);
+    RunOnDatabase(m_strDbPath, "", kDbErrorPrefix, kLogOnListError, [&](DbOperation& op) {
         CppSQLite3Query q =
-            db.Query(version >= 5 ? "SELECT user_id,name,icon FROM user WHERE custom_1 = 0;"
-                                  : "SELECT user_id,name,icon FROM user;");
+            op.db.Query(version >= 5 ? "SELECT user_id,name,icon FROM user WHERE custom_1 = 0;"
+                                     : "SELECT user_id,name,icon FROM user;");
         for (; !q.AtEnd(); q.Next()) {
             const int id = q.GetInt(0);
             const int icon = q.GetInt(2, -1);
             const wxBitmap& image =
                 icon >= 0 && icon < static_cast<int>(icons.size()) ? icons[icon] : wxNullBitmap;
-            m_pUserList->Append(wxString::FromUTF8(DecryptPlain(q.GetText(1))), image);
+            m_pUserList->Append(wxString::FromUTF8(op.BuiltIn().DecryptString(q.GetText(1))),
+                                image);
             if (id == lastUserId) lastPosition = static_cast<int>(m_userIds.size());
             m_userIds.push_back(id);
         }
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, kLogOnListError);
-    }
+    });
     // The last user when listed, otherwise the second entry.
     const int position = lastPosition >= 0 ? lastPosition : 1;
     if (position < static_cast<int>(m_userIds.size())) m_pUserList->SetSelection(position);

@@ -2,6 +2,7 @@
 
 #include "core/session/logon_texts.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/file_check.h"
@@ -31,14 +32,12 @@ void Succeed(const std::string& dbPath, const std::string& key, int32_t userId, 
              Rights& rights) {
     loggedOn = 0;
     if (UpdateToCurrentVersion(dbPath, key) == 0) return;
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        rights = ReadUserRights(userId, db);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function LoadUserParam");
-        return;
-    }
+    const bool rightsRead = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function LoadUserParam",
+                                          false, [&](DbOperation& op) {
+                                              rights = ReadUserRights(userId, op.db);
+                                              return true;
+                                          });
+    if (!rightsRead) return;
     loggedOn = 1;
     WriteLogonEvent(dbPath, userId, kLogonOk);
 }

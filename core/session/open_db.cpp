@@ -3,7 +3,7 @@
 #include "core/options/profile_manager.h"
 #include "core/session/logon_dlg.h"
 #include "core/session/logon_texts.h"
-#include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
 #include "core/storage/file_check.h"
 #include "exports/vault_core.h"
@@ -32,14 +32,12 @@ void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userI
     // A file that is missing, damaged or not a database is reported once, before anything else
     // reads it.
     if (CheckDatabaseFile(dbPath) == 0) return;
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        db.QueryInt("SELECT Count(user_id) FROM user;");
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetUserInfo.");
-        return;
-    }
+    const bool usersRead = RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetUserInfo.",
+                                         false, [](DbOperation& op) {
+                                             op.db.QueryInt("SELECT Count(user_id) FROM user;");
+                                             return true;
+                                         });
+    if (!usersRead) return;
     Session().logSettings = LoadLogSettings(dbPath, key);
     int32_t selected = userId;
     if (std::optional<std::string> master = RunLogOnDialog(dbPath, selected)) {

@@ -2,6 +2,7 @@
 
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
@@ -50,17 +51,12 @@ LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey) {
 }
 
 LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath.empty() ? Session().databasePath : dbPath);
-        return ReadLogSettings(db, masterKey);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetDBParamString.");
-        // As for missing parameters: every switch reads -1, which leaves its events on.
-        LogSettings settings{};
-        std::fill(settings.begin(), settings.begin() + kLogDataChanged + 1, -1);
-        return settings;
-    }
+    // As for missing parameters: every switch reads -1, which leaves its events on.
+    LogSettings unreadable{};
+    std::fill(unreadable.begin(), unreadable.begin() + kLogDataChanged + 1, -1);
+    return RunOnDatabase(dbPath.empty() ? Session().databasePath : dbPath, "", kDbErrorPrefix,
+                         " in proc. GetDBParamString.", unreadable,
+                         [&](DbOperation& op) { return ReadLogSettings(op.db, masterKey); });
 }
 
 std::string EventKindText(int kind) {
@@ -74,24 +70,21 @@ void WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
     const SessionValues& session = Session();
     if (session.logSettings[kLogMaster] == 0) return;
     if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return;
-    try {
-        CEncryption master;
-        master.SetKey(session.masterKey);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        db.Execute(
-            "INSERT INTO logfile (Date, Event, Object, Information, User, Computer, IPAddress, "
-            "custom_1, custom_2, custom_3, custom_4, custom_5) VALUES (?, ?, ?,? ,? ,? ,? ,? ,? "
-            ",? , '','' )",
-            {builtIn.EncryptString(CurrentStoredTime()), builtIn.EncryptString(EventKindText(kind)),
-             objectId, builtIn.EncryptString(information), userId == -1 ? session.userId : userId,
-             builtIn.EncryptString(ComputerName()), builtIn.EncryptString(kEventAddress),
-             master.EncryptString(extraText1), master.EncryptString(extraText2), extraInt});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function WriteLogFileEvent");
-    }
+    RunOnDatabase(
+        dbPath, session.masterKey, kErrorNoPrefix, " in function WriteLogFileEvent",
+        [&](DbOperation& op) {
+            const CEncryption& builtIn = op.BuiltIn();
+            op.db.Execute(
+                "INSERT INTO logfile (Date, Event, Object, Information, User, Computer, "
+                "IPAddress, custom_1, custom_2, custom_3, custom_4, custom_5) VALUES (?, "
+                "?, ?,? ,? ,? ,? ,? ,? ,? , '','' )",
+                {builtIn.EncryptString(CurrentStoredTime()),
+                 builtIn.EncryptString(EventKindText(kind)), objectId,
+                 builtIn.EncryptString(information), userId == -1 ? session.userId : userId,
+                 builtIn.EncryptString(ComputerName()), builtIn.EncryptString(kEventAddress),
+                 op.Master().EncryptString(extraText1), op.Master().EncryptString(extraText2),
+                 extraInt});
+        });
 }
 
 }  // namespace vc

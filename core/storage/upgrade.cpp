@@ -2,11 +2,13 @@
 
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,20 +24,16 @@ constexpr const char* kInitialRights = "1/1/1/1/0/1/0/0/0/0/0";
 // step's error box and returns 0.
 int RunStep(int version, const std::string& dbPath, const std::string& masterKey,
             const std::function<void(CppSQLite3DB&)>& body) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        // Closing the connection without COMMIT rolls everything back.
-        db.Execute("BEGIN IMMEDIATE;");
-        body(db);
-        WriteDBParam(db, "dbversion", std::to_string(version), masterKey);
-        db.Execute("COMMIT;");
-        return 1;
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e,
-                          " in proc. UpdateToVersion" + std::to_string(version) + ".");
-        return 0;
-    }
+    return RunOnDatabase(dbPath, masterKey, kDbErrorPrefix,
+                         " in proc. UpdateToVersion" + std::to_string(version) + ".", 0,
+                         [&](DbOperation& op) {
+                             // Closing the connection without COMMIT rolls everything back.
+                             op.db.Execute("BEGIN IMMEDIATE;");
+                             body(op.db);
+                             WriteDBParam(op.db, "dbversion", std::to_string(version), masterKey);
+                             op.db.Execute("COMMIT;");
+                             return 1;
+                         });
 }
 
 void AddTemplateFields(CppSQLite3DB& db, int templateId, const std::vector<int>& fieldIds) {
@@ -67,30 +65,23 @@ int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterK
         UpdateToVersion10, UpdateToVersion11, UpdateToVersion12, UpdateToVersion13,
         UpdateToVersion14, UpdateToVersion15, UpdateToVersion16, UpdateToVersion17,
     };
-    int version = 0;
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        version = std::atoi(ReadDBParam(db, "dbversion", masterKey).c_str());
-    } catch (const CppSQLite3Exception& e) {
-        // An unreadable version is not version 0: the file is not known to be current.
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. UpdateToCurrentVersion.");
-        return 0;
-    }
-    if (version < 1 || version > kCurrentDBVersion) return 1;
+    const char* const suffix = " in proc. UpdateToCurrentVersion.";
+    // An unreadable version is not version 0: the file is not known to be current.
+    const std::optional<int> version =
+        RunOnDatabase(dbPath, masterKey, kDbErrorPrefix, suffix, std::optional<int>(),
+                      [&](DbOperation& op) -> std::optional<int> {
+                          return std::atoi(ReadDBParam(op.db, "dbversion", masterKey).c_str());
+                      });
+    if (!version) return 0;
+    if (*version < 1 || *version > kCurrentDBVersion) return 1;
     // A failed step has shown its box; the later steps wait for it, since each records its
     // own number and would otherwise mark the file as upgraded past the step that failed.
-    for (int target = version + 1; target <= kCurrentDBVersion; ++target)
+    for (int target = *version + 1; target <= kCurrentDBVersion; ++target)
         if (kSteps[target - 2](dbPath, masterKey) == 0) return 0;
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        db.Execute(kCreateFieldNameIndex);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. UpdateToCurrentVersion.");
-        return 0;
-    }
-    return 1;
+    return RunOnDatabase(dbPath, masterKey, kDbErrorPrefix, suffix, 0, [](DbOperation& op) {
+        op.db.Execute(kCreateFieldNameIndex);
+        return 1;
+    });
 }
 
 int UpdateToVersion2(const std::string& dbPath, const std::string& masterKey) {
