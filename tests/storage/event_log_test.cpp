@@ -26,6 +26,12 @@ using testsupport::MessageRecorder;
 
 constexpr char kMasterKey[] = "event log master key";
 
+void Exec(const std::string& path, const char* sql) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    db.Execute(sql);
+}
+
 vc::LogSettings AllOn() {
     vc::LogSettings settings{};
     settings.fill(1);
@@ -75,6 +81,16 @@ TEST_F(EventLog, LoadLogSettingsPlacesEachSwitch) {
     EXPECT_THAT(vc::LoadLogSettings(path_, kMasterKey),
                 ElementsAre(1, 30, 11, 12, -1, 15, -1, 14, 17, 0, 0, 0, 0));
     EXPECT_THAT(boxes.texts(), IsEmpty());
+}
+
+TEST_F(EventLog, AnUnreadableFileLeavesEveryEventOnAfterOneBox) {
+    Exec(path_, "DROP TABLE param");
+    MessageRecorder boxes;
+    EXPECT_THAT(vc::LoadLogSettings(path_, kMasterKey),
+                ElementsAre(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0));
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_THAT(boxes.texts()[0], StartsWith(vc::kDbErrorPrefix));
+    EXPECT_THAT(boxes.texts()[0], EndsWith("no such table: param in proc. GetDBParamString."));
 }
 
 TEST_F(EventLog, SwitchesDecideWhatIsWritten) {

@@ -387,6 +387,17 @@ void Exec(const std::string& path, const std::string& sql) {
     db.Execute(sql);
 }
 
+TEST(UpdateToCurrentVersion, AnUnreadableVersionIsNotCurrent) {
+    const std::string path = testsupport::MakeTempDir("upgrade") + "/noparams.spm";
+    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path));
+    Exec(path, "DROP TABLE param");
+    testsupport::MessageRecorder boxes;
+    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
+    EXPECT_THAT(boxes.texts(), ElementsAre(std::string(vc::kDbErrorPrefix) +
+                                           "SQLITE_ERROR[1]: no such table: param in proc. "
+                                           "UpdateToCurrentVersion."));
+}
+
 // Runs the upgrade of `path`, which must fail with one error box holding `box` and leave the
 // file as it was; then, after running `fix` on the file, again: it must end at the current
 // version without a box.
