@@ -1,6 +1,7 @@
 #include "core/webforms/page_forms.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -170,41 +171,33 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
               const std::string& masterKey, bool submit) {
     std::vector<PageForm> forms = ReadForms(document);
     DuplicateNumbering numbering;
-    try {
-        CEncryption master;
-        master.SetKey(masterKey);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        FillLookup lookup(db);
-        // The form that takes the most stored values is the one being logged in to; it alone
-        // is sent, so a login never takes the page's other forms (a search box) along.
-        PageForm* login = nullptr;
-        int mostFilled = 0;
-        for (PageForm& form : forms) {
-            int filled = 0;
-            for (const Control& control : form.controls) {
-                if (!TakesPart(control)) continue;
-                const std::string name = numbering.Number(control.name, control.type);
-                if (std::optional<std::string> stored =
-                        lookup.Find(builtIn.EncryptString(name), control.type, formId)) {
-                    const std::string value = master.DecryptString(*stored);
-                    SetControl(form, control, value);
-                    if (!value.empty() && value != "-1") ++filled;
+    return RunOnDatabase(
+        dbPath, masterKey, kDbErrorPrefix, " in proc. GetWebFormData", false, [&](DbOperation& op) {
+            FillLookup lookup(op.db);
+            // The form that takes the most stored values is the one being logged in to; it alone
+            // is sent, so a login never takes the page's other forms (a search box) along.
+            PageForm* login = nullptr;
+            int mostFilled = 0;
+            for (PageForm& form : forms) {
+                int filled = 0;
+                for (const Control& control : form.controls) {
+                    if (!TakesPart(control)) continue;
+                    const std::string name = numbering.Number(control.name, control.type);
+                    if (std::optional<std::string> stored =
+                            lookup.Find(op.BuiltIn().EncryptString(name), control.type, formId)) {
+                        const std::string value = op.Master().DecryptString(*stored);
+                        SetControl(form, control, value);
+                        if (!value.empty() && value != "-1") ++filled;
+                    }
+                }
+                if (filled > mostFilled) {
+                    mostFilled = filled;
+                    login = &form;
                 }
             }
-            if (filled > mostFilled) {
-                mostFilled = filled;
-                login = &form;
-            }
-        }
-        if (submit && login) login->form->submit();
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetWebFormData");
-        return false;
-    }
-    return true;
+            if (submit && login) login->form->submit();
+            return true;
+        });
 }
 
 std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document) {
@@ -225,16 +218,13 @@ std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document) {
 
 void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
     const std::vector<WebFormField> fields = ReadPageFields(document);
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        InTransaction(db, [&] {
-            WebFieldWriter writer(db, Session().masterKey);
-            for (const WebFormField& field : fields) writer.Store(formId, field);
-        });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. InsertCustomField");
-    }
+    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix, " in proc. InsertCustomField",
+                  [&](DbOperation& op) {
+                      InTransaction(op.db, [&] {
+                          WebFieldWriter writer(op.db, Session().masterKey);
+                          for (const WebFormField& field : fields) writer.Store(formId, field);
+                      });
+                  });
 }
 
 }  // namespace vc

@@ -1,6 +1,7 @@
 #include "core/webforms/web_form_capture.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
@@ -61,38 +62,36 @@ std::string DisplayedFolderName(std::string name, bool systemFolder) {
 
 std::vector<FolderEntry> LoadUserFolders() {
     std::vector<FolderEntry> folders;
-    try {
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        // Rows come ordered by parent and position, so each parent's children keep their order.
-        std::multimap<std::optional<int>, FolderRow> byParent;
-        for (CppSQLite3Query q = db.Query(
-                 "SELECT FOLDER.folder_id, FOLDER.name, FOLDER.parent_id, FOLDER.type, "
-                 "FOLDER.no_move, FOLDER_PARAM.icon_open, FOLDER_PARAM.icon_close, FOLDER.sorte, "
-                 "FOLDER_PARAM.expand, FOLDER_PARAM.sort_column, FOLDER_PARAM.sort_asc, "
-                 "FOLDER_PARAM.font_name, FOLDER_PARAM.font_size, FOLDER_PARAM.font_color, "
-                 "FOLDER_PARAM.font_bold, FOLDER_PARAM.is_selected FROM FOLDER INNER JOIN "
-                 "FOLDER_PARAM ON FOLDER.folder_id = FOLDER_PARAM.folder_id WHERE "
-                 "(((FOLDER_PARAM.user_id)=?) AND FOLDER.visible = 1 ) ORDER BY "
-                 "FOLDER.parent_id, FOLDER.sorte;",
-                 {Session().userId});
-             !q.AtEnd(); q.Next()) {
-            FolderRow row;
-            row.entry.folderId = q.GetInt("folder_id");
-            row.entry.name = DisplayedFolderName(builtIn.DecryptString(q.GetText("name")),
-                                                 q.GetInt("no_move") != 0);
-            row.entry.iconOpen = q.GetInt("icon_open");
-            row.entry.iconClose = q.GetInt("icon_close");
-            if (!q.IsNull("parent_id")) row.parentId = q.GetInt("parent_id");
-            byParent.emplace(row.parentId, row);
-        }
-        std::set<int> added;
-        AddChildren(byParent, std::nullopt, 1, added, folders);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. FillFolders");
-    }
+    RunOnDatabase(
+        Session().databasePath, "", kDbErrorPrefix, " in proc. FillFolders", [&](DbOperation& op) {
+            // Rows come ordered by parent and position, so each parent's children keep
+            // their order.
+            std::multimap<std::optional<int>, FolderRow> byParent;
+            for (CppSQLite3Query q =
+                     op.db.Query("SELECT FOLDER.folder_id, FOLDER.name, FOLDER.parent_id, "
+                                 "FOLDER.type, FOLDER.no_move, FOLDER_PARAM.icon_open, "
+                                 "FOLDER_PARAM.icon_close, FOLDER.sorte, FOLDER_PARAM.expand, "
+                                 "FOLDER_PARAM.sort_column, FOLDER_PARAM.sort_asc, "
+                                 "FOLDER_PARAM.font_name, FOLDER_PARAM.font_size, "
+                                 "FOLDER_PARAM.font_color, FOLDER_PARAM.font_bold, "
+                                 "FOLDER_PARAM.is_selected FROM FOLDER INNER JOIN FOLDER_PARAM ON "
+                                 "FOLDER.folder_id = FOLDER_PARAM.folder_id WHERE "
+                                 "(((FOLDER_PARAM.user_id)=?) AND FOLDER.visible = 1 ) ORDER BY "
+                                 "FOLDER.parent_id, FOLDER.sorte;",
+                                 {Session().userId});
+                 !q.AtEnd(); q.Next()) {
+                FolderRow row;
+                row.entry.folderId = q.GetInt("folder_id");
+                row.entry.name = DisplayedFolderName(op.BuiltIn().DecryptString(q.GetText("name")),
+                                                     q.GetInt("no_move") != 0);
+                row.entry.iconOpen = q.GetInt("icon_open");
+                row.entry.iconClose = q.GetInt("icon_close");
+                if (!q.IsNull("parent_id")) row.parentId = q.GetInt("parent_id");
+                byParent.emplace(row.parentId, row);
+            }
+            std::set<int> added;
+            AddChildren(byParent, std::nullopt, 1, added, folders);
+        });
     return folders;
 }
 
@@ -100,42 +99,37 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
     std::vector<StoredWebForm> forms;
     if (pageUrl.empty()) return forms;
     const std::string host = platform::UrlHost(pageUrl);
-    try {
-        CEncryption master;
-        master.SetKey(Session().masterKey);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        std::vector<int> kept;
-        for (CppSQLite3Query q = db.Query(
-                 "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
-                 "object_data.object_id IN (SELECT object_data.object_id FROM object_data WHERE "
-                 "object_data.value=? And object_data.field_id=2) And object_data.field_id=100 "
-                 "ORDER BY object_data.field_id;",
-                 {builtIn.EncryptString(std::to_string(kWebFormTemplate))});
-             !q.AtEnd(); q.Next()) {
-            if (StoredAddressMatches(builtIn.DecryptString(q.GetText(1)), host))
-                kept.push_back(q.GetInt(0));
-        }
-        for (int id : kept) {
-            StoredWebForm form;
-            form.formId = id;
-            CppSQLite3Query q = db.Query(
-                "SELECT field_id, value FROM object_data WHERE object_id = ? AND field_id IN "
-                "(?, ?);",
-                {id, kFieldName, kFieldModified});
-            for (; !q.AtEnd(); q.Next()) {
-                if (q.GetInt(0) == kFieldName)
-                    form.name = builtIn.DecryptString(q.GetText(1));
-                else
-                    form.modified = master.DecryptString(q.GetText(1));
+    RunOnDatabase(
+        Session().databasePath, Session().masterKey, kDbErrorPrefix, " in proc. FillWebFormsList",
+        [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            std::vector<int> kept;
+            for (CppSQLite3Query q = db.Query(
+                     "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
+                     "object_data.object_id IN (SELECT object_data.object_id FROM object_data "
+                     "WHERE object_data.value=? And object_data.field_id=2) And "
+                     "object_data.field_id=100 ORDER BY object_data.field_id;",
+                     {op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))});
+                 !q.AtEnd(); q.Next()) {
+                if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), host))
+                    kept.push_back(q.GetInt(0));
             }
-            forms.push_back(std::move(form));
-        }
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. FillWebFormsList");
-    }
+            for (int id : kept) {
+                StoredWebForm form;
+                form.formId = id;
+                CppSQLite3Query q = db.Query(
+                    "SELECT field_id, value FROM object_data WHERE object_id = ? AND field_id IN "
+                    "(?, ?);",
+                    {id, kFieldName, kFieldModified});
+                for (; !q.AtEnd(); q.Next()) {
+                    if (q.GetInt(0) == kFieldName)
+                        form.name = op.BuiltIn().DecryptString(q.GetText(1));
+                    else
+                        form.modified = op.Master().DecryptString(q.GetText(1));
+                }
+                forms.push_back(std::move(form));
+            }
+        });
     return forms;
 }
 
@@ -143,12 +137,8 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
                         const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();
     try {
-        CEncryption master;
-        master.SetKey(session.masterKey);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
+        DbOperation op(session.databasePath, session.masterKey);
+        CppSQLite3DB& db = op.db;
         return InTransaction(db, [&] {
             db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
                        {folderId, kWebFormIcon, kWhite});
@@ -167,13 +157,13 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
             const std::string now = CurrentStoredTime();
             const std::string user = std::to_string(session.userId);
             const std::pair<int, std::string> values[] = {
-                {kFieldCreator, master.EncryptString(user)},
-                {kFieldCreated, master.EncryptString(now)},
-                {kFieldTemplate, builtIn.EncryptString(std::to_string(kWebFormTemplate))},
-                {kFieldName, builtIn.EncryptString(name)},
-                {kFieldModifier, master.EncryptString(user)},
-                {kFieldModified, master.EncryptString(now)},
-                {kFieldAddress, builtIn.EncryptString(pageUrl)},
+                {kFieldCreator, op.Master().EncryptString(user)},
+                {kFieldCreated, op.Master().EncryptString(now)},
+                {kFieldTemplate, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
+                {kFieldName, op.BuiltIn().EncryptString(name)},
+                {kFieldModifier, op.Master().EncryptString(user)},
+                {kFieldModified, op.Master().EncryptString(now)},
+                {kFieldAddress, op.BuiltIn().EncryptString(pageUrl)},
             };
             for (const auto& [fieldId, stored] : values)
                 db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
@@ -201,42 +191,38 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
 bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
                             const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();
-    try {
-        CEncryption master;
-        master.SetKey(session.masterKey);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        return InTransaction(db, [&] {
-            // Each stamp under its field's key, as SetObjectFieldValue stores it.
-            const std::pair<int, std::string> stamps[] = {
-                {kFieldAddress, pageUrl},
-                {kFieldModified, CurrentStoredTime()},
-                {kFieldModifier, std::to_string(session.userId)},
-            };
-            for (const auto& [fieldId, value] : stamps) {
-                std::string stored;
-                if (!value.empty()) {
-                    const bool encrypted =
-                        db.Query("SELECT  is_encrypted  FROM field WHERE field_id = ?;", {fieldId})
-                            .GetInt(0, 0) != 0;
-                    stored = (encrypted ? master : builtIn).EncryptString(value);
+    return RunOnDatabase(
+        session.databasePath, session.masterKey, kErrorNoPrefix, " in function SetObjectFieldValue",
+        false, [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            return InTransaction(db, [&] {
+                // Each stamp under its field's key, as SetObjectFieldValue stores it.
+                const std::pair<int, std::string> stamps[] = {
+                    {kFieldAddress, pageUrl},
+                    {kFieldModified, CurrentStoredTime()},
+                    {kFieldModifier, std::to_string(session.userId)},
+                };
+                for (const auto& [fieldId, value] : stamps) {
+                    std::string stored;
+                    if (!value.empty()) {
+                        const bool encrypted =
+                            db.Query("SELECT  is_encrypted  FROM field WHERE field_id = ?;",
+                                     {fieldId})
+                                .GetInt(0, 0) != 0;
+                        stored = op.For(encrypted).EncryptString(value);
+                    }
+                    db.Execute(
+                        "UPDATE object_data SET value =  ? WHERE    field_id = ? and   "
+                        "object_id = ?;",
+                        {stored, fieldId, formId});
                 }
-                db.Execute(
-                    "UPDATE object_data SET value =  ? WHERE    field_id = ? and   object_id = ?;",
-                    {stored, fieldId, formId});
-            }
-            {
-                WebFieldWriter writer(db, session.masterKey);
-                for (const WebFormField& field : fields) writer.Store(formId, field);
-            }
-            return true;
+                {
+                    WebFieldWriter writer(db, session.masterKey);
+                    for (const WebFormField& field : fields) writer.Store(formId, field);
+                }
+                return true;
+            });
         });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function SetObjectFieldValue");
-        return false;
-    }
 }
 
 std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser) {
@@ -258,14 +244,13 @@ std::string WebFormUserName(const std::vector<WebFormField>& fields) {
 }
 
 bool DeleteWebFormRecord(int formId, const std::string& name) {
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function CWebFormsDlg::OnBnClickedWfmsBtn2.");
-        return false;
-    }
+    const bool deleted = RunOnDatabase(
+        Session().databasePath, "", kErrorNoPrefix,
+        " in function CWebFormsDlg::OnBnClickedWfmsBtn2.", false, [&](DbOperation& op) {
+            op.db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});
+            return true;
+        });
+    if (!deleted) return false;
     WriteLogFileEvent(Session().databasePath, kEventDeleteObject, Session().userId, name, formId,
                       "", "", 0);
     return true;

@@ -5,33 +5,20 @@
 #include "exports/vault_core.h"
 #include "platform/message_box.h"
 
-namespace {
-
-// Runs `body`, letting no exception out of the export.
-template <class Body>
-void Guarded(Body&& body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 extern "C" void GetCurrentWebForms(std::string* names, std::string* ids, std::string pageUrl,
                                    std::string dbPath) {
     if (!names || !ids) return;
-    Guarded([&] { vc::ListPageWebForms(pageUrl, dbPath, names, ids); });
+    vc::exports::GuardExport([&] { vc::ListPageWebForms(pageUrl, dbPath, names, ids); });
 }
 
 extern "C" void GetWebFormURL(int32_t formId, std::string* url, std::string dbPath) {
     if (!url) return;
-    Guarded([&] { vc::GetWebFormAddress(formId, dbPath, url); });
+    vc::exports::GuardExport([&] { vc::GetWebFormAddress(formId, dbPath, url); });
 }
 
 extern "C" void GetWebFormData(platform::IWebBrowser2* browser, int32_t formId, int32_t fill,
                                std::string dbPath, std::string masterKey, int32_t submit) {
-    Guarded([&] {
+    vc::exports::GuardExport([&] {
         vc::Session().databasePath = dbPath;
         vc::Session().masterKey = masterKey;
         platform::ComPtr<platform::IUnknown> document;
@@ -55,7 +42,7 @@ extern "C" void GetWebFormData(platform::IWebBrowser2* browser, int32_t formId, 
 
 extern "C" void GetWebFormFieldCount(int32_t* count, int32_t formId, std::string dbPath) {
     if (!count) return;
-    Guarded([&] {
+    vc::exports::GuardExport([&] {
         vc::Session().databasePath = dbPath;
         vc::CountWebFormFields(formId, dbPath, count);
     });
@@ -64,7 +51,7 @@ extern "C" void GetWebFormFieldCount(int32_t* count, int32_t formId, std::string
 extern "C" void GetWebFormDataFirefox(std::vector<vc::WebFormField>* fields, int32_t formId,
                                       std::string dbPath, std::string masterKey) {
     if (!fields) return;
-    Guarded([&] {
+    vc::exports::GuardExport([&] {
         vc::Session().databasePath = dbPath;
         vc::Session().masterKey = masterKey;
         vc::ReadWebFormFields(formId, dbPath, masterKey, fields);
@@ -74,12 +61,12 @@ extern "C" void GetWebFormDataFirefox(std::vector<vc::WebFormField>* fields, int
 extern "C" void GetWebFormAction(int32_t* action, int32_t formId, int32_t userId,
                                  std::string dbPath) {
     if (!action) return;
-    Guarded([&] { vc::GetWebFormDefaultAction(formId, userId, dbPath, action); });
+    vc::exports::GuardExport([&] { vc::GetWebFormDefaultAction(formId, userId, dbPath, action); });
 }
 
 extern "C" void SetWebFormAction(int32_t action, int32_t formId, int32_t userId,
                                  std::string dbPath) {
-    Guarded([&] { vc::SetWebFormDefaultAction(action, formId, userId, dbPath); });
+    vc::exports::GuardExport([&] { vc::SetWebFormDefaultAction(action, formId, userId, dbPath); });
 }
 
 // The exports above have the types the contract gives them.

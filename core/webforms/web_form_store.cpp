@@ -1,6 +1,7 @@
 #include "core/webforms/web_form_store.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/webforms/form_matching.h"
@@ -15,6 +16,7 @@ constexpr char kWebFormTemplate[] = "7";
 
 WebFieldWriter::WebFieldWriter(CppSQLite3DB& db, const std::string& masterKey)
     : db_(db),
+      ciphers_(masterKey),
       recordField_(db,
                    "SELECT FIELD.field_id FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
                    "OBJECT_DATA.field_id WHERE FIELD.field_id = OBJECT_DATA.field_id AND "
@@ -27,16 +29,13 @@ WebFieldWriter::WebFieldWriter(CppSQLite3DB& db, const std::string& masterKey)
       addField_(db,
                 "INSERT INTO field (name, type, is_custom,is_web,is_popupmenu)  VALUES ( ?,? , "
                 "1,?,?) ;"),
-      addValue_(db, "INSERT INTO object_data (field_id, object_id, value) VALUES ( ?,? ,? );") {
-    master_.SetKey(masterKey);
-    builtIn_.SetKey(BuiltInKey());
-}
+      addValue_(db, "INSERT INTO object_data (field_id, object_id, value) VALUES ( ?,? ,? );") {}
 
 int WebFieldWriter::Store(int objectId, const WebFormField& field) {
     constexpr int kIsWeb = 1;
     constexpr int kIsPopupMenu = 0;
-    const std::string name = builtIn_.EncryptString(field.name);
-    const std::string stored = master_.EncryptString(field.value);
+    const std::string name = ciphers_.BuiltIn().EncryptString(field.name);
+    const std::string stored = ciphers_.Master().EncryptString(field.value);
     int fieldId = 0;
     {
         CppSQLite3Query q = recordField_.Query({name, field.type, objectId});
@@ -64,42 +63,36 @@ int WebFieldWriter::Store(int objectId, const WebFormField& field) {
 // every record up front, without a second pass over the whole table.
 void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std::string* names,
                       std::string* ids) {
+    const std::string site = PageSite(pageUrl);
     std::vector<std::pair<int, std::string>> kept;
-    try {
-        const std::string site = PageSite(pageUrl);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        // The name is read as GetObjectFieldValue reads it with an empty master key.
-        CEncryption emptyKey;
-        emptyKey.SetKey("");
-        const std::string webFormTemplate = builtIn.EncryptString(kWebFormTemplate);
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        std::vector<int> matching;
-        for (CppSQLite3Query q =
-                 db.Query("SELECT object_data.object_id, object_data.value FROM object_data WHERE "
-                          "object_data.field_id=100 ORDER BY object_data.field_id;");
-             !q.AtEnd(); q.Next()) {
-            if (StoredAddressMatches(builtIn.DecryptString(q.GetText(1)), site))
-                matching.push_back(q.GetInt(0));
-        }
-        for (int id : matching) {
-            if (db.QueryInt("SELECT Count(*) FROM object_data WHERE object_data.object_id=? And "
-                            "object_data.field_id=2 And object_data.value=?",
-                            {id, webFormTemplate}) == 0)
-                continue;
-            CppSQLite3Query q = db.Query(
-                "SELECT object_data.value, field.is_encrypted FROM object_data, field WHERE "
-                "object_data.object_id = ? and object_data.field_id = field.field_id and "
-                "object_data.field_id = 1;",
-                {id});
-            kept.emplace_back(
-                id, (q.GetInt(1, 0) != 0 ? emptyKey : builtIn).DecryptString(q.GetText(0)));
-        }
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetCurrentWebForms");
-        return;
-    }
+    // The name is read as GetObjectFieldValue reads it with an empty master key.
+    const bool listed = RunOnDatabase(
+        dbPath, "", kDbErrorPrefix, " in proc. GetCurrentWebForms", false, [&](DbOperation& op) {
+            const std::string webFormTemplate = op.BuiltIn().EncryptString(kWebFormTemplate);
+            std::vector<int> matching;
+            for (CppSQLite3Query q = op.db.Query(
+                     "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
+                     "object_data.field_id=100 ORDER BY object_data.field_id;");
+                 !q.AtEnd(); q.Next()) {
+                if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
+                    matching.push_back(q.GetInt(0));
+            }
+            for (int id : matching) {
+                if (op.db.QueryInt(
+                        "SELECT Count(*) FROM object_data WHERE object_data.object_id=? And "
+                        "object_data.field_id=2 And object_data.value=?",
+                        {id, webFormTemplate}) == 0)
+                    continue;
+                CppSQLite3Query q = op.db.Query(
+                    "SELECT object_data.value, field.is_encrypted FROM object_data, field WHERE "
+                    "object_data.object_id = ? and object_data.field_id = field.field_id and "
+                    "object_data.field_id = 1;",
+                    {id});
+                kept.emplace_back(id, op.For(q.GetInt(1, 0)).DecryptString(q.GetText(0)));
+            }
+            return true;
+        });
+    if (!listed) return;
     for (const auto& [id, name] : kept) {
         names->append("\t\n\r").append(name);
         ids->append(",").append(std::to_string(id));
@@ -107,82 +100,63 @@ void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std
 }
 
 void GetWebFormAddress(int32_t formId, const std::string& dbPath, std::string* address) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        CppSQLite3Query q = db.Query(
+    RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetObjectURL", [&](DbOperation& op) {
+        CppSQLite3Query q = op.db.Query(
             "SELECT value FROM object_data WHERE field_id = 100 AND object_id = ?", {formId});
         *address = DecryptPlain(q.GetText(0));
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetObjectURL");
-    }
+    });
 }
 
 void CountWebFormFields(int32_t formId, const std::string& dbPath, int32_t* count) {
     *count = 0;
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        *count = db.QueryInt(
-            "SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = OBJECT_DATA.field_id "
-            "WHERE FIELD.is_custom=1 AND FIELD.is_web=1 AND OBJECT_DATA.object_id=?;",
-            {formId});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function GetWebFormFieldCount");
-    }
+    RunOnDatabase(
+        dbPath, "", kErrorNoPrefix, " in function GetWebFormFieldCount", [&](DbOperation& op) {
+            *count = op.db.QueryInt(
+                "SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = OBJECT_DATA.field_id "
+                "WHERE FIELD.is_custom=1 AND FIELD.is_web=1 AND OBJECT_DATA.object_id=?;",
+                {formId});
+        });
 }
 
 void ReadWebFormFields(int32_t formId, const std::string& dbPath, const std::string& masterKey,
                        std::vector<WebFormField>* fields) {
-    try {
-        CEncryption master;
-        master.SetKey(masterKey);
-        CEncryption builtIn;
-        builtIn.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        size_t row = 0;
-        for (CppSQLite3Query q = db.Query(
-                 "SELECT FIELD.name,FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
-                 "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.is_custom=1 AND "
-                 "FIELD.is_web=1 AND OBJECT_DATA.object_id=?;",
-                 {formId});
-             !q.AtEnd(); q.Next(), ++row) {
-            if (fields->size() <= row) fields->resize(row + 1);
-            WebFormField& field = (*fields)[row];
-            field.name = builtIn.DecryptString(q.GetText(0));
-            field.type = q.GetText(1);
-            field.value = master.DecryptString(q.GetText(2));
-        }
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. GetWebFormDataFirefox");
-    }
+    RunOnDatabase(
+        dbPath, masterKey, kDbErrorPrefix, " in proc. GetWebFormDataFirefox", [&](DbOperation& op) {
+            size_t row = 0;
+            for (CppSQLite3Query q = op.db.Query(
+                     "SELECT FIELD.name,FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
+                     "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.is_custom=1 AND "
+                     "FIELD.is_web=1 AND OBJECT_DATA.object_id=?;",
+                     {formId});
+                 !q.AtEnd(); q.Next(), ++row) {
+                if (fields->size() <= row) fields->resize(row + 1);
+                WebFormField& field = (*fields)[row];
+                field.name = op.BuiltIn().DecryptString(q.GetText(0));
+                field.type = q.GetText(1);
+                field.value = op.Master().DecryptString(q.GetText(2));
+            }
+        });
 }
 
 void GetWebFormDefaultAction(int32_t formId, int32_t userId, const std::string& dbPath,
                              int32_t* action) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        CppSQLite3Query q =
-            db.Query("SELECT action FROM webform_param  WHERE  user_id = ? and object_id =?",
-                     {userId, formId});
-        *action = q.AtEnd() ? kDefaultWebFormAction : q.GetInt(0);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function GetWebFormAction");
-    }
+    RunOnDatabase(
+        dbPath, "", kErrorNoPrefix, " in function GetWebFormAction", [&](DbOperation& op) {
+            CppSQLite3Query q =
+                op.db.Query("SELECT action FROM webform_param  WHERE  user_id = ? and object_id =?",
+                            {userId, formId});
+            *action = q.AtEnd() ? kDefaultWebFormAction : q.GetInt(0);
+        });
 }
 
 void SetWebFormDefaultAction(int32_t action, int32_t formId, int32_t userId,
                              const std::string& dbPath) {
-    try {
-        CppSQLite3DB db;
-        db.Open(dbPath);
-        db.Execute("UPDATE webform_param SET action = ?  WHERE  user_id = ? and object_id =?",
-                   {action, userId, formId});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function SetWebFormAction");
-    }
+    RunOnDatabase(
+        dbPath, "", kErrorNoPrefix, " in function SetWebFormAction", [&](DbOperation& op) {
+            op.db.Execute(
+                "UPDATE webform_param SET action = ?  WHERE  user_id = ? and object_id =?",
+                {action, userId, formId});
+        });
 }
 
 }  // namespace vc

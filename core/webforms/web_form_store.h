@@ -7,7 +7,7 @@
 // Each operation opens its own connection, catches its database errors, shows them in the
 // database error box and leaves its outputs as far as they were set.
 #include "core/storage/cppsqlite3.h"
-#include "core/storage/encryption.h"
+#include "core/storage/db_operation.h"
 
 #include <cstdint>
 #include <string>
@@ -36,8 +36,7 @@ public:
 
 private:
     CppSQLite3DB& db_;
-    CEncryption master_;
-    CEncryption builtIn_;
+    RowCiphers ciphers_;
     CppSQLite3Statement recordField_;
     CppSQLite3Statement updateValue_;
     CppSQLite3Statement catalogueField_;

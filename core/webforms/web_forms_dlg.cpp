@@ -4,6 +4,7 @@
 #include "core/res/strings.h"
 #include "core/res/tree_icons.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
@@ -68,18 +69,16 @@ struct FormRow {
 std::vector<FormRow> LoadWebForms() {
     std::vector<FormRow> rows;
     const SessionValues& session = Session();
-    try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        for (auto q = db.Query("SELECT object.object_id, object.icon FROM object INNER JOIN "
+    RunOnDatabase(session.databasePath, "", kErrorNoPrefix,
+                  " in function CWebFormsDlg::FillWebFormsList", [&](DbOperation& op) {
+                      for (auto q = op.db.Query(
+                               "SELECT object.object_id, object.icon FROM object INNER JOIN "
                                "object_data ON object.object_id = object_data.object_id "
                                "WHERE object_data.field_id = ? AND value = ?",
                                {kTemplateField, EncryptPlain(std::to_string(kWebFormTemplate))});
-             !q.AtEnd(); q.Next())
-            rows.push_back({q.GetInt(0), q.GetInt(1), "", ""});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function CWebFormsDlg::FillWebFormsList");
-    }
+                           !q.AtEnd(); q.Next())
+                          rows.push_back({q.GetInt(0), q.GetInt(1), "", ""});
+                  });
     for (FormRow& row : rows) {
         row.name =
             GetObjectFieldValue(row.formId, kNameField, session.databasePath, session.masterKey);
