@@ -5,6 +5,7 @@
 #include "core/res/strings.h"
 #include "core/session/menu_edit.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
 
@@ -64,7 +65,7 @@ CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::
 }
 
 void CCheckFullNameDlg::Load() {
-    try {
+    ReportingDbErrors(kErrorNoPrefix, "CTemplateContactPg1::SetControlsTextAndLoadObject", [&] {
         ReadFieldValues(
             "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
             "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
@@ -82,9 +83,7 @@ void CCheckFullNameDlg::Load() {
                     title_->Append(Wx(row.value));
                 title_->SetStringSelection(Wx(row.value));
             });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, "CTemplateContactPg1::SetControlsTextAndLoadObject");
-    }
+    });
 }
 
 void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
@@ -92,18 +91,15 @@ void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
         EndModal(wxID_CANCEL);
         return;
     }
-    CEncryption master;
-    master.SetKey(Session().masterKey);
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                   {master.EncryptString(title_->GetStringSelection().utf8_string()), kTitleField,
-                    objectId_});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function CCheckFullNameDlg::SaveObject");
-        return;
-    }
+    const bool saved = RunOnDatabase(
+        Session().databasePath, Session().masterKey, kErrorNoPrefix,
+        " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
+            op.db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
+                          {op.Master().EncryptString(title_->GetStringSelection().utf8_string()),
+                           kTitleField, objectId_});
+            return true;
+        });
+    if (!saved) return;
     fullName_ = JoinFullName({first_->GetValue().utf8_string(), middle_->GetValue().utf8_string(),
                               last_->GetValue().utf8_string()});
     EndModal(wxID_OK);

@@ -3,6 +3,7 @@
 #include "core/res/strings.h"
 #include "core/session/menu_edit.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
 #include "platform/message_box.h"
@@ -69,55 +70,46 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
 
 void CCustomFieldDlg::Load() {
     const SessionValues& session = Session();
-    CEncryption plain;
-    plain.SetKey(BuiltInKey());
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        if (newField_) {
-            for (CppSQLite3Query q = db.Query(
-                     "SELECT field_id, name FROM FIELD WHERE (field_id NOT IN(SELECT field_id "
-                     "FROM object_data WHERE object_id = ?)) AND is_custom=1 AND is_web=0;",
-                     {objectId_});
-                 !q.AtEnd(); q.Next()) {
-                const wxString name = Wx(plain.DecryptString(q.GetText(1)));
-                if (nameBox_->FindString(name, true) == wxNOT_FOUND) nameBox_->Append(name);
+    RunOnDatabase(
+        session.databasePath, session.masterKey, kDbErrorPrefix,
+        " in proc. CCustomFieldDlg::OnInitDialog.", [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            if (newField_) {
+                for (CppSQLite3Query q = db.Query(
+                         "SELECT field_id, name FROM FIELD WHERE (field_id NOT IN(SELECT field_id "
+                         "FROM object_data WHERE object_id = ?)) AND is_custom=1 AND is_web=0;",
+                         {objectId_});
+                     !q.AtEnd(); q.Next()) {
+                    const wxString name = Wx(op.BuiltIn().DecryptString(q.GetText(1)));
+                    if (nameBox_->FindString(name, true) == wxNOT_FOUND) nameBox_->Append(name);
+                }
+                return;
             }
-            return;
-        }
-        nameBox_->Disable();
-        CppSQLite3Query q = db.Query(
-            "SELECT name, value, type FROM FIELD, OBJECT_DATA WHERE FIELD.field_id = "
-            "OBJECT_DATA.field_id AND OBJECT_DATA.object_id=? AND OBJECT_DATA.field_id=?;",
-            {objectId_, fieldId_});
-        if (q.AtEnd()) return;
-        name_ = plain.DecryptString(q.GetText(0));
-        value_ = master.DecryptString(q.GetText(1));
-        type_ = q.GetText(2);
-        nameBox_->SetValue(Wx(name_));
-        url_->SetValue(type_ == "url");
-        if (IsSecretType(type_))
-            valueEdit_ = new wxTextCtrl(this, IDC_VALUE, Wx(value_), wxDefaultPosition,
-                                        wxDefaultSize, wxTE_PASSWORD);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. CCustomFieldDlg::OnInitDialog.");
-    }
+            nameBox_->Disable();
+            CppSQLite3Query q = db.Query(
+                "SELECT name, value, type FROM FIELD, OBJECT_DATA WHERE FIELD.field_id = "
+                "OBJECT_DATA.field_id AND OBJECT_DATA.object_id=? AND OBJECT_DATA.field_id=?;",
+                {objectId_, fieldId_});
+            if (q.AtEnd()) return;
+            name_ = op.BuiltIn().DecryptString(q.GetText(0));
+            value_ = op.Master().DecryptString(q.GetText(1));
+            type_ = q.GetText(2);
+            nameBox_->SetValue(Wx(name_));
+            url_->SetValue(type_ == "url");
+            if (IsSecretType(type_))
+                valueEdit_ = new wxTextCtrl(this, IDC_VALUE, Wx(value_), wxDefaultPosition,
+                                            wxDefaultSize, wxTE_PASSWORD);
+        });
 }
 
 void CCustomFieldDlg::OnNameChosen() {
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        CppSQLite3Query q =
-            db.Query("SELECT type FROM field WHERE name = ? AND is_custom = 1 AND is_web = 0",
-                     {EncryptPlain(nameBox_->GetValue().utf8_string())});
-        url_->SetValue(!q.AtEnd() && q.GetText(0) == "url");
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e,
-                          " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.");
-    }
+    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix,
+                  " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.", [&](DbOperation& op) {
+                      CppSQLite3Query q = op.db.Query(
+                          "SELECT type FROM field WHERE name = ? AND is_custom = 1 AND is_web = 0",
+                          {EncryptPlain(nameBox_->GetValue().utf8_string())});
+                      url_->SetValue(!q.AtEnd() && q.GetText(0) == "url");
+                  });
 }
 
 void CCustomFieldDlg::OnOK(wxCommandEvent&) {
@@ -138,12 +130,10 @@ bool CCustomFieldDlg::StoreNew() {
         return false;
     }
     const SessionValues& session = Session();
-    CEncryption master;
-    master.SetKey(session.masterKey);
     const std::string storedName = EncryptPlain(name_);
     try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
+        DbOperation op(session.databasePath, session.masterKey);
+        CppSQLite3DB& db = op.db;
         if (db.QueryInt("SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
                         "OBJECT_DATA.field_id WHERE FIELD.name = ? AND FIELD.is_custom=1 AND "
                         "OBJECT_DATA.object_id=?;",
@@ -167,7 +157,7 @@ bool CCustomFieldDlg::StoreNew() {
                 db.Execute("UPDATE field SET type = ? WHERE field_id = ?;", {type_, fieldId_});
             }
             db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
-                       {fieldId_, objectId_, master.EncryptString(value_)});
+                       {fieldId_, objectId_, op.Master().EncryptString(value_)});
         });
     } catch (const CppSQLite3Exception& e) {
         fieldId_ = -1;
@@ -180,13 +170,10 @@ bool CCustomFieldDlg::StoreNew() {
 
 bool CCustomFieldDlg::StoreEdit() {
     const SessionValues& session = Session();
-    CEncryption master;
-    master.SetKey(session.masterKey);
     try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        db.Execute("UPDATE object_data SET value = ? WHERE object_id=? AND field_id = ?;",
-                   {master.EncryptString(value_), objectId_, fieldId_});
+        DbOperation op(session.databasePath, session.masterKey);
+        op.db.Execute("UPDATE object_data SET value = ? WHERE object_id=? AND field_id = ?;",
+                      {op.Master().EncryptString(value_), objectId_, fieldId_});
     } catch (const CppSQLite3Exception& e) {
         if (e.Code() != SQLITE_CONSTRAINT)
             ShowDatabaseError(kDbErrorPrefix, e, " in proc. CCustomFieldDlg::OnOK.");

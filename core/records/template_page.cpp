@@ -3,6 +3,7 @@
 #include "core/res/strings.h"
 #include "core/session/menu_edit.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
@@ -65,16 +66,11 @@ void ReadFieldValues(const char* query, int objectId,
                      const std::function<void(const FieldValue&)>& onRow) {
     const SessionValues& session = Session();
     if (session.databasePath.empty()) return;
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CEncryption plain;
-    plain.SetKey(BuiltInKey());
-    CppSQLite3DB db;
-    db.Open(session.databasePath);
-    for (CppSQLite3Query q = db.Query(query, {objectId}); !q.AtEnd(); q.Next()) {
+    DbOperation op(session.databasePath, session.masterKey);
+    for (CppSQLite3Query q = op.db.Query(query, {objectId}); !q.AtEnd(); q.Next()) {
         FieldValue row{q.GetInt(4), "", "", true};
-        DecipherValue(plain, q.Text(0), row.name);
-        row.readable = DecipherValue(q.GetInt(3) ? master : plain, q.Text(2), row.value);
+        DecipherValue(op.BuiltIn(), q.Text(0), row.name);
+        row.readable = DecipherValue(op.For(q.GetInt(3)), q.Text(2), row.value);
         onRow(row);
     }
 }
@@ -258,7 +254,7 @@ void CTemplateFieldsPage::MarkUnreadable(wxWindow* control) {
 }
 
 void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
-    try {
+    ReportingDbErrors(kErrorNoPrefix, className_ + "::SetControlsTextAndLoadObject", [&] {
         ReadFieldValues(query_, objectId_, [this](const FieldValue& row) {
             Slot* slot = Find(row.fieldId);
             if (slot == nullptr) {
@@ -271,9 +267,7 @@ void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
             slot->unreadable = !row.readable;
             if (!row.readable) MarkUnreadable(slot->control);
         });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, className_ + "::SetControlsTextAndLoadObject");
-    }
+    });
     AfterLoad();
     Layout();
 }
@@ -305,29 +299,26 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     if (writes.empty() && !newObject) return true;
 
     const SessionValues& session = Session();
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CEncryption plain;
-    plain.SetKey(BuiltInKey());
     const auto store = [&](CppSQLite3DB& db, int fieldId, const std::string& stored) {
         db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
                    {stored, fieldId, objectId_});
     };
-    try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        InTransaction(db, [&] {
-            for (const Write& w : writes)
-                store(db, w.fieldId, (w.key == Key::Master ? master : plain).EncryptString(w.text));
-            store(db, kModifierField, master.EncryptString(std::to_string(session.userId)));
-            store(db, kModifiedField, master.EncryptString(CurrentStoredTime()));
+    const bool saved = RunOnDatabase(
+        session.databasePath, session.masterKey, kErrorNoPrefix,
+        " in function " + className_ + "::SaveObject (page \"" + Caption() + "\")", false,
+        [&](DbOperation& op) {
+            InTransaction(op.db, [&] {
+                for (const Write& w : writes)
+                    store(
+                        op.db, w.fieldId,
+                        (w.key == Key::Master ? op.Master() : op.BuiltIn()).EncryptString(w.text));
+                store(op.db, kModifierField,
+                      op.Master().EncryptString(std::to_string(session.userId)));
+                store(op.db, kModifiedField, op.Master().EncryptString(CurrentStoredTime()));
+            });
+            return true;
         });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(
-            kErrorNoPrefix, e,
-            " in function " + className_ + "::SaveObject (page \"" + Caption() + "\")");
-        return false;
-    }
+    if (!saved) return false;
 
     if (!newObject) {
         const std::string subject = Subject();

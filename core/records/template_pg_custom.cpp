@@ -6,6 +6,7 @@
 #include "exports/settings_keys.h"
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
 #include "core/tools/secret_clipboard.h"
@@ -80,13 +81,8 @@ void CTemplatePgCustom::SetControlsTextAndLoadObject() {
     list_->LoadLayout();
     std::vector<CRecordListCtrl::Row> rows;
     try {
-        CEncryption master;
-        master.SetKey(session.masterKey);
-        CEncryption plain;
-        plain.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        for (CppSQLite3Query q = db.Query(
+        DbOperation op(session.databasePath, session.masterKey);
+        for (CppSQLite3Query q = op.db.Query(
                  "SELECT OBJECT_DATA.field_id, OBJECT_DATA.value, FIELD.name, FIELD.type FROM "
                  "FIELD, OBJECT_DATA WHERE FIELD.field_id = OBJECT_DATA.field_id AND "
                  "OBJECT_DATA.object_id=? AND FIELD.is_custom=1 ORDER BY OBJECT_DATA.field_id;",
@@ -95,7 +91,8 @@ void CTemplatePgCustom::SetControlsTextAndLoadObject() {
             const std::string type = q.GetText(3);
             types_.emplace_back(q.GetInt(0), type);
             rows.push_back({q.GetInt(0),
-                            {plain.DecryptString(q.GetText(2)), master.DecryptString(q.GetText(1))},
+                            {op.BuiltIn().DecryptString(q.GetText(2)),
+                             op.Master().DecryptString(q.GetText(1))},
                             type == "password"});
         }
     } catch (const CppSQLite3Exception& e) {
@@ -151,10 +148,9 @@ void CTemplatePgCustom::OnDelete() {
                                  platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
     try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = ?;",
-                   {objectId_, static_cast<int>(row->id)});
+        DbOperation op(Session().databasePath, "");
+        op.db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = ?;",
+                      {objectId_, static_cast<int>(row->id)});
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
         return;

@@ -4,6 +4,7 @@
 #include "core/res/strings.h"
 #include "core/res/tree_icons.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
@@ -185,7 +186,7 @@ void CTemplatePgDetails::SetReadOnly() {
 void CTemplatePgDetails::SetControlsTextAndLoadObject() {
     const SessionValues& session = Session();
     if (session.databasePath.empty()) return;
-    try {
+    ReportingDbErrors(kErrorNoPrefix, "CTemplateEmailPgGeneral::SetControlsTextAndLoadObject", [&] {
         std::string userIds[2];
         ReadFieldValues(kLoadQuery, objectId_, [&](const FieldValue& row) {
             const wxString name = Wx(row.name);
@@ -206,18 +207,14 @@ void CTemplatePgDetails::SetControlsTextAndLoadObject() {
                     userIds[i / 2] = row.value;
             }
         });
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
+        DbOperation op(session.databasePath, "");
         for (int i = 0; i < 2; ++i)
             if (!userIds[i].empty())
-                stamps_[2 * i + 1]->ChangeValue(Wx(GetUserName(userIds[i], db)));
-        loadedIcon_ = icon_ = GetObjectParamInt(objectId_, "icon", db);
-        loadedRowColour_ = rowColourValue_ = GetObjectParamInt(objectId_, "color", db);
-        loadedFontColour_ = fontColourValue_ = GetObjectParamInt(objectId_, "custom_1", db);
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e,
-                          "CTemplateEmailPgGeneral::SetControlsTextAndLoadObject");
-    }
+                stamps_[2 * i + 1]->ChangeValue(Wx(GetUserName(userIds[i], op.db)));
+        loadedIcon_ = icon_ = GetObjectParamInt(objectId_, "icon", op.db);
+        loadedRowColour_ = rowColourValue_ = GetObjectParamInt(objectId_, "color", op.db);
+        loadedFontColour_ = fontColourValue_ = GetObjectParamInt(objectId_, "custom_1", op.db);
+    });
     loadedExpiration_ = expiration_;
     rowColour_->SetColour(ColourOf(rowColourValue_));
     fontColour_->SetColour(ColourOf(fontColourValue_));
@@ -229,45 +226,44 @@ void CTemplatePgDetails::SetControlsTextAndLoadObject() {
 
 void CTemplatePgDetails::FillBookmarkActions() {
     actions_->Clear();
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        const auto copyOf = [&db](int fieldId) {
-            return FormatString(IDS_COPY_FIELD_ACTION, GetFieldName(fieldId, db));
-        };
-        const auto runOf = [&db](int fieldId) {
-            return FormatString(IDS_RUN_FIELD_ACTION, GetFieldName(fieldId, db));
-        };
-        const std::pair<int, std::string> entries[] = {
-            {1, LoadString(IDS_OPEN_CURRENT_OBJECT)},
-            {2, copyOf(1)},
-            {3, copyOf(9)},
-            {4, copyOf(10)},
-            {5, runOf(11)},
-            {6, runOf(12)},
-            {7, LoadString(IDS_GO_TO_OBJECT_ACTION)},
-        };
-        const int current = objectId_ < 0 ? -1 : IsBookmark(objectId_, db);
-        for (const auto& [code, text] : entries) {
-            // Entries 3 to 6 only for a record that has the field they name.
-            if (objectId_ >= 0 && code >= 3 && code <= 6) {
-                const int fieldId = code + 6;
-                try {
-                    if (db.QueryInt("SELECT count(*) FROM object_data WHERE field_id = ? and "
-                                    "object_id = ?;",
-                                    {fieldId, objectId_}) < 1)
-                        continue;
-                } catch (const CppSQLite3Exception& e) {
-                    ShowDatabaseError(kErrorNoPrefix, e, "CTemplatePgDetails::CheckField");
-                    continue;
+    RunOnDatabase(
+        Session().databasePath, "", kErrorNoPrefix,
+        "CTemplatePgDetails::FillBookmarkActionComboBox", [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            const auto copyOf = [&db](int fieldId) {
+                return FormatString(IDS_COPY_FIELD_ACTION, GetFieldName(fieldId, db));
+            };
+            const auto runOf = [&db](int fieldId) {
+                return FormatString(IDS_RUN_FIELD_ACTION, GetFieldName(fieldId, db));
+            };
+            const std::pair<int, std::string> entries[] = {
+                {1, LoadString(IDS_OPEN_CURRENT_OBJECT)},
+                {2, copyOf(1)},
+                {3, copyOf(9)},
+                {4, copyOf(10)},
+                {5, runOf(11)},
+                {6, runOf(12)},
+                {7, LoadString(IDS_GO_TO_OBJECT_ACTION)},
+            };
+            const int current = objectId_ < 0 ? -1 : IsBookmark(objectId_, db);
+            for (const auto& [code, text] : entries) {
+                // Entries 3 to 6 only for a record that has the field they name.
+                if (objectId_ >= 0 && code >= 3 && code <= 6) {
+                    const int fieldId = code + 6;
+                    // A field that cannot be checked counts as missing.
+                    const int present =
+                        ReportingDbErrors(kErrorNoPrefix, "CTemplatePgDetails::CheckField", 0, [&] {
+                            return db.QueryInt(
+                                "SELECT count(*) FROM object_data WHERE field_id = ? and "
+                                "object_id = ?;",
+                                {fieldId, objectId_});
+                        });
+                    if (present < 1) continue;
                 }
+                actions_->Append(Wx(text), reinterpret_cast<void*>(static_cast<intptr_t>(code)));
+                if (code == current) actions_->SetSelection(actions_->GetCount() - 1);
             }
-            actions_->Append(Wx(text), reinterpret_cast<void*>(static_cast<intptr_t>(code)));
-            if (code == current) actions_->SetSelection(actions_->GetCount() - 1);
-        }
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, "CTemplatePgDetails::FillBookmarkActionComboBox");
-    }
+        });
 }
 
 void CTemplatePgDetails::OnActionChosen() {
@@ -275,22 +271,21 @@ void CTemplatePgDetails::OnActionChosen() {
     const int code = static_cast<int>(
         reinterpret_cast<intptr_t>(actions_->GetClientData(actions_->GetSelection())));
     const SessionValues& session = Session();
-    try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        if (IsBookmark(objectId_, db) == -1) {
-            if (platform::ShowMessageBox(LoadString(IDS_ADD_BOOKMARK), "",
-                                         platform::MB_YESNO | platform::MB_ICONQUESTION) !=
-                platform::IDYES)
-                return;
-            db.Execute("INSERT INTO bookmarks (user_id, object_id, action) VALUES (?, ?, 1);",
-                       {session.userId, objectId_});
-        }
-        db.Execute("UPDATE bookmarks SET action = ? WHERE user_id = ? and object_id = ?",
-                   {code, session.userId, objectId_});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, "CTemplatePgDetails::OnCbnSelchangeDetailCbo");
-    }
+    RunOnDatabase(
+        session.databasePath, "", kErrorNoPrefix, "CTemplatePgDetails::OnCbnSelchangeDetailCbo",
+        [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            if (IsBookmark(objectId_, db) == -1) {
+                if (platform::ShowMessageBox(LoadString(IDS_ADD_BOOKMARK), "",
+                                             platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+                    platform::IDYES)
+                    return;
+                db.Execute("INSERT INTO bookmarks (user_id, object_id, action) VALUES (?, ?, 1);",
+                           {session.userId, objectId_});
+            }
+            db.Execute("UPDATE bookmarks SET action = ? WHERE user_id = ? and object_id = ?",
+                       {code, session.userId, objectId_});
+        });
 }
 
 void CTemplatePgDetails::ShowExpiration() {
@@ -374,44 +369,41 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
     if (!changed) return true;
 
     const SessionValues& session = Session();
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CEncryption plain;
-    plain.SetKey(BuiltInKey());
-    try {
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        InTransaction(db, [&] {
-            const auto store = [&](int fieldId, const std::string& stored) {
-                db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
-                           {stored, fieldId, objectId_});
-            };
-            const auto column = [&](const char* name, int value, int loaded) {
-                // The column name is one of three constants, never outside input.
-                if (value != loaded)
+    const bool saved = RunOnDatabase(
+        session.databasePath, session.masterKey, kErrorNoPrefix,
+        " in function CTemplatePgDetails::SaveObject", false, [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            InTransaction(db, [&] {
+                const auto store = [&](int fieldId, const std::string& stored) {
                     db.Execute(
-                        std::string("UPDATE object SET ") + name + " = ? WHERE object_id = ?;",
-                        {value, objectId_});
-            };
-            if (expirationChanged)
-                store(kExpirationField,
-                      master.EncryptString(
-                          expiration_.IsValid()
-                              ? expiration_.ToUTC().Format(kStoredTimeFormat).utf8_string()
-                              : ""));
-            column("icon", icon_, loadedIcon_);
-            column("color", rowColourValue_, loadedRowColour_);
-            column("custom_1", fontColourValue_, loadedFontColour_);
-            if (text != loadedTemplate_)
-                store(kTemplateField,
-                      (IsFieldEncrypted(kTemplateField, db) ? master : plain).EncryptString(text));
-            store(6, master.EncryptString(std::to_string(session.userId)));
-            store(5, master.EncryptString(CurrentStoredTime()));
+                        "UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
+                        {stored, fieldId, objectId_});
+                };
+                const auto column = [&](const char* name, int value, int loaded) {
+                    // The column name is one of three constants, never outside input.
+                    if (value != loaded)
+                        db.Execute(
+                            std::string("UPDATE object SET ") + name + " = ? WHERE object_id = ?;",
+                            {value, objectId_});
+                };
+                if (expirationChanged)
+                    store(kExpirationField,
+                          op.Master().EncryptString(
+                              expiration_.IsValid()
+                                  ? expiration_.ToUTC().Format(kStoredTimeFormat).utf8_string()
+                                  : ""));
+                column("icon", icon_, loadedIcon_);
+                column("color", rowColourValue_, loadedRowColour_);
+                column("custom_1", fontColourValue_, loadedFontColour_);
+                if (text != loadedTemplate_)
+                    store(kTemplateField,
+                          op.For(IsFieldEncrypted(kTemplateField, db)).EncryptString(text));
+                store(6, op.Master().EncryptString(std::to_string(session.userId)));
+                store(5, op.Master().EncryptString(CurrentStoredTime()));
+            });
+            return true;
         });
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function CTemplatePgDetails::SaveObject");
-        return false;
-    }
+    if (!saved) return false;
     loadedExpiration_ = expiration_;
     loadedIcon_ = icon_;
     loadedRowColour_ = rowColourValue_;

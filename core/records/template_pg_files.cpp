@@ -5,6 +5,7 @@
 #include "core/records/files_list_ctrl.h"
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -120,22 +121,19 @@ void CTemplatePgFiles::SetControlsTextAndLoadObject() {
     if (session.databasePath.empty()) return;
     list_->LoadLayout();
     std::vector<CRecordListCtrl::Row> rows;
-    try {
-        CEncryption master;
-        master.SetKey(session.masterKey);
-        CppSQLite3DB db;
-        db.Open(session.databasePath);
-        for (CppSQLite3Query q =
-                 db.Query("SELECT file_id, name, custom_1, custom_2, custom_4 FROM files WHERE "
-                          "object_id = ?;",
-                          {objectId_});
-             !q.AtEnd(); q.Next())
-            rows.push_back({q.GetInt(0),
-                            {master.DecryptString(q.GetText(1)), master.DecryptString(q.GetText(2)),
-                             FormatStoredTime(master.DecryptString(q.GetText(3)), true)}});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, "CTemplatePgFiles::FillFilesListCtrl");
-    }
+    RunOnDatabase(
+        session.databasePath, session.masterKey, kErrorNoPrefix,
+        "CTemplatePgFiles::FillFilesListCtrl", [&](DbOperation& op) {
+            for (CppSQLite3Query q = op.db.Query(
+                     "SELECT file_id, name, custom_1, custom_2, custom_4 FROM files WHERE "
+                     "object_id = ?;",
+                     {objectId_});
+                 !q.AtEnd(); q.Next())
+                rows.push_back({q.GetInt(0),
+                                {op.Master().DecryptString(q.GetText(1)),
+                                 op.Master().DecryptString(q.GetText(2)),
+                                 FormatStoredTime(op.Master().DecryptString(q.GetText(3)), true)}});
+        });
     list_->SetRows(std::move(rows));
 }
 
@@ -213,16 +211,13 @@ void CTemplatePgFiles::OnDelete() {
     if (platform::ShowMessageBox(FormatString(IDS_DELETE_FILE, row->texts[0]), "",
                                  platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
-    try {
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
-        db.Execute("DELETE FROM files WHERE file_id = ?;", {static_cast<int64_t>(row->id)});
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e,
-                          " in function CTemplatePgFiles::OnBnClickedPwdTmplp3Btn2()");
-        return;
-    }
-    list_->RemoveSelected();
+    const bool deleted = RunOnDatabase(
+        Session().databasePath, "", kErrorNoPrefix,
+        " in function CTemplatePgFiles::OnBnClickedPwdTmplp3Btn2()", false, [&](DbOperation& op) {
+            op.db.Execute("DELETE FROM files WHERE file_id = ?;", {static_cast<int64_t>(row->id)});
+            return true;
+        });
+    if (deleted) list_->RemoveSelected();
 }
 
 }  // namespace vc
