@@ -4,6 +4,7 @@
 #include "core/res/strings.h"
 #include "core/res/tree_icons.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
@@ -264,14 +265,11 @@ CDBPropertiesDlg::CDBPropertiesDlg(wxWindow* parent, const std::string& dbPath,
 
 void CDBPropertiesDlg::OnOK(wxCommandEvent&) {
     if (!readOnly_) {
-        try {
-            CppSQLite3DB db;
-            db.Open(dbPath_);
-            tabs_->Summary->Save(db);
-            tabs_->Log->Save(db);
-        } catch (const CppSQLite3Exception& e) {
-            ShowDatabaseError(kDbErrorPrefix, e, " in proc. CDBPropertiesDlg::OnOK.");
-        }
+        RunOnDatabase(dbPath_, "", kDbErrorPrefix, " in proc. CDBPropertiesDlg::OnOK.",
+                      [&](DbOperation& op) {
+                          tabs_->Summary->Save(op.db);
+                          tabs_->Log->Save(op.db);
+                      });
     }
     EndModal(wxID_OK);
 }

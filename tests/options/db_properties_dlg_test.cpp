@@ -169,6 +169,24 @@ TEST_F(DBPropertiesTest, CompactNowShrinksTheFileAndShowsItsNewSize) {
     EXPECT_EQ(q.GetText(0), "ok");
 }
 
+// The file stops being a database while the dialog is open: OK shows the error box once and
+// still closes the dialog with OK.
+TEST_F(DBPropertiesTest, OkOnAnUnwritableDatabaseShowsTheErrorAndCloses) {
+    DialogDriver driver;
+    driver.OnMessage(" in proc. CDBPropertiesDlg::OnOK.");
+    driver.OnDialog<CDBPropertiesDlg>([&](CDBPropertiesDlg& dlg) {
+        auto* logDays = testsupport::Find<wxSpinCtrl>(&dlg, Log::IDC_DAYS);
+        ASSERT_NE(logDays, nullptr);
+        logDays->SetValue(logDays->GetValue() + 1);
+        ASSERT_TRUE(testsupport::WriteFile(path_, "plain text, no database\n"));
+        Click(FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Run(), 1);
+    driver.Verify();
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].rfind(vc::kDbErrorPrefix, 0), 0u) << driver.Messages()[0];
+}
+
 // The dialog on screen, painted (see ExpectScreenshot; VC_SCREENSHOT_DIR keeps the picture, and
 // VC_SCREENSHOT_TAB, 0-2, picks the tab: the screen is read once per process under Xvfb).
 TEST_F(DBPropertiesTest, Screenshot) {
