@@ -1,6 +1,7 @@
 #include "core/tools/daduz_udara_dlg.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/tools/daduz_udara.h"
 #include "core/tools/dialog_parent.h"
@@ -113,19 +114,15 @@ std::string CDaduzUdaraDlg::Text() const {
 bool CDaduzUdaraDlg::QueryFieldNames(bool custom, std::vector<std::string>* names) {
     names->clear();
     if (dbPath_.empty()) return true;
-    try {
-        CEncryption plain;
-        plain.SetKey(BuiltInKey());
-        CppSQLite3DB db;
-        db.Open(dbPath_);
-        for (CppSQLite3Query q = db.Query(custom ? kCustomFields : kGeneralFields, {objectId_});
-             !q.AtEnd(); q.Next())
-            names->push_back(plain.DecryptString(q.GetText(0)));
-        return true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kErrorNoPrefix, e, " in function CDaduzUdaraDlg::OnBnClickedCustom()");
-        return false;
-    }
+    return RunOnDatabase(
+        dbPath_, "", kErrorNoPrefix, " in function CDaduzUdaraDlg::OnBnClickedCustom()", false,
+        [&](DbOperation& op) {
+            for (CppSQLite3Query q =
+                     op.db.Query(custom ? kCustomFields : kGeneralFields, {objectId_});
+                 !q.AtEnd(); q.Next())
+                names->push_back(op.BuiltIn().DecryptString(q.GetText(0)));
+            return true;
+        });
 }
 
 wxMenu* CDaduzUdaraDlg::PrepareMenu(Menu which) {

@@ -8,7 +8,9 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/message_recorder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -147,6 +149,26 @@ TEST_F(DaduzUdaraDlgTest, MenusInsertKeysAndFieldsAndTheTextReadsBack) {
                                                  {Kind::Key, "TAB"},
                                                  {Kind::Text, "x{y}"},
                                                  {Kind::Field, "Name"}}));
+}
+
+// A file that is not a database: the field menus are refused with the error box each time they
+// are asked for (once when the dialog opens, for the custom-field button); the keys still work.
+TEST(DaduzUdaraDlg, AnUnreadableDatabaseLeavesOnlyTheKeysMenu) {
+    VC_REQUIRE_WX();
+    const std::string path = ts::MakeTempDir("daduz") + "/notes.spm";
+    ASSERT_TRUE(ts::WriteFile(path, "plain text, no database\n"));
+    ts::MessageRecorder recorder;
+    auto* dlg = new CDaduzUdaraDlg(nullptr, 1, "", path);
+    EXPECT_FALSE(ts::FindById(dlg, CDaduzUdaraDlg::IDC_CUSTOM_FIELD)->IsEnabled());
+    EXPECT_EQ(dlg->PrepareMenu(CDaduzUdaraDlg::Menu::GeneralFields), nullptr);
+    EXPECT_NE(dlg->PrepareMenu(CDaduzUdaraDlg::Menu::Keys), nullptr);
+    dlg->Destroy();
+    ASSERT_EQ(recorder.texts().size(), 2u);
+    for (const std::string& text : recorder.texts()) {
+        EXPECT_THAT(text, ::testing::StartsWith(vc::kErrorNoPrefix));
+        EXPECT_THAT(text, ::testing::HasSubstr("not a database"));
+        EXPECT_THAT(text, ::testing::EndsWith(" in function CDaduzUdaraDlg::OnBnClickedCustom()"));
+    }
 }
 
 TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
