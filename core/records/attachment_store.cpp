@@ -2,6 +2,7 @@
 
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -308,15 +309,14 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
     const uint64_t archiveSize = fs::file_size(archive);
 
     // Step 2: one transaction: the row with room for the stored text, then the text itself.
-    CEncryption master;
-    master.SetKey(session.masterKey);
+    DbOperation op(session.databasePath, session.masterKey);
+    CppSQLite3DB& db = op.db;
+    const CEncryption& master = op.Master();
     const std::string sizeText = master.EncryptString(FileSizeText(size));
     const std::string time = CurrentStoredTime();
     const std::string storedTime = master.EncryptString(time);
     const std::string kind = "1";
     const uint64_t length = StoredTextLength(archiveSize);
-    CppSQLite3DB db;
-    db.Open(session.databasePath);
     if (length > static_cast<uint64_t>(sqlite3_limit(db.Handle(), SQLITE_LIMIT_LENGTH, -1)))
         throw std::runtime_error("The file \"" + name +
                                  "\" is too large to be stored in the "
@@ -375,10 +375,9 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
 std::string GetAttachment(int64_t fileId, const std::string& folder, const ReplaceQuestion& replace,
                           const AttachmentProgress& progress) {
     const SessionValues& session = Session();
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CppSQLite3DB db;
-    db.Open(session.databasePath);
+    DbOperation op(session.databasePath, session.masterKey);
+    CppSQLite3DB& db = op.db;
+    const CEncryption& master = op.Master();
     std::string name;
     bool archived = true;
     {

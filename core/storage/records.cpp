@@ -31,20 +31,14 @@ std::string PathOrCurrent(const std::string& dbPath) {
     return dbPath.empty() ? Session().databasePath : dbPath;
 }
 
-void KeyBuiltIn(CEncryption& cipher) {
-    cipher.SetKey(BuiltInKey());
-}
-
 int ReadIsEncrypted(int fieldId, CppSQLite3DB& db) {
     CppSQLite3Query q = db.Query("SELECT  is_encrypted  FROM field WHERE field_id = ?;", {fieldId});
     return q.GetInt("is_encrypted", 0);
 }
 
 std::string ReadFieldName(int fieldId, CppSQLite3DB& db) {
-    CEncryption builtIn;
-    KeyBuiltIn(builtIn);
     CppSQLite3Query q = db.Query("SELECT name  FROM field WHERE  field_id = ?", {fieldId});
-    return builtIn.DecryptString(q.GetText("name", ""));
+    return DecryptPlain(q.GetText("name", ""));
 }
 
 void SetFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::string& stored) {
@@ -55,10 +49,7 @@ void SetFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::strin
 // Builds the record inside the caller's transaction and returns its id.
 int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId) {
     const SessionValues& session = Session();
-    CEncryption master;
-    master.SetKey(session.masterKey);
-    CEncryption builtIn;
-    KeyBuiltIn(builtIn);
+    RowCiphers ciphers(session.masterKey);
 
     int icon = kIconWithoutTemplate;
     {
@@ -82,9 +73,9 @@ int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId) {
         db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?,? );",
                    {fieldId, objectId});
 
-    SetFieldValue(db, objectId, kFieldCreator, master.EncryptInt(session.userId));
-    SetFieldValue(db, objectId, kFieldCreated, master.EncryptString(CurrentStoredTime()));
-    SetFieldValue(db, objectId, kFieldTemplateId, builtIn.EncryptInt(templateId));
+    SetFieldValue(db, objectId, kFieldCreator, ciphers.Master().EncryptInt(session.userId));
+    SetFieldValue(db, objectId, kFieldCreated, ciphers.Master().EncryptString(CurrentStoredTime()));
+    SetFieldValue(db, objectId, kFieldTemplateId, ciphers.BuiltIn().EncryptInt(templateId));
     return objectId;
 }
 
@@ -325,15 +316,10 @@ int StoreCustomField(CppSQLite3DB& db, int objectId, const std::string& name,
 int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
                       const std::string& fieldType, int isWeb, int isPopupMenu) {
     try {
-        CEncryption master;
-        master.SetKey(Session().masterKey);
-        CEncryption builtIn;
-        KeyBuiltIn(builtIn);
-        const std::string name = builtIn.EncryptString(fieldName);
-        const std::string stored = master.EncryptString(value);
-
-        CppSQLite3DB db;
-        db.Open(Session().databasePath);
+        DbOperation op(Session().databasePath, Session().masterKey);
+        CppSQLite3DB& db = op.db;
+        const std::string name = op.BuiltIn().EncryptString(fieldName);
+        const std::string stored = op.Master().EncryptString(value);
         // The catalogue row and the value are written together: a new field without its value
         // would be left in the catalogue by a failure between the two.
         db.Execute("BEGIN IMMEDIATE;");
