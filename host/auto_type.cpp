@@ -1,6 +1,7 @@
 #include "host/auto_type.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
@@ -137,9 +138,8 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
     };
     std::string text = value(kTemplateField);
     delayMs = TemplateDelay(text);
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(dbPath);
+    const auto read = [&](vc::DbOperation& op) {
+        vc::CppSQLite3DB& db = op.db;
         if (!text.empty()) {
             const std::map<std::string, int> fields = RecordFieldsByName(objectId, db);
             strokes = TemplateKeystrokes(text, [&](const std::string& name) {
@@ -167,10 +167,11 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             Wipe(user);
             Wipe(password);
         }
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function RecordKeystrokes");
+        return true;
+    };
+    if (!vc::RunOnDatabase(dbPath, masterKey, vc::kErrorNoPrefix, " in function RecordKeystrokes",
+                           false, read))
         WipeKeystrokes(strokes);
-    }
     Wipe(text);
     return strokes;
 }
@@ -180,21 +181,15 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
     const std::string lowered = Lower(title);
     std::map<int, TitleMatch> matches;
     if (lowered.empty()) return {};
-    vc::CEncryption master;
-    master.SetKey(masterKey);
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(dbPath);
+    const auto read = [&](vc::DbOperation& op) {
         std::map<int, std::string> names;
-        for (auto q = db.Query(
+        for (auto q = op.db.Query(
                  "SELECT object_data.object_id, object_data.field_id, object_data.value, "
                  "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
                  "object_data.field_id WHERE object_data.field_id IN (?, ?, ?)",
                  {kNameField, kAddressField, kWebFormAddressField});
              !q.AtEnd(); q.Next()) {
-            const std::string stored = q.GetText(2, "");
-            const std::string value =
-                q.GetInt(3, 0) != 0 ? master.DecryptString(stored) : vc::DecryptPlain(stored);
+            const std::string value = op.For(q.GetInt(3, 0)).DecryptString(q.GetText(2, ""));
             const int id = q.GetInt(0);
             if (q.GetInt(1) == kNameField) {
                 names[id] = value;
@@ -208,10 +203,11 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
             }
         }
         for (auto& [id, match] : matches) match.name = names[id];
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function RecordsForTitle");
+        return true;
+    };
+    if (!vc::RunOnDatabase(dbPath, masterKey, vc::kErrorNoPrefix, " in function RecordsForTitle",
+                           false, read))
         return {};
-    }
     std::vector<TitleMatch> found;
     for (auto& [id, match] : matches) found.push_back(match);
     std::stable_sort(found.begin(), found.end(), [](const TitleMatch& a, const TitleMatch& b) {

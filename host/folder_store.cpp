@@ -1,6 +1,7 @@
 #include "host/folder_store.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
@@ -151,17 +152,15 @@ bool DeleteFolder(const std::string& path, int folder) {
 
 int MoveRecords(const std::vector<int>& records, int folder) {
     const vc::SessionValues& session = vc::Session();
-    vc::CEncryption master;
-    master.SetKey(session.masterKey);
     std::vector<int> moved;
     {
-        vc::CppSQLite3DB db;
-        db.Open(session.databasePath);
+        vc::DbOperation op(session.databasePath, session.masterKey);
+        vc::CppSQLite3DB& db = op.db;
         vc::InTransaction(db, [&] {
             if (db.QueryInt("SELECT count(*) FROM folder WHERE folder_id = ?", {folder}) == 0)
                 return;
-            const std::string modifier = master.EncryptString(std::to_string(session.userId));
-            const std::string now = master.EncryptString(vc::CurrentStoredTime());
+            const std::string modifier = op.Master().EncryptString(std::to_string(session.userId));
+            const std::string now = op.Master().EncryptString(vc::CurrentStoredTime());
             for (int record : records) {
                 if (db.Execute("UPDATE object SET folder_id = ? WHERE object_id = ? AND "
                                "folder_id <> ?",

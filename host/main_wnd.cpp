@@ -7,6 +7,7 @@
 #include "core/session/open_database.h"
 #include "core/session/open_db.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace host {
 
@@ -298,18 +300,16 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
 
 void CMainWnd::LoadFolders() {
     const int selected = folders_->SelectedFolder();
-    std::vector<FolderRow> folders;
-    try {
-        folders = ReadFolders(path_, vc::Session().userId);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::LoadFolders");
-        return;
-    }
+    std::optional<std::vector<FolderRow>> folders = vc::ReportingDbErrors(
+        vc::kErrorNoPrefix, " in function CMainWnd::LoadFolders",
+        std::optional<std::vector<FolderRow>>(),
+        [&] { return std::optional(ReadFolders(path_, vc::Session().userId)); });
+    if (!folders) return;
     // Each folder with the number of records it holds itself.
     std::map<int, int> counts;
     for (const Row& row : rows_) ++counts[row.folderId];
     loadingFolders_ = true;
-    folders_->ShowFolders(std::move(folders), counts, selected);
+    folders_->ShowFolders(std::move(*folders), counts, selected);
     loadingFolders_ = false;
 }
 
@@ -325,11 +325,8 @@ void CMainWnd::LoadRows() {
     rows_.clear();
     std::map<int, Row> byId;
     std::map<int, std::string> templateNames;
-    vc::CEncryption master;
-    master.SetKey(vc::Session().masterKey);
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(path_);
+    const auto read = [&](vc::DbOperation& op) {
+        vc::CppSQLite3DB& db = op.db;
         for (auto q = db.Query("SELECT object_id, folder_id, icon, color, custom_1 FROM object");
              !q.AtEnd(); q.Next()) {
             Row& row = byId[q.GetInt(0)];
@@ -349,8 +346,7 @@ void CMainWnd::LoadRows() {
             const auto row = byId.find(q.GetInt(0));
             if (row == byId.end()) continue;
             const std::string stored = q.GetText(2, "");
-            std::string value =
-                q.GetInt(3, 0) != 0 ? master.DecryptString(stored) : vc::DecryptPlain(stored);
+            std::string value = op.For(q.GetInt(3, 0)).DecryptString(stored);
             switch (q.GetInt(1)) {
                 case kNameField:
                     row->second.name = std::move(value);
@@ -383,10 +379,10 @@ void CMainWnd::LoadRows() {
             }
         }
         for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
-            templateNames[q.GetInt(0)] = vc::DecryptPlain(q.GetText(1, ""));
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::LoadRows");
-    }
+            templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
+    };
+    vc::RunOnDatabase(path_, vc::Session().masterKey, vc::kErrorNoPrefix,
+                      " in function CMainWnd::LoadRows", read);
     for (auto& [id, row] : byId) {
         row.templateName = templateNames[row.templateId];
         row.sortName = Wx(row.name).Lower().utf8_string();

@@ -2,7 +2,7 @@
 // between folders (menu, or dragging them from the list onto a folder). All of them need the
 // edit right, the right that lets a user change records.
 #include "core/res/strings.h"
-#include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "host/folder_store.h"
 #include "host/folder_tree.h"
 #include "host/main_wnd.h"
@@ -138,12 +138,8 @@ void CMainWnd::NewFolder() {
     if (parent == 0) return;
     const std::string name = AskFolderName(this, "New Folder", "New Folder");
     if (name.empty()) return;
-    try {
-        const int id = CreateFolder(path_, parent, name, vc::Session().userId);
-        Reload(id);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::NewFolder");
-    }
+    vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::NewFolder",
+                          [&] { Reload(CreateFolder(path_, parent, name, vc::Session().userId)); });
 }
 
 void CMainWnd::RenameFolder() {
@@ -153,12 +149,10 @@ void CMainWnd::RenameFolder() {
     const int id = folder->id;
     const std::string name = AskFolderName(this, "Rename Folder", folder->name);
     if (name.empty() || name == folder->name) return;
-    try {
+    vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::RenameFolder", [&] {
         host::RenameFolder(path_, id, name);
         Reload(id);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::RenameFolder");
-    }
+    });
 }
 
 void CMainWnd::DeleteFolder() {
@@ -189,12 +183,10 @@ void CMainWnd::DeleteFolder() {
                                  platform::MB_YESNO | platform::MB_ICONQUESTION |
                                      platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
-    try {
+    vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::DeleteFolder", [&] {
         host::DeleteFolder(path_, id);
         Reload(parent);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::DeleteFolder");
-    }
+    });
 }
 
 void CMainWnd::MoveFolder() {
@@ -209,15 +201,13 @@ void CMainWnd::MoveFolder() {
     const int id = folder->id;
     const int target = ChooseFolder("Move Folder", id);
     if (target == 0) return;
-    try {
+    vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::MoveFolder", [&] {
         if (!host::MoveFolder(path_, id, target))
             platform::ShowMessageBox(
                 "A folder cannot be moved into itself or into a folder of its own.", "",
                 platform::MB_OK | platform::MB_ICONWARNING);
         Reload(id);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::MoveFolder");
-    }
+    });
 }
 
 void CMainWnd::MoveSelectedRecords() {
@@ -248,13 +238,9 @@ int CMainWnd::ChooseFolder(const wxString& title, int except) {
 
 void CMainWnd::MoveRecordsTo(const std::vector<int>& records, int folder) {
     if (!CheckMayEdit()) return;
-    int moved = 0;
-    try {
-        moved = MoveRecords(records, folder);
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::MoveRecordsTo");
-        return;
-    }
+    const int moved =
+        vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::MoveRecordsTo", 0,
+                              [&] { return MoveRecords(records, folder); });
     if (moved == 0) return;
     Reload(0);
     SetStatusText(

@@ -2,8 +2,7 @@
 // Delete.
 #include "core/records/template_dlg.h"
 #include "core/res/strings.h"
-#include "core/storage/cppsqlite3.h"
-#include "core/storage/encryption.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "host/folder_tree.h"
@@ -40,16 +39,13 @@ void RefuseForLackOfRights() {
 // The enabled templates by id, with their names.
 std::vector<std::pair<int, std::string>> ReadTemplates(const std::string& path) {
     std::vector<std::pair<int, std::string>> templates;
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(path);
-        for (auto q = db.Query(
-                 "SELECT template_id, name FROM template WHERE is_enable = 1 ORDER BY template_id");
-             !q.AtEnd(); q.Next())
-            templates.emplace_back(q.GetInt(0), vc::DecryptPlain(q.GetText(1, "")));
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::NewRecord");
-    }
+    vc::RunOnDatabase(
+        path, "", vc::kErrorNoPrefix, " in function CMainWnd::NewRecord", [&](vc::DbOperation& op) {
+            for (auto q = op.db.Query("SELECT template_id, name FROM template WHERE "
+                                      "is_enable = 1 ORDER BY template_id");
+                 !q.AtEnd(); q.Next())
+                templates.emplace_back(q.GetInt(0), op.BuiltIn().DecryptString(q.GetText(1, "")));
+        });
     return templates;
 }
 
@@ -148,18 +144,17 @@ void CMainWnd::DeleteRecord() {
     if (platform::ShowMessageBox(vc::FormatString(vc::IDS_DELETE_OBJECT, name), "",
                                  platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
-    int deleted = 0;
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(path_);
-        // The database's trigger takes the record's values, history, bookmarks, web-form
-        // settings and attached files with it, in the same transaction.
-        deleted = vc::InTransaction(
-            db, [&] { return db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId}); });
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CMainWnd::DeleteRecord");
-        return;
-    }
+    // -1: the database error was shown.
+    const int deleted = vc::RunOnDatabase(
+        path_, "", vc::kErrorNoPrefix, " in function CMainWnd::DeleteRecord", -1,
+        [&](vc::DbOperation& op) {
+            // The database's trigger takes the record's values, history, bookmarks, web-form
+            // settings and attached files with it, in the same transaction.
+            return vc::InTransaction(op.db, [&] {
+                return op.db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId});
+            });
+        });
+    if (deleted < 0) return;
     if (deleted > 0)
         vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, objectId,
                               "", "", 0);

@@ -4,7 +4,7 @@
 #include "core/records/template_page.h"
 #include "core/res/tree_icons.h"
 #include "core/session/menu_edit.h"
-#include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
@@ -85,21 +85,16 @@ int CRecordDlg::ShowModal() {
 
 bool CRecordDlg::LoadFields() {
     const vc::SessionValues& session = vc::Session();
-    vc::CEncryption master;
-    master.SetKey(session.masterKey);
-    vc::CEncryption plain;
-    plain.SetKey(vc::BuiltInKey());
     std::string created, modified;
     std::vector<Slot> notes;
     int icon = -1;
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(session.databasePath);
+    const auto read = [&](vc::DbOperation& op) {
+        vc::CppSQLite3DB& db = op.db;
         for (auto q =
                  db.Query("SELECT name, icon FROM template WHERE template_id = ?", {templateId_});
              !q.AtEnd(); q.Next()) {
             std::string title;
-            vc::DecipherValue(plain, q.Text(0), title);
+            vc::DecipherValue(op.BuiltIn(), q.Text(0), title);
             SetTitle(Wx(title));
             icon = q.GetInt(1, -1);
         }
@@ -118,14 +113,14 @@ bool CRecordDlg::LoadFields() {
             const int fieldId = q.GetInt(0);
             const bool masterKey = q.GetInt(3, 0) != 0;
             std::string value;
-            const bool readable = vc::DecipherValue(masterKey ? master : plain, q.Text(4), value);
+            const bool readable = vc::DecipherValue(op.For(masterKey), q.Text(4), value);
             if (fieldId == kCreatedField || fieldId == kModifiedField) {
                 (fieldId == kCreatedField ? created : modified) = vc::FormatStoredTime(value, true);
                 continue;
             }
             if (Hidden(fieldId)) continue;
             std::string name;
-            vc::DecipherValue(plain, q.Text(1), name);
+            vc::DecipherValue(op.BuiltIn(), q.Text(1), name);
             const std::string type = q.GetText(2, "");
             Slot slot;
             slot.fieldId = fieldId;
@@ -168,10 +163,11 @@ bool CRecordDlg::LoadFields() {
             }
             (slot.kind == Kind::Notes ? notes : slots_).push_back(slot);
         }
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CRecordDlg::LoadFields");
+        return true;
+    };
+    if (!vc::RunOnDatabase(session.databasePath, session.masterKey, vc::kErrorNoPrefix,
+                           " in function CRecordDlg::LoadFields", false, read))
         return false;
-    }
     // The name first, the notes last.
     std::stable_partition(slots_.begin(), slots_.end(),
                           [](const Slot& slot) { return slot.fieldId == kNameField; });
@@ -306,10 +302,6 @@ bool CRecordDlg::Save() {
     if (writes.empty() && !newObject_) return true;
 
     const vc::SessionValues& session = vc::Session();
-    vc::CEncryption master;
-    master.SetKey(session.masterKey);
-    vc::CEncryption plain;
-    plain.SetKey(vc::BuiltInKey());
     // A template field the record has no row for (a record made before the field joined its
     // template) gets its row, so that what the user typed is kept.
     const auto store = [this](vc::CppSQLite3DB& db, int fieldId, const std::string& stored) {
@@ -318,18 +310,20 @@ bool CRecordDlg::Save() {
             db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
                        {fieldId, objectId_, stored});
     };
-    try {
-        vc::CppSQLite3DB db;
-        db.Open(session.databasePath);
-        vc::InTransaction(db, [&] {
-            for (const Write& w : writes)
-                store(db, w.fieldId,
-                      w.text.empty() ? "" : (w.masterKey ? master : plain).EncryptString(w.text));
-            store(db, kModifierField, master.EncryptString(std::to_string(session.userId)));
-            store(db, kModifiedField, master.EncryptString(vc::CurrentStoredTime()));
+    const bool saved = vc::RunOnDatabase(
+        session.databasePath, session.masterKey, vc::kErrorNoPrefix,
+        " in function CRecordDlg::Save", false, [&](vc::DbOperation& op) {
+            vc::InTransaction(op.db, [&] {
+                for (const Write& w : writes)
+                    store(op.db, w.fieldId,
+                          w.text.empty() ? "" : op.For(w.masterKey).EncryptString(w.text));
+                store(op.db, kModifierField,
+                      op.Master().EncryptString(std::to_string(session.userId)));
+                store(op.db, kModifiedField, op.Master().EncryptString(vc::CurrentStoredTime()));
+            });
+            return true;
         });
-    } catch (const vc::CppSQLite3Exception& e) {
-        vc::ShowDatabaseError(vc::kErrorNoPrefix, e, " in function CRecordDlg::Save");
+    if (!saved) {
         for (Write& w : writes) Wipe(w.text), Wipe(w.loaded);
         return false;
     }

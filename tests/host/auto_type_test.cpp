@@ -3,10 +3,13 @@
 #include "host/auto_type.h"
 #include "host/global_hotkey.h"
 #include "host/key_typer.h"
+#include "tests/support/environment.h"
+#include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +61,36 @@ TEST(AutoTypeTemplate, PlaceholdersKeysAndLiterals) {
     EXPECT_EQ(host::TemplateDelay("{DELAY=50}x"), 50);
     EXPECT_EQ(host::TemplateDelay("x"), host::kDefaultTypingDelay);
     EXPECT_EQ(host::TemplateDelay("{DELAY=99999}x"), host::kMaxTypingDelay);
+}
+
+// A file that is not a database: what to type and the records a title names are nothing, after
+// the database error of the function that read them.
+TEST(AutoTypeRecords, ADatabaseErrorGivesNothingAfterItsBox) {
+    const std::string path = testsupport::MakeTempDir("auto_type_notes") + "/notes.spm";
+    ASSERT_TRUE(testsupport::WriteFile(path, std::string(4096, 'n')));
+    const struct {
+        const char* function;
+        std::function<bool()> givesNothing;
+    } cases[] = {
+        {"RecordKeystrokes",
+         [&] {
+             int delay = 0;
+             const bool none = host::RecordKeystrokes(1, path, "key", delay).empty();
+             return none && delay == host::kDefaultTypingDelay;
+         }},
+        {"RecordsForTitle",
+         [&] { return host::RecordsForTitle("Bank of Springfield", path, "key").empty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        testsupport::MessageRecorder boxes;
+        EXPECT_TRUE(c.givesNothing());
+        ASSERT_FALSE(boxes.texts().empty());
+        EXPECT_EQ(boxes.texts().back(),
+                  std::string(
+                      "ERROR \xE2\x84\x96 SQLITE_NOTADB[26]: file is not a database in function ") +
+                      c.function);
+    }
 }
 
 TEST(AutoTypeHotkey, TextsAndHotkeyPageRows) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/choicdlg.h>
+#include <wx/statusbr.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -340,6 +341,66 @@ TEST_F(MainWndFoldersTest, DeletingAFolderKeepsWhatItHeld) {
     driver.Verify();
     EXPECT_EQ(db.QueryInt("SELECT count(*) FROM folder WHERE folder_id = ?", {empty}), 0);
     EXPECT_EQ(db.QueryInt("SELECT count(*) FROM folder WHERE folder_id = 2"), 1);
+}
+
+// On a database that cannot be written each change shows the database error with the command
+// it failed in, and the file, the tree, the list and the status bar stay as they were.
+TEST_F(MainWndFoldersTest, ARefusedWriteShowsTheErrorAndChangesNothing) {
+    Select(kFinance);
+    testsupport::SelectListItem(list_, 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeReadOnly(path_));
+    const std::string file = testsupport::ReadFile(path_);
+    const std::string status = window_->GetStatusBar()->GetStatusText().utf8_string();
+    const std::vector<std::string> listed = ListedNames();
+    using Driver = testsupport::DialogDriver;
+    struct Case {
+        const char* function;
+        std::function<void(Driver&)> attempt;
+    };
+    const Case cases[] = {
+        {"NewFolder",
+         [&](Driver& d) {
+             d.OnDialog<wxTextEntryDialog>(Name("Taxes"));
+             Command(CMainWnd::ID_NEW_FOLDER);
+         }},
+        {"RenameFolder",
+         [&](Driver& d) {
+             d.OnDialog<wxTextEntryDialog>(Name("Money"));
+             Command(CMainWnd::ID_RENAME_FOLDER);
+         }},
+        {"MoveFolder",
+         [&](Driver& d) {
+             d.OnDialog<wxSingleChoiceDialog>(Choose("Web Sites"));
+             Command(CMainWnd::ID_MOVE_FOLDER);
+         }},
+        {"DeleteFolder",
+         [&](Driver& d) {
+             d.OnMessage("Delete the folder \"Finance\"?", wxID_YES);
+             Command(CMainWnd::ID_DELETE_FOLDER);
+         }},
+        {"MoveRecordsTo",
+         [&](Driver&) {
+             window_->MoveRecordsTo({bank_, union_}, kWebSites);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        Driver driver;
+        const std::string error =
+            "ERROR \xE2\x84\x96 SQLITE_READONLY[8]: attempt to write a readonly database in "
+            "function CMainWnd::" +
+            std::string(c.function);
+        driver.OnMessage(error);
+        c.attempt(driver);
+        driver.Verify();
+        EXPECT_EQ(driver.Messages().back(), error);
+        EXPECT_TRUE(testsupport::ReadFile(path_) == file) << "the file changed";
+        EXPECT_EQ(tree_->SelectedFolder(), kFinance);
+        EXPECT_EQ(Label(kFinance), "Finance (2)");
+        EXPECT_EQ(Label(kWebSites), "Web Sites (1)");
+        EXPECT_EQ(ListedNames(), listed);
+        EXPECT_EQ(window_->GetStatusBar()->GetStatusText().utf8_string(), status);
+    }
 }
 
 TEST_F(MainWndFoldersTest, SortOrderAndColumnWidthsAreKeptForTheNextRun) {

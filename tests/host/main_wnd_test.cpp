@@ -15,8 +15,10 @@
 #include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,6 +41,7 @@ extern char** environ;
 namespace {
 
 using host::CMainWnd;
+using ::testing::IsSupersetOf;
 using testsupport::FindByName;
 using testsupport::RunHost;
 
@@ -304,6 +307,25 @@ TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_FALSE(list_->IsShownOnScreen());
     vc::WriteSettingInt(vc::SettingNamed("Options", "idlelock"), 300);
+}
+
+// A file that is not a database: the window opens with nothing listed and shows the error of
+// each read in its box.
+TEST(MainWndOnADamagedFile, OpensEmptyAndShowsEachReadError) {
+    VC_REQUIRE_WX();
+    const std::string path = testsupport::MakeTempDir("main_wnd_notes") + "/notes.spm";
+    ASSERT_TRUE(testsupport::WriteFile(path, std::string(4096, 'n')));
+    testsupport::MessageRecorder boxes;
+    CMainWnd* window = new CMainWnd(path, kKey, 2, vc::Rights{});
+    testsupport::Pump(100);
+    EXPECT_TRUE(window->Cached().empty());
+    auto* list = dynamic_cast<wxListCtrl*>(FindByName(window, "records"));
+    EXPECT_EQ(list ? list->GetItemCount() : -1, 0);
+    const std::string error =
+        "ERROR \xE2\x84\x96 SQLITE_NOTADB[26]: file is not a database in function CMainWnd::";
+    EXPECT_THAT(boxes.texts(), IsSupersetOf({error + "LoadRows", error + "LoadFolders"}));
+    window->Destroy();
+    testsupport::Pump(100);
 }
 
 // The program itself: "VaultCore open" logs on, holds the session the toolbar takes over while

@@ -25,6 +25,7 @@
 #include <wx/datectrl.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -358,6 +359,53 @@ TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
     EXPECT_EQ(Stored(id), before);
     EXPECT_THAT(Events(id), IsEmpty());
     EXPECT_THAT(Listed(), ElementsAre("Locked"));
+}
+
+// Where the database fails them, New, Open and Delete show the error with the command it came
+// from; no dialog opens, nothing is deleted or logged, and the list and status bar stay.
+TEST_F(RecordCommandsTest, DatabaseErrorsAreShownAndChangeNothing) {
+    const int id = AddLogin("Kept", "ned", "flanders");
+    OpenWindow();
+    Search("kept");
+    ASSERT_THAT(Listed(), ElementsAre("Kept"));
+    testsupport::SelectListItem(list_, 0);
+    const std::string status = window_->GetStatusBar()->GetStatusText().utf8_string();
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute(
+            "CREATE TRIGGER refuse_delete BEFORE DELETE ON object BEGIN SELECT RAISE(ABORT, "
+            "'delete refused'); END;");
+        db.Execute("ALTER TABLE template RENAME TO template_gone");
+    }
+    struct Case {
+        std::string error;
+        std::function<void(DialogDriver&)> attempt;
+    };
+    const Case cases[] = {
+        {"SQLITE_ERROR[1]: no such table: template in function CMainWnd::NewRecord",
+         [&](DialogDriver&) { Command(CMainWnd::ID_NEW_RECORD); }},
+        {"SQLITE_ERROR[1]: no such table: template in function CRecordDlg::LoadFields",
+         [&](DialogDriver&) { testsupport::ActivateListItem(list_, 0); }},
+        {"SQLITE_CONSTRAINT[19]: delete refused in function CMainWnd::DeleteRecord",
+         [&](DialogDriver& driver) {
+             driver.OnMessage("Are you sure you want to delete the object ''Kept''?", wxID_YES);
+             Command(CMainWnd::ID_DELETE_RECORD);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const std::string error = "ERROR \xE2\x84\x96 " + c.error;
+        DialogDriver driver;
+        driver.OnMessage(error);
+        c.attempt(driver);
+        driver.Verify();
+        EXPECT_EQ(driver.Messages().back(), error);
+        EXPECT_EQ(Count("SELECT count(*) FROM object WHERE object_id = ?", {id}), 1);
+        EXPECT_THAT(Events(id), IsEmpty());
+        EXPECT_THAT(Listed(), ElementsAre("Kept"));
+        EXPECT_EQ(window_->GetStatusBar()->GetStatusText().utf8_string(), status);
+    }
 }
 
 TEST_F(RecordCommandsTest, WithoutTheEditRightARecordCanOnlyBeLookedAt) {
