@@ -8,8 +8,8 @@
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,11 +30,10 @@ namespace fs = std::filesystem;
 
 constexpr char kKey[] = "backup key";
 
-std::string NewDatabase(const std::string& path) {
+// Makes `path`, and the folder it is in, a copy of the template database.
+void NewDatabase(const std::string& path) {
     fs::create_directories(fs::path(path).parent_path());
-    std::string error;
-    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path, &error)) << error;
-    return path;
+    testsupport::MakeTemplateCopy(path);
 }
 
 // The names (field 1) of the database's records.
@@ -82,9 +81,11 @@ std::set<std::string> FilesIn(const std::string& folder) {
 
 TEST(Backup, KeepsTheNumberOfCopiesOfThisDatabaseAndNothingElse) {
     const std::string root = testsupport::MakeTempDir("backup_keep");
-    const std::string db = NewDatabase(root + "/one/test.spm");
+    const std::string db = root + "/one/test.spm";
+    ASSERT_NO_FATAL_FAILURE(NewDatabase(db));
     // Another database of the same name, in another folder, backs up into the same folder.
-    const std::string twin = NewDatabase(root + "/two/test.spm");
+    const std::string twin = root + "/two/test.spm";
+    ASSERT_NO_FATAL_FAILURE(NewDatabase(twin));
     const std::string folder = root + "/backups/";
     fs::create_directories(folder);
     const std::string foreign[] = {"notes.txt", "test.buspm", "test_2020-01-01_000000.buspm",
@@ -152,7 +153,8 @@ TEST(Backup, TheFolderOfTheOptions) {
 // copies are taken: every copy must be sound and hold whole batches only.
 TEST(Backup, ACopyTakenWhileAnotherProgramWritesIsConsistent) {
     const std::string root = testsupport::MakeTempDir("backup_busy");
-    const std::string db = NewDatabase(root + "/busy.spm");
+    const std::string db = root + "/busy.spm";
+    ASSERT_NO_FATAL_FAILURE(NewDatabase(db));
     const std::string folder = root + "/backups/";
     fs::create_directories(folder);
     const std::string script = root + "/writer.sql";
@@ -206,7 +208,8 @@ TEST(Backup, ACopyTakenWhileAnotherProgramWritesIsConsistent) {
 
 TEST(Backup, RestoreBringsBackTheOlderContentAndKeepsTheCurrentOne) {
     const std::string root = testsupport::MakeTempDir("backup_restore");
-    const std::string db = NewDatabase(root + "/data.spm");
+    const std::string db = root + "/data.spm";
+    ASSERT_NO_FATAL_FAILURE(NewDatabase(db));
     const std::string folder = root + "/backups/";
     fs::create_directories(folder);
     ASSERT_NO_FATAL_FAILURE(AddRecord(db, "Old record"));

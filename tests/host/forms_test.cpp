@@ -4,8 +4,8 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
@@ -23,10 +23,8 @@ using testsupport::RunHost;
 
 TEST(HostForms, ListsTheFormsOfAPageOrAll) {
     const std::string path = testsupport::MakeTempDir("forms") + "/db.spm";
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path));
-    vc::Session() = {};
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::UseFreshDatabase(path, 1, vc::schema::kInitialAdminPassword));
     std::vector<int> ids;
     for (const auto& [name, url] : std::vector<std::pair<std::string, std::string>>{
              {"Bank\tmain", "https://bank.com/login"}, {"Other", "https://other.org/"}}) {

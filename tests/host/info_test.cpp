@@ -1,8 +1,8 @@
 // Runs the real host program: VaultCore info.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
@@ -18,20 +18,14 @@ using ::testing::HasSubstr;
 using testsupport::ProgramRun;
 using testsupport::RunHost;
 
-std::string NewDatabase() {
-    const std::string path = testsupport::MakeTempDir("info") + "/db.spm";
-    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path));
-    return path;
-}
-
 TEST(HostInfo, ReportsANewDatabase) {
-    const ProgramRun r = RunHost({"info", NewDatabase()});
+    const ProgramRun r = RunHost({"info", testsupport::NewTemplateCopy("info")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "schema version: 17\nusers: 1\nrecords: 3\nweb forms: 1\n");
 }
 
 TEST(HostInfo, CountsWhatTheFileHolds) {
-    const std::string path = NewDatabase();
+    const std::string path = testsupport::NewTemplateCopy("info");
     {
         vc::CppSQLite3DB db;
         db.Open(path);

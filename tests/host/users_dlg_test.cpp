@@ -10,11 +10,11 @@
 #include "core/storage/params.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
-#include "core/storage/template_database.h"
 #include "core/storage/users.h"
 #include "platform/host_session_objects.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -62,8 +62,7 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         path_ = testsupport::MakeTempDir("users_dlg") + "/test.spm";
-        std::string error;
-        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(path_));
         rights_ = vc::LoadUserParam(kAdmin, path_);
     }
 

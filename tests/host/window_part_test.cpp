@@ -1,7 +1,7 @@
 // The host program loads its window part (and with it wx, GTK and the HTTP library of the demo)
 // only for what shows windows: the commands without windows start without them, display or not.
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +27,7 @@ testsupport::ProgramRun RunTraced(const std::vector<std::string>& args, bool dis
 TEST(HostWindowPart, CommandsWithoutWindowsLoadNoWindowToolkit) {
     const std::string dir = testsupport::MakeTempDir("windowpart");
     const std::string db = dir + "/team.spm";
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(db));
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(db));
     // With a display too: a key that opens the file needs no window.
     for (bool display : {false, std::getenv("DISPLAY") != nullptr}) {
         const std::string round = display ? "2" : "1";
@@ -54,7 +54,7 @@ TEST(HostWindowPart, CommandsWithoutWindowsLoadNoWindowToolkit) {
 // A command that shows windows, and a logon whose key fails (the dialog must ask), load it.
 TEST(HostWindowPart, WindowsLoadIt) {
     const std::string db = testsupport::MakeTempDir("windowpart") + "/team.spm";
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(db));
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(db));
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"edit", db, "1", "--user", "1", "--key", "admin"},
                                                {"logon", db, "--user", "1", "--key", "wrong"}}) {

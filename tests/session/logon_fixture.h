@@ -8,9 +8,9 @@
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 
 #include <crypto++/filters.h>
 #include <crypto++/hex.h>
@@ -27,9 +27,7 @@ namespace logontest {
 inline constexpr char kAdminPassword[] = "admin";
 
 inline std::string NewDatabase(const std::string& name = "logon.spm") {
-    const std::string path = testsupport::MakeTempDir("logon") + "/" + name;
-    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path));
-    return path;
+    return testsupport::NewTemplateCopy("logon", name);
 }
 
 inline void Exec(const std::string& path, const std::string& sql,

@@ -2,8 +2,8 @@
 // named once and left as they were.
 #include "core/storage/file_check.h"
 
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/message_recorder.h"
 
 #include <gmock/gmock.h>
@@ -19,13 +19,11 @@ using ::testing::IsEmpty;
 
 // A new database file, with page `damaged` (counting from 1; 0 for none) overwritten.
 std::string NewDatabase(const std::string& name, int damaged = 0) {
-    const std::string path = testsupport::MakeTempDir(name) + "/db.spm";
-    std::string error;
-    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path, &error)) << error;
+    const std::string path = testsupport::NewTemplateCopy(name);
     if (damaged > 0) {
         std::string bytes = testsupport::ReadFile(path);
         for (size_t i = 0; i < 1024; ++i)
-            bytes[(damaged - 1) * 1024 + i] = static_cast<char>(0x5A ^ i);
+            bytes.at((damaged - 1) * 1024 + i) = static_cast<char>(0x5A ^ i);
         EXPECT_TRUE(testsupport::WriteFile(path, bytes));
     }
     return path;

@@ -8,8 +8,8 @@
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
-#include "core/storage/template_database.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/message_recorder.h"
 
@@ -190,10 +190,7 @@ std::set<SchemaRow> SchemaOf(const std::string& path) {
 
 // The schema of a new database: a fresh copy of the template.
 std::set<SchemaRow> CurrentSchema() {
-    const std::string path = testsupport::MakeTempDir("current") + "/new.spm";
-    std::string error;
-    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path, &error)) << error;
-    return SchemaOf(path);
+    return SchemaOf(testsupport::NewTemplateCopy("current", "new.spm"));
 }
 
 std::vector<std::string> Column(const std::string& path, const std::string& sql,

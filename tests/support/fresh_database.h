@@ -1,10 +1,12 @@
 #pragma once
-// A fresh copy of the template database with the session values pointed at it, for the suites
-// that link the storage layer (this header is not part of the support library's own code).
+// Fresh copies of the template database, alone or with the session values pointed at one, for
+// the suites that link the storage layer (this header is not part of the support library's own
+// code).
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
 #include "core/storage/template_database.h"
+#include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,28 @@
 
 namespace testsupport {
 
+// Makes `path` a copy of the template database; the session values are left alone. Fails the
+// current test when the copy cannot be made (wrap the call in ASSERT_NO_FATAL_FAILURE to stop
+// there).
+inline void MakeTemplateCopy(const std::string& path) {
+    std::string error;
+    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path, &error))
+        << "no copy of the template at " << path << ": " << error;
+}
+
+// A copy of the template database named `name` in a new temporary folder named after `hint`.
+// Fails the current test as MakeTemplateCopy does; the path is returned either way.
+inline std::string NewTemplateCopy(const std::string& hint, const std::string& name = "db.spm") {
+    const std::string path = MakeTempDir(hint) + "/" + name;
+    MakeTemplateCopy(path);
+    return path;
+}
+
 // Makes `path` a copy of the template database and points the session values at it, logged on
 // as `userId` with `masterKey`. Fails the current test when the copy cannot be made (wrap the
 // call in ASSERT_NO_FATAL_FAILURE to stop there).
 inline void UseFreshDatabase(const std::string& path, int userId, const std::string& masterKey) {
-    std::string error;
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(MakeTemplateCopy(path));
     vc::Session() = {};
     vc::Session().databasePath = path;
     vc::Session().masterKey = masterKey;

@@ -486,8 +486,7 @@ TEST_F(FormCommandsTest, WaitingLoginsDieWithTheirSessionAndTheirTime) {
 TEST_F(FormCommandsTest, AWindowOnAnotherDatabaseFillsWithThatFilesKey) {
     const std::string other = dir_ + "/other.spm";
     const std::string otherKey = "the other file's key";
-    std::string error;
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(other, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(other));
     testsupport::RemoveSampleWebForm(other);
     {
         vc::CEncryption cipher;
