@@ -385,8 +385,8 @@ void Exec(const std::string& path, const std::string& sql) {
 }
 
 TEST(UpdateToCurrentVersion, AnUnreadableVersionIsNotCurrent) {
-    const std::string path = testsupport::MakeTempDir("upgrade") + "/noparams.spm";
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path));
+    const std::string path = testsupport::NewTemplateCopy("upgrade");
+    ASSERT_FALSE(HasFatalFailure());
     Exec(path, "DROP TABLE param");
     testsupport::MessageRecorder boxes;
     EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
