@@ -6,6 +6,13 @@
 #include "tests/support/webkit_window.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +210,59 @@ TEST_F(WebKitBrowserTest, SubmitGoesThroughThePagesOwnHandlers) {
     const auto posts = site_.RequestsTo("POST", "/typed-login");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(window_->Browser()->PageText(), "Welcome alice");
+}
+
+// A server that takes connections and never answers: a page that stays on its way.
+class SilentServer {
+public:
+    SilentServer() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no listening socket";
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // Whether a connection waits to be taken.
+    bool Called() const {
+        pollfd waiting{fd_, POLLIN, 0};
+        return poll(&waiting, 1, 0) == 1;
+    }
+
+private:
+    int fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+};
+
+// A load given up for a newer one ends in the engine with a "finished" of its own, naming the
+// newer address: it must not be announced as that page's document, or a fill waiting for the
+// newer page would run on the old one.
+TEST_F(WebKitBrowserTest, ALoadGivenUpForANewerOneAnnouncesNoDocument) {
+    ASSERT_TRUE(window_->Open(site_.Url("/search?q=start")));
+    SilentServer silent;
+    std::vector<std::string> events;
+    window_->OnEvent([&](platform::DISPID id) {
+        if (id == platform::DISPID_NAVIGATECOMPLETE2) events.push_back("navigated");
+        if (id == platform::DISPID_DOCUMENTCOMPLETE)
+            events.push_back("document " + window_->Events().lastDocument);
+    });
+    ASSERT_EQ(window_->Browser()->Navigate(silent.Url(), {}, {}, {}, {}), platform::S_OK);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return silent.Called(); }));
+    EXPECT_TRUE(events.empty());
+    const std::string login = site_.Url("/login");
+    ASSERT_TRUE(window_->Open(login));
+    EXPECT_EQ(events, (std::vector<std::string>{"navigated", "document " + login}));
+    window_->OnEvent({});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/browser/webkit/webkit_browser.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
@@ -203,6 +204,10 @@ void WebKitBrowser::OnNavigated(wxWebViewEvent& event) {
 }
 
 void WebKitBrowser::OnLoaded(wxWebViewEvent& event) {
+    // The engine ends a failed load, also one given up for a newer load, with a "finished" of
+    // its own. No document came of it, and the address it names may already be the newer
+    // load's: announcing it would let a fill meant for the next page run on the old one.
+    if (std::exchange(loadFailed_, false)) return;
     const std::string url = Utf8(event.GetURL());
     if (!event.GetTarget().empty() || !IsShownPage(url)) return;
     lastError_.clear();
@@ -215,6 +220,7 @@ void WebKitBrowser::OnLoaded(wxWebViewEvent& event) {
 }
 
 void WebKitBrowser::OnError(wxWebViewEvent& event) {
+    loadFailed_ = true;
     const std::string url = Utf8(event.GetURL());
     lastError_ = Utf8(event.GetString());
     if (lastError_.empty()) lastError_ = "The page could not be loaded.";

@@ -100,6 +100,7 @@ private:
     std::string lastError_;
     std::string openingFile_;  // the file address Navigate() was asked for
     bool loaded_ = false;      // a page has loaded and not been left since
+    bool loadFailed_ = false;  // the last load failed; the engine's "finished" for it is due
     long long formsSignature_ = -1;
     wxTimer formsWatch_;
     wxTimer settleTimer_;  // tries a held-back document again once the view is idle
