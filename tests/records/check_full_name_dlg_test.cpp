@@ -4,7 +4,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,7 @@ using testsupport::FindById;
 
 TEST(CheckFullNameDlg, AnUnreadableDatabaseShowsBothErrorsAndOkKeepsTheDialogOpen) {
     VC_REQUIRE_WX();
-    const std::string path = testsupport::MakeTempDir("fullname") + "/notes.spm";
-    ASSERT_TRUE(testsupport::WriteFile(path, "plain text, no database\n"));
-    const vc::SessionValues before = vc::Session();
-    vc::Session().databasePath = path;
-    vc::Session().rights.fill(1);
+    const testsupport::NonDatabaseSession session("fullname");
 
     testsupport::DialogDriver driver;
     driver.OnMessage("CTemplateContactPg1::SetControlsTextAndLoadObject");
@@ -36,7 +32,6 @@ TEST(CheckFullNameDlg, AnUnreadableDatabaseShowsBothErrorsAndOkKeepsTheDialogOpe
     ASSERT_EQ(driver.Messages().size(), 2u);
     for (const std::string& text : driver.Messages())
         EXPECT_EQ(text.rfind(vc::kErrorNoPrefix, 0), 0u) << text;
-    vc::Session() = before;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -17,11 +17,7 @@ using D = vc::CCustomFieldDlg;
 
 TEST(CustomFieldDlg, AnUnreadableDatabaseShowsEachErrorAndOkKeepsTheDialogOpen) {
     VC_REQUIRE_WX();
-    const std::string path = testsupport::MakeTempDir("customfield") + "/notes.spm";
-    ASSERT_TRUE(testsupport::WriteFile(path, "plain text, no database\n"));
-    const vc::SessionValues before = vc::Session();
-    vc::Session().databasePath = path;
-    vc::Session().rights.fill(1);
+    const testsupport::NonDatabaseSession session("customfield");
 
     testsupport::DialogDriver driver;
     driver.OnMessage(" in proc. CCustomFieldDlg::OnInitDialog.");
@@ -45,7 +41,6 @@ TEST(CustomFieldDlg, AnUnreadableDatabaseShowsEachErrorAndOkKeepsTheDialogOpen) 
     ASSERT_EQ(driver.Messages().size(), 3u);
     for (const std::string& text : driver.Messages())
         EXPECT_EQ(text.rfind(vc::kDbErrorPrefix, 0), 0u) << text;
-    vc::Session() = before;
 }
 
 }  // namespace

@@ -42,6 +42,30 @@ inline void UseFreshDatabase(const std::string& path, int userId, const std::str
     vc::Session().userId = userId;
 }
 
+// The text of the file NonDatabaseSession makes.
+inline constexpr char kNotADatabase[] = "plain text, no database\n";
+
+// Points the session values at a new file that is not a database (text kNotADatabase), with
+// every right, as long as it lives; the session values are restored after, also when the test
+// stops early.
+class NonDatabaseSession {
+public:
+    explicit NonDatabaseSession(const std::string& hint) : path_(MakeTempDir(hint) + "/notes.spm") {
+        EXPECT_TRUE(WriteFile(path_, kNotADatabase)) << path_;
+        vc::Session().databasePath = path_;
+        vc::Session().rights.fill(1);
+    }
+    ~NonDatabaseSession() { vc::Session() = before_; }
+    NonDatabaseSession(const NonDatabaseSession&) = delete;
+    NonDatabaseSession& operator=(const NonDatabaseSession&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    const vc::SessionValues before_ = vc::Session();
+    const std::string path_;
+};
+
 // Deletes the template's sample web form from `path`, so that only a test's own forms are listed.
 inline void RemoveSampleWebForm(const std::string& path) {
     vc::CppSQLite3DB db;

@@ -4,6 +4,7 @@
 #include "core/storage/session.h"
 #include "core/webforms/web_form_capture.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/message_recorder.h"
 
 #include <gmock/gmock.h>
@@ -18,12 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(WebFormCapture, DatabaseErrorsShowTheirBoxAndGiveTheFailureValue) {
-    const std::string dir = testsupport::MakeTempDir("capture");
-    const std::string path = dir + "/notes.spm";
-    const std::string bytes = "plain text, no database\n";
-    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
-    const vc::SessionValues before = vc::Session();
-    vc::Session().databasePath = path;
+    const testsupport::NonDatabaseSession session("capture");
     vc::Session().masterKey = "key";
     vc::Session().userId = 1;
     const std::vector<vc::WebFormField> fields = {{"user", "alice", "text"}};
@@ -65,8 +61,7 @@ TEST(WebFormCapture, DatabaseErrorsShowTheirBoxAndGiveTheFailureValue) {
             EXPECT_THAT(box.text, EndsWith(c.suffix));
         }
     }
-    EXPECT_EQ(testsupport::ReadFile(path), bytes);
-    vc::Session() = before;
+    EXPECT_EQ(testsupport::ReadFile(session.path()), testsupport::kNotADatabase);
 }
 
 }  // namespace
