@@ -6,6 +6,7 @@
 //
 //   build/bin/attachments_bench                     (--benchmark_filter etc. apply)
 //   VC_BENCH_FILE_MIB=20 build/bin/attachments_bench  (another file size)
+#include "bench/bench_setup.h"
 #include "core/records/attachment_store.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
@@ -13,7 +14,6 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>
@@ -64,8 +64,7 @@ Setup& TheSetup() {
         }
         file.close();
         s.database = s.dir + "/bench.spm";
-        std::string error;
-        if (!vc::CreateDatabaseFromTemplate(s.database, &error)) throw std::runtime_error(error);
+        bench::TemplateCopy(s.database);
         vc::Session().databasePath = s.database;
         vc::Session().masterKey = kMasterKey;
         vc::Session().userId = 1;

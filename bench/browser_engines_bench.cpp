@@ -5,10 +5,10 @@
 // engine's.
 //
 //   xvfb-run -a build/bin/browser_engines_bench      (the WebKit engine needs a display)
+#include "bench/bench_setup.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "core/webforms/web_form_exports.h"
 #include "platform/browser/page_browser.h"
 #include "platform/browser/webkit/webkit_browser.h"
@@ -35,9 +35,7 @@ namespace {
 constexpr int kInputs = 100;
 const std::string kMasterKey = vc::schema::kInitialAdminPassword;
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error(what);
-}
+using bench::Check;
 
 std::string FormPage() {
     std::string page = "<!DOCTYPE html><title>Inputs</title><form action=/done method=post>";
@@ -125,15 +123,9 @@ struct Fixture {
     Site site;
 
     Fixture() {
-        char pattern[] = "/tmp/vc-engines-bench-XXXXXX";
-        Check(::mkdtemp(pattern) != nullptr, "no temporary folder");
-        dir = pattern;
-        for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                "VAULTCORE_REGISTRY_DIR"})
-            ::setenv(var, dir.c_str(), 1);
+        dir = bench::PrivateFolder("engines-bench");
         path = dir + "/bench.spm";
-        std::string error;
-        Check(vc::CreateDatabaseFromTemplate(path, &error), error);
+        bench::TemplateCopy(path);
         vc::SessionValues& session = vc::Session();
         session.databasePath = path;
         session.masterKey = kMasterKey;

@@ -4,10 +4,10 @@
 // and the median of the pairs' ratios.
 //
 //   xvfb-run -a build/bin/commands_bench     (Google Benchmark flags apply)
+#include "bench/bench_setup.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
-#include "core/storage/template_database.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -34,32 +34,21 @@ constexpr int kMatchingEvery = 1000;
 constexpr char kPageUrl[] = "https://www.target-bank.com/login";
 constexpr char kPageSite[] = "target-bank.com";
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error(what);
-}
+using bench::Check;
 
 std::string BinDir() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().string();
 }
 
 std::string TempDir() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/vc-commands-bench-XXXXXX";
-        Check(::mkdtemp(pattern) != nullptr, "no temporary folder");
-        // Nothing of the system may reach the real home folder, settings or registry.
-        for (const char* var :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VAULTCORE_REGISTRY_DIR"})
-            ::setenv(var, pattern, 1);
-        return std::string(pattern);
-    }();
+    static const std::string dir = bench::PrivateFolder("commands-bench");
     return dir;
 }
 
 // A new database with the template's one user (id 1, password "admin").
 std::string NewDatabase(const std::string& name) {
     const std::string path = TempDir() + "/" + name;
-    std::string error;
-    Check(vc::CreateDatabaseFromTemplate(path, &error), error);
+    bench::TemplateCopy(path);
     return path;
 }
 

@@ -9,13 +9,14 @@
 // difference is the list's share, reported on its own line.
 //
 //   xvfb-run -a build/bin/main_window_bench
+#include "bench/bench_setup.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "host/main_wnd.h"
 #include "platform/wx_init.h"
 
@@ -44,9 +45,7 @@ constexpr int kLoginTemplate = 2;
 constexpr int kFolder = 1;  // the top folder, the one the window lists when it opens
 const std::string kMasterKey = vc::schema::kInitialAdminPassword;
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error(what);
-}
+using bench::Check;
 
 struct Database {
     std::string dir;
@@ -56,26 +55,18 @@ struct Database {
 // Record i: "Account i" at https://www.site<i>.example.org/ as user<i>.
 Database Build() {
     Database d;
-    char pattern[] = "/tmp/vc-main-window-bench-XXXXXX";
-    Check(::mkdtemp(pattern) != nullptr, "no temporary folder");
-    d.dir = pattern;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VAULTCORE_REGISTRY_DIR"})
-        ::setenv(var, d.dir.c_str(), 1);
+    d.dir = bench::PrivateFolder("main-window-bench");
     d.path = d.dir + "/bench.spm";
-    std::string error;
-    Check(vc::CreateDatabaseFromTemplate(d.path, &error), error);
+    bench::TemplateCopy(d.path);
 
-    vc::CEncryption master;
-    master.SetKey(kMasterKey);
-    vc::CEncryption builtIn;
-    builtIn.SetKey(vc::BuiltInKey());
+    vc::RowCiphers ciphers(kMasterKey);
     vc::CppSQLite3DB db;
     db.Open(d.path);
     std::map<int, bool> enciphered;
     for (auto q = db.Query("SELECT field_id, is_encrypted FROM field"); !q.AtEnd(); q.Next())
         enciphered[q.GetInt(0)] = q.GetInt(1, 0) != 0;
     auto stored = [&](int field, const std::string& value) {
-        return enciphered[field] ? master.EncryptString(value) : builtIn.EncryptString(value);
+        return ciphers.For(enciphered[field]).EncryptString(value);
     };
     const std::string now = vc::CurrentStoredTime();
     db.Execute("BEGIN;");

@@ -8,13 +8,13 @@
 //   through CoreBinding, then parsed and sorted as CFormCommands::ListForms does).
 //
 //   build/bin/native_host_bench
+#include "bench/bench_setup.h"
 #include "browser/native_host/framing.h"
 #include "browser/native_host/secure_channel.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
-#include "core/storage/template_database.h"
 #include "platform/canonical_path.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
@@ -49,9 +49,7 @@ constexpr int kMatchingEvery = 1000;
 constexpr char kPageUrl[] = "https://www.target-bank.com/login";
 const std::string kMasterKey = vc::schema::kInitialAdminPassword;
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error(what);
-}
+using bench::Check;
 
 struct Setup {
     std::string dir, database, settings, folder;
@@ -95,8 +93,7 @@ struct Setup {
 };
 
 void BuildDatabase(Setup& s) {
-    std::string error;
-    Check(vc::CreateDatabaseFromTemplate(s.database, &error), error);
+    bench::TemplateCopy(s.database);
     vc::CEncryption builtIn;
     builtIn.SetKey(vc::BuiltInKey());
     vc::CppSQLite3DB db;
@@ -128,12 +125,7 @@ void BuildDatabase(Setup& s) {
 Setup& Bench() {
     static Setup* setup = [] {
         auto* s = new Setup;
-        char pattern[] = "/tmp/vc-native-host-bench-XXXXXX";
-        Check(::mkdtemp(pattern) != nullptr, "no temporary folder");
-        s->dir = pattern;
-        for (const char* var :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VAULTCORE_REGISTRY_DIR"})
-            ::setenv(var, s->dir.c_str(), 1);
+        s->dir = bench::PrivateFolder("native-host-bench");
         ::setenv("VAULTCORE_SHM_SCOPE", ("native-host-bench-" + std::to_string(getpid())).c_str(),
                  1);
         Check(sodium_init() >= 0, "libsodium");

@@ -4,12 +4,12 @@
 // once, keys derived once). After the runs a table gives both and their ratio.
 //
 //   build/bin/webforms_bench            (Google Benchmark flags apply, e.g. --benchmark_filter)
+#include "bench/bench_setup.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/storage/template_database.h"
 #include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_exports.h"
 #include "platform/browser/page_browser.h"
@@ -57,22 +57,14 @@ struct Database {
     platform::ComPtr<platform::PageBrowser> browser;
 };
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error(what);
-}
+using bench::Check;
 
 // Builds the database in a temporary folder, in one transaction.
 Database Build() {
     Database d;
-    char pattern[] = "/tmp/vc-webforms-bench-XXXXXX";
-    Check(::mkdtemp(pattern) != nullptr, "no temporary folder");
-    d.dir = pattern;
-    // Nothing of the system may reach the real home folder, settings or registry.
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VAULTCORE_REGISTRY_DIR"})
-        ::setenv(var, d.dir.c_str(), 1);
+    d.dir = bench::PrivateFolder("webforms-bench");
     d.path = d.dir + "/bench.spm";
-    std::string error;
-    Check(vc::CreateDatabaseFromTemplate(d.path, &error), error);
+    bench::TemplateCopy(d.path);
 
     vc::CEncryption master;
     master.SetKey(kMasterKey);
