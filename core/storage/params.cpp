@@ -29,7 +29,7 @@ int ReadUserParam(const std::string& paramId, int userId, CppSQLite3DB& db, int 
 // Reads and deciphers user.custom_2; throws on a database error.
 std::string ReadRightsString(int userId, CppSQLite3DB& db) {
     CppSQLite3Query q = db.Query("SELECT custom_2 FROM user WHERE user_id=?;", {userId});
-    return RowCiphers("").BuiltIn().DecryptString(q.GetText("custom_2", ""));
+    return DecryptPlain(q.GetText("custom_2", ""));
 }
 
 std::string ReadRightsString(int userId, const std::string& dbPath) {
@@ -181,7 +181,7 @@ Rights LoadUserParam(int userId, const std::string& dbPath) {
 std::string GetUserName(const std::string& userIdText, CppSQLite3DB& db) {
     try {
         CppSQLite3Query q = db.Query("SELECT name  FROM user WHERE user_id = ?;", {userIdText});
-        return RowCiphers("").BuiltIn().DecryptString(q.GetText("name", ""));
+        return DecryptPlain(q.GetText("name", ""));
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK);
         return "";
