@@ -27,10 +27,10 @@ inline std::string PrivateFolder(const std::string& name) {
     return pattern;
 }
 
-// Makes `path` a copy of the template database.
+// Makes `path` a copy of the template database as it ships (master key "admin").
 inline void TemplateCopy(const std::string& path) {
     std::string error;
-    Check(vc::CreateDatabaseFromTemplate(path, &error), error);
+    Check(vc::CopyTemplateDatabase(path, &error), error);
 }
 
 }  // namespace bench

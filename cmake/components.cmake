@@ -14,8 +14,9 @@ vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 vc_component(vc_exports exports)
 # The core library's resources (string table, our own art), used from storage up.
 vc_component(vc_res core/res ${wxWidgets_LIBRARIES})
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 vc_component(vc_storage core/storage vc_exports vc_platform vc_res PkgConfig::SQLITE3
-             PkgConfig::CRYPTOPP PkgConfig::MINIZIP)
+             PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
 vc_component(vc_options core/options vc_exports vc_storage vc_res vc_platform PkgConfig::GIO)
 # The tools send mail through libmapi32.so, which they load at run time: they use its header
 # (mapi/mapi.h) and link nothing of it.

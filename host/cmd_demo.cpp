@@ -9,12 +9,13 @@
 #include "core/session/open_db.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/template_database.h"
+#include "core/storage/users.h"
 #include "core/webforms/web_form_store.h"
 #include "host/commands.h"
 #include "host/demo_dialogs.h"
 #include "demo/demo_site.h"
 #include "platform/browser/band_host/band_host_frame.h"
-#include "platform/module_path.h"
 #include "platform/screen_fit.h"
 #include "platform/canonical_path.h"
 #include "platform/host_session_objects.h"
@@ -42,8 +43,6 @@
 
 namespace host {
 
-int RunNew(const Args& args);
-int RunUser(const Args& args);
 int RunToolbar(const Args& args);
 
 namespace {
@@ -193,9 +192,20 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
 
     Step("Making a fresh database with a user");
     const std::string path = dir + "/demo.spm";
-    if (RunNew({path}) != 0 || RunUser({"add", path, kUserName, kUserPassword}) != 0)
-        return Fail("the database could not be made");
-    std::string key = kUserPassword;
+    // A new file has a random file key; the demo's user gets it wrapped under their password.
+    std::string key, error;
+    if (!vc::CreateDatabaseFromTemplate(path, &error, &key))
+        return Fail("the database could not be made: " + error);
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(path);
+        vc::AddUser(db, kUserName, vc::MakeCredentials(3, kUserPassword, key),
+                    vc::ParseRights(vc::kDefaultRights), true);
+    } catch (const std::exception& e) {
+        return Fail(std::string("the demo's user could not be added: ") + e.what());
+    } catch (const vc::CppSQLite3Exception& e) {
+        return Fail("the demo's user could not be added: " + e.Message());
+    }
     int32_t userId = UserIdOf(path, kUserName), loggedOn = 0;
     int32_t rights[11] = {};
     OpenDB(path, &key, &userId, &loggedOn, 1, rights);
@@ -338,7 +348,11 @@ int RunDemo(const Args& args) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         if (std::getenv(kUnderXvfb)) return Fail("there is no display, even under xvfb-run");
         setenv(kUnderXvfb, "1", 1);
-        const std::string self = platform::ModulePathOf(reinterpret_cast<const void*>(&RunDemo));
+        // This code lives in the window part, a library: the program to run again is the one
+        // this process runs, whichever folder it was started from.
+        std::error_code error;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+        if (error) return Fail("the program's own path could not be read: " + error.message());
         std::fflush(stdout);
         execlp("xvfb-run", "xvfb-run", "-a", self.c_str(), "demo", static_cast<char*>(nullptr));
         return Fail("there is no display and xvfb-run could not be started (Debian package xvfb)");

@@ -1,7 +1,13 @@
-// VaultCore user add DB NAME [PASSWORD|-] [--scheme 1|2]: adds a user row the logon accepts.
-// Without PASSWORD it is asked for on the terminal (not shown, typed twice); "-" reads it from
-// the first line of standard input. An empty password, or a name that differs from an existing
-// one in letter case only, is refused.
+// VaultCore user add DB NAME [PASSWORD|-] [--scheme 1|2] [--admin ADMIN]: adds a user row the
+// logon accepts. Without PASSWORD it is asked for on the terminal (not shown, typed twice); "-"
+// reads it from the first line of standard input. An empty password, or a name that differs
+// from an existing one in letter case only, is refused.
+//
+// A file of the third scheme (one random file key, wrapped for each user under their password)
+// gives the new user the file key wrapped under their own password. Only a user who may
+// administer users can unwrap it for them: ADMIN (default "Administrator") and their password,
+// asked for on the terminal first, or with "-" read from the line of standard input before the
+// new password.
 // VaultCore user list DB: one "id<TAB>name" line per user.
 //
 // The logon scheme belongs to the database (parameter "autversion", built-in key; missing
@@ -17,6 +23,8 @@
 // user yet. Otherwise the command refuses and changes nothing.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/file_key.h"
+#include "core/storage/user_keys.h"
 #include "core/storage/users.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
@@ -29,6 +37,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace host {
@@ -98,12 +107,60 @@ bool EveryUserFitsScheme(vc::CppSQLite3DB& db, int scheme) {
     return db.QueryInt("SELECT count(*) FROM user") == 0;
 }
 
+// Whether a user of the file holds a wrapping of a file key.
+bool HasFileKey(vc::CppSQLite3DB& db) {
+    for (auto q = db.Query("SELECT check_string FROM user"); !q.AtEnd(); q.Next())
+        if (vc::IsWrapping(q.GetText(0))) return true;
+    return false;
+}
+
+// Asks for one password on the terminal without showing it. False when there is no terminal.
+bool PromptOnce(const std::string& prompt, std::string& password) {
+    if (!isatty(STDIN_FILENO)) return false;
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ECHONL;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::fputs(prompt.c_str(), stderr);
+    const bool read = ReadPasswordLine(password);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    return read;
+}
+
+// The file key, unwrapped with the password of administrator `admin`; throws UserRefused with
+// the reason otherwise.
+std::string UnwrapAsAdministrator(vc::CppSQLite3DB& db, const std::string& admin,
+                                  const std::string& password) {
+    for (const vc::UserRow& user : vc::ListUsers(db)) {
+        if (user.name != admin) continue;
+        if (user.rights[vc::kRightAdministerUsers] == 0)
+            throw vc::UserRefused("\"" + admin + "\" may not administer users; no user added");
+        const std::optional<vc::UserKeyColumns> columns = vc::ReadUserKeyColumns(db, user.id);
+        std::optional<std::string> key =
+            columns ? vc::OpenUserKey(vc::LogonScheme(db), *columns, password) : std::nullopt;
+        if (!key) throw vc::UserRefused("wrong password for \"" + admin + "\"; no user added");
+        if (!vc::IsFileKey(*key))
+            throw vc::UserRefused("\"" + admin +
+                                  "\" has not logged on since the file got its key; "
+                                  "log on as them once, then add the user");
+        return *key;
+    }
+    throw vc::UserRefused("there is no user \"" + admin + "\"; no user added");
+}
+
 int RunAdd(const Args& args) {
     const char* sub = "add";
     Args words;
     int requested = 0;  // 0: the file's own scheme
+    std::string admin = "Administrator";
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--scheme") {
+        if (args[i] == "--admin") {
+            if (i + 1 == args.size() || args[i + 1].empty())
+                return Fail(sub, "--admin takes the name of a user who may administer users");
+            admin = args[++i];
+        } else if (args[i] == "--scheme") {
             if (i + 1 == args.size() || (args[i + 1] != "1" && args[i + 1] != "2"))
                 return Fail(sub, "--scheme takes 1 or 2");
             requested = std::atoi(args[++i].c_str());
@@ -120,6 +177,28 @@ int RunAdd(const Args& args) {
     if (name.empty()) return Fail(sub, "the user name is empty");
     std::string password;
     std::string why;
+    std::string adminPassword;
+    bool fileKeyed = false;
+    try {
+        vc::CppSQLite3DB db;
+        db.Open(path);
+        fileKeyed = HasFileKey(db);
+    } catch (const vc::CppSQLite3Exception& e) {
+        return FailDb(sub, path, e);
+    }
+    if (fileKeyed) {
+        if (requested != 0)
+            return Fail(sub, "\"" + path +
+                                 "\" keeps its users under a file key; --scheme does "
+                                 "not apply");
+        const bool fromInput = words.size() == 3 && words[2] == "-";
+        if (fromInput ? !ReadPasswordLine(adminPassword)
+                      : !PromptOnce("Password of " + admin + ": ", adminPassword))
+            return Fail(sub, "the password of \"" + admin +
+                                 "\" is needed to add a user: type it at the prompt (run in a "
+                                 "terminal), or give \"-\" and put it on the line of standard "
+                                 "input before the new password");
+    }
     if (words.size() == 3 && words[2] != "-")
         password = words[2];
     else if (words.size() == 3 && !ReadPasswordLine(password))
@@ -132,6 +211,18 @@ int RunAdd(const Args& args) {
         vc::CppSQLite3DB db;
         db.Open(path);
         const int current = vc::LogonScheme(db);
+        if (fileKeyed) {
+            std::string fileKey = UnwrapAsAdministrator(db, admin, adminPassword);
+            std::fill(adminPassword.begin(), adminPassword.end(), '\0');
+            const vc::UserCredentials c = vc::MakeCredentials(3, password, fileKey);
+            std::fill(fileKey.begin(), fileKey.end(), '\0');
+            const int id = vc::InTransaction(db, [&] {
+                return vc::AddUser(db, name, c, vc::ParseRights(vc::kDefaultRights), true);
+            });
+            std::printf("Added user %lld \"%s\" (its key wrapped under its password).\n",
+                        static_cast<long long>(id), name.c_str());
+            return 0;
+        }
         const int scheme = requested ? requested : current;
         const bool switching = scheme != current;
         if (switching && !EveryUserFitsScheme(db, scheme))

@@ -41,6 +41,9 @@ const host::Command kCommands[] = {
      "  VaultCore user add DB NAME [--scheme 1|2]   add a user, asking for the password\n"
      "                                              (not shown; scheme: the file's own)\n"
      "  VaultCore user add DB NAME -                the password from standard input\n"
+     "  VaultCore user add ... --admin ADMIN        on a file with a file key: ADMIN's password\n"
+     "                                              unwraps it (asked first; with \"-\" the\n"
+     "                                              first line of standard input)\n"
      "  VaultCore user add DB NAME PASSWORD         the password on the command line\n"
      "  VaultCore user list DB                      one \"id<TAB>name\" line per user",
      host::RunUser},

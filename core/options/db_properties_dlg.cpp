@@ -8,6 +8,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
+#include "core/storage/user_keys.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "exports/vault_core.h"
@@ -77,11 +78,13 @@ CDBPropertiesPageGeneralDlg::CDBPropertiesPageGeneralDlg(wxWindow* parent,
 
     auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
     grid->AddGrowableCol(1);
-    const char* labels[] = {
-        "Filename:", "Size:", "Created:", "Encryption:", "DB Version:", "Folders:", "Objects:"};
+    const char* labels[] = {"Filename:",   "Size:",       "Created:", "Encryption:",
+                            "Protection:", "DB Version:", "Folders:", "Objects:"};
     for (size_t i = 0; i < facts_.size(); ++i) {
         grid->Add(new wxStaticText(this, wxID_ANY, labels[i]), wxSizerFlags().CentreVertical());
-        facts_[i] = ReadOnlyText(this, i == 1 ? int(IDC_SIZE) : int(wxID_ANY));
+        facts_[i] = ReadOnlyText(this, i == 1   ? int(IDC_SIZE)
+                                       : i == 4 ? int(IDC_PROTECTION)
+                                                : int(wxID_ANY));
         grid->Add(facts_[i], wxSizerFlags().Expand());
     }
     top->Add(grid, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 10));
@@ -96,6 +99,8 @@ void CDBPropertiesPageGeneralDlg::ReadFacts() {
         SizeText(dbPath_),
         GetDBParamString("created", dbPath_, ""),
         GetDBParamString("ciphername", dbPath_, ""),
+        RunOnDatabase(dbPath_, "", kErrorNoPrefix, " in function DescribeProtection", std::string(),
+                      [](DbOperation& op) { return DescribeProtection(op.db); }),
         GetDBParamString("dbversion", dbPath_, ""),
         std::to_string(WhatFolders(dbPath_)),
         std::to_string(WhatObjects(dbPath_)),

@@ -22,7 +22,7 @@ namespace vc {
 class CDBPropertiesPageGeneralDlg : public wxPanel {
 public:
     inline static constexpr int IDD = 139;
-    enum ControlId : int { IDC_TITLE = 1032, IDC_SIZE = 1033 };
+    enum ControlId : int { IDC_TITLE = 1032, IDC_SIZE = 1033, IDC_PROTECTION = 1034 };
     CDBPropertiesPageGeneralDlg(wxWindow* parent, const std::string& dbPath);
     // Reads every fact again (after compacting).
     void ReadFacts();
@@ -30,7 +30,7 @@ public:
 private:
     std::string dbPath_;
     wxTextCtrl* title_ = nullptr;
-    std::array<wxTextCtrl*, 7> facts_{};
+    std::array<wxTextCtrl*, 8> facts_{};
 };
 
 class CDBPropertiesPageSummaryDlg : public wxPanel {

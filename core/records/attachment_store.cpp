@@ -284,10 +284,6 @@ std::string FileSizeText(uint64_t bytes) {
     return text;
 }
 
-uint64_t StoredTextLength(uint64_t bytes) {
-    return Base64LinesLength(Base64LinesLength(bytes));
-}
-
 bool PutAttachment(int objectId, const std::string& path, const AttachmentProgress& progress,
                    StoredAttachment* stored) {
     const SessionValues& session = Session();
@@ -316,7 +312,7 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
     const std::string time = CurrentStoredTime();
     const std::string storedTime = master.EncryptString(time);
     const std::string kind = "1";
-    const uint64_t length = StoredTextLength(archiveSize);
+    const uint64_t length = master.StoredStreamLength(archiveSize);
     if (length > static_cast<uint64_t>(sqlite3_limit(db.Handle(), SQLITE_LIMIT_LENGTH, -1)))
         throw std::runtime_error("The file \"" + name +
                                  "\" is too large to be stored in the "

@@ -37,8 +37,6 @@ private:
 
 // "%d byte", "%.1f Kb" or "%.1f Mb" of a size.
 std::string FileSizeText(uint64_t bytes);
-// The length of the stored (enciphered) text of `bytes` bytes of file data.
-uint64_t StoredTextLength(uint64_t bytes);
 
 struct StoredAttachment {
     int64_t fileId = -1;

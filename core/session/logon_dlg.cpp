@@ -16,6 +16,8 @@
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
+#include "core/storage/upgrade.h"
+#include "core/storage/user_keys.h"
 #include "core/tools/file_wipe.h"
 #include "platform/message_box.h"
 
@@ -249,19 +251,17 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
         ReportWrongPassword(false);
         return false;
     }
-    std::string checkString, custom4, custom5;
+    std::optional<UserKeyColumns> user;
+    int version = 0;
     {
         CppSQLite3DB db;
         db.Open(m_strDbPath);
-        CppSQLite3Query q = db.Query(
-            "SELECT check_string,custom_4, custom_5 FROM user WHERE user_id=?;", {m_nUserId});
-        if (q.AtEnd()) {
-            FocusPassword();
-            return false;
-        }
-        checkString = q.GetText(0);
-        custom4 = q.GetText(1);
-        custom5 = q.GetText(2);
+        user = ReadUserKeyColumns(db, m_nUserId);
+        version = DBParamInt(ReadDBParam(db, "dbversion", ""));
+    }
+    if (!user) {
+        FocusPassword();
+        return false;
     }
 
     const std::string duress = GetDBParamString("ddp", m_strDbPath, BuiltInKey());
@@ -275,9 +275,14 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
 
     int scheme = GetDBParamInt("autversion", m_strDbPath, "");
     if (scheme == -1) scheme = 1;
-    const std::string key = ResolveMasterKey(scheme, password, custom4, custom5);
-    if (VerifyCheckString(key, checkString)) {
-        m_strMasterKey = key;
+    wxBusyCursor busy;  // a moved user's key takes a key derivation to unwrap
+    std::optional<std::string> key = OpenUserKey(scheme, *user, password);
+    if (key) {
+        // A user of an older scheme moves to a file key now, while the password is at hand;
+        // on an older schema the logon moves them after the upgrade instead.
+        if (NeedsMoveToFileKey(*user) && version >= kCurrentDBVersion)
+            *key = MoveUserAtLogon(m_strDbPath, m_nUserId, *key, &password);
+        m_strMasterKey = *key;
         return true;
     }
     ReportWrongPassword(true);

@@ -8,6 +8,8 @@
 #include "core/storage/file_check.h"
 #include "core/storage/params.h"
 #include "core/storage/upgrade.h"
+#include "core/storage/user_keys.h"
+#include "core/storage/file_key.h"
 #include "platform/message_box.h"
 
 #include <filesystem>
@@ -28,10 +30,18 @@ namespace {
 // Logs the user on once the schema is current. A failed upgrade step has shown its box and left
 // the file as it was; the logon ends there (the file is not usable at an older schema) and the
 // step runs again at the next logon. So does a failure to read the user's rights.
-void Succeed(const std::string& dbPath, const std::string& key, int32_t userId, int32_t& loggedOn,
+// A user of an older logon scheme then moves to a file key (user_keys.h); a move that fails has
+// shown why and leaves the logon under the old key.
+void Succeed(const std::string& dbPath, std::string& key, int32_t userId, int32_t& loggedOn,
              Rights& rights) {
     loggedOn = 0;
     if (UpdateToCurrentVersion(dbPath, key) == 0) return;
+    const bool move = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function ReadUserKeyColumns",
+                                    false, [&](DbOperation& op) {
+                                        const auto user = ReadUserKeyColumns(op.db, userId);
+                                        return user && NeedsMoveToFileKey(*user);
+                                    });
+    if (move) key = MoveUserAtLogon(dbPath, userId, key, nullptr);
     const bool rightsRead = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function LoadUserParam",
                                           false, [&](DbOperation& op) {
                                               rights = ReadUserRights(userId, op.db);
@@ -103,21 +113,23 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
         // The one user who may log on.
         userId = db.QueryInt(version >= 5 ? "SELECT user_id FROM user WHERE custom_1 = 0;"
                                           : "SELECT user_id FROM user;");
-        CppSQLite3Query q =
-            db.Query("SELECT check_string,custom_4, custom_5 FROM user WHERE user_id=?;", {userId});
-        if (q.AtEnd()) {
-            q.Finish();
+        const std::optional<UserKeyColumns> user = ReadUserKeyColumns(db, userId);
+        if (!user) {
             db.Close();
             WriteLogonEvent(dbPath, userId, kLogonCancel);
             loggedOn = 0;
             return;
         }
-        const std::string checkString = q.GetText(0);
-        // Scheme 2 unwraps the master key with the incoming key as the password.
-        key = scheme == 2 ? ResolveMasterKey(2, key, q.GetText(1), q.GetText(2)) : "";
-        q.Finish();
         db.Close();
-        if (VerifyCheckString(key, checkString)) {
+        // Scheme 2 unwraps the master key with the incoming key as the password; so does a
+        // moved user's wrapping, unless the key is empty (each try costs a key derivation).
+        std::optional<std::string> opened;
+        if (UserScheme(scheme, *user) == 3 || IsOldKeyWrapping(user->checkString))
+            opened = key.empty() || IsFileKey(key) ? std::nullopt : OpenUserKey(scheme, *user, key);
+        else
+            opened = OpenUserKey(scheme, *user, scheme == 2 ? key : "");
+        key = opened.value_or(scheme == 2 ? kOpenKeyFailure : "");
+        if (opened) {
             Succeed(dbPath, key, userId, loggedOn, rights);
             return;
         }

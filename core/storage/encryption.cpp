@@ -1,6 +1,7 @@
 #include "core/storage/encryption.h"
 
 #include "core/storage/cipher_constants.h"
+#include "core/storage/file_key.h"
 
 #include <crypto++/aes.h>
 #include <crypto++/base64.h>
@@ -12,11 +13,13 @@
 #include <crypto++/osrng.h>
 #include <crypto++/rsa.h>
 #include <crypto++/sha.h>
+#include <sodium.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -26,6 +29,24 @@ namespace vc {
 namespace {
 
 constexpr int kLineLength = 72;
+// The sealed forms' marks: "$" is outside the base64 alphabet, so no old text starts so.
+constexpr char kSealedValueMark[] = "$3$";
+constexpr char kSealedFileMark[] = "$3s$";
+constexpr size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+// A sealed file is cut into pieces of this many bytes, each sealed with its own tag.
+constexpr size_t kSealedPiece = 64 * 1024;
+constexpr size_t kPieceTag = crypto_secretstream_xchacha20poly1305_ABYTES;
+constexpr size_t kStreamHeader = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+
+bool StartsWith(const std::string& text, const char* mark) {
+    return text.compare(0, std::strlen(mark), mark) == 0;
+}
+
+uint64_t Base64LinesLength(uint64_t bytes) {
+    const uint64_t chars = (bytes + 2) / 3 * 4;
+    return chars + (chars == 0 ? 1 : (chars + kLineLength - 1) / kLineLength);
+}
 
 // Standard base64 with a line feed after every 72 characters when more follow and one at the
 // very end.
@@ -78,15 +99,56 @@ const char kOpenKeyFailure[] = "{53FE2281-3471-43ac-9648-C7C3F61324BB}";
 
 CEncryption::~CEncryption() {
     CryptoPP::SecureWipeArray(key_, sizeof(key_));
+    CryptoPP::SecureWipeArray(valueKey_, sizeof(valueKey_));
+    CryptoPP::SecureWipeArray(streamKey_, sizeof(streamKey_));
 }
 
 void CEncryption::SetKey(const std::string& passphrase) {
     CryptoPP::SHA256().CalculateDigest(
         key_, reinterpret_cast<const CryptoPP::byte*>(passphrase.data()), passphrase.size());
+    sealing_ = DeriveFileSubKey(passphrase, FileSubKey::Values, valueKey_) &&
+               DeriveFileSubKey(passphrase, FileSubKey::Files, streamKey_);
     keyed_ = true;
 }
 
+bool IsSealed(const std::string& stored) {
+    return StartsWith(stored, kSealedValueMark) || StartsWith(stored, kSealedFileMark);
+}
+
+namespace {
+
+std::string Seal(const unsigned char* key, const std::string& bytes) {
+    std::string sealed(kNonceBytes + bytes.size() + kTagBytes, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(out, kNonceBytes);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(out + kNonceBytes, nullptr,
+                                               reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               bytes.size(), nullptr, 0, nullptr, out, key);
+    std::string text = kSealedValueMark;
+    CryptoPP::StringSource(sealed, true,
+                           new CryptoPP::Base64Encoder(new CryptoPP::StringSink(text), false));
+    return text;
+}
+
+// The sealed value's bytes, whole (no cut at a zero); false when it fails its check.
+bool Unseal(const unsigned char* key, const std::string& stored, std::string& bytes) {
+    bytes.clear();
+    const std::string sealed = Base64Bytes(stored.substr(std::strlen(kSealedValueMark)));
+    if (sealed.size() < kNonceBytes + kTagBytes) return false;
+    std::string plain(sealed.size() - kNonceBytes - kTagBytes, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plain.data()), nullptr, nullptr, in + kNonceBytes,
+            sealed.size() - kNonceBytes, nullptr, 0, in, key) != 0)
+        return false;
+    bytes = std::move(plain);
+    return true;
+}
+
+}  // namespace
+
 std::string CEncryption::EncryptString(const std::string& plaintext) const {
+    if (sealing_) return Seal(valueKey_, plaintext);
     // CFB is a stream mode: the cipher text has exactly the plaintext's length, so the bytes
     // go straight through the mode object without a filter pipeline.
     std::string cipher(plaintext.size(), '\0');
@@ -98,26 +160,78 @@ std::string CEncryption::EncryptString(const std::string& plaintext) const {
 }
 
 std::string CEncryption::DecryptString(const std::string& stored) const {
+    std::string plain;
+    Decipher(stored, plain);
+    return plain;
+}
+
+bool CEncryption::Decipher(const std::string& stored, std::string& plaintext) const {
+    if (StartsWith(stored, kSealedValueMark)) {
+        if (!sealing_ || !Unseal(valueKey_, stored, plaintext)) {
+            plaintext.clear();
+            return false;
+        }
+        plaintext = CutAtZero(std::move(plaintext));
+        return true;
+    }
+    if (StartsWith(stored, kSealedFileMark)) {
+        plaintext.clear();
+        return false;
+    }
     const std::string cipher = Base64Bytes(CutAtZero(stored));
     std::string plain(cipher.size(), '\0');
     CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
     aes.ProcessData(reinterpret_cast<CryptoPP::byte*>(plain.data()),
                     reinterpret_cast<const CryptoPP::byte*>(cipher.data()), cipher.size());
-    return CutAtZero(std::move(plain));
+    plaintext = CutAtZero(std::move(plain));
+    return true;
 }
 
 std::string CEncryption::Reencipher(const std::string& stored, const CEncryption& to) const {
-    std::string bytes = Base64Bytes(CutAtZero(stored));
-    if (bytes.empty()) return stored;
+    std::string bytes;
+    if (StartsWith(stored, kSealedValueMark)) {
+        if (!sealing_ || !Unseal(valueKey_, stored, bytes))
+            throw std::runtime_error("A stored value is damaged: it fails its check.");
+    } else {
+        bytes = Base64Bytes(CutAtZero(stored));
+        if (bytes.empty() && !to.sealing_) return stored;
+        auto* data = reinterpret_cast<CryptoPP::byte*>(bytes.data());
+        CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption from(key_, sizeof(key_), kCipherIV,
+                                                           CryptoPP::AES::BLOCKSIZE);
+        from.ProcessData(data, data, bytes.size());
+    }
+    if (to.sealing_) return Seal(to.valueKey_, bytes);
     auto* data = reinterpret_cast<CryptoPP::byte*>(bytes.data());
-    CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption from(key_, sizeof(key_), kCipherIV,
-                                                       CryptoPP::AES::BLOCKSIZE);
-    from.ProcessData(data, data, bytes.size());
     CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption into(to.key_, sizeof(to.key_), kCipherIV,
                                                        CryptoPP::AES::BLOCKSIZE);
     into.ProcessData(data, data, bytes.size());
     return Base64Lines(bytes);
+}
+
+std::string CEncryption::ReencipherFile(const std::string& stored, const CEncryption& to) const {
+    size_t offset = 0;
+    std::string file;
+    DecryptStream(
+        [&](char* buffer, size_t size) {
+            const size_t n = std::min(size, stored.size() - offset);
+            std::memcpy(buffer, stored.data() + offset, n);
+            offset += n;
+            return n;
+        },
+        [&](const char* data, size_t size) { file.append(data, size); });
+    offset = 0;
+    std::string out;
+    to.EncryptStream(
+        [&](char* buffer, size_t size) {
+            const size_t n = std::min(size, file.size() - offset);
+            std::memcpy(buffer, file.data() + offset, n);
+            offset += n;
+            return n;
+        },
+        [&](const char* data, size_t size) { out.append(data, size); });
+    sodium_memzero(file.data(), file.size());
+    return out;
 }
 
 std::string CEncryption::EncryptInt(int value) const {
@@ -126,24 +240,6 @@ std::string CEncryption::EncryptInt(int value) const {
 
 int CEncryption::DecryptInt(const std::string& stored) const {
     return std::atoi(DecryptString(stored).c_str());
-}
-
-std::string CEncryption::EncryptFile(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open the file " + path + " for reading.");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("Cannot read the file " + path + ".");
-    return EncryptString(Base64Lines(bytes));
-}
-
-bool CEncryption::DecryptFile(const std::string& stored, const std::string& path) const {
-    const std::string bytes = Base64Bytes(DecryptString(stored));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Cannot open the file " + path + " for writing.");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("Cannot write the file " + path + ".");
-    return true;
 }
 
 namespace {
@@ -191,7 +287,114 @@ void Pump(const ByteSource& source, CryptoPP::BufferedTransformation& into) {
 
 }  // namespace
 
+namespace {
+
+// Seals a file in pieces of kSealedPiece bytes; the last piece (possibly empty) carries the
+// final tag, so a file cut short or lengthened fails its check.
+class StreamSealer {
+public:
+    StreamSealer(const unsigned char* key, CryptoPP::BufferedTransformation& out) : out_(out) {
+        unsigned char header[kStreamHeader];
+        crypto_secretstream_xchacha20poly1305_init_push(&state_, header, key);
+        out_.Put(header, sizeof header);
+    }
+    ~StreamSealer() { sodium_memzero(&state_, sizeof state_); }
+
+    void Put(const char* data, size_t size) {
+        while (size > 0) {
+            if (piece_.size() == kSealedPiece) Push(0);
+            const size_t n = std::min(size, kSealedPiece - piece_.size());
+            piece_.insert(piece_.end(), data, data + n);
+            data += n;
+            size -= n;
+        }
+    }
+    void Finish() {
+        Push(crypto_secretstream_xchacha20poly1305_TAG_FINAL);
+        out_.MessageEnd();
+    }
+
+private:
+    void Push(unsigned char tag) {
+        sealed_.resize(piece_.size() + kPieceTag);
+        crypto_secretstream_xchacha20poly1305_push(
+            &state_, sealed_.data(), nullptr, reinterpret_cast<const unsigned char*>(piece_.data()),
+            piece_.size(), nullptr, 0, tag);
+        out_.Put(sealed_.data(), sealed_.size());
+        sodium_memzero(piece_.data(), piece_.size());
+        piece_.clear();
+    }
+
+    CryptoPP::BufferedTransformation& out_;
+    crypto_secretstream_xchacha20poly1305_state state_;
+    std::vector<char> piece_;
+    std::vector<unsigned char> sealed_;
+};
+
+// The inverse, fed the sealed bytes in any pieces.
+class StreamOpener : public CryptoPP::Bufferless<CryptoPP::Sink> {
+public:
+    StreamOpener(const unsigned char* key, const ByteSink& file) : key_(key), file_(file) {}
+    ~StreamOpener() override { sodium_memzero(&state_, sizeof state_); }
+
+    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool) override {
+        buffer_.insert(buffer_.end(), data, data + length);
+        if (!started_ && buffer_.size() >= kStreamHeader) {
+            if (crypto_secretstream_xchacha20poly1305_init_pull(&state_, buffer_.data(), key_) != 0)
+                Damaged();
+            buffer_.erase(buffer_.begin(), buffer_.begin() + kStreamHeader);
+            started_ = true;
+        }
+        // A whole piece is opened once more bytes follow it: only the last may be shorter.
+        while (started_ && !finished_ && buffer_.size() > kSealedPiece + kPieceTag)
+            Pull(kSealedPiece + kPieceTag);
+        if (messageEnd) {
+            if (!started_ || finished_ || buffer_.size() < kPieceTag) Damaged();
+            Pull(buffer_.size());
+            if (!finished_) Damaged();
+        }
+        return 0;
+    }
+
+private:
+    [[noreturn]] static void Damaged() {
+        throw std::runtime_error("The stored file is damaged: it fails its check.");
+    }
+    void Pull(size_t size) {
+        if (finished_) Damaged();
+        plain_.resize(size - kPieceTag);
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state_, plain_.data(), nullptr, &tag,
+                                                       buffer_.data(), size, nullptr, 0) != 0)
+            Damaged();
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(size));
+        finished_ = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        if (!plain_.empty()) file_(reinterpret_cast<const char*>(plain_.data()), plain_.size());
+        sodium_memzero(plain_.data(), plain_.size());
+    }
+
+    const unsigned char* key_;
+    const ByteSink& file_;
+    crypto_secretstream_xchacha20poly1305_state state_{};
+    std::vector<unsigned char> buffer_;
+    std::vector<unsigned char> plain_;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace
+
 void CEncryption::EncryptStream(const ByteSource& file, const ByteSink& stored) const {
+    if (sealing_) {
+        stored(kSealedFileMark, std::strlen(kSealedFileMark));
+        CryptoPP::Base64Encoder encoder(new FunctionSink(stored), true, kLineLength);
+        StreamSealer sealer(streamKey_, encoder);
+        std::vector<char> buffer(kStreamPiece);
+        for (size_t got; (got = file(buffer.data(), buffer.size())) > 0;)
+            sealer.Put(buffer.data(), got);
+        sealer.Finish();
+        return;
+    }
     CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
     CryptoPP::Base64Encoder chain(
@@ -202,11 +405,69 @@ void CEncryption::EncryptStream(const ByteSource& file, const ByteSink& stored) 
 }
 
 void CEncryption::DecryptStream(const ByteSource& stored, const ByteSink& file) const {
+    // The form is told by the first bytes.
+    const size_t markLength = std::strlen(kSealedFileMark);
+    std::string start;
+    {
+        std::vector<char> buffer(markLength);
+        while (start.size() < markLength) {
+            const size_t got = stored(buffer.data(), markLength - start.size());
+            if (got == 0) break;
+            start.append(buffer.data(), got);
+        }
+    }
+    if (start == kSealedFileMark) {
+        if (!sealing_) throw std::runtime_error("The stored file is sealed under another key.");
+        CryptoPP::Base64Decoder chain(new StreamOpener(streamKey_, file));
+        Pump(stored, chain);
+        return;
+    }
     CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
     CryptoPP::Base64Decoder chain(
         new CfbFilter(aes, new CryptoPP::Base64Decoder(new FunctionSink(file))));
+    chain.Put(reinterpret_cast<const CryptoPP::byte*>(start.data()), start.size());
     Pump(stored, chain);
+}
+
+std::string CEncryption::EncryptFile(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open the file " + path + " for reading.");
+    std::string stored;
+    EncryptStream(
+        [&](char* buffer, size_t size) -> size_t {
+            in.read(buffer, static_cast<std::streamsize>(size));
+            if (in.bad()) throw std::runtime_error("Cannot read the file " + path + ".");
+            return static_cast<size_t>(in.gcount());
+        },
+        [&](const char* data, size_t size) { stored.append(data, size); });
+    return stored;
+}
+
+bool CEncryption::DecryptFile(const std::string& stored, const std::string& path) const {
+    std::string bytes;
+    size_t offset = 0;
+    DecryptStream(
+        [&](char* buffer, size_t size) {
+            const size_t n = std::min(size, stored.size() - offset);
+            std::memcpy(buffer, stored.data() + offset, n);
+            offset += n;
+            return n;
+        },
+        [&](const char* data, size_t size) { bytes.append(data, size); });
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("Cannot open the file " + path + " for writing.");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("Cannot write the file " + path + ".");
+    return true;
+}
+
+uint64_t CEncryption::StoredStreamLength(uint64_t bytes) const {
+    if (!sealing_) return Base64LinesLength(Base64LinesLength(bytes));
+    const uint64_t pieces = bytes == 0 ? 1 : (bytes + kSealedPiece - 1) / kSealedPiece;
+    return std::strlen(kSealedFileMark) +
+           Base64LinesLength(kStreamHeader + bytes + pieces * kPieceTag);
 }
 
 // --- COpenKeyEncryption --------------------------------------------------------------------
@@ -259,6 +520,7 @@ std::string DecryptPlain(const std::string& stored) {
 }
 
 bool VerifyCheckString(const std::string& masterKey, const std::string& checkString) {
+    if (IsWrapping(checkString)) return WrapsFileKey(checkString, masterKey);
     CEncryption cipher;
     cipher.SetKey(masterKey);
     return cipher.EncryptString(CheckPhrase()) == checkString;

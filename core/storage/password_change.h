@@ -2,6 +2,8 @@
 // Changing a user's own password, for either logon scheme, in one transaction: a failure at
 // any point leaves the file as it was, every value readable under the old password.
 //
+// Scheme 3 (a user holding a wrapping of the file key): only the wrapping is made anew, under
+// the new password; nothing is enciphered anew.
 // Scheme 2: only the user's private key (custom_4) is enciphered anew under the new password;
 // the master key, and so every stored value, stays as it is.
 // Scheme 1: the password is the master key, so everything enciphered under it moves to the new

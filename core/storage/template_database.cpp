@@ -4,6 +4,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
+#include "core/storage/user_keys.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,7 +92,7 @@ void EncipherUnderSettings(const std::string& path) {
 
 }  // namespace
 
-bool CreateDatabaseFromTemplate(const std::string& path, std::string* error) {
+bool CopyTemplateDatabase(const std::string& path, std::string* error) {
     if (path.empty()) return Fail(error, "No database path given.");
     // O_EXCL with O_CREAT also refuses a symbolic link, even a dangling one. The file holds a
     // password database, so only its owner may read it.
@@ -130,6 +131,24 @@ bool CreateDatabaseFromTemplate(const std::string& path, std::string* error) {
                                e.Message());
     }
     return true;
+}
+
+bool CreateDatabaseFromTemplate(const std::string& path, std::string* error, std::string* fileKey) {
+    if (!CopyTemplateDatabase(path, error)) return false;
+    try {
+        CppSQLite3DB db;
+        db.Open(path);
+        const std::string password = schema::kInitialAdminPassword;
+        std::string key = MoveUserToFileKey(db, schema::AdminUser().id, password, &password);
+        if (fileKey) *fileKey = std::move(key);
+        return true;
+    } catch (const std::exception& e) {
+        ::unlink(path.c_str());
+        return Fail(error, "Cannot protect \"" + path + "\" with a key of its own: " + e.what());
+    } catch (const CppSQLite3Exception& e) {
+        ::unlink(path.c_str());
+        return Fail(error, "Cannot protect \"" + path + "\" with a key of its own: " + e.Message());
+    }
 }
 
 }  // namespace vc

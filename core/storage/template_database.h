@@ -15,11 +15,18 @@ inline constexpr char kTemplateFileName[] = "template.spm";
 // The embedded bytes of the template database.
 std::string_view TemplateDatabaseBytes();
 
-// Writes a copy of the template database to `path`: byte for byte, except that while a setting
+// Writes a copy of the template database to `path` as it ships (the first logon scheme, the
+// Administrator's master key the initial password): byte for byte, except that while a setting
 // overrides the built-in key or the check phrase (encryption.h) its values are enciphered again
 // under the settings in force, so that the new file always opens. Never replaces anything: an
 // existing path (file, folder or link) is refused and left as it was. On failure returns false,
 // removes whatever it had begun to write and, when `error` is given, sets a one-line reason.
-bool CreateDatabaseFromTemplate(const std::string& path, std::string* error = nullptr);
+bool CopyTemplateDatabase(const std::string& path, std::string* error = nullptr);
+
+// A new database: CopyTemplateDatabase, then the Administrator moved to a random file key of the
+// third scheme (user_keys.h), still with the initial password; `fileKey`, when given, gets the
+// key. Fails as CopyTemplateDatabase does.
+bool CreateDatabaseFromTemplate(const std::string& path, std::string* error = nullptr,
+                                std::string* fileKey = nullptr);
 
 }  // namespace vc

@@ -1,6 +1,7 @@
 #include "core/storage/users.h"
 
 #include "core/storage/encryption.h"
+#include "core/storage/file_key.h"
 #include "core/storage/params.h"
 
 #include <crypto++/filters.h>
@@ -50,7 +51,8 @@ bool UserExists(CppSQLite3DB& db, int userId) {
 }  // namespace
 
 int LogonScheme(CppSQLite3DB& db) {
-    return DBParamInt(ReadDBParam(db, "autversion", "")) == 2 ? 2 : 1;
+    const int scheme = DBParamInt(ReadDBParam(db, "autversion", ""));
+    return scheme == 2 || scheme == 3 ? scheme : 1;
 }
 
 std::vector<UserRow> ListUsers(CppSQLite3DB& db) {
@@ -127,7 +129,14 @@ std::string RandomMasterKey() {
 
 UserCredentials MakeCredentials(int scheme, const std::string& password,
                                 const std::string& masterKey) {
-    if (scheme != 2) return {password, "", ""};
+    if (IsFileKey(masterKey)) {
+        UserCredentials c;
+        c.masterKey = masterKey;
+        c.checkString = WrapFileKey(masterKey, password, WrapSecret::Password);
+        return c;
+    }
+    if (scheme == 3) throw std::runtime_error("a user of this file needs the file key");
+    if (scheme != 2) return {password, "", "", ""};
     CryptoPP::AutoSeededRandomPool rng;
     CryptoPP::RSA::PrivateKey privateKey;
     privateKey.GenerateRandomWithKeySize(rng, kRsaBits);
@@ -166,10 +175,13 @@ int AddUser(CppSQLite3DB& db, const std::string& name, const UserCredentials& cr
             throw UserRefused("A user named \"" + user.name + "\" already exists.");
     CEncryption underMaster;
     underMaster.SetKey(credentials.masterKey);
+    const std::string checkString = credentials.checkString.empty()
+                                        ? underMaster.EncryptString(CheckPhrase())
+                                        : credentials.checkString;
     db.Execute(
         "INSERT INTO user (name, check_string, computer, is_registered, custom_1, custom_2, "
         "custom_3, custom_4, custom_5, icon) VALUES (?, ?, '', 0, ?, ?, '', ?, ?, 0)",
-        {EncryptPlain(name), underMaster.EncryptString(CheckPhrase()), listed ? kListed : kHidden,
+        {EncryptPlain(name), checkString, listed ? kListed : kHidden,
          EncryptPlain(RightsText(rights)), credentials.custom4, credentials.custom5});
     return static_cast<int>(db.LastInsertId());
 }

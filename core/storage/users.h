@@ -39,9 +39,11 @@ struct UserCredentials {
     std::string masterKey;
     std::string custom4;
     std::string custom5;
+    std::string checkString;  // the third scheme's wrapping; "" for the older schemes
 };
 
-// The file's logon scheme: "autversion" under the built-in key, 2 or else 1.
+// The file's logon scheme: "autversion" under the built-in key, 2 or 3, or else 1. Each user's
+// own scheme may be newer (user_keys.h).
 int LogonScheme(CppSQLite3DB& db);
 // Every user, by id.
 std::vector<UserRow> ListUsers(CppSQLite3DB& db);
@@ -53,7 +55,9 @@ bool SameIgnoringCase(const std::string& a, const std::string& b);
 
 // A random master key of 32 letters and digits from the operating system's random source.
 std::string RandomMasterKey();
-// The logon columns for `password`. Scheme 1: the master key is the password. Scheme 2: a new
+// The logon columns for `password`. A file key (the logged-on user's master key in the third
+// scheme) is wrapped under the password, whatever `scheme` says. Scheme 1: the master key is
+// the password. Scheme 2: a new
 // RSA key pair wraps `masterKey` (the file's key, so the new user reads what the others
 // stored); its private key is enciphered under the password. Checked to unwrap before it is
 // returned.

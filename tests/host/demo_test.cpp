@@ -44,4 +44,15 @@ TEST(HostDemo, SavesTheFormThenLogsInThroughTheToolbar) {
     EXPECT_THAT(DemoObjects(run.pid), ::testing::IsEmpty());
 }
 
+// The README's first command on a machine without a display: the demo starts itself again
+// under xvfb-run and still logs in.
+TEST(HostDemo, RunsItselfUnderXvfbWithoutADisplay) {
+    const testsupport::ProgramRun run = testsupport::RunHost(
+        {"demo"}, testsupport::CurrentEnvironment({}, {"DISPLAY", "WAYLAND_DISPLAY"}));
+    const std::string out = run.out + run.err;
+    EXPECT_EQ(run.status, 0) << out;
+    EXPECT_THAT(out, HasSubstr("the site answered: \"Welcome alice\" (page \"Welcome\")"));
+    EXPECT_THAT(out, HasSubstr("Done: the toolbar logged in"));
+}
+
 }  // namespace

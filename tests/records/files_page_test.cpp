@@ -3,6 +3,7 @@
 // outside the chosen folder, asks before replacing, and a failed write leaves no partial file;
 // the page lists, stores and deletes at once.
 #include "core/records/attachment_store.h"
+#include "core/storage/file_key.h"
 #include "core/records/files_list_ctrl.h"
 #include "core/records/template_pg_files.h"
 #include "tests/records/record_fixture.h"
@@ -112,11 +113,16 @@ TEST_F(FilesTest, WhatIsPutComesBackByteForByteAndIsStoredEnciphered) {
 }
 
 TEST_F(FilesTest, StoredLengthAndSizeTextsFollowTheFormat) {
-    vc::CEncryption master;
-    master.SetKey("key");
-    for (size_t size : {0, 1, 2, 3, 4, 53, 54, 55, 56, 100, 1000, 4097}) {
-        const std::string path = Source("f", RandomBytes(size, size));
-        EXPECT_EQ(vc::StoredTextLength(size), master.EncryptFile(path).size()) << size;
+    // Both forms: the old one and the sealed one of a file key, whose pieces are 64 KiB.
+    for (const std::string& key : {std::string("key"), vc::NewFileKey()}) {
+        vc::CEncryption master;
+        master.SetKey(key);
+        for (size_t size :
+             {0, 1, 2, 3, 4, 53, 54, 55, 56, 100, 1000, 4097, 65535, 65536, 65537, 200000}) {
+            const std::string path = Source("f", RandomBytes(size, size));
+            EXPECT_EQ(master.StoredStreamLength(size), master.EncryptFile(path).size())
+                << size << (master.Seals() ? " sealed" : "");
+        }
     }
     EXPECT_EQ(vc::FileSizeText(1023), "1023 byte");
     EXPECT_EQ(vc::FileSizeText(1024), "1.0 Kb");

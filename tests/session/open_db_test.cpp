@@ -309,7 +309,11 @@ TEST_F(OpenDatabase, ADamagedFileIsNamedAndNeverWrittenTo) {
 TEST_F(OpenDatabase, LogonSurvivesADiskFaultAtEveryPosition) {
     ts::WritePath logon;
     logon.name = "logon";
-    const std::string fresh = ts::ReadFile(path_);
+    // A new database: its user holds a file key already, so the logon moves nothing (the move
+    // has a sweep of its own).
+    const std::string made = ts::MakeTempDir("logon-sweep") + "/new.spm";
+    ASSERT_FALSE(ts::MakeProtectedCopy(made).empty());
+    const std::string fresh = ts::ReadFile(made);
     logon.prepare = [&fresh](const std::string& path) { ASSERT_TRUE(ts::WriteFile(path, fresh)); };
     logon.run = [](const std::string& path, std::vector<std::string>&) {
         ts::DialogDriver noDialog;

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         path_ = testsupport::MakeTempDir("template") + "/new.spm";
         std::string error;
-        ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error)) << error;
+        ASSERT_TRUE(vc::CopyTemplateDatabase(path_, &error)) << error;
         db_.Open(path_);
     }
 
@@ -464,7 +464,7 @@ TEST(CreateDatabaseFromTemplate, RefusesToReplaceAnything) {
     };
     for (const auto& c : kCases) {
         std::string error;
-        EXPECT_FALSE(vc::CreateDatabaseFromTemplate(c.path, &error)) << c.path;
+        EXPECT_FALSE(vc::CopyTemplateDatabase(c.path, &error)) << c.path;
         EXPECT_THAT(error, HasSubstr(c.reason)) << c.path;
     }
     EXPECT_EQ(testsupport::ReadFile(file), "keep me");

@@ -35,6 +35,9 @@ public:
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
         setenv("VAULTCORE_REGISTRY_DIR", (Root() + "/registry").c_str(), 1);
+        // Keys of new files are derived at the lowest cost, so that the suites (and the programs
+        // they start) make and open files quickly; tests of the cost itself unset it.
+        setenv("VAULTCORE_KEY_COST", "1:8", 1);
     }
     void TearDown() override {
         std::error_code ignored;

@@ -1,7 +1,9 @@
 #pragma once
 // Fresh copies of the template database, alone or with the session values pointed at one, for
 // the suites that link the storage layer (this header is not part of the support library's own
-// code).
+// code). The copies are the template as it ships (the first logon scheme, the Administrator's
+// master key "admin"), which every file of the older schemes must keep reading as it is;
+// MakeProtectedCopy makes a new database as users get it, under a file key.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
@@ -19,8 +21,17 @@ namespace testsupport {
 // there).
 inline void MakeTemplateCopy(const std::string& path) {
     std::string error;
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path, &error))
+    ASSERT_TRUE(vc::CopyTemplateDatabase(path, &error))
         << "no copy of the template at " << path << ": " << error;
+}
+
+// Makes `path` a new database (the Administrator moved to a file key, password "admin") and
+// returns its file key; fails the current test (and returns "") when it cannot be made.
+inline std::string MakeProtectedCopy(const std::string& path) {
+    std::string error, key;
+    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path, &error, &key))
+        << "no new database at " << path << ": " << error;
+    return key;
 }
 
 // A copy of the template database named `name` in a new temporary folder named after `hint`.
