@@ -104,12 +104,12 @@ std::string MoveUserToFileKey(CppSQLite3DB& db, int userId, const std::string& m
         MarkFileMovedWhenAllAre(db);
         return newKey;
     });
-    // Free pages left from before (deleted rows) may still hold old cipher texts.
-    if (fileKey != masterKey && db.QueryInt("PRAGMA freelist_count;") > 0) {
+    // Free pages left from before (deleted rows) may still hold old cipher texts. The move is
+    // committed: a failure here leaves them until a later compaction.
+    if (fileKey != masterKey) {
         try {
-            db.Execute("VACUUM;");
+            if (db.QueryInt("PRAGMA freelist_count;") > 0) db.Execute("VACUUM;");
         } catch (const CppSQLite3Exception&) {
-            // The move is committed; the free pages stay until a later compaction.
         }
     }
     return fileKey;

@@ -218,12 +218,14 @@ protected:
         for (const char* sql :
              {"SELECT value FROM object_data d JOIN field f ON f.field_id = d.field_id WHERE "
               "f.is_encrypted = 1 AND value IS NOT NULL",
-              "SELECT data FROM object_data_history", "SELECT value FROM object_data_history",
+              "SELECT data FROM object_data_history WHERE data IS NOT NULL",
+              "SELECT value FROM object_data_history WHERE value IS NOT NULL",
               "SELECT name FROM files", "SELECT value FROM files",
               "SELECT value FROM param WHERE is_encrypted = 1",
               "SELECT value FROM user_param WHERE is_encrypted = 1",
               "SELECT custom_1 FROM logfile WHERE custom_1 <> ''"})
-            for (auto q = db.Query(sql); !q.AtEnd(); q.Next()) out.push_back(q.GetText(0));
+            for (auto q = db.Query(sql); !q.AtEnd(); q.Next())
+                if (q.Text(0) != nullptr) out.push_back(q.GetText(0));  // NULL: no value
         return out;
     }
     std::string path_;
