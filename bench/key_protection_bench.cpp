@@ -64,7 +64,7 @@ void BM_LogonScheme3(benchmark::State& state) {
     const std::string dir = bench::PrivateFolder("keys");
     const std::string path = dir + "/new.spm";
     std::string error;
-    bench::Check(vc::CreateDatabaseFromTemplate(path, &error), error);
+    bench::Check(vc::CreateProtectedDatabase(path, &error), error);
     for (auto _ : state) {
         std::string key = "admin";
         int32_t userId = 0, loggedOn = 0;

@@ -194,7 +194,7 @@ int RunScripted(const std::string& dir, DemoDialogs& dialogs) {
     const std::string path = dir + "/demo.spm";
     // A new file has a random file key; the demo's user gets it wrapped under their password.
     std::string key, error;
-    if (!vc::CreateDatabaseFromTemplate(path, &error, &key))
+    if (!vc::CreateProtectedDatabase(path, &error, &key))
         return Fail("the database could not be made: " + error);
     try {
         vc::CppSQLite3DB db;

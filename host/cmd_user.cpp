@@ -7,7 +7,7 @@
 // gives the new user the file key wrapped under their own password. Only a user who may
 // administer users can unwrap it for them: ADMIN (default "Administrator") and their password,
 // asked for on the terminal first, or with "-" read from the line of standard input before the
-// new password.
+// new password; not asked while ADMIN still has the initial password of a new file.
 // VaultCore user list DB: one "id<TAB>name" line per user.
 //
 // The logon scheme belongs to the database (parameter "autversion", built-in key; missing
@@ -24,6 +24,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/file_key.h"
+#include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
 #include "core/storage/users.h"
 #include "host/commands.h"
@@ -186,14 +187,28 @@ int RunAdd(const Args& args) {
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, path, e);
     }
+    bool initialPassword = false;
     if (fileKeyed) {
         if (requested != 0)
             return Fail(sub, "\"" + path +
                                  "\" keeps its users under a file key; --scheme does "
                                  "not apply");
+        // A new file's administrator who still has the initial password (public knowledge)
+        // needs no asking.
+        try {
+            vc::CppSQLite3DB db;
+            db.Open(path);
+            UnwrapAsAdministrator(db, admin, vc::schema::kInitialAdminPassword);
+            initialPassword = true;
+            adminPassword = vc::schema::kInitialAdminPassword;
+        } catch (const std::exception&) {
+        } catch (const vc::CppSQLite3Exception& e) {
+            return FailDb(sub, path, e);
+        }
         const bool fromInput = words.size() == 3 && words[2] == "-";
-        if (fromInput ? !ReadPasswordLine(adminPassword)
-                      : !PromptOnce("Password of " + admin + ": ", adminPassword))
+        if (!initialPassword &&
+            (fromInput ? !ReadPasswordLine(adminPassword)
+                       : !PromptOnce("Password of " + admin + ": ", adminPassword)))
             return Fail(sub, "the password of \"" + admin +
                                  "\" is needed to add a user: type it at the prompt (run in a "
                                  "terminal), or give \"-\" and put it on the line of standard "

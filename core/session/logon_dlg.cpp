@@ -16,7 +16,6 @@
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
-#include "core/storage/upgrade.h"
 #include "core/storage/user_keys.h"
 #include "core/tools/file_wipe.h"
 #include "platform/message_box.h"
@@ -252,12 +251,10 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
         return false;
     }
     std::optional<UserKeyColumns> user;
-    int version = 0;
     {
         CppSQLite3DB db;
         db.Open(m_strDbPath);
         user = ReadUserKeyColumns(db, m_nUserId);
-        version = DBParamInt(ReadDBParam(db, "dbversion", ""));
     }
     if (!user) {
         FocusPassword();
@@ -278,10 +275,6 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
     wxBusyCursor busy;  // a moved user's key takes a key derivation to unwrap
     std::optional<std::string> key = OpenUserKey(scheme, *user, password);
     if (key) {
-        // A user of an older scheme moves to a file key now, while the password is at hand;
-        // on an older schema the logon moves them after the upgrade instead.
-        if (NeedsMoveToFileKey(*user) && version >= kCurrentDBVersion)
-            *key = MoveUserAtLogon(m_strDbPath, m_nUserId, *key, &password);
         m_strMasterKey = *key;
         return true;
     }

@@ -30,18 +30,10 @@ namespace {
 // Logs the user on once the schema is current. A failed upgrade step has shown its box and left
 // the file as it was; the logon ends there (the file is not usable at an older schema) and the
 // step runs again at the next logon. So does a failure to read the user's rights.
-// A user of an older logon scheme then moves to a file key (user_keys.h); a move that fails has
-// shown why and leaves the logon under the old key.
 void Succeed(const std::string& dbPath, std::string& key, int32_t userId, int32_t& loggedOn,
              Rights& rights) {
     loggedOn = 0;
     if (UpdateToCurrentVersion(dbPath, key) == 0) return;
-    const bool move = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function ReadUserKeyColumns",
-                                    false, [&](DbOperation& op) {
-                                        const auto user = ReadUserKeyColumns(op.db, userId);
-                                        return user && NeedsMoveToFileKey(*user);
-                                    });
-    if (move) key = MoveUserAtLogon(dbPath, userId, key, nullptr);
     const bool rightsRead = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function LoadUserParam",
                                           false, [&](DbOperation& op) {
                                               rights = ReadUserRights(userId, op.db);
@@ -98,6 +90,16 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
                     db.Close();
                     Succeed(dbPath, key, userId, loggedOn, rights);
                     return;
+                }
+                // A user holding a wrapping of the file key may be given their password.
+                if (IsWrapping(checkString) && !key.empty() && !IsFileKey(key)) {
+                    if (std::optional<std::string> opened =
+                            OpenUserKey(scheme, UserKeyColumns{checkString, "", ""}, key)) {
+                        key = *opened;
+                        db.Close();
+                        Succeed(dbPath, key, userId, loggedOn, rights);
+                        return;
+                    }
                 }
             }
         }

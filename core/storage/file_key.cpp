@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kFileKeyBytes = 32;
 constexpr size_t kCheckBytes = 16;
 constexpr char kWrapPrefix[] = "$vc3$";
+// The highest cost a stored wrapping may name: far above any a machine of today needs.
+constexpr uint64_t kMaxOps = 64;
+constexpr uint64_t kMaxMem = 4ull << 30;
 constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "VaultKey";
 
 void InitSodium() {
@@ -119,8 +122,9 @@ bool KeyCheck(const unsigned char key[kFileKeyBytes], unsigned char out[kCheckBy
 // The wrapping key for `secret` with the wrapping's own salt and cost.
 bool WrappingKey(const std::string& secret, const unsigned char* salt, uint64_t ops, uint64_t mem,
                  unsigned char out[crypto_aead_xchacha20poly1305_ietf_KEYBYTES]) {
-    if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > crypto_pwhash_OPSLIMIT_MAX ||
-        mem < crypto_pwhash_MEMLIMIT_MIN || mem > crypto_pwhash_MEMLIMIT_MAX)
+    // The cost comes from the file: a copied or crafted file must not hold a logon for hours.
+    if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > kMaxOps || mem < crypto_pwhash_MEMLIMIT_MIN ||
+        mem > kMaxMem)
         return false;
     return crypto_pwhash(out, crypto_aead_xchacha20poly1305_ietf_KEYBYTES, secret.data(),
                          secret.size(), salt, ops, static_cast<size_t>(mem),

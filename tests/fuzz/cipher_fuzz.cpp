@@ -1,6 +1,8 @@
-// The enciphered-text decoder and the key unwrapping of logon scheme 2: stored texts, hex
+// The enciphered-text decoders (old and sealed), the third scheme's wrapping parser and the key
+// unwrapping of logon scheme 2: stored texts, hex
 // texts and wrapped keys from a file are untrusted input.
 #include "core/storage/encryption.h"
+#include "core/storage/file_key.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cipher.DecryptInt(input);
     vc::DecryptPlain(input);
     vc::VerifyCheckString("fuzz key", input);
+    // The sealed form and a user's wrapping of the file key (parsed and checked without the
+    // key derivation, whose cost the text names).
+    static const std::string fileKey = vc::NewFileKey();
+    vc::CEncryption sealed;
+    sealed.SetKey(fileKey);
+    std::string plain;
+    sealed.Decipher(input, plain);
+    vc::VerifyCheckString(fileKey, input);
+    vc::WrappingCost(input);
     // custom_4 (the private key enciphered under the password) and custom_5 (the wrapped key).
     vc::ResolveMasterKey(2, "password", first, second);
     vc::COpenKeyEncryption unwrap;

@@ -330,7 +330,7 @@ TEST_F(MoveToFileKey, AWrongKeyMovesNothing) {
 // form, no two look equal, and no check string is the check phrase under a key.
 TEST_F(MoveToFileKey, ANewDatabaseGivesNothingAway) {
     std::string error, key;
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error, &key)) << error;
+    ASSERT_TRUE(vc::CreateProtectedDatabase(path_, &error, &key)) << error;
     const std::vector<std::string> stored = StoredUnderMasterKeys();
     ASSERT_GT(stored.size(), 20u);
     std::set<std::string> distinct;
@@ -356,7 +356,7 @@ TEST_F(MoveToFileKey, ANewDatabaseGivesNothingAway) {
 // A moved user's password change rewraps the file key; no value is touched.
 TEST_F(MoveToFileKey, APasswordChangeRewrapsOnly) {
     std::string error, key;
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error, &key)) << error;
+    ASSERT_TRUE(vc::CreateProtectedDatabase(path_, &error, &key)) << error;
     const std::map<std::string, std::string> values = {
         {"user", "SELECT user_id, name, custom_1, custom_2 FROM user"}};
     const std::string before = testsupport::FileDump(path_, values);
@@ -375,7 +375,7 @@ TEST_F(MoveToFileKey, APasswordChangeRewrapsOnly) {
 // A user added by a logged-on user of a moved file gets the file key under their own password.
 TEST_F(MoveToFileKey, AnAddedUserGetsTheFileKey) {
     std::string error, key;
-    ASSERT_TRUE(vc::CreateDatabaseFromTemplate(path_, &error, &key)) << error;
+    ASSERT_TRUE(vc::CreateProtectedDatabase(path_, &error, &key)) << error;
     vc::CppSQLite3DB db;
     db.Open(path_);
     const int id = vc::AddUser(db, "Bea", vc::MakeCredentials(3, "bea's", key),

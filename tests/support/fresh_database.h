@@ -29,7 +29,7 @@ inline void MakeTemplateCopy(const std::string& path) {
 // returns its file key; fails the current test (and returns "") when it cannot be made.
 inline std::string MakeProtectedCopy(const std::string& path) {
     std::string error, key;
-    EXPECT_TRUE(vc::CreateDatabaseFromTemplate(path, &error, &key))
+    EXPECT_TRUE(vc::CreateProtectedDatabase(path, &error, &key))
         << "no new database at " << path << ": " << error;
     return key;
 }
