@@ -63,6 +63,24 @@ bool ReadPasswordLine(std::string& password) {
     return !std::ferror(stdin);
 }
 
+// The terminal shows nothing typed (only the line ends) for as long as one lives.
+class HiddenInput {
+public:
+    HiddenInput() {
+        tcgetattr(STDIN_FILENO, &saved_);
+        termios quiet = saved_;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~HiddenInput() { tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_); }
+    HiddenInput(const HiddenInput&) = delete;
+    HiddenInput& operator=(const HiddenInput&) = delete;
+
+private:
+    termios saved_{};
+};
+
 // Asks for the password on the terminal without showing it, twice. False when standard input
 // is no terminal or the two differ (`why` says which).
 bool PromptPassword(const std::string& name, std::string& password, std::string& why) {
@@ -72,18 +90,15 @@ bool PromptPassword(const std::string& name, std::string& password, std::string&
             "read it from standard input";
         return false;
     }
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ECHONL;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     std::string again;
-    std::fprintf(stderr, "Password for %s: ", name.c_str());
-    bool read = ReadPasswordLine(password);
-    std::fputs("Retype the password: ", stderr);
-    read = read && ReadPasswordLine(again);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    bool read = false;
+    {
+        HiddenInput hidden;
+        std::fprintf(stderr, "Password for %s: ", name.c_str());
+        read = ReadPasswordLine(password);
+        std::fputs("Retype the password: ", stderr);
+        read = read && ReadPasswordLine(again);
+    }
     const bool same = read && again == password;
     std::fill(again.begin(), again.end(), '\0');
     if (!same) why = "the two passwords differ; no user added";
@@ -118,16 +133,9 @@ bool HasFileKey(vc::CppSQLite3DB& db) {
 // Asks for one password on the terminal without showing it. False when there is no terminal.
 bool PromptOnce(const std::string& prompt, std::string& password) {
     if (!isatty(STDIN_FILENO)) return false;
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ECHONL;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    HiddenInput hidden;
     std::fputs(prompt.c_str(), stderr);
-    const bool read = ReadPasswordLine(password);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    return read;
+    return ReadPasswordLine(password);
 }
 
 // The file key, unwrapped with the password of administrator `admin`; throws UserRefused with
@@ -187,7 +195,7 @@ int RunAdd(const Args& args) {
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, path, e);
     }
-    bool initialPassword = false;
+    std::string fileKey;  // unwrapped already when the initial password does it
     if (fileKeyed) {
         if (requested != 0)
             return Fail(sub, "\"" + path +
@@ -198,15 +206,13 @@ int RunAdd(const Args& args) {
         try {
             vc::CppSQLite3DB db;
             db.Open(path);
-            UnwrapAsAdministrator(db, admin, vc::schema::kInitialAdminPassword);
-            initialPassword = true;
-            adminPassword = vc::schema::kInitialAdminPassword;
-        } catch (const std::exception&) {
+            fileKey = UnwrapAsAdministrator(db, admin, vc::schema::kInitialAdminPassword);
+        } catch (const vc::UserRefused&) {
         } catch (const vc::CppSQLite3Exception& e) {
             return FailDb(sub, path, e);
         }
         const bool fromInput = words.size() == 3 && words[2] == "-";
-        if (!initialPassword &&
+        if (fileKey.empty() &&
             (fromInput ? !ReadPasswordLine(adminPassword)
                        : !PromptOnce("Password of " + admin + ": ", adminPassword)))
             return Fail(sub, "the password of \"" + admin +
@@ -227,7 +233,7 @@ int RunAdd(const Args& args) {
         db.Open(path);
         const int current = vc::LogonScheme(db);
         if (fileKeyed) {
-            std::string fileKey = UnwrapAsAdministrator(db, admin, adminPassword);
+            if (fileKey.empty()) fileKey = UnwrapAsAdministrator(db, admin, adminPassword);
             std::fill(adminPassword.begin(), adminPassword.end(), '\0');
             const vc::UserCredentials c = vc::MakeCredentials(3, password, fileKey);
             std::fill(fileKey.begin(), fileKey.end(), '\0');

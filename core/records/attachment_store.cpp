@@ -29,12 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kPiece = 1024 * 1024;
 
-// Base64 with a line feed after every 72 characters and one at the end.
-uint64_t Base64LinesLength(uint64_t bytes) {
-    const uint64_t chars = (bytes + 2) / 3 * 4;
-    return chars == 0 ? 1 : chars + (chars + 71) / 72;
-}
-
 std::string SystemError(const std::string& what, const std::string& path) {
     return what + " \"" + path + "\": " + std::strerror(errno);
 }

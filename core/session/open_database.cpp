@@ -8,8 +8,8 @@
 #include "core/storage/file_check.h"
 #include "core/storage/params.h"
 #include "core/storage/upgrade.h"
-#include "core/storage/user_keys.h"
 #include "core/storage/file_key.h"
+#include "core/storage/user_keys.h"
 #include "platform/message_box.h"
 
 #include <filesystem>
@@ -126,7 +126,7 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
         // Scheme 2 unwraps the master key with the incoming key as the password; so does a
         // moved user's wrapping, unless the key is empty (each try costs a key derivation).
         std::optional<std::string> opened;
-        if (UserScheme(scheme, *user) == 3 || IsOldKeyWrapping(user->checkString))
+        if (UserScheme(scheme, *user) == 3)
             opened = key.empty() || IsFileKey(key) ? std::nullopt : OpenUserKey(scheme, *user, key);
         else
             opened = OpenUserKey(scheme, *user, scheme == 2 ? key : "");

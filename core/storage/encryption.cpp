@@ -43,6 +43,19 @@ bool StartsWith(const std::string& text, const char* mark) {
     return text.compare(0, std::strlen(mark), mark) == 0;
 }
 
+// A source that hands out `text` piece by piece, and a sink that appends to `text`.
+ByteSource ReadingFrom(const std::string& text) {
+    return [&text, offset = size_t{0}](char* buffer, size_t size) mutable {
+        const size_t n = std::min(size, text.size() - offset);
+        std::memcpy(buffer, text.data() + offset, n);
+        offset += n;
+        return n;
+    };
+}
+ByteSink AppendingTo(std::string& text) {
+    return [&text](const char* data, size_t size) { text.append(data, size); };
+}
+
 uint64_t Base64LinesLength(uint64_t bytes) {
     const uint64_t chars = (bytes + 2) / 3 * 4;
     return chars + (chars == 0 ? 1 : (chars + kLineLength - 1) / kLineLength);
@@ -210,26 +223,10 @@ std::string CEncryption::Reencipher(const std::string& stored, const CEncryption
 }
 
 std::string CEncryption::ReencipherFile(const std::string& stored, const CEncryption& to) const {
-    size_t offset = 0;
     std::string file;
-    DecryptStream(
-        [&](char* buffer, size_t size) {
-            const size_t n = std::min(size, stored.size() - offset);
-            std::memcpy(buffer, stored.data() + offset, n);
-            offset += n;
-            return n;
-        },
-        [&](const char* data, size_t size) { file.append(data, size); });
-    offset = 0;
+    DecryptStream(ReadingFrom(stored), AppendingTo(file));
     std::string out;
-    to.EncryptStream(
-        [&](char* buffer, size_t size) {
-            const size_t n = std::min(size, file.size() - offset);
-            std::memcpy(buffer, file.data() + offset, n);
-            offset += n;
-            return n;
-        },
-        [&](const char* data, size_t size) { out.append(data, size); });
+    to.EncryptStream(ReadingFrom(file), AppendingTo(out));
     sodium_memzero(file.data(), file.size());
     return out;
 }
@@ -440,21 +437,13 @@ std::string CEncryption::EncryptFile(const std::string& path) const {
             if (in.bad()) throw std::runtime_error("Cannot read the file " + path + ".");
             return static_cast<size_t>(in.gcount());
         },
-        [&](const char* data, size_t size) { stored.append(data, size); });
+        AppendingTo(stored));
     return stored;
 }
 
 bool CEncryption::DecryptFile(const std::string& stored, const std::string& path) const {
     std::string bytes;
-    size_t offset = 0;
-    DecryptStream(
-        [&](char* buffer, size_t size) {
-            const size_t n = std::min(size, stored.size() - offset);
-            std::memcpy(buffer, stored.data() + offset, n);
-            offset += n;
-            return n;
-        },
-        [&](const char* data, size_t size) { bytes.append(data, size); });
+    DecryptStream(ReadingFrom(stored), AppendingTo(bytes));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Cannot open the file " + path + " for writing.");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

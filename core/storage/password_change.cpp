@@ -16,17 +16,10 @@ namespace vc {
 
 namespace {
 
-struct UserKeys {
-    std::string checkString;
-    std::string custom4;
-    std::string custom5;
-};
-
-UserKeys ReadUserKeys(CppSQLite3DB& db, int userId) {
-    auto q =
-        db.Query("SELECT check_string, custom_4, custom_5 FROM user WHERE user_id = ?", {userId});
-    if (q.AtEnd()) throw UserRefused("The user no longer exists.");
-    return {q.GetText(0), q.GetText(1), q.GetText(2)};
+UserKeyColumns ReadUserKeys(CppSQLite3DB& db, int userId) {
+    std::optional<UserKeyColumns> keys = ReadUserKeyColumns(db, userId);
+    if (!keys) throw UserRefused("The user no longer exists.");
+    return std::move(*keys);
 }
 
 void MoveToNewKey(CppSQLite3DB& db, const std::string& checkString, const std::string& oldKey,
@@ -47,7 +40,7 @@ void MoveToNewKey(CppSQLite3DB& db, const std::string& checkString, const std::s
 
 PasswordChangePlan PlanPasswordChange(CppSQLite3DB& db, int userId, const std::string& masterKey) {
     PasswordChangePlan plan;
-    const UserKeys keys = ReadUserKeys(db, userId);
+    const UserKeyColumns keys = ReadUserKeys(db, userId);
     plan.scheme = IsWrapping(keys.checkString) ? 3 : LogonScheme(db);
     if (plan.scheme != 1) return plan;
     for (int id : SharingUsers(db, keys.checkString)) {
@@ -68,10 +61,9 @@ std::string ChangePassword(CppSQLite3DB& db, int userId, const std::string& oldP
                            const std::string& newPassword) {
     if (newPassword.empty()) throw UserRefused("The new password is empty; every user needs one.");
     return InTransaction(db, [&] {
-        UserKeys keys = ReadUserKeys(db, userId);
+        UserKeyColumns keys = ReadUserKeys(db, userId);
         const int scheme = LogonScheme(db);
-        const UserKeyColumns columns{keys.checkString, keys.custom4, keys.custom5};
-        std::optional<std::string> opened = OpenUserKey(scheme, columns, oldPassword);
+        std::optional<std::string> opened = OpenUserKey(scheme, keys, oldPassword);
         if (!opened) throw UserRefused("The old password is wrong.");
         std::string master = std::move(*opened);
         if (IsWrapping(keys.checkString)) {

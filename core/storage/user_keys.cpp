@@ -1,11 +1,9 @@
 #include "core/storage/user_keys.h"
 
-#include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/file_key.h"
 #include "core/storage/key_move.h"
 #include "core/storage/params.h"
-#include "platform/message_box.h"
 
 #include <stdexcept>
 #include <vector>
@@ -144,18 +142,6 @@ std::string DescribeProtection(CppSQLite3DB& db) {
         text += "; still in the old form until they log on: " + names;
     }
     return text;
-}
-
-std::string MoveUserAtLogon(const std::string& dbPath, int userId, const std::string& masterKey,
-                            const std::string* password) {
-    try {
-        return RunOnDatabase(
-            dbPath, "", kDbErrorPrefix, " in proc. MoveUserToFileKey", masterKey,
-            [&](DbOperation& op) { return MoveUserToFileKey(op.db, userId, masterKey, password); });
-    } catch (const std::exception& e) {
-        platform::ShowMessageBox(e.what(), "", platform::MB_OK);
-        return masterKey;
-    }
 }
 
 }  // namespace vc

@@ -1,6 +1,6 @@
 #pragma once
 // Which master key a user's password opens, in every logon scheme, and the move of a user to
-// the third scheme at their logon.
+// the third scheme.
 //
 // A user's logon columns say their scheme: a wrapping in check_string (file_key.h) is the third
 // scheme, whatever the file's "autversion" says; any other check string is the file's scheme
@@ -52,11 +52,5 @@ std::string MoveUserToFileKey(CppSQLite3DB& db, int userId, const std::string& m
 // What protects the file's values, in a line for the user: the third scheme's key derivation
 // and cipher, and the users whose values are still in the old form until they log on.
 std::string DescribeProtection(CppSQLite3DB& db);
-
-// MoveUserToFileKey on its own connection for a logon: a failure shows the database error box
-// (or the message) and gives `masterKey` back, the file as it was, so the logon goes on under
-// the old key and the move is tried again at the next one.
-std::string MoveUserAtLogon(const std::string& dbPath, int userId, const std::string& masterKey,
-                            const std::string* password);
 
 }  // namespace vc

@@ -8,6 +8,8 @@
 #include "tests/storage/keyed_file.h"
 #include "tests/support/fault_sweep.h"
 
+#include <crypto++/base64.h>
+#include <crypto++/filters.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,12 +18,6 @@
 namespace {
 
 using namespace keyedfile;
-
-std::string Seal(const std::string& key, const std::string& text) {
-    vc::CEncryption cipher;
-    cipher.SetKey(key);
-    return cipher.EncryptString(text);
-}
 
 TEST(SealedValues, EveryValueHasItsOwnNonceAndComesBackWhole) {
     const std::string key = vc::NewFileKey();
@@ -178,16 +174,8 @@ std::string FileBytes(const std::string& path, const std::string& key) {
 }
 
 std::string Base64Bytes(const std::string& text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
-    int bits = 0, value = 0;
-    for (char c : text) {
-        const size_t at = alphabet.find(c);
-        if (at == std::string::npos) continue;
-        value = (value << 6) | static_cast<int>(at);
-        if ((bits += 6) >= 8) out += static_cast<char>((value >> (bits -= 8)) & 0xFF);
-    }
+    CryptoPP::StringSource(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(out)));
     return out;
 }
 
