@@ -41,11 +41,12 @@ void BM_GuessesScheme2(benchmark::State& state) {
     const vc::UserCredentials c =
         vc::MakeCredentials(2, "the user's password", vc::RandomMasterKey());
     const std::string privateKeyStart = "30820";  // hex of a DER SEQUENCE with a two-byte length
+    const std::string firstBlock = c.custom4.substr(0, 24);  // the first 16 bytes suffice
     int64_t n = 0;
     for (auto _ : state) {
         vc::CEncryption cipher;
         cipher.SetKey(Guess(n++));
-        benchmark::DoNotOptimize(cipher.DecryptString(c.custom4).compare(0, 5, privateKeyStart));
+        benchmark::DoNotOptimize(cipher.DecryptString(firstBlock).compare(0, 5, privateKeyStart));
     }
     state.SetItemsProcessed(n);
 }

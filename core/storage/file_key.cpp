@@ -134,7 +134,7 @@ bool WrappingKey(const std::string& secret, const unsigned char* salt, uint64_t 
 }  // namespace
 
 KeyCost DefaultKeyCost() {
-    return {4, 128ull << 20};
+    return {4, 192ull << 20};
 }
 
 KeyCost CurrentKeyCost() {

@@ -28,7 +28,7 @@ struct KeyCost {
     uint64_t opsLimit = 0;
     uint64_t memLimit = 0;  // bytes
 };
-// The compiled cost: 256 MiB and 2 passes (about half a second on a current two-core machine).
+// The compiled cost: 192 MiB and 4 passes (about half a second on a current two-core machine).
 KeyCost DefaultKeyCost();
 // The cost in force: the setting VAULTCORE_KEY_COST ("OPS:KIB") when it names a cost libsodium
 // accepts, else DefaultKeyCost(). Tests make it cheap; files keep the cost they were made with.
