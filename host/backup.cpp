@@ -3,6 +3,8 @@
 #include "core/options/option_pages.h"
 #include "core/options/settings_file.h"
 #include "core/session/app.h"
+#include "core/storage/user_keys.h"
+#include "core/tools/file_wipe.h"
 #include "platform/canonical_path.h"
 #include "platform/shell_folders.h"
 
@@ -17,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace host {
@@ -192,6 +195,17 @@ BackupResult MakeBackup(const std::string& dbPath, const std::string& folderIn) 
 
 }  // namespace
 
+std::string ExistingBackupFolder() {
+    std::string folder = vc::ReadSettingText(vc::SettingNamed("BackUp", "path"));
+    if (folder.empty()) {
+        const std::string documents = platform::GetSpecialFolderPath(platform::CSIDL_PERSONAL);
+        if (documents.empty()) return "";
+        folder = documents + vc::CPropertyOptionBackUp::kDefaultFolder;
+    }
+    std::error_code error;
+    return fs::is_directory(folder, error) ? WithSlash(folder) : "";
+}
+
 std::string BackupFolder() {
     const vc::Setting& setting = vc::SettingNamed("BackUp", "path");
     std::string folder = vc::ReadSettingText(setting);
@@ -234,6 +248,56 @@ BackupResult BackUpDatabase(const std::string& dbPath) {
     }
     return BackUpDatabase(dbPath, folder,
                           vc::ReadSettingInt(vc::SettingNamed("BackUp", "backupnumber")));
+}
+
+namespace {
+
+// Sorts the users of `path` by user id into those whose logon columns are still of the older
+// schemes (or whose wrapping is still under the old master key) and those who have moved.
+// False when the file cannot be read as a database.
+bool SortUsersByForm(const std::string& path, std::set<int>& old, std::set<int>& moved) {
+    Connection c;
+    if (!Open(c, path, SQLITE_OPEN_READONLY)) return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c.db, "SELECT user_id, check_string FROM user", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 1);
+        const std::string checkString = text ? reinterpret_cast<const char*>(text) : "";
+        (vc::NeedsMoveToFileKey({checkString, "", ""}) ? old : moved)
+            .insert(sqlite3_column_int(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+std::vector<std::string> BackupsInOldForm(const std::string& dbPath, const std::string& folder) {
+    std::vector<std::string> found;
+    std::set<int> waiting, moved;
+    if (!SortUsersByForm(dbPath, waiting, moved) || moved.empty()) return found;
+    for (const std::string& backup : BackupsOf(dbPath, folder)) {
+        std::set<int> old, ignored;
+        if (!SortUsersByForm(backup, old, ignored)) continue;
+        if (std::any_of(old.begin(), old.end(), [&](int user) { return moved.count(user) != 0; }))
+            found.push_back(backup);
+    }
+    return found;
+}
+
+BackupResult ReplaceBackups(const std::string& dbPath, const std::string& folder,
+                            const std::vector<std::string>& old) {
+    BackupResult result = MakeBackup(dbPath, folder);
+    if (!result.ok) return result;
+    std::string failed;
+    for (const std::string& path : old)
+        if (path != result.path && vc::WipeFileContents(path, 1) != vc::WipeResult::Wiped)
+            failed += (failed.empty() ? "" : ", ") + fs::path(path).filename().string();
+    if (!failed.empty()) result.error = "These old backups could not be removed: " + failed + ".";
+    return result;
 }
 
 std::string CheckBackup(const std::string& path) {

@@ -31,6 +31,19 @@ BackupResult BackUpDatabase(const std::string& dbPath, const std::string& folder
 // The same with the folder and number of copies of the options.
 BackupResult BackUpDatabase(const std::string& dbPath);
 
+// The backup folder of the options (or the default one) when it exists, else "": nothing is made.
+std::string ExistingBackupFolder();
+
+// This database's backups in `folder` (oldest first) that still hold, in the old form, the
+// values of a user who has since moved to the file key in the database (core/storage/
+// user_keys.h): a stolen copy of one gives those values away far more cheaply than the database.
+std::vector<std::string> BackupsInOldForm(const std::string& dbPath, const std::string& folder);
+
+// Takes a fresh backup into `folder` and then wipes each of `old` (overwritten, then removed).
+// A failed backup wipes nothing; a wipe that fails is named in `error` while `ok` stays true.
+BackupResult ReplaceBackups(const std::string& dbPath, const std::string& folder,
+                            const std::vector<std::string>& old);
+
 // "" when `path` is a sound database file of ours (it opens, passes SQLite's quick check and
 // has the tables of a database), else why it cannot be restored.
 std::string CheckBackup(const std::string& path);

@@ -12,7 +12,7 @@ namespace host {
 int RunNew(const Args& args) {
     if (args.size() != 1) return Fail("new", "expected one database path (see VaultCore --help)");
     std::string error;
-    if (!vc::CreateDatabaseFromTemplate(args[0], &error)) return Fail("new", error);
+    if (!vc::CreateProtectedDatabase(args[0], &error)) return Fail("new", error);
     std::printf(
         "Created %s. Its user \"%s\" has the initial password \"%s\"; change it at the first "
         "logon, and add your own users with \"VaultCore user add %s NAME\".\n",

@@ -296,6 +296,7 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
     LoadFolders();
     ShowLocked(false);
     FillList();
+    CallAfter(&CMainWnd::OfferFreshBackup);
 }
 
 void CMainWnd::LoadFolders() {

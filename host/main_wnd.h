@@ -158,6 +158,9 @@ private:
     void SetUpBackupsAndTyping(wxMenu* file, wxMenu* record);
     void BackUpNow();
     void RestoreFromBackup();
+    // After a logon that moved the user's values to the file key: offers to replace the backups
+    // that still hold them in the old form with a fresh one.
+    void OfferFreshBackup();
     void AutoTypeSelected();
     void AutoTypeForActiveWindow();
     std::unique_ptr<CGlobalHotkeys> hotkeys_;

@@ -120,6 +120,31 @@ void CMainWnd::BackUpNow() {
         platform::ShowMessageBox(result.error, "Back Up", platform::MB_ICONERROR);
 }
 
+void CMainWnd::OfferFreshBackup() {
+    const std::string folder = ExistingBackupFolder();
+    if (folder.empty()) return;
+    const std::vector<std::string> old = BackupsInOldForm(path_, folder);
+    if (old.empty()) return;
+    const std::string count = old.size() == 1
+                                  ? "One backup of it still holds"
+                                  : std::to_string(old.size()) + " backups of it still hold";
+    if (platform::ShowMessageBox(
+            "Your passwords in \"" + FileName(path_) +
+                "\" are now protected by a stronger key and cipher. " + count + " them (in \"" +
+                folder +
+                "\") in the old form, which a stolen copy gives away "
+                "without a guess.\n\nReplace them with a fresh backup? The old ones are "
+                "wiped.",
+            "Back Up", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    const BackupResult result = ReplaceBackups(path_, folder, old);
+    if (!result.ok || !result.error.empty())
+        platform::ShowMessageBox(result.error, "Back Up",
+                                 result.ok ? platform::MB_ICONWARNING : platform::MB_ICONERROR);
+    else
+        SetStatusText(Wx("Backed up to \"" + result.path + "\"; the old backups are wiped."));
+}
+
 void CMainWnd::RestoreFromBackup() {
     const std::string folder = BackupFolder();
     wxFileDialog dialog(this, "Restore from Backup", Wx(folder), "",

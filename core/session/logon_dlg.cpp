@@ -10,12 +10,14 @@
 #include "core/session/logon_keyboard.h"
 #include "core/session/logon_texts.h"
 #include "core/session/menu_edit.h"
+#include "core/session/open_database.h"
 #include "core/session/utility_exports.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
+#include "core/storage/upgrade.h"
 #include "core/storage/user_keys.h"
 #include "core/tools/file_wipe.h"
 #include "platform/message_box.h"
@@ -275,6 +277,13 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
     wxBusyCursor busy;  // a moved user's key takes a key derivation to unwrap
     std::optional<std::string> key = OpenUserKey(scheme, *user, password);
     if (key) {
+        // The typed password gives the moved user their own wrapping at once; a file still to be
+        // upgraded moves after its upgrade, with the master key alone.
+        const bool current = GetDBParamInt("dbversion", m_strDbPath, "") >= kCurrentDBVersion;
+        if (current && NeedsMoveToFileKey(*user)) {
+            key = MoveKeyAtLogon(m_strDbPath, m_nUserId, *key, &password);
+            if (!key) return false;  // the box has said why; the file is as it was
+        }
         m_strMasterKey = *key;
         return true;
     }

@@ -27,6 +27,12 @@ inline constexpr char kLogonWrongPassword[] = "Wrong password";
 // Appended to a database error's message when the logon itself fails on it.
 inline constexpr char kOpenDbErrorSuffix[] = "in proc. OpenDB";
 
+// The move of a user's values to the file key at logon failed; the logon ends there.
+inline constexpr char kKeyMoveFailed[] =
+    "Your passwords could not be moved to the stronger protection: ";
+inline constexpr char kKeyMoveFailedEnd[] =
+    "\n\nThe file is as it was. The move is tried again at your next logon.";
+
 // The edit control's context menu (string table ids 33125 - 33131).
 inline constexpr char kMenuEditUndo[] = "&Undo";
 inline constexpr char kMenuEditCut[] = "Cu&t";

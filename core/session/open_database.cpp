@@ -25,15 +25,37 @@ void WriteLogonEvent(const std::string& dbPath, int userId, const char* informat
     WriteLogFileEvent(dbPath, kEventLogon, userId, information, -1, "", "", -1);
 }
 
+std::optional<std::string> MoveKeyAtLogon(const std::string& dbPath, int userId,
+                                          const std::string& key, const std::string* password) {
+    std::string why;
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        const std::optional<UserKeyColumns> user = ReadUserKeyColumns(db, userId);
+        if (!user || !NeedsMoveToFileKey(*user)) return key;
+        return MoveUserToFileKey(db, userId, key, password);
+    } catch (const CppSQLite3Exception& e) {
+        why = e.Message();
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    platform::ShowMessageBox(kKeyMoveFailed + why + kKeyMoveFailedEnd, "",
+                             platform::MB_OK | platform::MB_ICONERROR);
+    return std::nullopt;
+}
+
 namespace {
 
 // Logs the user on once the schema is current. A failed upgrade step has shown its box and left
 // the file as it was; the logon ends there (the file is not usable at an older schema) and the
 // step runs again at the next logon. So does a failure to read the user's rights.
 void Succeed(const std::string& dbPath, std::string& key, int32_t userId, int32_t& loggedOn,
-             Rights& rights) {
+             Rights& rights, const std::string* password = nullptr) {
     loggedOn = 0;
     if (UpdateToCurrentVersion(dbPath, key) == 0) return;
+    std::optional<std::string> moved = MoveKeyAtLogon(dbPath, userId, key, password);
+    if (!moved) return;
+    key = std::move(*moved);
     const bool rightsRead = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function LoadUserParam",
                                           false, [&](DbOperation& op) {
                                               rights = ReadUserRights(userId, op.db);
@@ -92,12 +114,15 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
                     return;
                 }
                 // A user holding a wrapping of the file key may be given their password.
-                if (IsWrapping(checkString) && !key.empty() && !IsFileKey(key)) {
+                if (IsWrapping(checkString) && !IsFileKey(key) &&
+                    (!key.empty() || IsEmptyPasswordWrapping(checkString))) {
+                    const std::optional<UserKeyColumns> user = ReadUserKeyColumns(db, userId);
                     if (std::optional<std::string> opened =
-                            OpenUserKey(scheme, UserKeyColumns{checkString, "", ""}, key)) {
+                            user ? OpenUserKey(scheme, *user, key) : std::nullopt) {
+                        const std::string password = key;
                         key = *opened;
                         db.Close();
-                        Succeed(dbPath, key, userId, loggedOn, rights);
+                        Succeed(dbPath, key, userId, loggedOn, rights, &password);
                         return;
                     }
                 }
@@ -123,16 +148,19 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
             return;
         }
         db.Close();
-        // Scheme 2 unwraps the master key with the incoming key as the password; so does a
-        // moved user's wrapping, unless the key is empty (each try costs a key derivation).
-        std::optional<std::string> opened;
-        if (UserScheme(scheme, *user) == 3)
-            opened = key.empty() || IsFileKey(key) ? std::nullopt : OpenUserKey(scheme, *user, key);
-        else
-            opened = OpenUserKey(scheme, *user, scheme == 2 ? key : "");
+        // Scheme 1 needs no typing when the password is empty, whatever the key given; scheme
+        // 2 unwraps the master key with the incoming key as the password. A moved user keeps
+        // what their scheme did: the empty password's wrapping opens without the key, any
+        // other is tried with a non-empty key (each try costs a key derivation).
+        const bool moved = UserScheme(scheme, *user) == 3;
+        const bool typed = moved ? !IsEmptyPasswordWrapping(user->checkString) : scheme == 2;
+        const std::string password = typed ? key : "";
+        const bool hopeless = moved && typed && (key.empty() || IsFileKey(key));
+        std::optional<std::string> opened =
+            hopeless ? std::nullopt : OpenUserKey(scheme, *user, password);
         key = opened.value_or(scheme == 2 ? kOpenKeyFailure : "");
         if (opened) {
-            Succeed(dbPath, key, userId, loggedOn, rights);
+            Succeed(dbPath, key, userId, loggedOn, rights, &password);
             return;
         }
         LogOnThroughDialog(dbPath, key, userId, loggedOn, rights, dialog);

@@ -23,6 +23,14 @@ using LogOnDialog =
 void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
                   bool userKnown, Rights& rights, const LogOnDialog& dialog);
 
+// Moves user `userId`, just logged on with `key`, to the file key (user_keys.h) and returns
+// the key the session goes on with: the file key, or `key` when there was nothing to move.
+// Nothing when the move failed: a box has said why, the file is as it was, and the logon ends
+// there as it does after a failed upgrade (the next logon tries again). `password` is the typed
+// password when it is known. The schema must be current.
+std::optional<std::string> MoveKeyAtLogon(const std::string& dbPath, int userId,
+                                          const std::string& key, const std::string* password);
+
 // Writes a Logon event with `information`, unless the file is no longer there (wiped by the
 // duress routine): opening it for the event would fail with an error box.
 void WriteLogonEvent(const std::string& dbPath, int userId, const char* information);

@@ -92,7 +92,8 @@ std::optional<Wrapping> ParseWrapping(const std::string& text) {
     for (size_t end; (end = text.find('$', start)) != std::string::npos; start = end + 1)
         parts.push_back(text.substr(start, end - start));
     parts.push_back(text.substr(start));
-    if (parts.size() != 7 || parts[0].size() != 1 || (parts[0][0] != 'p' && parts[0][0] != 'm'))
+    if (parts.size() != 7 || parts[0].size() != 1 ||
+        std::string("pem").find(parts[0][0]) == std::string::npos)
         return std::nullopt;
     Wrapping w;
     w.kind = parts[0][0];
@@ -180,8 +181,8 @@ std::string WrapFileKey(const std::string& fileKey, const std::string& secret, W
     SecretBytes wrapKey(crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
     if (!WrappingKey(secret, salt, cost.opsLimit, cost.memLimit, wrapKey.data()))
         throw std::runtime_error("The key of the password could not be derived (out of memory?).");
-    const std::string header = std::string(kWrapPrefix) +
-                               (kind == WrapSecret::Password ? "p" : "m") + "$" +
+    const char* letter = kind == WrapSecret::OldMasterKey ? "m" : secret.empty() ? "e" : "p";
+    const std::string header = std::string(kWrapPrefix) + letter + "$" +
                                std::to_string(cost.opsLimit) + "$" + std::to_string(cost.memLimit) +
                                "$" + Base64(salt, sizeof salt) + "$";
     unsigned char sealed[kFileKeyBytes + crypto_aead_xchacha20poly1305_ietf_ABYTES];
@@ -203,6 +204,11 @@ bool IsWrapping(const std::string& checkString) {
 bool IsOldKeyWrapping(const std::string& checkString) {
     const std::optional<Wrapping> w = ParseWrapping(checkString);
     return w && w->kind == 'm';
+}
+
+bool IsEmptyPasswordWrapping(const std::string& checkString) {
+    const std::optional<Wrapping> w = ParseWrapping(checkString);
+    return w && w->kind == 'e';
 }
 
 std::optional<std::string> UnwrapFileKey(const std::string& wrapping, const std::string& secret) {

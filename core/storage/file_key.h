@@ -12,9 +12,11 @@
 // (base64 parts; the header up to the salt is authenticated with the key). A wrong password
 // fails to unwrap; checking a guess costs one Argon2id. The key check (a sub-key of the file key)
 // lets a holder of the file key prove it without the password; it tells nothing about the
-// password. "$vc3$m$..." is the same wrapping under a user's old master key instead of their
-// password: left for users of the second scheme who share the key of a user who moved first,
-// until they log on themselves.
+// password. "$vc3$e$..." marks a wrapping under the empty password, so that a user without a
+// password still logs on without typing and without a wasted key derivation (it tells an
+// attacker only what their first guess would). "$vc3$m$..." is the same wrapping under a user's old
+// master key instead of their password: left for users of the second scheme who share the key of a
+// user who moved first, until they log on themselves.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +52,8 @@ std::string WrapFileKey(const std::string& fileKey, const std::string& secret, W
 bool IsWrapping(const std::string& checkString);
 // Whether it is a wrapping under a user's old master key.
 bool IsOldKeyWrapping(const std::string& checkString);
+// Whether it is a wrapping under the empty password.
+bool IsEmptyPasswordWrapping(const std::string& checkString);
 // The file key's text when `secret` unwraps it; nothing for a wrong secret or a damaged text.
 std::optional<std::string> UnwrapFileKey(const std::string& wrapping, const std::string& secret);
 // Whether `fileKey` is the key the wrapping holds (its key check), without the password.

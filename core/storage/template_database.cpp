@@ -92,10 +92,6 @@ void EncipherUnderSettings(const std::string& path) {
 
 }  // namespace
 
-bool CreateDatabaseFromTemplate(const std::string& path, std::string* error) {
-    return CopyTemplateDatabase(path, error);
-}
-
 bool CopyTemplateDatabase(const std::string& path, std::string* error) {
     if (path.empty()) return Fail(error, "No database path given.");
     // O_EXCL with O_CREAT also refuses a symbolic link, even a dangling one. The file holds a

@@ -23,12 +23,9 @@ std::string_view TemplateDatabaseBytes();
 // removes whatever it had begun to write and, when `error` is given, sets a one-line reason.
 bool CopyTemplateDatabase(const std::string& path, std::string* error = nullptr);
 
-// The copy the programs make for now: CopyTemplateDatabase.
-bool CreateDatabaseFromTemplate(const std::string& path, std::string* error = nullptr);
-
-// A database under a file key: CopyTemplateDatabase, then the Administrator moved to a random
-// file key of the third scheme (user_keys.h), still with the initial password; `fileKey`, when
-// given, gets the key. Fails as CopyTemplateDatabase does.
+// A new database as the programs make it: CopyTemplateDatabase, then the Administrator moved to
+// a random file key of the third scheme (user_keys.h), still with the initial password;
+// `fileKey`, when given, gets the key. Fails as CopyTemplateDatabase does.
 bool CreateProtectedDatabase(const std::string& path, std::string* error = nullptr,
                              std::string* fileKey = nullptr);
 

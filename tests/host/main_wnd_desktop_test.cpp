@@ -48,7 +48,7 @@ using host::CTrayIcon;
 using testsupport::FindByName;
 using testsupport::RunHost;
 
-constexpr char kKey[] = "correct horse battery";
+constexpr char kPassword[] = "correct horse battery";
 constexpr int kWebSites = 15;
 
 // A notification area for the display: the owner of the tray selection, which is all a
@@ -92,7 +92,8 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("main_wnd_desktop", kKey, path_, rights_));
+            testsupport::MakeLoggedOnDatabase("main_wnd_desktop", kPassword, path_, rights_));
+        key_ = vc::Session().masterKey;
         login_ = AddRecord(2, "Webmail Zebra", 11, "https://mail.example.org/inbox");
         vc::SetObjectFieldValue("zebra stripes", login_, 10);
         webForm_ =
@@ -125,7 +126,7 @@ protected:
     }
 
     void Open(bool atStart = false) {
-        window_ = new CMainWnd(path_, kKey, 2, rights_);
+        window_ = new CMainWnd(path_, key_, 2, rights_);
         if (atStart)
             window_->ShowAtStart();
         else
@@ -172,6 +173,7 @@ protected:
     }
 
     std::string path_;
+    std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
     int login_ = 0;
@@ -410,13 +412,13 @@ TEST_F(MainWndDesktopTest, GoAndLoginLeavesTheFormToTheToolbarsNewWindow) {
     EXPECT_EQ(std::vector<std::string>(started_[0].begin() + 1, started_[0].end()),
               (std::vector<std::string>{"--", "http://127.0.0.1:8080/login"}));
     for (const std::string& arg : started_[0])
-        EXPECT_EQ(arg.find(kKey), std::string::npos) << "the key on a command line";
+        EXPECT_EQ(arg.find(key_), std::string::npos) << "the key on a command line";
 
     // What the toolbar of the new window finds: this logon, and the log-in waiting on the form.
     const std::string canonical = platform::CanonicalPath(path_);
     const formband::SharedSessionBlock& block = formband::SharedSession();
     EXPECT_EQ(block.userId, 2);
-    EXPECT_EQ(formband::SharedMasterKey(), kKey);
+    EXPECT_EQ(formband::SharedMasterKey(), key_);
     EXPECT_EQ(formband::SharedDatabasePath(), canonical);
     EXPECT_EQ(block.pendingAction, 4) << "log in";
     EXPECT_EQ(block.pendingFormId, webForm_);
@@ -572,9 +574,9 @@ TEST(HostOpen, TheEndOfTheDesktopSessionLocksAndEnds) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the window needs a display (xvfb-run)";
     const std::string path = testsupport::MakeTempDir("session_end") + "/test.spm";
     ASSERT_EQ(RunHost({"new", path}).status, 0);
-    ASSERT_EQ(RunHost({"user", "add", path, "tester", kKey}).status, 0);
+    ASSERT_EQ(RunHost({"user", "add", path, "tester", kPassword}).status, 0);
     std::vector<std::string> all = {
-        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kKey};
+        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

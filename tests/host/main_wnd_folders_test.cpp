@@ -38,7 +38,7 @@ using host::CRecordList;
 using testsupport::FindByName;
 using testsupport::RunHost;
 
-constexpr char kKey[] = "correct horse battery";
+constexpr char kPassword[] = "correct horse battery";
 constexpr int kFinance = 14;
 constexpr int kWebSites = 15;
 constexpr int kLoginTemplate = 2;
@@ -53,7 +53,8 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("main_wnd_folders", kKey, path_, rights_));
+            testsupport::MakeLoggedOnDatabase("main_wnd_folders", kPassword, path_, rights_));
+        key_ = vc::Session().masterKey;
         ASSERT_NE(rights_[vc::kRightEdit], 0);
         bank_ = AddLogin(kFinance, "Bank of Springfield");
         union_ = AddLogin(kFinance, "Credit Union");
@@ -64,7 +65,7 @@ protected:
     void TearDown() override { Close(); }
 
     void Open(const vc::Rights& rights) {
-        window_ = new CMainWnd(path_, kKey, 2, rights);
+        window_ = new CMainWnd(path_, key_, 2, rights);
         window_->Show();
         testsupport::Pump(200);
         list_ = dynamic_cast<CRecordList*>(FindByName(window_, "records"));
@@ -156,6 +157,7 @@ protected:
     }
 
     std::string path_;
+    std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
     CRecordList* list_ = nullptr;
@@ -194,7 +196,7 @@ TEST_F(MainWndFoldersTest, NewAndRenameFolderThroughTheMenuAndF2) {
 }
 
 TEST_F(MainWndFoldersTest, MovesRecordsByTheMenuAndByADropOnAFolder) {
-    ASSERT_EQ(vc::SetDBParam("logpar3", "1", path_, kKey), 1);  // "Edit object" events on
+    ASSERT_EQ(vc::SetDBParam("logpar3", "1", path_, key_), 1);  // "Edit object" events on
     Close();
     Open(rights_);
     testsupport::DialogDriver driver;
@@ -209,8 +211,8 @@ TEST_F(MainWndFoldersTest, MovesRecordsByTheMenuAndByADropOnAFolder) {
     EXPECT_EQ(Label(kFinance), "Finance (1)");
     EXPECT_EQ(Label(kWebSites), "Web Sites (2)");
     // The move is a change of the record: its stamp and an event.
-    EXPECT_EQ(vc::GetObjectFieldValue(union_, 6, path_, kKey), "2");
-    EXPECT_FALSE(vc::GetObjectFieldValue(union_, 5, path_, kKey).empty());
+    EXPECT_EQ(vc::GetObjectFieldValue(union_, 6, path_, key_), "2");
+    EXPECT_FALSE(vc::GetObjectFieldValue(union_, 5, path_, key_).empty());
     {
         vc::CppSQLite3DB db;
         db.Open(path_);

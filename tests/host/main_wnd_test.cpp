@@ -15,6 +15,7 @@
 #include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
 
@@ -45,7 +46,7 @@ using ::testing::IsSupersetOf;
 using testsupport::FindByName;
 using testsupport::RunHost;
 
-constexpr char kKey[] = "correct horse battery";
+constexpr char kPassword[] = "correct horse battery";
 constexpr int kFinance = 14;
 constexpr int kWebSites = 15;
 constexpr int kLoginTemplate = 2;
@@ -56,11 +57,12 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("main_wnd", kKey, path_, rights_));
+            testsupport::MakeLoggedOnDatabase("main_wnd", kPassword, path_, rights_));
+        key_ = vc::Session().masterKey;
         AddLogin(kFinance, "Bank of Springfield", "homer", "d0nuts!");
         AddLogin(kFinance, "Credit Union", "marge", "blue hair");
         AddLogin(kWebSites, "springfield mail", "bart", "eat my shorts");
-        window_ = new CMainWnd(path_, kKey, 2, rights_);
+        window_ = new CMainWnd(path_, key_, 2, rights_);
         window_->Show();
         testsupport::Pump(200);
         list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
@@ -134,6 +136,7 @@ protected:
     }
 
     std::string path_;
+    std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
     wxListCtrl* list_ = nullptr;
@@ -210,7 +213,7 @@ TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
     EXPECT_TRUE(window_->HoldsSession());
     const auto held = platform::ReadLiveHostSession();
     ASSERT_TRUE(held.has_value()) << "the toolbar finds no session";
-    EXPECT_EQ(held->masterKey, kKey);
+    EXPECT_EQ(held->masterKey, key_);
     EXPECT_EQ(held->userIdText, "2");
     EXPECT_GE(window_->Cached().size(), 3u);
 
@@ -245,7 +248,7 @@ TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
     driver.OnDialog<vc::CLogOnDlg>(logOn(""));
     testsupport::Click(FindByName(window_, "logon"));
     EXPECT_TRUE(window_->Locked());
-    driver.OnDialog<vc::CLogOnDlg>(logOn(kKey));
+    driver.OnDialog<vc::CLogOnDlg>(logOn(kPassword));
     testsupport::Click(FindByName(window_, "logon"));
     driver.Verify();
     testsupport::Pump(100);
@@ -253,7 +256,7 @@ TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
     EXPECT_TRUE(list_->IsShownOnScreen());
     EXPECT_GE(window_->Cached().size(), 3u);
     EXPECT_TRUE(window_->HoldsSession());
-    EXPECT_EQ(vc::Session().masterKey, kKey);
+    EXPECT_EQ(vc::Session().masterKey, key_);
 }
 
 TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
@@ -262,7 +265,7 @@ TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
     vc::SetObjectFieldValue("Ned Flanders", contact, 1);
     window_->Lock();
     window_->Destroy();
-    window_ = new CMainWnd(path_, kKey, 2, rights_);
+    window_ = new CMainWnd(path_, key_, 2, rights_);
     window_->Show();
     list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
     ASSERT_NE(list_, nullptr);
@@ -316,7 +319,7 @@ TEST(MainWndOnADamagedFile, OpensEmptyAndShowsEachReadError) {
     const std::string path = testsupport::MakeTempDir("main_wnd_notes") + "/notes.spm";
     ASSERT_TRUE(testsupport::WriteFile(path, std::string(4096, 'n')));
     testsupport::MessageRecorder boxes;
-    CMainWnd* window = new CMainWnd(path, kKey, 2, vc::Rights{});
+    CMainWnd* window = new CMainWnd(path, kPassword, 2, vc::Rights{});
     testsupport::Pump(100);
     EXPECT_TRUE(window->Cached().empty());
     auto* list = dynamic_cast<wxListCtrl*>(FindByName(window, "records"));
@@ -335,9 +338,9 @@ TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
     VC_REQUIRE_DISPLAY("the window needs a display (xvfb-run)");
     const std::string path = testsupport::MakeTempDir("open_command") + "/test.spm";
     ASSERT_EQ(RunHost({"new", path}).status, 0);
-    ASSERT_EQ(RunHost({"user", "add", path, "tester", kKey}).status, 0);
+    ASSERT_EQ(RunHost({"user", "add", path, "tester", kPassword}).status, 0);
     std::vector<std::string> all = {
-        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kKey};
+        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -350,7 +353,7 @@ TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
         held = platform::ReadLiveHostSession();
     }
     ASSERT_TRUE(held.has_value()) << "no session for the toolbar";
-    EXPECT_EQ(held->masterKey, kKey);
+    EXPECT_EQ(held->masterKey, testsupport::FileKeyOf(path, 2, kPassword));
     EXPECT_EQ(held->userIdText, "2");
     // "VaultCore" alone opens it next time; the custom start file is left alone.
     EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("Options", "recentfile")), path);

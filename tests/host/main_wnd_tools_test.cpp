@@ -50,7 +50,7 @@ using host::Keystroke;
 using testsupport::FindByName;
 using testsupport::RunHost;
 
-constexpr char kKey[] = "auto type key";
+constexpr char kPassword[] = "auto type key";
 
 // A small window of another process (a child of this test) that reports the keys it receives,
 // one line each: "press <key symbol>" / "release <key symbol>" (modifier keys left out).
@@ -184,11 +184,12 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("auto_type", kKey, path_, rights_));
+            testsupport::MakeLoggedOnDatabase("auto_type", kPassword, path_, rights_));
+        key_ = vc::Session().masterKey;
         AddLogin("Credit Union", "marge", "blue hair!", "https://www.creditunion.example/login");
         AddLogin("springfield mail", "bart", "eat my shorts", "");
         AddLogin("Bank of Springfield", "homer", "d0nuts", "https://bank.example/");
-        window_ = new CMainWnd(path_, kKey, 2, rights_);
+        window_ = new CMainWnd(path_, key_, 2, rights_);
         window_->Show();
         testsupport::Pump(200);
     }
@@ -235,6 +236,7 @@ protected:
     }
 
     std::string path_;
+    std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     std::vector<int> ids_;
     CMainWnd* window_ = nullptr;
@@ -318,7 +320,7 @@ TEST_F(MainWndToolsTest, RecordsNamedByATitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         std::vector<std::string> names;
-        for (const host::TitleMatch& match : host::RecordsForTitle(c.title, path_, kKey))
+        for (const host::TitleMatch& match : host::RecordsForTitle(c.title, path_, key_))
             names.push_back(match.name);
         EXPECT_EQ(names, c.names);
     }
@@ -373,7 +375,7 @@ TEST_F(MainWndToolsTest, RestoresABackupAfterTheQuestionAndKeepsTheCurrentConten
     const std::vector<std::string> before = host::BackupsOf(path_, folder);
     ASSERT_EQ(before.size(), 1u);
     const int added = AddLogin("Added later", "lisa", "saxophone", "");
-    const auto stored = [&] { return vc::GetObjectFieldValue(added, 1, path_, kKey); };
+    const auto stored = [&] { return vc::GetObjectFieldValue(added, 1, path_, key_); };
 
     const auto restoreFrom = [&](const std::string& chosen, int answer) {
         testsupport::DialogDriver driver;

@@ -1,12 +1,16 @@
 // Runs the real host program: VaultCore new.
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "core/storage/template_database.h"
+#include "core/storage/user_keys.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +22,33 @@ using ::testing::Not;
 using testsupport::ProgramRun;
 using testsupport::RunHost;
 
-TEST(HostNew, WritesACopyOfTheTemplate) {
+// A new file holds the template's content under a key of its own: the Administrator's initial
+// password unwraps it, and no value under it is in the old form.
+TEST(HostNew, WritesTheTemplateUnderAKeyOfItsOwn) {
     const std::string path = testsupport::MakeTempDir("new") + "/fresh.spm";
     const ProgramRun r = RunHost({"new", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr(path));
     EXPECT_THAT(r.out, HasSubstr("Administrator"));
-    EXPECT_TRUE(testsupport::ReadFile(path) == vc::TemplateDatabaseBytes());
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    const auto admin = vc::ReadUserKeyColumns(db, vc::schema::AdminUser().id);
+    ASSERT_TRUE(admin);
+    const std::optional<std::string> key =
+        vc::OpenUserKey(3, *admin, vc::schema::kInitialAdminPassword);
+    ASSERT_TRUE(key);
+    int values = 0;
+    for (auto q = db.Query("SELECT d.value FROM object_data d JOIN field f USING (field_id) "
+                           "WHERE f.is_encrypted = 1 AND d.value IS NOT NULL");
+         !q.AtEnd(); q.Next(), ++values)
+        EXPECT_TRUE(vc::IsSealed(q.GetText(0))) << q.GetText(0);
+    EXPECT_GT(values, 0);
+    const std::string copy = testsupport::MakeTempDir("new") + "/copy.spm";
+    ASSERT_TRUE(vc::CopyTemplateDatabase(copy));
+    vc::CppSQLite3DB shipped;
+    shipped.Open(copy);
+    EXPECT_EQ(db.QueryInt("SELECT count(*) FROM object_data"),
+              shipped.QueryInt("SELECT count(*) FROM object_data"));
 }
 
 TEST(HostNew, RefusesWithAClearMessageAndTouchesNothing) {

@@ -50,7 +50,7 @@ using testsupport::FindByName;
 using testsupport::SetText;
 using testsupport::TextOf;
 
-constexpr char kKey[] = "correct horse battery";
+constexpr char kPassword[] = "correct horse battery";
 constexpr int kUser = 2;
 constexpr int kFinance = 14;
 constexpr int kLoginTemplate = 2;
@@ -63,9 +63,10 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("record_commands", kKey, path_, rights_));
+            testsupport::MakeLoggedOnDatabase("record_commands", kPassword, path_, rights_));
+        key_ = vc::Session().masterKey;
         for (const char* param : {"logpar1", "logpar2", "logpar3", "logpar4"})
-            ASSERT_EQ(vc::SetDBParam(param, "1", path_, kKey), 1);
+            ASSERT_EQ(vc::SetDBParam(param, "1", path_, key_), 1);
     }
 
     void TearDown() override {
@@ -77,7 +78,7 @@ protected:
     }
 
     void OpenWindow() {
-        window_ = new CMainWnd(path_, kKey, kUser, rights_);
+        window_ = new CMainWnd(path_, key_, kUser, rights_);
         window_->Show();
         testsupport::Pump(200);
         list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
@@ -134,7 +135,7 @@ protected:
         return testsupport::StoredValues(path_, objectId);
     }
     std::string Value(int objectId, int fieldId) {
-        return vc::GetObjectFieldValue(objectId, fieldId, path_, kKey);
+        return vc::GetObjectFieldValue(objectId, fieldId, path_, key_);
     }
     int Count(const std::string& sql, const vc::SqlParams& params = {}) {
         vc::CppSQLite3DB db;
@@ -176,6 +177,7 @@ protected:
     }
 
     std::string path_;
+    std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
     wxListCtrl* list_ = nullptr;
@@ -287,7 +289,7 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
             "SELECT custom_1, custom_2 FROM logfile WHERE Object = ? AND custom_3 = 10", {id});
         ASSERT_FALSE(q.AtEnd());
         vc::CEncryption master;
-        master.SetKey(kKey);
+        master.SetKey(key_);
         EXPECT_EQ(master.DecryptString(q.GetText(0)), "d0nuts!");
         EXPECT_EQ(master.DecryptString(q.GetText(1)), "duff beer");
     }

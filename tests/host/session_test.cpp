@@ -4,6 +4,7 @@
 #include "platform/shared_memory.h"
 #include "tests/support/display.h"
 #include "tests/support/environment.h"
+#include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
 
@@ -119,6 +120,9 @@ protected:
             if (line.find("\talice") != std::string::npos) alice_ = std::stoi(line);
         ASSERT_GE(alice_, 0);
     }
+    // The key the session holds: the file key alice's password opens.
+    std::string FileKey() const { return testsupport::FileKeyOf(path_, alice_, key_); }
+
     std::string path_;
     const std::string key_ = "s3cret phrase";
     int alice_ = -1;
@@ -129,7 +133,7 @@ TEST_F(HostSessionTest, HoldsThePrivateObjectsUntilLockThenRemovesThem) {
     ASSERT_TRUE(holder.WaitUntilHolding());
     EXPECT_EQ(SharedMemoryText(platform::kHostPathObject), path_);
     EXPECT_EQ(SharedMemoryText(platform::kHostUserIdObject), std::to_string(alice_));
-    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), key_);
+    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), FileKey());
     for (const char* name : kHostObjects) {
         struct stat st {};
         ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
@@ -172,7 +176,7 @@ TEST_F(HostSessionTest, KeyComesThroughTheInheritedDescriptor) {
     unsetenv(platform::kKeyFdVariable);
     close(fds[0]);
     ASSERT_TRUE(holder.WaitUntilHolding());
-    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), key_);
+    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), FileKey());
 }
 
 // Other local users can read every process's command line: the key given there is overwritten
@@ -239,7 +243,7 @@ TEST_F(HostSessionTest, ASessionLeftByAKilledHostIsNoneAndANewHostStarts) {
     ASSERT_TRUE(held());
     const auto live = platform::ReadLiveHostSession();
     ASSERT_TRUE(live);
-    EXPECT_EQ(live->masterKey, key_);
+    EXPECT_EQ(live->masterKey, FileKey());
 }
 
 // A name another user took is never written to: the host says so and holds nothing.

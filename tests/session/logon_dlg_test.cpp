@@ -8,6 +8,7 @@
 #include "core/session/logon_keyboard.h"
 #include "core/session/app.h"
 #include "core/session/open_db.h"
+#include "core/storage/user_keys.h"
 #include "tests/session/logon_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -179,7 +180,10 @@ TEST_F(LogOnDialog, WrongPasswordsAreLoggedAndReportedUntilTheRightOne) {
     vc::LogOnWithDialog(path_, key, userId, loggedOn);
     EXPECT_EQ(loggedOn, 1);
     EXPECT_EQ(userId, bob);
-    EXPECT_EQ(key, "b0b");
+    vc::CppSQLite3DB db;
+    db.Open(path_);
+    EXPECT_EQ(vc::OpenUserKey(3, vc::ReadUserKeyColumns(db, bob).value(), "b0b"), key)
+        << "the logon moved Bob to a file key of his own";
     EXPECT_EQ(driver.Messages().size(), 2u);
     EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "Wrong password"),
                                                 Pair(bob, "Wrong password"), Pair(bob, "OK")));

@@ -44,6 +44,14 @@ inline int QueryInt(const std::string& path, const std::string& sql,
     return db.QueryInt(sql, params);
 }
 
+inline std::string QueryText(const std::string& path, const std::string& sql,
+                             const vc::SqlParams& params = {}) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    auto q = db.Query(sql, params);
+    return q.AtEnd() ? "" : q.GetText(0);
+}
+
 inline std::string Encrypt(const std::string& key, const std::string& text) {
     vc::CEncryption cipher;
     cipher.SetKey(key);

@@ -6,8 +6,11 @@
 #include "core/session/open_db.h"
 #include "core/storage/file_check.h"
 #include "core/storage/params.h"
+#include "core/storage/file_key.h"
 #include "core/storage/schema.h"
+#include "core/storage/user_keys.h"
 #include "tests/session/logon_fixture.h"
+#include "tests/storage/keyed_file.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/fault_vfs.h"
@@ -62,7 +65,8 @@ TEST_F(OpenDatabase, KnownUserWithTheRightKeyLogsOnWithoutDialogAndUpgrades) {
     const Result r = Open(path_, "b0b", bob, true);
     EXPECT_EQ(r.loggedOn, 1);
     EXPECT_EQ(r.userId, bob);
-    EXPECT_EQ(r.key, "b0b");
+    EXPECT_TRUE(vc::IsFileKey(r.key)) << "the first logon moves the user to a file key";
+    EXPECT_EQ(ts::FileKeyOf(path_, bob, "b0b"), r.key);
     EXPECT_THAT(r.rights, ElementsAre(0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_THAT(LogonEvents(path_), ElementsAre(Pair(bob, "OK")));
     EXPECT_EQ(
@@ -84,7 +88,9 @@ TEST_F(OpenDatabase, StartsTheApplicationProfile) {
 }
 
 // Logons that need no dialog: each case prepares a fresh database, is given a key and perhaps a
-// user, and must log on the user it names with the master key it names, writing one logon event.
+// user, and must log on the user it names, writing one logon event. The first logon moves the
+// user to a file key, which the password the case names unwraps from then on; the second logon
+// with the same key needs no dialog either.
 TEST_F(OpenDatabase, SilentLogonsLogOnTheRightUserWithTheRightKey) {
     const struct {
         const char* name;
@@ -92,7 +98,7 @@ TEST_F(OpenDatabase, SilentLogonsLogOnTheRightUserWithTheRightKey) {
         std::function<int(const std::string& path)> prepare;
         const char* key;  // the key given
         bool known;       // the user is given (the prepared one), or 0
-        const char* masterKey;
+        const char* password;
     } kCases[] = {
         {"a known user's key \"NULL\" is the empty key",
          [](const std::string& path) { return AddUser(path, "Nobody", ""); }, "NULL", true, ""},
@@ -107,7 +113,7 @@ TEST_F(OpenDatabase, SilentLogonsLogOnTheRightUserWithTheRightKey) {
              MakeScheme2User(path, 1, "open sesame", "the real master key");
              return 1;
          },
-         "open sesame", false, "the real master key"},
+         "open sesame", false, "open sesame"},
         // From version 5 a user with custom_1 other than 0 may not log on, even as user 1.
         {"the one user who may log on is the one logged on",
          [](const std::string& path) {
@@ -125,14 +131,77 @@ TEST_F(OpenDatabase, SilentLogonsLogOnTheRightUserWithTheRightKey) {
         const Result r = Open(path, c.key, c.known ? user : 0, c.known);
         EXPECT_EQ(r.loggedOn, 1);
         EXPECT_EQ(r.userId, user);
-        EXPECT_EQ(r.key, c.masterKey);
+        EXPECT_TRUE(vc::IsFileKey(r.key));
+        EXPECT_EQ(ts::FileKeyOf(path, user, c.password), r.key);
         EXPECT_THAT(LogonEvents(path), ElementsAre(Pair(user, "OK")));
+        const Result again = Open(path, c.key, c.known ? user : 0, c.known);
+        EXPECT_EQ(again.loggedOn, 1);
+        EXPECT_EQ(again.key, r.key);
     }
     // Nobody chose the single user: all rights.
     const std::string path = NewDatabase();
     SetUserKey(path, 1, "");
     ts::DialogDriver noDialog;
     EXPECT_THAT(Open(path, "whatever", 0, false).rights, Each(1));
+}
+
+// The first logon through the dialog with the typed password: a user of the second scheme gets
+// the file key under that password at once (their old key columns go), the values they could
+// read come back sealed under the file key, and the user who shares nothing stays as they were.
+TEST_F(OpenDatabase, TheDialogsLogonMovesTheUserUnderTheTypedPassword) {
+    MakeScheme2User(path_, 1, "open sesame", "the real master key");
+    const int bob = AddUser(path_, "Bob", "b0b");
+    vc::Session().databasePath = path_;
+    const int record = keyedfile::AddLogin("the real master key", "Bank", "s3cret!");
+    vc::Session() = {};
+    const std::string bobsBefore =
+        QueryText(path_, "SELECT check_string FROM user WHERE user_id = ?", {bob});
+    GeneralSettings().WriteInt("lastuserid", 1);
+    ts::DialogDriver driver;
+    driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) {
+        ts::SetText(ts::FindById(&dlg, CLogOnDlg::IDC_PASSWORD), "open sesame");
+        ts::Click(ts::FindById(&dlg, wxID_OK));
+    });
+    const Result r = Open(path_, "", 0, false);
+    ASSERT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(r.userId, 1);
+    EXPECT_TRUE(vc::IsFileKey(r.key));
+    EXPECT_EQ(ts::FileKeyOf(path_, 1, "open sesame"), r.key);
+    EXPECT_EQ(QueryText(path_, "SELECT custom_4 || custom_5 FROM user WHERE user_id = 1"), "");
+    const std::string stored = QueryText(
+        path_, "SELECT value FROM object_data WHERE object_id = ? AND field_id = 10", {record});
+    EXPECT_TRUE(vc::IsSealed(stored));
+    vc::CEncryption cipher;
+    cipher.SetKey(r.key);
+    std::string plain;
+    EXPECT_TRUE(cipher.Decipher(stored, plain));
+    EXPECT_EQ(plain, "s3cret!");
+    EXPECT_EQ(QueryText(path_, "SELECT check_string FROM user WHERE user_id = ?", {bob}),
+              bobsBefore);
+}
+
+// A move that fails ends the logon as a failed upgrade does: one box, nobody logged on, the file
+// as it was; the next logon moves.
+TEST_F(OpenDatabase, AFailedMoveEndsTheLogonAndLeavesTheFileAsItWas) {
+    Exec(path_,
+         "CREATE TRIGGER refuse BEFORE UPDATE OF check_string ON user BEGIN "
+         "SELECT RAISE(ABORT, 'refused'); END");
+    const std::string before = ts::FileDump(path_);
+    {
+        ts::MessageRecorder boxes;
+        ts::DialogDriver noDialog;
+        const Result r = Open(path_, kAdminPassword, 1, true);
+        EXPECT_EQ(r.loggedOn, 0);
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("could not be moved to the stronger protection"));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("refused"));
+    }
+    EXPECT_EQ(ts::FileDump(path_), before);
+    Exec(path_, "DROP TRIGGER refuse");
+    ts::DialogDriver noDialog;
+    const Result r = Open(path_, kAdminPassword, 1, true);
+    EXPECT_EQ(r.loggedOn, 1);
+    EXPECT_EQ(ts::FileKeyOf(path_, 1, kAdminPassword), r.key);
 }
 
 TEST_F(OpenDatabase, AKnownUserWhoMayNotLogOnGetsTheDialog) {
@@ -187,7 +256,8 @@ TEST_F(OpenDatabase, AWrongKnownKeyFallsThroughToTheDialog) {
     const Result r = Open(path_, "stale key", 1, true);
     EXPECT_EQ(r.loggedOn, 1);
     EXPECT_EQ(r.userId, bob);
-    EXPECT_EQ(r.key, "b0b");
+    EXPECT_EQ(ts::FileKeyOf(path_, bob, "b0b"), r.key);
+    EXPECT_TRUE(vc::IsFileKey(r.key));
     EXPECT_THAT(r.rights, ElementsAre(0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0));
 }
 
@@ -322,6 +392,32 @@ TEST_F(OpenDatabase, LogonSurvivesADiskFaultAtEveryPosition) {
     // Event times differ from run to run.
     logon.dumpQueries = {
         {"logfile", "SELECT event_id, Event, Object, Information, User FROM logfile ORDER BY 1"}};
+    const ts::SweepFigures figures = ts::SweepFaults(logon);
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+}
+
+// The first logon of a template copy moves the Administrator: under a failing disk the file is
+// left as it was or fully moved, and the logon either fails with one box or succeeds.
+TEST_F(OpenDatabase, AMovingLogonSurvivesADiskFaultAtEveryPosition) {
+    ts::WritePath logon;
+    logon.name = "logon that moves";
+    const std::string fresh = ts::ReadFile(path_);
+    logon.prepare = [&fresh](const std::string& path) { ASSERT_TRUE(ts::WriteFile(path, fresh)); };
+    logon.run = [](const std::string& path, std::vector<std::string>&) {
+        ts::DialogDriver noDialog;
+        return Open(path, kAdminPassword, 1, true).loggedOn == 1;
+    };
+    // The move commits, then the Logon event.
+    logon.committedStates = [](const std::string& path) {
+        const std::string password = kAdminPassword;
+        EXPECT_TRUE(vc::MoveKeyAtLogon(path, 1, password, &password).has_value());
+        std::vector<std::string> states = {ts::FileDump(path, keyedfile::ShapeQueries())};
+        vc::WriteLogonEvent(path, 1, "OK");
+        states.push_back(ts::FileDump(path, keyedfile::ShapeQueries()));
+        return states;
+    };
+    logon.dumpQueries = keyedfile::ShapeQueries();
     const ts::SweepFigures figures = ts::SweepFaults(logon);
     EXPECT_GT(figures.positions, 0);
     EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);

@@ -113,4 +113,25 @@ inline std::string CheckString(const std::string& path, int userId) {
     return db.Query("SELECT check_string FROM user WHERE user_id = ?", {userId}).GetText(0);
 }
 
+// The stored texts of a move differ from run to run (keys, salts, nonces): the states are
+// compared by which values are sealed and how long each is.
+inline std::map<std::string, std::string> ShapeQueries() {
+    const auto shape = [](const std::string& c) {
+        return "substr(" + c + ", 1, 3) || length(" + c + ")";
+    };
+    return {
+        {"object_data",
+         "SELECT rowid, object_id, field_id, " + shape("value") + " FROM object_data"},
+        {"files", "SELECT rowid, object_id, " + shape("name") + ", " + shape("value") + ", " +
+                      shape("custom_1") + " FROM files"},
+        {"param", "SELECT rowid, param_id, " + shape("value") + " FROM param"},
+        {"object_data_history", "SELECT rowid, object_id, " + shape("data") + ", " +
+                                    shape("value") + " FROM object_data_history"},
+        {"user_param", "SELECT rowid, user_id, param_id, " + shape("value") + " FROM user_param"},
+        {"logfile",
+         "SELECT rowid, " + shape("custom_1") + ", " + shape("custom_2") + " FROM logfile"},
+        {"user", "SELECT rowid, name, " + shape("check_string") + ", custom_4 FROM user"},
+    };
+}
+
 }  // namespace keyedfile

@@ -447,7 +447,7 @@ TEST_F(TemplateDatabase, DeletingAUserTakesAllOfTheirSettings) {
     EXPECT_EQ(Count("SELECT count(*) FROM \"object\""), 3);
 }
 
-TEST(CreateDatabaseFromTemplate, RefusesToReplaceAnything) {
+TEST(CopyTemplateDatabase, RefusesToReplaceAnything) {
     const std::string dir = testsupport::MakeTempDir("refuse");
     const std::string file = dir + "/existing.spm";
     ASSERT_TRUE(testsupport::WriteFile(file, "keep me"));

@@ -6,8 +6,10 @@
 
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/file_key.h"
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
+#include "core/storage/user_keys.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "tests/support/fault_sweep.h"
@@ -489,6 +491,47 @@ TEST_P(UpgradeFromVersion, SurvivesADiskFaultAtEveryPosition) {
     const testsupport::SweepFigures figures = testsupport::SweepFaults(upgrade);
     EXPECT_GT(figures.positions, 0);
     EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+}
+
+// What a logon does with a file of every older version: the upgrade, then the move of the user
+// (and of the user who shares their key) to a file key; every value reads as before and none is
+// left in the old form.
+TEST_P(UpgradeFromVersion, ThenMovesToAFileKeyWithEveryValueReadable) {
+    const int version = GetParam();
+    const std::string path = MakeVersion(version, "move" + std::to_string(version));
+    {
+        CppSQLite3DB db;
+        db.Open(path);
+        db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (10, 1, ?)",
+                   {Encrypt(kMasterKey, "the password of record 1")});
+    }
+    testsupport::MessageRecorder boxes;
+    ASSERT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    CppSQLite3DB db;
+    db.Open(path);
+    const std::string password = kMasterKey;
+    const std::string key = vc::MoveUserToFileKey(db, 1, kMasterKey, &password);
+    ASSERT_TRUE(vc::IsFileKey(key));
+    for (int user : {1, 2}) {
+        const auto columns = vc::ReadUserKeyColumns(db, user);
+        ASSERT_TRUE(columns);
+        EXPECT_EQ(vc::OpenUserKey(1, *columns, kMasterKey), key) << "user " << user;
+    }
+    EXPECT_EQ(vc::GetDBParamString("autversion", path, ""), "3");
+    vc::CEncryption cipher;
+    cipher.SetKey(key);
+    std::string plain;
+    const std::string stored =
+        db.Query("SELECT value FROM object_data WHERE object_id = 1 AND field_id = 10").GetText(0);
+    EXPECT_TRUE(vc::IsSealed(stored));
+    EXPECT_TRUE(cipher.Decipher(stored, plain));
+    EXPECT_EQ(plain, "the password of record 1");
+    // Nothing under a master key is left in the old form.
+    for (auto q = db.Query("SELECT d.value FROM object_data d JOIN field f USING (field_id) "
+                           "WHERE f.is_encrypted = 1 AND d.value <> ''");
+         !q.AtEnd(); q.Next())
+        EXPECT_TRUE(vc::IsSealed(q.GetText(0))) << q.GetText(0);
+    EXPECT_THAT(boxes.texts(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion, ::testing::Range(1, 17));

@@ -372,27 +372,6 @@ TEST_F(MoveToFileKey, AnAddedUserGetsTheFileKey) {
     EXPECT_THROW(vc::MakeCredentials(3, "x", "admin"), std::runtime_error);
 }
 
-// The stored texts of a move differ from run to run (keys, salts, nonces): the states are
-// compared by which values are sealed and how long each is.
-std::map<std::string, std::string> ShapeQueries() {
-    const auto shape = [](const std::string& c) {
-        return "substr(" + c + ", 1, 3) || length(" + c + ")";
-    };
-    return {
-        {"object_data",
-         "SELECT rowid, object_id, field_id, " + shape("value") + " FROM object_data"},
-        {"files", "SELECT rowid, object_id, " + shape("name") + ", " + shape("value") + ", " +
-                      shape("custom_1") + " FROM files"},
-        {"param", "SELECT rowid, param_id, " + shape("value") + " FROM param"},
-        {"object_data_history", "SELECT rowid, object_id, " + shape("data") + ", " +
-                                    shape("value") + " FROM object_data_history"},
-        {"user_param", "SELECT rowid, user_id, param_id, " + shape("value") + " FROM user_param"},
-        {"logfile",
-         "SELECT rowid, " + shape("custom_1") + ", " + shape("custom_2") + " FROM logfile"},
-        {"user", "SELECT rowid, name, " + shape("check_string") + ", custom_4 FROM user"},
-    };
-}
-
 TEST_F(MoveToFileKey, SurvivesADiskFaultAtEveryPosition) {
     testsupport::WritePath move;
     move.name = "move to a file key";

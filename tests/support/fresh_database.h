@@ -8,10 +8,12 @@
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
 #include "core/storage/template_database.h"
+#include "core/storage/user_keys.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -32,6 +34,14 @@ inline std::string MakeProtectedCopy(const std::string& path) {
     EXPECT_TRUE(vc::CreateProtectedDatabase(path, &error, &key))
         << "no new database at " << path << ": " << error;
     return key;
+}
+
+// The file key `password` unwraps for user `userId` of `path`; "" when it unwraps none.
+inline std::string FileKeyOf(const std::string& path, int userId, const std::string& password) {
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    const std::optional<vc::UserKeyColumns> user = vc::ReadUserKeyColumns(db, userId);
+    return user ? vc::OpenUserKey(3, *user, password).value_or("") : "";
 }
 
 // A copy of the template database named `name` in a new temporary folder named after `hint`.

@@ -517,7 +517,8 @@ TEST_F(FormCommandsTest, AWindowOnAnotherDatabaseFillsWithThatFilesKey) {
     });
     ASSERT_TRUE(toolbar.Dispatch(ID_FILL));
     driver.Verify();
-    EXPECT_EQ(binding_->MasterKey(), otherKey);
+    EXPECT_EQ(binding_->MasterKey(), testsupport::FileKeyOf(other, kUser, otherKey))
+        << "the logon moved the user to a file key";
     EXPECT_EQ(InputValue("username"), "alice");
     EXPECT_EQ(InputValue("password"), "s3cret") << "deciphered with this file's key";
 }

@@ -154,6 +154,8 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
 
     HostProgram host(path, alice, key);
     ASSERT_TRUE(host.Holding()) << "the host program did not publish its session";
+    const std::string held = ReadHostSession()->masterKey;  // the file key, never the password
+    EXPECT_NE(held, key);
 
     {
         auto binding = Load(path);
@@ -161,8 +163,8 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverOnlyForExactlyTheSamePath) {
         EXPECT_EQ(binding->EnsureSession(), 1);
         EXPECT_EQ(OpenDbCalls(), 0) << CoreCalls();
         EXPECT_EQ(binding->UserId(), alice);
-        EXPECT_EQ(binding->MasterKey(), key);
-        EXPECT_EQ(SharedMasterKey(), key);
+        EXPECT_EQ(binding->MasterKey(), held);
+        EXPECT_EQ(SharedMasterKey(), held);
         EXPECT_THAT(CoreCalls(),
                     HasSubstr("GetUserParamInfo " + std::to_string(alice) + " " + path));
         EXPECT_EQ(SharedSession().rights[0], 10);
@@ -194,20 +196,22 @@ TEST_F(ToolbarSessionTest, HostSessionIsTakenOverWhateverSpellingEachSideUses) {
     auto binding = Load(dir_ + "/link.spm");
     EXPECT_EQ(binding->EnsureSession(), 1);
     EXPECT_EQ(OpenDbCalls(), 0) << CoreCalls();
-    EXPECT_EQ(binding->MasterKey(), "pw");
+    EXPECT_EQ(binding->MasterKey(), ReadHostSession()->masterKey);
 }
 
 TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheWay) {
     const std::string path = dir_ + "/Team.spm";
     const int alice = MakeDatabaseWithUser(path, "pw");
     ASSERT_GE(alice, 0);
+    std::string held;
     {
         HostProgram host(path, alice, "pw");
         ASSERT_TRUE(host.Holding());
+        held = SharedMemoryText(platform::kHostKeyObject);
         host.Kill();
     }
     // Its objects are still there, with the key, but nobody holds them any more.
-    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), "pw");
+    EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), held);
 
     // The next toolbar command logs on by itself (the logon dialog), and the stale objects go.
     setenv("FAKE_CORE_OPENDB", "1 99 own-key", 1);
