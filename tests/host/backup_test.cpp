@@ -6,7 +6,9 @@
 #include "core/session/logon_dlg.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/file_key.h"
 #include "core/storage/records.h"
+#include "core/storage/user_keys.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "core/storage/session.h"
@@ -246,6 +248,40 @@ TEST(Backup, RestoreBringsBackTheOlderContentAndKeepsTheCurrentOne) {
     // The content before the restore is a backup of its own, the newest one.
     EXPECT_EQ(RecordNames(restored.path), current);
     EXPECT_EQ(host::BackupsOf(db, folder), (std::vector<std::string>{older.path, restored.path}));
+}
+
+// After a user moved to the file key, the backups that still hold their values in the old form
+// are found (those of this database only) and replaced by one fresh backup; the old ones are gone.
+TEST(Backup, TheOldFormIsFoundAfterTheMoveAndReplacedByAFreshBackup) {
+    const std::string dir = testsupport::MakeTempDir("backup_move");
+    const std::string path = dir + "/db/vault.spm";
+    const std::string other = dir + "/other/vault.spm";
+    const std::string folder = dir + "/backups/";
+    NewDatabase(path);
+    NewDatabase(other);
+    fs::create_directories(folder);
+    ASSERT_TRUE(host::BackUpDatabase(path, folder, 0).ok);
+    ASSERT_TRUE(host::BackUpDatabase(other, folder, 0).ok);
+    const std::vector<std::string> before = host::BackupsOf(path, folder);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_TRUE(host::BackupsInOldForm(path, folder).empty()) << "nobody has moved yet";
+
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path);
+        const std::string password = "admin";
+        ASSERT_TRUE(vc::IsFileKey(vc::MoveUserToFileKey(db, 1, password, &password)));
+    }
+    EXPECT_EQ(host::BackupsInOldForm(path, folder), before);
+    EXPECT_TRUE(host::BackupsInOldForm(other, folder).empty());
+
+    const host::BackupResult result = host::ReplaceBackups(path, folder, before);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.error, "");
+    EXPECT_FALSE(fs::exists(before[0]));
+    EXPECT_EQ(host::BackupsOf(path, folder), std::vector<std::string>{result.path});
+    EXPECT_TRUE(host::BackupsInOldForm(path, folder).empty());
+    EXPECT_EQ(host::BackupsOf(other, folder).size(), 1u) << "another database's backup stays";
 }
 
 }  // namespace

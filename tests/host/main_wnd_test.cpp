@@ -8,6 +8,7 @@
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "host/backup.h"
 #include "host/record_dlg.h"
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <wx/clipbrd.h>
 #include <wx/listctrl.h>
@@ -310,6 +312,43 @@ TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_FALSE(list_->IsShownOnScreen());
     vc::WriteSettingInt(vc::SettingNamed("Options", "idlelock"), 300);
+}
+
+// The logon that moved the user's values to the file key leaves older backups in the old form:
+// the window offers to replace them, and Yes leaves one fresh backup in their place.
+TEST(MainWndAfterTheMove, OffersToReplaceTheBackupsOfTheOldForm) {
+    VC_REQUIRE_WX();
+    const std::string dir = testsupport::MakeTempDir("main_wnd_move");
+    const std::string path = dir + "/old.spm";
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(path));
+    const std::string folder = dir + "/backups/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const vc::Setting& backupPath = vc::SettingNamed("BackUp", "path");
+    const std::string settingBefore = vc::ReadSettingText(backupPath);
+    ASSERT_TRUE(vc::WriteSettingText(backupPath, folder));
+    ASSERT_TRUE(host::BackUpDatabase(path, folder, 0).ok);
+    const std::vector<std::string> old = host::BackupsOf(path, folder);
+
+    std::string key = "admin";
+    int32_t userId = 1, loggedOn = 0;
+    vc::Rights rights{};
+    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, nullptr);
+    ASSERT_EQ(loggedOn, 1);
+    {
+        testsupport::DialogDriver driver;
+        driver.OnMessage("still holds them", wxID_YES);
+        CMainWnd* window = new CMainWnd(path, key, userId, rights);
+        window->Show();
+        testsupport::Pump(300);
+        driver.Verify();
+        window->Destroy();
+        testsupport::Pump(100);
+    }
+    const std::vector<std::string> now = host::BackupsOf(path, folder);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now, old);
+    EXPECT_TRUE(host::BackupsInOldForm(path, folder).empty());
+    vc::WriteSettingText(backupPath, settingBefore);
 }
 
 // A file that is not a database: the window opens with nothing listed and shows the error of

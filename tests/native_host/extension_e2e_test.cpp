@@ -54,7 +54,8 @@ void RunScene(const std::string& browser, const std::string& executable) {
     testsupport::DemoSite site;
     const std::string dir = testsupport::MakeTempDir("extension");
     const std::string database = dir + "/vault.spm";
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(database, 1, "admin"));
+    std::string key;
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key));
     testsupport::RemoveSampleWebForm(database);
     const int formId = vc::CreateNewObject(7, 1);
     vc::SetObjectFieldValue(kFormName, formId, 1);
@@ -70,7 +71,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
     // holds the shared session while the browser runs).
     platform::WritePrivateProfileString("Options", "iedbpath", database,
                                         platform::SettingsFilePath());
-    ASSERT_TRUE(formband::StartSharedSession(1, "admin", platform::CanonicalPath(database)));
+    ASSERT_TRUE(formband::StartSharedSession(1, key, platform::CanonicalPath(database)));
 
     // The host's manifest as "browser-integration install" writes it, where Chromium with its
     // own profile folder looks for it.

@@ -248,7 +248,7 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("native-host");
         database_ = dir_ + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(database_, 1, kKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database_, key_));
         testsupport::RemoveSampleWebForm(database_);
         bank_ = AddForm("Bank", "https://www.bank.example/login",
                         {{"username", "alice", "text"},
@@ -259,7 +259,7 @@ protected:
         settings_ = dir_ + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", database_, settings_);
         binding_ = std::make_unique<formband::CoreBinding>(VC_BIN_DIR "/", settings_);
-        formband::StartSharedSession(1, kKey, platform::CanonicalPath(database_));
+        formband::StartSharedSession(1, key_, platform::CanonicalPath(database_));
         pairing_ = dir_ + "/config/VaultCore/browser-pairing.json";
     }
     void TearDown() override { formband::StartSharedSession(formband::kNoUser, "", ""); }
@@ -291,7 +291,8 @@ protected:
         return host;
     }
 
-    static constexpr const char* kKey = "admin";
+    static constexpr const char* kKey = "admin";  // the Administrator's password
+    std::string key_;                             // the file key it opens
     std::string dir_, database_, settings_, pairing_;
     std::unique_ptr<formband::CoreBinding> binding_;
     int bank_ = 0;
@@ -514,7 +515,7 @@ TEST_F(NativeHostTest, SavesThePageThroughSaveWebForm) {
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0]["name"], "Shop");
     std::vector<vc::WebFormField> fields;
-    GetWebFormDataFirefox(&fields, forms[0]["id"].get<int>(), database_, kKey);
+    GetWebFormDataFirefox(&fields, forms[0]["id"].get<int>(), database_, key_);
     std::vector<std::string> stored;
     for (const auto& f : fields) stored.push_back(f.name + "=" + f.value + ":" + f.type);
     EXPECT_THAT(stored, ::testing::UnorderedElementsAre(

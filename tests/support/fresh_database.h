@@ -63,6 +63,18 @@ inline void UseFreshDatabase(const std::string& path, int userId, const std::str
     vc::Session().userId = userId;
 }
 
+// Makes `path` a new database (MakeProtectedCopy) and points the session values at it, logged on
+// as the Administrator (user 1) with its file key, which `key` receives. Call it through
+// ASSERT_NO_FATAL_FAILURE.
+inline void UseProtectedDatabase(const std::string& path, std::string& key) {
+    key = MakeProtectedCopy(path);
+    ASSERT_FALSE(key.empty());
+    vc::Session() = {};
+    vc::Session().databasePath = path;
+    vc::Session().masterKey = key;
+    vc::Session().userId = 1;
+}
+
 // The text of the file NonDatabaseSession makes.
 inline constexpr char kNotADatabase[] = "plain text, no database\n";
 

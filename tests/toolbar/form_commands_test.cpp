@@ -50,7 +50,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-const std::string kMasterKey = vc::schema::kInitialAdminPassword;
 constexpr int kUser = 1;
 
 // Hands the browser's NavigateComplete2 and DocumentComplete to the toolbar, as the band
@@ -96,11 +95,11 @@ protected:
         ASSERT_TRUE(site_.Running());
         dir_ = testsupport::MakeTempDir("form-commands");
         path_ = dir_ + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, kUser, kMasterKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_));
         testsupport::RemoveSampleWebForm(path_);
 
         // Logged on, as by another browser window.
-        ASSERT_TRUE(StartSharedSession(kUser, kMasterKey, platform::CanonicalPath(path_)));
+        ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
         settings_ = dir_ + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", path_, settings_);
         binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings_);
@@ -217,6 +216,7 @@ protected:
 
     testsupport::DemoSite site_;
     std::string dir_, path_, settings_;
+    std::string key_;  // the file key of path_
     std::unique_ptr<CoreBinding> binding_;
     wxFrame* frame_ = nullptr;
     CMFToolbar* toolbar_ = nullptr;
@@ -434,7 +434,7 @@ TEST_F(FormCommandsTest, WaitingLoginsDieWithTheirSessionAndTheirTime) {
         ASSERT_EQ(run.status, 0) << run.err;
     };
     const auto logOnAgain = [&] {
-        ASSERT_TRUE(StartSharedSession(kUser, kMasterKey, platform::CanonicalPath(path_)));
+        ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
     };
     const struct {
         const char* what;

@@ -29,7 +29,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::Pair;
 
-const std::string kMasterKey = vc::schema::kInitialAdminPassword;
 constexpr int kUser = 1;
 constexpr int kGoAndLogin = 1;
 constexpr int kFillCurrentForm = 6;
@@ -41,10 +40,10 @@ protected:
         ASSERT_TRUE(site_.Running());
         const std::string dir = testsupport::MakeTempDir("real-browser");
         path_ = dir + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, kUser, kMasterKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_));
         testsupport::RemoveSampleWebForm(path_);
         // Logged on, as by another browser window.
-        ASSERT_TRUE(StartSharedSession(kUser, kMasterKey, platform::CanonicalPath(path_)));
+        ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
         const std::string settings = dir + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", path_, settings);
         binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings);
@@ -90,7 +89,7 @@ protected:
     std::map<std::string, std::string> StoredFields(int formId) {
         std::map<std::string, std::string> fields;
         vc::CEncryption master, builtIn;
-        master.SetKey(kMasterKey);
+        master.SetKey(key_);
         builtIn.SetKey(vc::BuiltInKey());
         vc::CppSQLite3DB db;
         db.Open(path_);
@@ -106,6 +105,7 @@ protected:
 
     testsupport::DemoSite site_;
     std::string path_;
+    std::string key_;  // the file key of path_
     std::unique_ptr<CoreBinding> binding_;
     std::unique_ptr<testsupport::WebKitWindow> window_;
     CMFToolbar* toolbar_ = nullptr;
