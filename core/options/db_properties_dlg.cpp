@@ -61,6 +61,15 @@ wxTextCtrl* ReadOnlyText(wxWindow* parent, int id = wxID_ANY) {
                           wxTE_READONLY | wxBORDER_NONE);
 }
 
+// A read-only text of up to `lines` lines, wrapped at the width it is given.
+wxTextCtrl* WrappedReadOnlyText(wxWindow* parent, int id, int lines) {
+    auto* text = new wxTextCtrl(
+        parent, id, "", wxDefaultPosition, wxDefaultSize,
+        wxTE_READONLY | wxTE_MULTILINE | wxTE_WORDWRAP | wxTE_NO_VSCROLL | wxBORDER_NONE);
+    text->SetMinSize(wxSize(-1, lines * text->GetCharHeight() + 4));
+    return text;
+}
+
 }  // namespace
 
 // --- General -----------------------------------------------------------------------------------
@@ -81,14 +90,18 @@ CDBPropertiesPageGeneralDlg::CDBPropertiesPageGeneralDlg(wxWindow* parent,
     const char* labels[] = {"Filename:",   "Size:",       "Created:", "Encryption:",
                             "Protection:", "DB Version:", "Folders:", "Objects:"};
     for (size_t i = 0; i < facts_.size(); ++i) {
-        grid->Add(new wxStaticText(this, wxID_ANY, labels[i]), wxSizerFlags().CentreVertical());
-        facts_[i] = ReadOnlyText(this, i == 1   ? int(IDC_SIZE)
-                                       : i == 4 ? int(IDC_PROTECTION)
-                                                : int(wxID_ANY));
+        // The protection names the users still to move: it may take a few lines.
+        const bool protection = i == 4;
+        grid->Add(new wxStaticText(this, wxID_ANY, labels[i]),
+                  protection ? wxSizerFlags() : wxSizerFlags().CentreVertical());
+        facts_[i] = protection ? WrappedReadOnlyText(this, IDC_PROTECTION, 3)
+                               : ReadOnlyText(this, i == 1 ? int(IDC_SIZE) : int(wxID_ANY));
         grid->Add(facts_[i], wxSizerFlags().Expand());
     }
     top->Add(grid, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 10));
     SetSizer(top);
+    // A text of several lines is painted as an edit box would be; it looks like its neighbours.
+    facts_[4]->SetBackgroundColour(facts_[0]->GetBackgroundColour());
     ReadFacts();
 }
 

@@ -51,11 +51,13 @@ void StoreWrapping(CppSQLite3DB& db, int userId, const std::string& wrapping, bo
         db.Execute("UPDATE user SET check_string = ? WHERE user_id = ?", {wrapping, userId});
 }
 
-// "autversion" becomes 3 once no user is left with a check string of the older schemes.
+// "autversion" becomes 3 once no user is left with a check string of the older schemes, and
+// the cipher the properties name is the one every value is now under.
 void MarkFileMovedWhenAllAre(CppSQLite3DB& db) {
     for (auto q = db.Query("SELECT check_string FROM user"); !q.AtEnd(); q.Next())
         if (!IsWrapping(q.GetText(0))) return;
     WriteDBParam(db, "autversion", "3", "");
+    WriteDBParam(db, "ciphername", "XChaCha20-Poly1305", "");
 }
 
 }  // namespace
@@ -133,10 +135,10 @@ std::string DescribeProtection(CppSQLite3DB& db) {
         const uint64_t mib = cost.memLimit >> 20;
         text = "Argon2id (" +
                (mib ? std::to_string(mib) + " MiB" : std::to_string(cost.memLimit >> 10) + " KiB") +
-               ", " + std::to_string(cost.opsLimit) +
-               " passes) and XChaCha20-Poly1305 with a nonce per value";
+               ", " + std::to_string(cost.opsLimit) + (cost.opsLimit == 1 ? " pass" : " passes") +
+               ") and XChaCha20-Poly1305 with a nonce per value";
     }
-    if (!waiting.empty()) {
+    if (cost.memLimit != 0 && !waiting.empty()) {
         std::string names;
         for (const std::string& name : waiting) names += (names.empty() ? "" : ", ") + name;
         text += "; still in the old form until they log on: " + names;

@@ -5,10 +5,13 @@
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
+#include "core/storage/user_keys.h"
+#include "core/storage/users.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 
+#include <gmock/gmock.h>
 #include <wx/checkbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -189,6 +192,48 @@ TEST_F(DBPropertiesTest, OkOnAnUnwritableDatabaseShowsTheErrorAndCloses) {
 
 // The dialog on screen, painted (see ExpectScreenshot; VC_SCREENSHOT_DIR keeps the picture, and
 // VC_SCREENSHOT_TAB, 0-2, picks the tab: the screen is read once per process under Xvfb).
+// The General page says what protects the file: the old form for a template copy; after the
+// Administrator moved, the key derivation and cipher, and who is still in the old form. The
+// text wraps inside the page, all of it shown.
+TEST_F(DBPropertiesTest, TheProtectionRowSaysWhatProtectsTheFileAndWhoIsStillToMove) {
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        vc::AddUser(db, "Bea", vc::MakeCredentials(1, "bea's own", ""),
+                    vc::ParseRights(vc::kDefaultRights), true);
+    }
+    const auto shown = [&] {
+        std::string text;
+        DialogDriver driver;
+        driver.OnDialog<CDBPropertiesDlg>([&](CDBPropertiesDlg& dlg) {
+            auto* row = testsupport::Find<wxTextCtrl>(
+                &dlg, vc::CDBPropertiesPageGeneralDlg::IDC_PROTECTION);
+            if (row == nullptr) return;
+            testsupport::Pump(800);
+            text = row->GetValue().utf8_string();
+            const wxRect page = row->GetParent()->GetClientRect();
+            EXPECT_LE(row->GetRect().GetRight(), page.GetRight()) << "cut off at the right";
+            EXPECT_GE(row->GetSize().y, 3 * row->GetCharHeight()) << "room for three lines";
+            Click(FindById(&dlg, wxID_CANCEL));
+        });
+        Run();
+        return text;
+    };
+    EXPECT_THAT(shown(),
+                ::testing::AllOf(::testing::StartsWith("Old form"),
+                                 ::testing::Not(::testing::HasSubstr("until they log on"))));
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        const std::string password = kMasterKey;
+        vc::MoveUserToFileKey(db, 1, password, &password);
+    }
+    const std::string moved = shown();
+    EXPECT_THAT(moved, ::testing::HasSubstr("Argon2id"));
+    EXPECT_THAT(moved, ::testing::HasSubstr("XChaCha20-Poly1305"));
+    EXPECT_THAT(moved, ::testing::EndsWith("until they log on: Bea"));
+}
+
 TEST_F(DBPropertiesTest, Screenshot) {
     const char* tabText = std::getenv("VC_SCREENSHOT_TAB");
     const int tab = tabText ? std::atoi(tabText) : 0;

@@ -518,6 +518,7 @@ TEST_P(UpgradeFromVersion, ThenMovesToAFileKeyWithEveryValueReadable) {
         EXPECT_EQ(vc::OpenUserKey(1, *columns, kMasterKey), key) << "user " << user;
     }
     EXPECT_EQ(vc::GetDBParamString("autversion", path, ""), "3");
+    EXPECT_EQ(vc::GetDBParamString("ciphername", path, ""), "XChaCha20-Poly1305");
     vc::CEncryption cipher;
     cipher.SetKey(key);
     std::string plain;
