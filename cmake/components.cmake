@@ -91,7 +91,9 @@ set(host_program_files main.cpp cmd_info.cpp cmd_forms.cpp cmd_logon.cpp cmd_ses
 set(host_shared_files cmd_new.cpp cmd_user.cpp logon.cpp messages.cpp terminal_text.cpp)
 list(TRANSFORM host_program_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
 list(TRANSFORM host_shared_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
-add_executable(VaultCoreHost ${host_program_files} ${host_shared_files})
+# "VaultCore lock" ends the browsers' session too: the program has the toolbar's session block.
+add_executable(VaultCoreHost ${host_program_files} ${host_shared_files}
+               ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
 target_link_libraries(VaultCoreHost PRIVATE vc_storage vc_session vc_webforms ${CMAKE_DL_LIBS})
 target_link_options(VaultCoreHost PRIVATE -Wl,--as-needed)

@@ -3,6 +3,9 @@
 #include "core/options/option_pages.h"
 #include "core/options/settings_file.h"
 #include "core/session/app.h"
+#include "core/storage/encryption.h"
+#include "core/storage/template_database.h"
+#include "core/storage/upgrade.h"
 #include "core/storage/user_keys.h"
 #include "core/tools/file_wipe.h"
 #include "platform/canonical_path.h"
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -21,6 +26,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace host {
 
@@ -300,38 +306,115 @@ BackupResult ReplaceBackups(const std::string& dbPath, const std::string& folder
     return result;
 }
 
-std::string CheckBackup(const std::string& path) {
+namespace {
+
+// type, name and text of every schema object of a database.
+using SchemaObject = std::tuple<std::string, std::string, std::string>;
+
+std::string Column(sqlite3_stmt* stmt, int i) {
+    const unsigned char* text = sqlite3_column_text(stmt, i);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Every row of `sql` (one text per column); false when it cannot be run to its end.
+bool Rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) row.push_back(Column(stmt, i));
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+std::set<SchemaObject> SchemaOf(sqlite3* db) {
+    std::set<SchemaObject> objects;
+    std::vector<std::vector<std::string>> rows;
+    Rows(db, "SELECT type, name, sql FROM sqlite_master", rows);
+    for (auto& row : rows) objects.emplace(row[0], row[1], row[2]);
+    return objects;
+}
+
+// The schema every database of this version has: the template's (an upgraded file ends with
+// the very same).
+const std::set<SchemaObject>& TemplateSchema() {
+    static const std::set<SchemaObject> schema = [] {
+        std::set<SchemaObject> objects;
+        Connection c;
+        if (!Open(c, ":memory:", SQLITE_OPEN_READWRITE)) return objects;
+        const std::string_view bytes = vc::TemplateDatabaseBytes();
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+        if (copy == nullptr) return objects;
+        std::memcpy(copy, bytes.data(), bytes.size());
+        if (sqlite3_deserialize(c.db, "main", copy, bytes.size(), bytes.size(),
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
+            SQLITE_OK)
+            return objects;
+        return SchemaOf(c.db);
+    }();
+    return schema;
+}
+
+// The deciphered parameter `id` of a database ("" when missing).
+std::string PlainParam(sqlite3* db, const std::string& id) {
+    std::vector<std::vector<std::string>> rows;
+    const std::string sql = "SELECT value FROM param WHERE param_id = '" + id + "'";
+    if (!Rows(db, sql.c_str(), rows) || rows.empty()) return "";
+    return vc::DecryptPlain(rows[0][0]);
+}
+
+}  // namespace
+
+std::string CheckBackup(const std::string& path, const std::string& password) {
+    // A FIFO or a device would hang or feed the open: only a plain file is read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "It is not a plain file.";
     Connection c;
     if (!Open(c, path, SQLITE_OPEN_READONLY)) return c.Error();
-    sqlite3_stmt* stmt = nullptr;
-    std::string answer;
-    if (sqlite3_prepare_v2(c.db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    else
-        answer = c.Error();
-    sqlite3_finalize(stmt);
-    if (answer != "ok") return "The file is damaged (" + answer + ").";
-    int tables = 0;
-    if (sqlite3_prepare_v2(c.db,
-                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                           "('user', 'object', 'object_data', 'field', 'template', 'folder')",
-                           -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        tables = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return tables == 6 ? "" : "The file is not a database of this program.";
+    std::vector<std::vector<std::string>> rows;
+    if (!Rows(c.db, "PRAGMA quick_check", rows) || rows.empty())
+        return "The file is not a database (" + c.Error() + ").";
+    if (rows[0][0] != "ok") return "The file is damaged (" + rows[0][0] + ").";
+
+    // Nothing but the tables, indexes and triggers a passwords file of this version has: a
+    // trigger or view of its own would run inside the restored database.
+    const std::set<SchemaObject> schema = SchemaOf(c.db);
+    const std::set<SchemaObject>& expected = TemplateSchema();
+    for (const SchemaObject& object : schema)
+        if (expected.count(object) == 0)
+            return "It is not a passwords file of this version: it has a " + std::get<0>(object) +
+                   " \"" + std::get<1>(object) + "\" that a passwords file does not have.";
+    if (schema.size() != expected.size())
+        return "It is not a passwords file of this version: some of its tables are missing.";
+    if (PlainParam(c.db, "dbversion") != std::to_string(vc::kCurrentDBVersion))
+        return "It is not a passwords file of this version.";
+
+    // Somebody must be able to log on to it, and the restoring user is one of them.
+    rows.clear();
+    if (!Rows(c.db, "SELECT check_string, custom_4, custom_5 FROM user WHERE custom_1 = 0", rows))
+        return c.Error();
+    if (rows.empty()) return "Nobody may log on to it.";
+    int scheme = std::atoi(PlainParam(c.db, "autversion").c_str());
+    if (scheme <= 0) scheme = 1;
+    for (const auto& row : rows)
+        if (vc::OpenUserKey(scheme, vc::UserKeyColumns{row[0], row[1], row[2]}, password))
+            return "";
+    return "The password is not that of a user who may log on to it.";
 }
 
 BackupResult RestoreBackup(const std::string& backupPath, const std::string& dbPath,
-                           const std::string& folder, int keep) {
+                           const std::string& folder, int keep, const std::string& password) {
     BackupResult result;
     const std::string source = platform::CanonicalPath(backupPath);
     if (!source.empty() && source == platform::CanonicalPath(dbPath)) {
         result.error = "\"" + backupPath + "\" is the database itself.";
         return result;
     }
-    if (std::string why = CheckBackup(backupPath); !why.empty()) {
+    if (std::string why = CheckBackup(backupPath, password); !why.empty()) {
         result.error = "\"" + backupPath + "\" cannot be restored: " + why;
         return result;
     }

@@ -44,16 +44,18 @@ std::vector<std::string> BackupsInOldForm(const std::string& dbPath, const std::
 BackupResult ReplaceBackups(const std::string& dbPath, const std::string& folder,
                             const std::vector<std::string>& old);
 
-// "" when `path` is a sound database file of ours (it opens, passes SQLite's quick check and
-// has the tables of a database), else why it cannot be restored.
-std::string CheckBackup(const std::string& path);
+// "" when `path` may be restored, else why not: it is a plain file (a FIFO or device is never
+// opened), a sound database (SQLite's quick check) of this version with exactly the tables,
+// indexes and triggers of a new one (no trigger or view of its own that would run in the
+// restored database), and `password` logs on one of its users who may log on.
+std::string CheckBackup(const std::string& path, const std::string& password);
 
-// Puts the backup's content into the database: checks the backup (the database itself is
-// refused), keeps the current content as
-// a backup in `folder` first (a failure there changes nothing), then copies the backup into the
-// database through the online backup, so programs that have it open see the restored content.
-// Afterwards the backups beyond `keep` are removed.
+// Puts the backup's content into the database: checks the backup (CheckBackup with `password`;
+// the database itself is refused), keeps the current content as a backup in `folder` first (a
+// failure there changes nothing), then copies the backup into the database through the online
+// backup, so programs that have it open see the restored content. Afterwards the backups beyond
+// `keep` are removed.
 BackupResult RestoreBackup(const std::string& backupPath, const std::string& dbPath,
-                           const std::string& folder, int keep);
+                           const std::string& folder, int keep, const std::string& password);
 
 }  // namespace host

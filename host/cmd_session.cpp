@@ -6,14 +6,15 @@
 // which only this user can open and which end with this program however it ends
 // (platform/host_session_objects.h); it wipes and removes them when it ends.
 //
-// VaultCore lock: ends a held session: wipes and removes the three objects; the holder sees
-// them gone and ends too.
+// VaultCore lock: ends every session: the browsers' shared session, and the held one (the
+// three objects are wiped and removed; the holder sees them gone and ends too).
 #include "host/commands.h"
 #include "host/logon.h"
 #include "platform/canonical_path.h"
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
+#include "toolbar/shared_session.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,9 +27,6 @@
 namespace host {
 
 namespace {
-
-const std::array<const char*, 3> kObjects{platform::kHostPathObject, platform::kHostUserIdObject,
-                                          platform::kHostKeyObject};
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "VaultCore: %s\n", text.c_str());
@@ -102,9 +100,11 @@ int RunSession(const Args& args) {
 
 int RunLock(const Args& args) {
     if (!args.empty()) return Fail("lock takes no arguments (see VaultCore --help)");
-    bool held = false;
-    for (const char* name : kObjects) held = platform::WipeAndRemoveSharedMemory(name) || held;
-    std::puts(held ? "Locked: the held session has ended." : "No session is held.");
+    // The browsers' session ends too: Lock means locked everywhere.
+    const bool browsers = formband::SharedSession().userId != formband::kNoUser;
+    formband::EndSharedSession();
+    const bool held = platform::EndHostSession();
+    std::puts(held || browsers ? "Locked: the held session has ended." : "No session is held.");
     return 0;
 }
 

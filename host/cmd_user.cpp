@@ -23,6 +23,7 @@
 // user yet. Otherwise the command refuses and changes nothing.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/file_check.h"
 #include "core/storage/file_key.h"
 #include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
@@ -184,6 +185,16 @@ int RunAdd(const Args& args) {
     const std::string& path = words[0];
     const std::string& name = words[1];
     if (name.empty()) return Fail(sub, "the user name is empty");
+    // A damaged file is written to by nobody, as the logon refuses it.
+    try {
+        if (const std::string finding = vc::FindDamage(path); !finding.empty())
+            return Fail(sub,
+                        ForTerminal("\"" + path + "\" is damaged and cannot be used (" + finding) +
+                            "); it has not been changed: restore it from your latest "
+                            "backup copy");
+    } catch (const vc::CppSQLite3Exception& e) {
+        return FailDb(sub, path, e);
+    }
     std::string password;
     std::string why;
     std::string adminPassword;

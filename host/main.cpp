@@ -5,6 +5,8 @@
 #include "host/window_part.h"
 #include "platform/version_note.h"
 
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <string>
 
@@ -115,6 +117,8 @@ void PrintUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program holds master keys and sessions: no core dump may carry them.
+    prctl(PR_SET_DUMPABLE, 0);
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
         PrintUsage(stdout);

@@ -1,5 +1,7 @@
 #include "host/main_wnd.h"
 
+#include "toolbar/shared_session.h"
+
 #include "host/folder_tree.h"
 
 #include "core/options/settings_file.h"
@@ -453,7 +455,8 @@ void CMainWnd::WipeSession() {
     rows_.clear();
     rows_.shrink_to_fit();
     held_.reset();
-    WithdrawHandedSession(platform::CanonicalPath(path_));
+    // Lock means locked everywhere: the browsers and the extension log on again too.
+    formband::EndEverySession();
     Wipe(vc::Session().masterKey);
     locked_ = true;
 }

@@ -15,6 +15,7 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/textdlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 
@@ -151,7 +152,16 @@ void CMainWnd::RestoreFromBackup() {
                         "Backups (*.buspm)|*.buspm|All files|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
     const std::string chosen = dialog.GetPath().utf8_string();
-    if (const std::string why = CheckBackup(chosen); !why.empty()) {
+    // Only a file somebody can log on to replaces the database: the user proves one logon.
+    wxPasswordEntryDialog ask(
+        this, "The password of a user of the backup \"" + Wx(FileName(chosen)) + "\":",
+        "Restore from Backup");
+    if (ask.ShowModal() != wxID_OK) return;
+    std::string password = ask.GetValue().utf8_string();
+    ask.SetValue("");
+    const std::string why = CheckBackup(chosen, password);
+    if (!why.empty()) {
+        std::fill(password.begin(), password.end(), '\0');
         platform::ShowMessageBox("\"" + FileName(chosen) + "\" cannot be restored: " + why,
                                  "Restore from Backup", platform::MB_ICONERROR);
         return;
@@ -161,10 +171,14 @@ void CMainWnd::RestoreFromBackup() {
                 FileName(chosen) + "\"?\n\nThe current content is kept as a backup first.",
             "Restore from Backup",
             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
-        platform::IDYES)
+        platform::IDYES) {
+        std::fill(password.begin(), password.end(), '\0');
         return;
-    const BackupResult result = RestoreBackup(
-        chosen, path_, folder, vc::ReadSettingInt(vc::SettingNamed("BackUp", "backupnumber")));
+    }
+    const BackupResult result =
+        RestoreBackup(chosen, path_, folder,
+                      vc::ReadSettingInt(vc::SettingNamed("BackUp", "backupnumber")), password);
+    std::fill(password.begin(), password.end(), '\0');
     if (!result.ok) {
         platform::ShowMessageBox(result.error, "Restore from Backup", platform::MB_ICONERROR);
         return;

@@ -25,12 +25,6 @@ ProgramStarter& Starter() {
     return starter;
 }
 
-// The session number this process gave the toolbar's block, 0 for none.
-uint32_t& HandedSession() {
-    static uint32_t number = 0;
-    return number;
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -103,7 +97,6 @@ bool HandOffLogin(const LoginHandOff& handOff) {
         !formband::StartSharedSession(handOff.userId, handOff.masterKey, handOff.databasePath))
         return false;
     std::copy(handOff.rights.begin(), handOff.rights.end(), block.rights);
-    HandedSession() = block.sessionNumber;
     vc::WriteSettingText(vc::SettingNamed("Options", "iedbpath"), handOff.databasePath);
     block.pendingAction = kPendingLogin;
     block.pendingFormId = handOff.formId;
@@ -115,14 +108,6 @@ bool HandOffLogin(const LoginHandOff& handOff) {
     block.pendingAction = -1;
     block.pendingFormId = -1;
     return false;
-}
-
-void WithdrawHandedSession(const std::string& canonicalPath) {
-    if (HandedSession() == 0) return;
-    const formband::SharedSessionBlock& block = formband::SharedSession();
-    if (block.sessionNumber == HandedSession() && formband::SharedDatabasePath() == canonicalPath)
-        formband::StartSharedSession(-1, "", "");
-    HandedSession() = 0;
 }
 
 }  // namespace host

@@ -48,11 +48,9 @@ struct LoginHandOff {
     std::string address;  // the form's stored address
 };
 // Leaves the log-in on the form pending for the toolbar and starts the page browser at its
-// address. False (nothing left pending) when the session does not fit the toolbar's block or
-// the browser could not be started.
+// address. The session handed over belongs to this process: it ends when the window locks or
+// this process ends. False (nothing left pending) when the session does not fit the toolbar's block
+// or the browser could not be started.
 bool HandOffLogin(const LoginHandOff& handOff);
-// Logs the toolbar off when its session is the one this process handed to it (the window
-// locks): nothing of the key stays in the block. Does nothing otherwise.
-void WithdrawHandedSession(const std::string& canonicalPath);
 
 }  // namespace host

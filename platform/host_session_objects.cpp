@@ -38,6 +38,12 @@ std::optional<HostSessionTexts> ReadLiveHostSession() {
     return HostSessionTexts{texts[0], texts[1], texts[2]};
 }
 
+bool EndHostSession() {
+    bool ended = false;
+    for (const char* name : kNames) ended = WipeAndRemoveSharedMemory(name) || ended;
+    return ended;
+}
+
 bool LiveHostSessionExists() {
     bool live = false;
     for (const char* name : kNames) live = OpenLive(name) != nullptr || live;

@@ -22,6 +22,10 @@ struct HostSessionTexts {
 // The session of a living host program, or nothing. Stale objects are wiped and removed.
 std::optional<HostSessionTexts> ReadLiveHostSession();
 
+// Ends the host program's session: the three objects are wiped and removed, and the program
+// that holds them, seeing its names gone, ends it too (AllStillNamed). True when there were any.
+bool EndHostSession();
+
 // Some living host program holds at least one of the objects. Stale ones are wiped and
 // removed.
 bool LiveHostSessionExists();

@@ -31,9 +31,14 @@ bool IsPrivateToUs(int fd, struct stat* st) {
     return S_ISREG(st->st_mode) && st->st_uid == geteuid() && (st->st_mode & 077) == 0;
 }
 
+// The objects carry session keys: their pages stay out of core dumps and, where the memory
+// lock limit allows, out of swap.
 void* MapShared(int fd, size_t size) {
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    return data == MAP_FAILED ? nullptr : data;
+    if (data == MAP_FAILED) return nullptr;
+    madvise(data, size, MADV_DONTDUMP);
+    mlock(data, size);
+    return data;
 }
 
 struct flock SlotRange(int slot, short type) {

@@ -12,6 +12,7 @@
 #include "toolbar/settings.h"
 #include "toolbar/shared_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +43,7 @@ CoreBinding::CoreBinding(std::string folder, std::string settingsPath)
     if (DatabaseFileExists(saved)) databasePath_ = saved;
     // A user logged on to this file in another browser process is logged on here too.
     if (IsLoggedOn()) masterKey_ = SharedMasterKey();
+    seenSession_ = SharedSession().sessionNumber;
 }
 
 CoreBinding& CoreBinding::Instance() {
@@ -88,33 +90,54 @@ bool CoreBinding::PublishSession() {
                                     userId == kLoggedOff ? std::string() : masterKey_);
 }
 
-void CoreBinding::LogOff() {
-    StartSharedSession(kLoggedOff, "", "");
+void CoreBinding::WipeKey() {
+    std::fill(masterKey_.begin(), masterKey_.end(), '\0');
     masterKey_.clear();
+}
+
+void CoreBinding::LogOff() {
+    EndSharedSession();
+    WipeKey();
+}
+
+bool CoreBinding::WatchSession() {
+    SharedSessionAlive();
+    const uint32_t number = SharedSession().sessionNumber;
+    if (number == seenSession_) return false;
+    seenSession_ = number;
+    if (!IsLoggedOn()) WipeKey();
+    return true;
 }
 
 int CoreBinding::EnsureSession(const SessionView& view) {
     SharedSessionBlock& block = SharedSession();
+    // A session whose owner has gone is over: it asks for a logon like any other end.
+    SharedSessionAlive();
     if (UserId() != kLoggedOff) {
         // Logged on to this file, perhaps by another process: its key is the one to use.
         masterKey_ = SharedMasterKey();
+        seenSession_ = block.sessionNumber;
         return 1;
     }
+    WipeKey();
 
+    // The host program's session, when it has this very file open, or any file while the
+    // toolbar has none: the window the user logged on in is the logon the toolbar uses. Both
+    // sides name the file in its canonical form; the comparison is exact (a path that differs
+    // only in letter case is another file here).
+    const auto host = ReadHostSession();
+    if (host && !DatabaseFileExists(databasePath_) && DatabaseFileExists(host->databasePath))
+        databasePath_ = host->databasePath;
     if (!DatabaseFileExists(databasePath_)) {
         databasePath_ = RunOpenDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
         if (databasePath_.empty()) return 0;
     }
-
-    // The host program's session, when it has this very file open. Both sides name the file in
-    // its canonical form; the comparison is exact (a path that differs only in letter case is
-    // another file here).
     const std::string canonicalPath = platform::CanonicalPath(databasePath_);
     int32_t hostUserId = kLoggedOff;
-    const auto host = ReadHostSession();
     if (host && !canonicalPath.empty() && host->databasePath == canonicalPath &&
         core::ParseId(host->userIdText, &hostUserId) &&
-        StartSharedSession(hostUserId, host->masterKey, canonicalPath)) {
+        StartSharedSession(hostUserId, host->masterKey, canonicalPath, SessionOwner::HostProgram)) {
+        seenSession_ = block.sessionNumber;
         masterKey_ = host->masterKey;
         WriteDatabasePathSetting();
         CallCore<core::GetUserParamInfoFn>(
@@ -140,6 +163,7 @@ int CoreBinding::EnsureSession(const SessionView& view) {
     }
     if (called && loggedOn != 0) {
         masterKey_ = key;
+        seenSession_ = block.sessionNumber;
     } else {
         LogOff();
         loggedOn = 0;
@@ -199,7 +223,10 @@ bool CoreBinding::NewDatabase(const SessionView& view) {
 
 void CoreBinding::Lock(const SessionView& view) {
     Tell(view, false);
-    LogOff();
+    // Lock means locked everywhere: the browsers, the main window and the host program.
+    EndEverySession();
+    WipeKey();
+    seenSession_ = SharedSession().sessionNumber;
     PublishSession();
 }
 

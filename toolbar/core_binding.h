@@ -65,9 +65,14 @@ public:
     bool CanReadHostSession() const;
 
     // Makes sure a user is logged on: nonzero when one is. Takes over the host program's
-    // session when it has the same database open (paths compared exactly), else logs on
-    // through the core library; asks for a database file first when there is none.
+    // session when it has the same database open (paths compared exactly), or any database
+    // while the toolbar has no database file yet; else logs on through the core library,
+    // asking for a database file first when there is none.
     int EnsureSession(const SessionView& view = {});
+    // Run often (a few times a second): ends a session whose owner has gone, and wipes this
+    // process's copy of the key once the session it came from has ended. True when the
+    // session changed since the last call.
+    bool WatchSession();
     // Writes the toolbar's three session objects from the current values.
     bool PublishSession();
 
@@ -96,7 +101,10 @@ private:
     std::string hostProgramPath_;
     std::string settingsPath_;
     std::string databasePath_;
+    void WipeKey();
+
     std::string masterKey_;
+    uint32_t seenSession_ = 0;  // the session number WatchSession last saw
     HostProgramLauncher launcher_;
 };
 

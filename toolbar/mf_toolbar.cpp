@@ -76,6 +76,10 @@ CMFToolbar::CMFToolbar(wxWindow* parent, const CommandsFactory& makeCommands,
         commands_->RefillAllForms();
         commands_->RefillPageForms();
     }
+    sessionWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (commands_ && commands_->WatchSession()) RefreshSessionImage();
+    });
+    sessionWatch_.Start(250);
 }
 
 CMFToolbar::~CMFToolbar() {

@@ -13,6 +13,7 @@
 
 #include <wx/bmpbndl.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include <array>
@@ -145,6 +146,8 @@ private:
     wxPoint contextPoint_;
     int sessionImage_ = kImageLocked;
     FillButton fillButton_ = FillButton::Hidden;
+    // Watches the session: one that ends elsewhere shows the padlock closed at once.
+    wxTimer sessionWatch_;
 };
 
 }  // namespace formband

@@ -19,6 +19,7 @@ public:
     bool IsLoggedOn() override { return binding_.IsLoggedOn(); }
     bool CanReadHostSession() override { return binding_.CanReadHostSession(); }
     bool IsDatabaseAvailable() override { return binding_.IsDatabaseAvailable(false); }
+    bool WatchSession() override { return binding_.WatchSession(); }
 
     void OpenDatabase() override;
     void NewDatabase() override;

@@ -1,5 +1,6 @@
 #include "toolbar/shared_session.h"
 
+#include "platform/host_session_objects.h"
 #include "platform/message_box.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
@@ -17,9 +18,12 @@ namespace {
 constexpr char kBlockName[] = "ZorvaneFormBandSharedSession";
 
 // Slots locked in the block's object: the guard, held while a process comes or goes, and the
-// membership, held shared by every process that has the block.
+// membership, held shared by every process that has the block. The owner of session number N
+// holds slot kFirstOwnerSlot + N (a byte of its own per session, so that an owner that has not
+// yet seen its session end is never in the way of the next one's).
 constexpr int kGuardSlot = 0;
 constexpr int kMemberSlot = 1;
+constexpr int kFirstOwnerSlot = 16;
 
 using Lock = platform::SharedMemory::SlotLock;
 
@@ -47,6 +51,13 @@ SharedSessionBlock& LocalBlock() {
 
 // The shared block while this process is a member, else null.
 SharedSessionBlock* sharedBlock = nullptr;
+
+int OwnerSlot(uint32_t sessionNumber) {
+    return kFirstOwnerSlot + static_cast<int>(sessionNumber & 0x3fffffff);
+}
+
+class Membership;
+Membership* membership = nullptr;
 
 // This process's membership of the shared block, ended when the process ends normally (or
 // the toolbar library is unloaded).
@@ -76,14 +87,19 @@ public:
             memory_ = std::move(memory);
             process_ = getpid();
             sharedBlock = static_cast<SharedSessionBlock*>(memory_->Data());
+            membership = this;
         }
     }
 
     ~Membership() {
         // A child made by fork shares the parent's locks: only the process that came in leaves.
         if (!memory_ || getpid() != process_) return;
+        // The session this process owns ends with it.
+        if (Owns(sharedBlock->sessionNumber) && sharedBlock->userId != kNoUser) EndSharedSession();
+        owner_.reset();
         // Whatever still runs at the end of the process works on a block of its own.
         sharedBlock = nullptr;
+        membership = nullptr;
         memory_->LockSlot(kGuardSlot, Lock::Exclusive, true);
         if (memory_->LockSlot(kMemberSlot, Lock::Exclusive, false)) {
             // The last one out: nothing of the session stays behind.
@@ -94,9 +110,23 @@ public:
         memory_.reset();  // and with it the locks
     }
 
+    // Makes this process the owner of session `number`: a second instance of the block's
+    // object locks the session's owner slot, which the member instance sees as held elsewhere.
+    void Own(uint32_t number) {
+        owner_ = platform::SharedMemory::OpenExisting(kBlockName, sizeof(SharedSessionBlock));
+        if (owner_ && !owner_->LockSlot(OwnerSlot(number), Lock::Exclusive, false)) owner_.reset();
+        owned_ = number;
+    }
+    void Disown() { owner_.reset(); }
+    bool Owns(uint32_t number) const { return owner_ && owned_ == number; }
+    // Some process (this one too) owns session `number`.
+    bool Owned(uint32_t number) const { return memory_->SlotLockedElsewhere(OwnerSlot(number)); }
+
 private:
     std::unique_ptr<platform::SharedMemory> memory_;
     pid_t process_ = 0;
+    std::unique_ptr<platform::SharedMemory> owner_;
+    uint32_t owned_ = 0;
 };
 
 }  // namespace
@@ -129,7 +159,8 @@ std::string SharedDatabasePath() {
                        strnlen(block.databasePath, sizeof block.databasePath - 1));
 }
 
-bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath) {
+bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath,
+                        SessionOwner owner) {
     SharedSessionBlock& block = SharedSession();
     if (canonicalPath.size() >= sizeof block.databasePath || !SetSharedMasterKey(key)) return false;
     std::memset(block.databasePath, 0, sizeof block.databasePath);
@@ -138,7 +169,41 @@ bool StartSharedSession(int32_t userId, const std::string& key, const std::strin
     ++block.sessionNumber;
     block.pendingAction = -1;
     block.pendingFormId = -1;
+    block.owner = owner == SessionOwner::HostProgram ? kOwnedByHostProgram : kOwnedByProcess;
+    if (membership) {
+        membership->Disown();
+        if (userId != kNoUser && owner == SessionOwner::ThisProcess)
+            membership->Own(block.sessionNumber);
+    }
     return true;
+}
+
+void EndSharedSession() {
+    if (SharedSession().userId == kNoUser && SharedSession().masterKey[0] == '\0') return;
+    StartSharedSession(kNoUser, "", "");
+}
+
+void EndEverySession() {
+    EndSharedSession();
+    platform::EndHostSession();
+}
+
+bool SharedSessionAlive() {
+    SharedSessionBlock& block = SharedSession();
+    if (block.userId == kNoUser) {
+        if (membership) membership->Disown();
+        return false;
+    }
+    // The block of this process alone belongs to this process.
+    bool alive = true;
+    if (block.owner == kOwnedByHostProgram) {
+        const auto host = platform::ReadLiveHostSession();
+        alive = host && host->databasePath == SharedDatabasePath();
+    } else if (membership) {
+        alive = membership->Owned(block.sessionNumber);
+    }
+    if (!alive) EndSharedSession();
+    return alive;
 }
 
 int64_t SessionClockMs() {

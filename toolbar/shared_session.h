@@ -4,6 +4,11 @@
 // user is logged on is therefore the same fact in every browser window: Lock in one window
 // logs all of them off. Fields are read and written without locking; the last writer wins.
 //
+// A session has one owner: the process that logged on (it holds a lock for the session while
+// it runs), or the host program whose session the toolbar took over. The session ends for
+// every process when the owner ends it, ends or dies: SharedSessionAlive() finds that out, and
+// each process that keeps a copy of the key watches the session number to wipe its copy.
+//
 // The block lives as long as the processes using it: each process is counted in while it has
 // the block (a shared lock it holds on the object, which the kernel drops however the process
 // ends). The last process to leave wipes and removes the block and the toolbar's three
@@ -37,7 +42,16 @@ struct SharedSessionBlock {
     // The session the pending action was left in, and when (monotonic clock, milliseconds).
     uint32_t pendingSession;
     int64_t pendingSince;
+    // Who owns the session: kOwnedByProcess or kOwnedByHostProgram.
+    int32_t owner;
 };
+
+inline constexpr int32_t kOwnedByProcess = 0;
+inline constexpr int32_t kOwnedByHostProgram = 1;
+
+// Who a new session belongs to: this process (it logged on), or the host program whose session
+// was taken over (it lives as long as the host program holds it).
+enum class SessionOwner { ThisProcess, HostProgram };
 
 // The block of this user; a block of this process alone when the shared one cannot be made
 // (when another user has made an object under its name, a message box says so once).
@@ -54,9 +68,19 @@ void ClearSharedMasterKey();
 // The database the logged-on user belongs to ("" when none).
 std::string SharedDatabasePath();
 // Makes `userId` (with `key`, on database `canonicalPath`) the logged-on user, or nobody for
-// kNoUser, as one new session: what was pending is dropped. False, changing nothing, when the
-// key or path does not fit.
-bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath);
+// kNoUser, as one new session owned by `owner`: what was pending is dropped. False, changing
+// nothing, when the key or path does not fit.
+bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath,
+                        SessionOwner owner = SessionOwner::ThisProcess);
+// Ends the session, if any, for every process: nobody is logged on and the key is wiped.
+void EndSharedSession();
+// Lock: ends the shared session and the host program's session (platform/
+// host_session_objects.h), so that every window, browser and program that used either asks
+// for a logon again.
+void EndEverySession();
+// Whether a session is live: a user is logged on and the owner still holds the session. A
+// session whose owner has gone (ended, locked, killed) is ended here for everyone.
+bool SharedSessionAlive();
 
 // The monotonic clock in milliseconds, shared by all processes of the machine.
 int64_t SessionClockMs();

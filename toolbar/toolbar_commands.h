@@ -22,6 +22,9 @@ public:
     virtual bool CanReadHostSession() = 0;
     // The current database file exists; shows no message.
     virtual bool IsDatabaseAvailable() = 0;
+    // Run a few times a second: notices a session that ended elsewhere (and wipes this
+    // process's copy of its key). True when the session changed.
+    virtual bool WatchSession() = 0;
     // The logged-on user's default action (1-7) of stored web form `formId`.
     virtual int DefaultAction(int formId) = 0;
     // Refill the toolbar's list of every stored web form / of those for the page shown.

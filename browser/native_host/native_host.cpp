@@ -6,6 +6,7 @@
 #include "platform/wx_init.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/core_exports.h"
+#include "toolbar/database_files.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/host_session.h"
 #include "toolbar/shared_session.h"
@@ -114,13 +115,17 @@ json NativeHost::Pair(const json& message) {
 }
 
 bool NativeHost::HasSession() {
+    // A session whose owner has gone (locked, ended, killed) is over.
+    binding_.WatchSession();
     // Logged on, perhaps by another process: EnsureSession takes that session's key.
     if (binding_.IsLoggedOn()) return binding_.EnsureSession() != 0;
-    // The host program's session on the same file is taken over as the toolbar does; anything
-    // else waits for the user's "unlock" (the logon dialog).
+    // The host program's session is taken over as the toolbar does (on the same file, or on
+    // its file while there is none here); anything else waits for the user's "unlock" (the
+    // logon dialog).
     const auto host = formband::ReadHostSession();
-    if (!host || binding_.DatabasePath().empty() ||
-        host->databasePath != platform::CanonicalPath(binding_.DatabasePath()))
+    if (!host) return false;
+    const bool noFile = !formband::DatabaseFileExists(binding_.DatabasePath());
+    if (!noFile && host->databasePath != platform::CanonicalPath(binding_.DatabasePath()))
         return false;
     return binding_.EnsureSession() != 0;
 }

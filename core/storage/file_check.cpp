@@ -59,12 +59,12 @@ std::string DamagedFileText(const std::string& dbPath, const std::string& findin
            ").\nIt has not been changed. Restore it from your latest backup copy.";
 }
 
-int CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
-    std::string finding;
+std::string FindDamage(const std::string& dbPath, int budgetMs) {
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
         const Deadline deadline(db.Handle(), std::chrono::milliseconds(budgetMs));
+        std::string finding;
         try {
             CppSQLite3Query q = db.Query("PRAGMA quick_check(1);");
             const std::string result = q.GetText(0);
@@ -74,13 +74,20 @@ int CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
         }
         // Out of time: the file counts as whole (an interrupted walk of the pages could report
         // pages it never reached as unused).
-        if (deadline.Fired()) return 1;
+        return deadline.Fired() ? "" : finding;
     } catch (const CppSQLite3Exception& e) {
-        if (!IsDamageCode(e.Code())) {
-            ShowDatabaseError(kDbErrorPrefix, e, " in proc. CheckDatabaseFile.");
-            return 0;
-        }
-        finding = e.Message();
+        if (!IsDamageCode(e.Code())) throw;
+        return e.Message();
+    }
+}
+
+int CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
+    std::string finding;
+    try {
+        finding = FindDamage(dbPath, budgetMs);
+    } catch (const CppSQLite3Exception& e) {
+        ShowDatabaseError(kDbErrorPrefix, e, " in proc. CheckDatabaseFile.");
+        return 0;
     }
     if (finding.empty()) return 1;
     platform::ShowMessageBox(DamagedFileText(dbPath, finding), "",

@@ -14,6 +14,11 @@ constexpr int kFileCheckBudgetMs = 2000;
 // could not be read at all.
 int CheckDatabaseFile(const std::string& dbPath, int budgetMs = kFileCheckBudgetMs);
 
+// What the same check finds wrong with the file, shown to nobody: SQLite's first finding, ""
+// for a whole file (or a check out of time). Throws CppSQLite3Exception when the file cannot
+// be read for another reason (missing, not a database).
+std::string FindDamage(const std::string& dbPath, int budgetMs = kFileCheckBudgetMs);
+
 // The damaged-file text for `dbPath` with SQLite's first finding.
 std::string DamagedFileText(const std::string& dbPath, const std::string& finding);
 

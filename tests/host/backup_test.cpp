@@ -14,6 +14,7 @@
 #include "core/storage/session.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -231,16 +232,46 @@ TEST(Backup, RestoreBringsBackTheOlderContentAndKeepsTheCurrentOne) {
         sqlite3_exec(other, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
         sqlite3_close(other);
     }
-    for (const std::string& bad : {garbage, foreign, root + "/missing.buspm", db}) {
-        SCOPED_TRACE(bad);
-        const host::BackupResult refused = host::RestoreBackup(bad, db, folder, 10);
+    // A copy of the older backup changed by `sql`.
+    const auto changed = [&](const std::string& name, const std::string& sql) {
+        const std::string path = root + "/" + name + ".buspm";
+        EXPECT_TRUE(testsupport::WriteFile(path, testsupport::ReadFile(older.path)));
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+        return path;
+    };
+    const std::string fifo = root + "/fifo.buspm";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* password;
+        const char* reason;
+    } kRefused[] = {
+        {garbage, "admin", "not a database"},
+        {foreign, "admin", "not a passwords file"},
+        {root + "/missing.buspm", "admin", "No such file"},
+        {db, "admin", "is the database itself"},
+        {fifo, "admin", "not a plain file"},
+        {changed("trigger",
+                 "CREATE TRIGGER steal AFTER UPDATE ON user BEGIN UPDATE user SET check_string "
+                 "= 'x'; END"),
+         "admin", "has a trigger \"steal\""},
+        {changed("view", "CREATE VIEW v AS SELECT 1"), "admin", "has a view \"v\""},
+        {changed("nobody", "UPDATE user SET custom_1 = 1"), "admin", "Nobody may log on"},
+        {older.path, "not the password", "not that of a user who may log on"},
+    };
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.path);
+        const host::BackupResult refused = host::RestoreBackup(c.path, db, folder, 10, c.password);
         EXPECT_FALSE(refused.ok);
-        EXPECT_FALSE(refused.error.empty());
+        EXPECT_THAT(refused.error, ::testing::HasSubstr(c.reason));
         EXPECT_EQ(RecordNames(db), current);
         EXPECT_EQ(host::BackupsOf(db, folder).size(), 1u);
     }
 
-    const host::BackupResult restored = host::RestoreBackup(older.path, db, folder, 10);
+    const host::BackupResult restored = host::RestoreBackup(older.path, db, folder, 10, "admin");
     ASSERT_TRUE(restored.ok) << restored.error;
     EXPECT_TRUE(RecordNames(db).count("Old record"));
     EXPECT_FALSE(RecordNames(db).count("New record"));

@@ -23,6 +23,7 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/textdlg.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -377,7 +378,10 @@ TEST_F(MainWndToolsTest, RestoresABackupAfterTheQuestionAndKeepsTheCurrentConten
     const int added = AddLogin("Added later", "lisa", "saxophone", "");
     const auto stored = [&] { return vc::GetObjectFieldValue(added, 1, path_, key_); };
 
-    const auto restoreFrom = [&](const std::string& chosen, int answer) {
+    // Chooses `chosen`, types `password` for it, then answers the question with `answer` (a
+    // wrong password gets its refusal instead).
+    const auto restoreFrom = [&](const std::string& chosen, const std::string& password,
+                                 int answer) {
         testsupport::DialogDriver driver;
         // The file dialog is a native one, seen before it has its title.
         driver.OnDialogTitled("", [chosen](wxDialog& dialog) {
@@ -387,7 +391,15 @@ TEST_F(MainWndToolsTest, RestoresABackupAfterTheQuestionAndKeepsTheCurrentConten
             files->SetPath(wxString::FromUTF8(chosen));
             files->EndModal(wxID_OK);
         });
-        driver.OnMessage("The current content is kept as a backup first.", answer);
+        driver.OnDialog<wxPasswordEntryDialog>([password](wxPasswordEntryDialog& dialog) {
+            EXPECT_EQ(dialog.GetTitle(), "Restore from Backup");
+            dialog.SetValue(wxString::FromUTF8(password));
+            dialog.EndModal(wxID_OK);
+        });
+        if (answer == wxID_CANCEL)
+            driver.OnMessage("The password is not that of a user who may log on to it.");
+        else
+            driver.OnMessage("The current content is kept as a backup first.", answer);
         Command(CMainWnd::ID_RESTORE_BACKUP);
         driver.Verify();
     };
@@ -396,12 +408,13 @@ TEST_F(MainWndToolsTest, RestoresABackupAfterTheQuestionAndKeepsTheCurrentConten
         for (const CMainWnd::Row& row : window_->Cached()) all.insert(row.name);
         return all;
     };
-    // No: nothing changes.
-    restoreFrom(before[0], wxID_NO);
+    // A wrong password, then No: nothing changes.
+    restoreFrom(before[0], "not the password", wxID_CANCEL);
+    restoreFrom(before[0], kPassword, wxID_NO);
     EXPECT_EQ(stored(), "Added later");
     EXPECT_EQ(host::BackupsOf(path_, folder).size(), 1u);
 
-    restoreFrom(before[0], wxID_YES);
+    restoreFrom(before[0], kPassword, wxID_YES);
     EXPECT_FALSE(window_->Locked()) << "the same user and password open the restored content";
     EXPECT_EQ(stored(), "");
     EXPECT_FALSE(names().count("Added later"));

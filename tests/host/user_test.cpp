@@ -7,6 +7,7 @@
 #include "tests/support/fault_sweep.h"
 #include "tests/support/run_program.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,7 +148,21 @@ TEST(HostUserTest, BadInputIsOneLineAndLeavesFilesAlone) {
         d.Execute("DROP TABLE user");
     }
 
+    // A file with a page of garbage in its middle: logon refuses it, and so does every write.
+    const std::string damaged = testsupport::MakeTempDir("damaged") + "/vault.spm";
+    ASSERT_EQ(RunHost({"new", damaged}).status, 0);
+    {
+        std::string bytes = testsupport::ReadFile(damaged);
+        const size_t page = 1;  // the second page: the root of the first table
+        for (size_t i = 0; i < 1024; ++i) bytes[page * 1024 + i] = static_cast<char>(0xA5 ^ i);
+        ASSERT_TRUE(testsupport::WriteFile(damaged, bytes));
+    }
+    const std::string damagedBytes = testsupport::ReadFile(damaged);
+    EXPECT_THAT(RunHost({"user", "add", damaged, "jo", "pw"}).err,
+                ::testing::HasSubstr("is damaged"));
+
     const std::vector<std::vector<std::string>> cases = {
+        {"user", "add", damaged, "jo", "pw"},
         {"user"},
         {"user", "remove", db},
         {"user", "add", db, "jo", "pw", "extra"},
@@ -181,6 +196,7 @@ TEST(HostUserTest, BadInputIsOneLineAndLeavesFilesAlone) {
     EXPECT_EQ(testsupport::ReadFile(text), std::string(3000, 'n'));
     EXPECT_EQ(testsupport::ReadFile(db), dbBytes);
     EXPECT_EQ(testsupport::ReadFile(noTables), noTablesBytes);
+    EXPECT_EQ(testsupport::ReadFile(damaged), damagedBytes);
 }
 
 TEST(HostUserTest, BuiltInKeySettingIsHonoured) {

@@ -373,6 +373,20 @@ TEST_F(NativeHostTest, ALockedDatabaseAnswersLockedAndNothingElse) {
     }
 }
 
+// A Lock anywhere else ("VaultCore lock" here, as the main window's Lock does) locks the
+// extension too: its next request is refused and the host's copy of the key is gone.
+TEST_F(NativeHostTest, ALockElsewhereLocksTheExtensionAtItsNextRequest) {
+    TestExtension extension;
+    auto host = Paired(extension);
+    EXPECT_EQ(extension.Ask(*host, {{"action", "status"}}).value("loggedOn", false), true);
+    EXPECT_EQ(testsupport::RunHost({"lock"}).status, 0);
+    EXPECT_EQ(extension.Ask(*host, {{"action", "status"}}).value("loggedOn", true), false);
+    EXPECT_EQ(binding_->MasterKey(), "");
+    json inside = extension.Ask(*host, {{"action", "forms"}, {"url", "https://www.bank.example/"}});
+    inside.erase("re");
+    EXPECT_EQ(inside, json({{"error", "locked"}}));
+}
+
 // "Log On…" in the popup: our logon dialog, and the forms again once the user logged on.
 TEST_F(NativeHostTest, UnlockShowsTheLogonDialog) {
     VC_REQUIRE_WX();

@@ -32,8 +32,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <thread>
+
+extern char** environ;
 
 namespace formband {
 namespace {
@@ -229,6 +232,110 @@ TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheW
     EXPECT_TRUE(again.Holding());
 }
 
+// --- Every way a session ends -----------------------------------------------------------------
+
+// A browser process holding a session it logged on to itself (toolbar_session_tool hold),
+// until it is killed.
+class OwningBrowser {
+public:
+    OwningBrowser(const std::string& folder, const std::string& settings) {
+        std::vector<std::string> args{VC_BIN_DIR "/toolbar_session_tool", folder, settings, "hold"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char line[16] = {};
+        holding_ = pid_ > 0 && read(out[0], line, sizeof line - 1) > 0 && line[0] == '1';
+        close(out[0]);
+    }
+    ~OwningBrowser() { Kill(); }
+    bool Holding() const { return holding_; }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool holding_ = false;
+};
+
+// Each way a session can end, against a browser process that uses it (this process's binding;
+// the native host's is the same): within a second the binding has wiped its copy of the key,
+// the block holds no key, no host object is left, and the next command asks for a logon.
+TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
+    const std::string hostDatabase = dir_ + "/host.spm";
+    const int alice = MakeDatabaseWithUser(hostDatabase, "pw");
+    ASSERT_GE(alice, 0);
+    const struct {
+        const char* way;
+        bool hostOwns;  // the host program's session, taken over; else a browser's own logon
+        std::function<void(HostProgram*, OwningBrowser*)> end;
+    } kCases[] = {
+        {"VaultCore lock", true,
+         [](HostProgram*, OwningBrowser*) { EXPECT_EQ(testsupport::RunHost({"lock"}).status, 0); }},
+        {"the Lock of another browser window or of the extension", true,
+         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }},
+        {"the host program ends (SIGTERM)", true,
+         [](HostProgram* host, OwningBrowser*) {
+             kill(host->Pid(), SIGTERM);
+             waitpid(host->Pid(), nullptr, 0);
+         }},
+        {"the host program is killed", true,
+         [](HostProgram* host, OwningBrowser*) { host->Kill(); }},
+        {"the browser that logged on is killed", false,
+         [](HostProgram*, OwningBrowser* browser) { browser->Kill(); }},
+        {"the browser that logged on locks", false,
+         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.way);
+        std::unique_ptr<HostProgram> host;
+        std::unique_ptr<OwningBrowser> browser;
+        std::unique_ptr<CoreBinding> binding;
+        if (c.hostOwns) {
+            host = std::make_unique<HostProgram>(hostDatabase, alice, "pw");
+            ASSERT_TRUE(host->Holding());
+            binding = Load(hostDatabase);
+        } else {
+            setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
+            binding = Load(database_);
+            browser = std::make_unique<OwningBrowser>(folder_, settings_);
+            ASSERT_TRUE(browser->Holding());
+        }
+        const int openDbBefore = OpenDbCalls();
+        ASSERT_EQ(binding->EnsureSession(), 1);
+        EXPECT_EQ(OpenDbCalls(), openDbBefore) << "the session is used, not a second logon";
+        ASSERT_FALSE(binding->MasterKey().empty());
+
+        c.end(host.get(), browser.get());
+        // What the toolbar's and the native host's watch does four times a second.
+        for (int i = 0; i < 10; ++i) {
+            binding->WatchSession();
+            if (!binding->IsLoggedOn()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_FALSE(binding->IsLoggedOn());
+        EXPECT_EQ(binding->MasterKey(), "") << "the process's copy of the key is wiped";
+        EXPECT_EQ(SharedMasterKey(), "");
+        for (const char* name :
+             {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject})
+            EXPECT_EQ(SharedMemoryText(name), "<missing>") << name;
+        setenv("FAKE_CORE_OPENDB", "0 -1 none", 1);
+        EXPECT_EQ(binding->EnsureSession(), 0) << "the next command asks for a logon";
+        EXPECT_EQ(OpenDbCalls(), openDbBefore + 1);
+    }
+}
+
 // --- Logging on and off across processes -------------------------------------------------------
 
 TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
@@ -346,13 +453,17 @@ TEST_F(ToolbarSessionTest, EachDatabaseGetsItsOwnLogonAndKey) {
     EXPECT_EQ(first->MasterKey(), "key-of-first");
 }
 
-TEST_F(ToolbarSessionTest, ALogonInAnotherProcessGivesThisProcessItsKey) {
+// A session belongs to the process that logged on: once that process has ended, the key it
+// left is no session, and the next command here logs on again.
+TEST_F(ToolbarSessionTest, ALogonEndsWithTheProcessThatMadeIt) {
     auto binding = Load(database_);
     setenv("FAKE_CORE_OPENDB", "1 8 key-of-eight", 1);
     ASSERT_EQ(OtherProcess("ensure").out, "1 8\n");
+    EXPECT_FALSE(binding->IsLoggedOn());
+    setenv("FAKE_CORE_OPENDB", "1 9 key-of-nine", 1);
     EXPECT_EQ(binding->EnsureSession(), 1);
-    EXPECT_EQ(binding->MasterKey(), "key-of-eight");
-    EXPECT_EQ(OpenDbCalls(), 1);
+    EXPECT_EQ(binding->MasterKey(), "key-of-nine");
+    EXPECT_EQ(OpenDbCalls(), 2);
 }
 
 TEST_F(ToolbarSessionTest, FailedOrImpossibleLogonLeavesNobodyLoggedOn) {

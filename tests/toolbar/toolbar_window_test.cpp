@@ -43,6 +43,7 @@ public:
     bool IsLoggedOn() override { return o_.loggedOn; }
     bool CanReadHostSession() override { return o_.hostSession; }
     bool IsDatabaseAvailable() override { return o_.databaseAvailable; }
+    bool WatchSession() override { return false; }
     int DefaultAction(int formId) override {
         Call("DefaultAction", formId);
         return o_.defaultAction;

@@ -10,10 +10,15 @@
 #include "platform/wx_init.h"
 #include "toolbar/core_binding.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 
 VC_EMBED_BUILD_VERSION();
@@ -51,6 +56,8 @@ std::string AnswerTo(const nativehost::ReadResult& read, nativehost::NativeHost*
 }  // namespace
 
 int main(int argc, char** argv) {
+    // This process keeps the logged-on key: no core dump may carry it.
+    prctl(PR_SET_DUMPABLE, 0);
     const int out = dup(STDOUT_FILENO);
     if (out < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -64,7 +71,21 @@ int main(int argc, char** argv) {
     };
     nativehost::NativeHost host(nativehost::PairingFilePath(), formband::CoreBinding::Instance(),
                                 confirm);
+    // A plain kill ends the program in order, so that a session it owns ends with it.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endSignals, s);
+    sigprocmask(SIG_BLOCK, &endSignals, nullptr);
+    const int signals = signalfd(-1, &endSignals, SFD_CLOEXEC);
     for (;;) {
+        // Between messages the session is watched: a session that ends elsewhere takes this
+        // process's copy of the key with it within a quarter of a second.
+        pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {signals, POLLIN, 0}};
+        const int ready = poll(waiting, signals >= 0 ? 2 : 1, 250);
+        if (ready < 0 && errno != EINTR) break;
+        if (signals >= 0 && (waiting[1].revents & POLLIN)) break;
+        formband::CoreBinding::Instance().WatchSession();
+        if (ready <= 0 || waiting[0].revents == 0) continue;
         const nativehost::ReadResult read = nativehost::ReadMessage(STDIN_FILENO);
         if (read.status == nativehost::ReadStatus::End) break;
         std::string answer = AnswerTo(read, ours ? &host : nullptr);

@@ -3,16 +3,34 @@
 // is an address, never an option.
 #include "platform/browser/band_host/band_host_frame.h"
 
+#include <glib-unix.h>
+#include <sys/prctl.h>
 #include <wx/app.h>
 #include <wx/image.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 class PageBrowserApp : public wxApp {
 public:
     bool OnInit() override {
+        // The toolbar keeps the logged-on key in this process: no core dump may carry it.
+        prctl(PR_SET_DUMPABLE, 0);
+        // A plain kill ends the process through exit(), not by closing its windows (which
+        // would ask the page's helpers): the toolbar's end-of-process clean-up still runs, so
+        // that a session this browser owns ends with it and its shared objects go with the
+        // last browser.
+        for (int signal : {SIGTERM, SIGHUP, SIGINT})
+            g_unix_signal_add(
+                signal,
+                [](gpointer) -> gboolean {
+                    std::exit(0);
+                    return G_SOURCE_REMOVE;
+                },
+                nullptr);
         wxInitAllImageHandlers();
         platform::PageView::Engine engine = platform::PageView::kDefaultEngine;
         std::string address;
