@@ -102,6 +102,17 @@ const Channel = {
     return !!hostKey;
   },
 
+  // The code VaultCore's pairing window shows for this extension's key: six digits of the
+  // SHA-256 of the public key (its first three bytes, big-endian, modulo one million).
+  async pairingCode() {
+    const {secretKey} = await this.keys();
+    const digest = new Uint8Array(
+        await crypto.subtle.digest('SHA-256', VaultCoreBox.publicKeyOf(secretKey)));
+    const value = ((digest[0] << 16) | (digest[1] << 8) | digest[2]) % 1000000;
+    const digits = String(value).padStart(6, '0');
+    return digits.slice(0, 3) + ' ' + digits.slice(3);
+  },
+
   async pair() {
     const {secretKey} = await this.keys();
     this.drop();
@@ -203,6 +214,8 @@ async function handle(message, sender) {
       if (answer.error) return {paired: true, error: answer.error};
       return {paired: true, url: tab.url, forms: answer.forms, offerSave: canSave};
     }
+    case 'pairingCode':
+      return {code: await Channel.pairingCode()};
     case 'pair':
       await Channel.pair();
       return {paired: true};

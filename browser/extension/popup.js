@@ -75,8 +75,11 @@ async function refresh() {
   if (!state.paired) {
     const pair = element('button', {type: 'button', id: 'pair', textContent: 'Pair with VaultCore'});
     pair.onclick = async () => {
-      show(element('p', {className: 'note',
-                         textContent: 'Confirm the pairing in the VaultCore window.'}));
+      const {code} = await send({cmd: 'pairingCode'});
+      show(element('p', {className: 'note', id: 'pairing-note',
+                         textContent: 'Confirm the pairing in the VaultCore window if it shows ' +
+                                      'the same code:'}),
+           element('p', {className: 'code', id: 'pairing-code', textContent: code}));
       const answer = await send({cmd: 'pair'});
       if (answer.error) return status(answer.error, true);
       refresh();

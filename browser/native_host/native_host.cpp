@@ -56,6 +56,11 @@ bool IsOurExtension(int argc, const char* const* argv) {
     return argc >= 3 && std::strcmp(argv[2], kFirefoxExtensionId) == 0;
 }
 
+std::string BrowserOf(int argc, const char* const* argv) {
+    return argc >= 2 && std::strncmp(argv[1], "chrome-extension://", 19) == 0 ? "Chromium"
+                                                                              : "Firefox";
+}
+
 NativeHost::NativeHost(std::string pairingPath, formband::CoreBinding& binding,
                        ConfirmPairing confirm)
     : pairingPath_(std::move(pairingPath)), binding_(binding), confirm_(std::move(confirm)) {
@@ -106,7 +111,10 @@ json NativeHost::Pair(const json& message) {
     const auto key = message.find("pair");
     if (!key->is_string() || !FromBase64(key->get<std::string>(), extensionKey.data(), kKeyBytes))
         return Error("the pairing request carries no public key");
-    if (!confirm_ || !confirm_()) return Error("refused: the user did not pair the extension");
+    const PairingQuestion question{PairingCode(extensionKey),
+                                   LoadPairing(pairingPath_).has_value()};
+    if (!confirm_ || !confirm_(question))
+        return Error("refused: the user did not pair the extension");
     const Pairing pairing = NewPairing(extensionKey);
     if (!SavePairing(pairingPath_, pairing))
         return Error("the pairing could not be stored in " + pairingPath_);

@@ -44,10 +44,19 @@ inline constexpr char kHostName[] = "com.vaultcore.native_host";
 // True when the arguments the browser started the host with name our extension.
 bool IsOurExtension(int argc, const char* const* argv);
 
+// What the user is asked when an extension asks to be paired.
+struct PairingQuestion {
+    std::string code;       // PairingCode of the extension's key, which its popup shows too
+    bool replaces = false;  // a pairing is kept already, which the new one replaces
+};
+
+// The browser that started the host ("Chromium" or "Firefox"), from the same arguments.
+std::string BrowserOf(int argc, const char* const* argv);
+
 class NativeHost {
 public:
     // Asks the user whether to pair; true when the user agreed.
-    using ConfirmPairing = std::function<bool()>;
+    using ConfirmPairing = std::function<bool(const PairingQuestion&)>;
 
     // `pairingPath`: where the pairing is kept; `binding`: the core library and the session.
     NativeHost(std::string pairingPath, formband::CoreBinding& binding, ConfirmPairing confirm);

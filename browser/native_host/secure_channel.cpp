@@ -44,6 +44,16 @@ std::string PairingFilePath() {
     return ConfigFolder() + "/VaultCore/browser-pairing.json";
 }
 
+std::string PairingCode(const Key& extensionPublic) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, extensionPublic.data(), extensionPublic.size());
+    const unsigned value =
+        ((unsigned(digest[0]) << 16) | (unsigned(digest[1]) << 8) | digest[2]) % 1000000u;
+    char text[8];
+    std::snprintf(text, sizeof text, "%03u %03u", value / 1000, value % 1000);
+    return text;
+}
+
 std::string Base64(const unsigned char* data, size_t size) {
     std::string out(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_ORIGINAL);

@@ -38,6 +38,10 @@ std::optional<Pairing> LoadPairing(const std::string& path);
 bool SavePairing(const std::string& path, const Pairing& pairing);
 // A pairing of `extensionPublic` with a fresh key pair of the host.
 Pairing NewPairing(const Key& extensionPublic);
+// The code both sides show while pairing, for the user to compare: six digits ("123 456") of
+// the SHA-256 of the extension's public key (its first three bytes, big-endian, modulo one
+// million). A key other than the popup's gives another code.
+std::string PairingCode(const Key& extensionPublic);
 
 std::string Base64(const unsigned char* data, size_t size);
 // False when `text` is not base64 of exactly `size` bytes.

@@ -21,7 +21,8 @@ function run(program, args, timeoutMs = 20000) {
   });
 }
 
-// Answers VaultCore's pairing question with its default button (Pair: Yes).
+// Answers VaultCore's pairing question as a user does: Return alone must not pair (the window
+// has no default button), so the focus moves to Yes first.
 async function confirmPairing() {
   const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name',
                                       'VaultCore: pair the browser extension']);
@@ -30,6 +31,13 @@ async function confirmPairing() {
   await sleep(500);
   await run('xdotool', ['windowfocus', id]);
   await sleep(300);
+  await run('xdotool', ['key', '--clearmodifiers', 'Return']);
+  await sleep(500);
+  const still = await run('xdotool', ['search', '--onlyvisible', '--name',
+                                      'VaultCore: pair the browser extension']);
+  if (!still.ok || !still.stdout.trim()) return 'paired on Return alone';
+  await run('xdotool', ['key', '--clearmodifiers', 'Tab']);
+  await sleep(200);
   await run('xdotool', ['key', '--clearmodifiers', 'Return']);
   return 'answered';
 }
@@ -151,7 +159,11 @@ try {
   results.beforePairing = await popup.evaluate(() => document.querySelector('main').innerText);
   const confirming = confirmPairing();
   await popup.click('#pair');
+  // The code the popup shows while VaultCore asks, for the user to compare with VaultCore's.
+  const codeShown = popup.waitForSelector('#pairing-code', {timeout: 15000})
+      .then((code) => code.evaluate((e) => e.textContent)).catch(() => '');
   results.pairing = await confirming;
+  results.pairingCode = await codeShown;
   await popup.waitForSelector('.form, #empty, .error', {timeout: 30000});
   results.loginForms = await formNames(popup);
   if (config.screenshots) {

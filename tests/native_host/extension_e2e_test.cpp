@@ -9,6 +9,7 @@
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
+#include "browser/native_host/secure_channel.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -122,7 +123,11 @@ void RunScene(const std::string& browser, const std::string& executable) {
     ASSERT_FALSE(seen.contains("failure")) << seen.dump(2) << run.err;
 
     EXPECT_THAT(seen["beforePairing"].get<std::string>(), HasSubstr("not paired"));
-    EXPECT_EQ(seen["pairing"], "answered");
+    EXPECT_EQ(seen["pairing"], "answered") << "Return alone must not pair";
+    // The popup showed the code VaultCore's window showed: that of the key now paired.
+    const auto pairing = nativehost::LoadPairing(nativehost::PairingFilePath());
+    ASSERT_TRUE(pairing.has_value());
+    EXPECT_EQ(seen.value("pairingCode", ""), nativehost::PairingCode(pairing->extensionPublic));
     for (const char* step : {"login", "script", "frame", "go"}) {
         SCOPED_TRACE(step);
         EXPECT_EQ(seen[std::string(step) + "Forms"], json::array({kFormName}));

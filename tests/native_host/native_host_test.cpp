@@ -164,6 +164,12 @@ public:
         EXPECT_GE(sodium_init(), 0);
         crypto_box_keypair(public_, secret_);
     }
+    // The code both sides show for this extension's key.
+    std::string Code() const {
+        Key key{};
+        std::copy(std::begin(public_), std::end(public_), key.begin());
+        return PairingCode(key);
+    }
     std::string PairRequest() const {
         return json{{"pair", Base64(public_, sizeof public_)}}.dump();
     }
@@ -277,10 +283,12 @@ protected:
     }
 
     std::unique_ptr<NativeHost> MakeHost(bool userAgrees = true) {
-        return std::make_unique<NativeHost>(pairing_, *binding_, [this, userAgrees] {
-            ++questions_;
-            return userAgrees;
-        });
+        return std::make_unique<NativeHost>(pairing_, *binding_,
+                                            [this, userAgrees](const PairingQuestion& question) {
+                                                ++questions_;
+                                                asked_.push_back(question);
+                                                return userAgrees;
+                                            });
     }
 
     // A host paired with `extension`, its channel started.
@@ -297,6 +305,7 @@ protected:
     std::unique_ptr<formband::CoreBinding> binding_;
     int bank_ = 0;
     int questions_ = 0;
+    std::vector<PairingQuestion> asked_;
 };
 
 TEST_F(NativeHostTest, PairsOnlyWhenTheUserAgrees) {
@@ -316,6 +325,17 @@ TEST_F(NativeHostTest, PairsOnlyWhenTheUserAgrees) {
     extension.Hello(*next);
     EXPECT_EQ(questions_, 2);
     EXPECT_TRUE(extension.Ask(*next, {{"action", "status"}}).value("loggedOn", false));
+
+    // Each question shows the code of the extension that asks, and says when it replaces.
+    TestExtension other;
+    EXPECT_THAT(MakeHost(false)->Answer(other.PairRequest()), HasSubstr("refused"));
+    ASSERT_EQ(asked_.size(), 3u);
+    EXPECT_EQ(asked_[0].code, extension.Code());
+    EXPECT_FALSE(asked_[0].replaces);
+    EXPECT_EQ(asked_[2].code, other.Code());
+    EXPECT_NE(other.Code(), extension.Code());
+    EXPECT_THAT(other.Code(), ::testing::MatchesRegex("[0-9]{3} [0-9]{3}"));
+    EXPECT_TRUE(asked_[2].replaces);
 }
 
 TEST_F(NativeHostTest, RefusesOtherKeysReplaysAndOldSessions) {

@@ -326,6 +326,15 @@ TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
         }
         EXPECT_FALSE(binding->IsLoggedOn());
         EXPECT_EQ(binding->MasterKey(), "") << "the process's copy of the key is wiped";
+        if (host) {
+            // The host program holding the session has ended too (or was ended by the case).
+            pid_t ended = 0;
+            for (int i = 0; i < 20 && ended == 0; ++i) {
+                ended = waitpid(host->Pid(), nullptr, WNOHANG);
+                if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_NE(ended, 0) << "the host program still holds a session";
+        }
         EXPECT_EQ(SharedMasterKey(), "");
         for (const char* name :
              {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject})

@@ -5,7 +5,7 @@
 // prints goes to standard error.
 #include "browser/native_host/framing.h"
 #include "browser/native_host/native_host.h"
-#include "platform/message_box.h"
+#include "browser/native_host/pairing_dialog.h"
 #include "platform/version_note.h"
 #include "platform/wx_init.h"
 #include "toolbar/core_binding.h"
@@ -24,12 +24,6 @@
 VC_EMBED_BUILD_VERSION();
 
 namespace {
-
-constexpr char kPairingQuestion[] =
-    "The VaultCore extension of your web browser asks to be paired with VaultCore.\n\n"
-    "Once paired it can list the web forms stored for the page you are looking at, fill and "
-    "submit them, and save new ones. Pair only if you have just asked for it in the browser.\n\n"
-    "Pair the browser extension with VaultCore?";
 
 std::string ErrorText(const char* what) {
     return nlohmann::json{{"error", what}}.dump();
@@ -63,11 +57,11 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     const bool ours = nativehost::IsOurExtension(argc, argv);
-    auto confirm = [] {
-        return platform::EnsureWxInitialized() &&
-               platform::ShowMessageBox(kPairingQuestion, "VaultCore: pair the browser extension",
-                                        platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-                   platform::IDYES;
+    const std::string browser = nativehost::BrowserOf(argc, argv);
+    auto confirm = [&browser](const nativehost::PairingQuestion& question) {
+        if (!platform::EnsureWxInitialized()) return false;
+        nativehost::CPairingDialog dialog(browser, question);
+        return dialog.Ask();
     };
     nativehost::NativeHost host(nativehost::PairingFilePath(), formband::CoreBinding::Instance(),
                                 confirm);
