@@ -21,8 +21,10 @@ namespace {
 
 constexpr int kRussian = 1049;
 
-// The settings that override the built-in key and the check phrase of the core library.
-constexpr const char* kCipherSettings[] = {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"};
+// The settings that override the built-in key and the check phrase of the core library: keys
+// of the settings file's [Keys] section.
+constexpr const char kCipherSection[] = "Keys";
+constexpr const char* kCipherSettings[] = {"builtinkey", "checkphrase"};
 
 constexpr char kKeyTooLongText[] =
     "The master key is longer than 255 bytes and cannot be shared with the other browser "
@@ -191,9 +193,9 @@ bool CoreBinding::NewDatabase(const SessionView& view) {
     // would not open while a setting overrides either, and only the host program can encipher
     // it again.
     for (const char* setting : kCipherSettings) {
-        const char* value = std::getenv(setting);
-        if (value == nullptr || *value == '\0') continue;
-        platform::ShowMessageBox(std::string("The setting ") + setting +
+        if (platform::GetPrivateProfileString(kCipherSection, setting, "", settingsPath_).empty())
+            continue;
+        platform::ShowMessageBox(std::string("The setting ") + kCipherSection + "/" + setting +
                                      " is in force, so a copy of the template would not open. "
                                      "Make the new passwords file with \"VaultCore new\", which "
                                      "enciphers it under the settings in force.",

@@ -2,6 +2,8 @@
 
 #include "core/storage/cipher_constants.h"
 #include "core/storage/file_key.h"
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
 
 #include <crypto++/aes.h>
 #include <crypto++/base64.h>
@@ -98,10 +100,11 @@ bool HexToBytes(const std::string& hex, std::string& bytes) {
     return true;
 }
 
-// A text from the environment, or the compiled value.
-std::string Overridable(const char* variable, const char* compiled) {
-    const char* value = std::getenv(variable);
-    return value && *value ? std::string(value) : std::string(compiled);
+// A value of the settings file's [Keys] section, or the compiled value.
+std::string Overridable(const char* key, const char* compiled) {
+    const std::string value = platform::GetPrivateProfileString(kKeySettingsSection, key, "",
+                                                                platform::SettingsFilePath());
+    return value.empty() ? std::string(compiled) : value;
 }
 
 }  // namespace
@@ -487,12 +490,12 @@ std::string COpenKeyEncryption::DecryptHex(const std::string& privateKeyHex,
 // --- Key sources and the logon helpers -----------------------------------------------------
 
 const std::string& BuiltInKey() {
-    static const std::string key = Overridable("VAULTCORE_BUILTIN_KEY", kBuiltInKeyDefault);
+    static const std::string key = Overridable(kBuiltInKeySetting, kBuiltInKeyDefault);
     return key;
 }
 
 const std::string& CheckPhrase() {
-    static const std::string phrase = Overridable("VAULTCORE_CHECK_PHRASE", kCheckPhraseDefault);
+    static const std::string phrase = Overridable(kCheckPhraseSetting, kCheckPhraseDefault);
     return phrase;
 }
 

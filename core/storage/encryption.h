@@ -94,11 +94,15 @@ public:
 // Returned by DecryptHex in place of a plaintext when anything fails.
 extern const char kOpenKeyFailure[];
 
+// The settings that override the compiled keys: [Keys] of the settings file
+// (platform/settings_file_path.h), read once per process.
+inline constexpr char kKeySettingsSection[] = "Keys";
+inline constexpr char kBuiltInKeySetting[] = "builtinkey";
+inline constexpr char kCheckPhraseSetting[] = "checkphrase";
+
 // The built-in key (enciphers names, rights, "plain" values) and the check phrase (whose
 // enciphered form under a user's master key is user.check_string). Each has one compiled
-// definition (cipher_constants.cpp); a setting may override it, with the compiled value as
-// default: for now the environment variables VAULTCORE_BUILTIN_KEY and VAULTCORE_CHECK_PHRASE,
-// read once per process.
+// definition (cipher_constants.cpp); the settings above may override it.
 const std::string& BuiltInKey();
 const std::string& CheckPhrase();
 

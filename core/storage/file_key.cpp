@@ -1,5 +1,9 @@
 #include "core/storage/file_key.h"
 
+#include "core/storage/encryption.h"
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
+
 #include <sodium.h>
 
 #include <cstdlib>
@@ -139,9 +143,9 @@ KeyCost DefaultKeyCost() {
 }
 
 KeyCost CurrentKeyCost() {
-    const char* setting = std::getenv("VAULTCORE_KEY_COST");
-    if (setting == nullptr) return DefaultKeyCost();
-    const std::string text = setting;
+    const std::string text = platform::GetPrivateProfileString(kKeySettingsSection, kKeyCostSetting,
+                                                               "", platform::SettingsFilePath());
+    if (text.empty()) return DefaultKeyCost();
     const size_t colon = text.find(':');
     uint64_t ops = 0, kib = 0;
     if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), ops) ||

@@ -32,8 +32,10 @@ struct KeyCost {
 };
 // The compiled cost: 192 MiB and 4 passes (about half a second on a current two-core machine).
 KeyCost DefaultKeyCost();
-// The cost in force: the setting VAULTCORE_KEY_COST ("OPS:KIB") when it names a cost libsodium
-// accepts, else DefaultKeyCost(). Tests make it cheap; files keep the cost they were made with.
+// The setting of the cost in force, in [Keys] of the settings file (encryption.h): "OPS:KIB".
+inline constexpr char kKeyCostSetting[] = "keycost";
+// The cost in force: the setting when it names a cost libsodium accepts, else DefaultKeyCost().
+// Tests make it cheap; files keep the cost they were made with.
 KeyCost CurrentKeyCost();
 
 // A new random file key, as its text.

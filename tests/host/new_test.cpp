@@ -78,10 +78,10 @@ TEST(HostNew, RefusesWithAClearMessageAndTouchesNothing) {
 // The built-in key and the check phrase are settings: a new file made while either is
 // overridden opens under them, with its schema version and its administrator.
 TEST(HostNew, ANewFileOpensUnderOverriddenCipherSettings) {
-    for (const char* setting : {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"}) {
+    for (const char* setting : {"builtinkey", "checkphrase"}) {
         SCOPED_TRACE(setting);
-        const std::vector<std::string> environment =
-            testsupport::CurrentEnvironment({std::string(setting) + "=a site's own value 123"});
+        const std::vector<std::string> environment = testsupport::EnvironmentWithKeySettings(
+            {std::string(setting) + "=a site's own value 123"});
         const std::string path = testsupport::MakeTempDir("new-override") + "/fresh.spm";
         ASSERT_EQ(RunHost({"new", path}, environment).status, 0);
         EXPECT_FALSE(testsupport::ReadFile(path) == vc::TemplateDatabaseBytes());
@@ -95,7 +95,7 @@ TEST(HostNew, ANewFileOpensUnderOverriddenCipherSettings) {
                     environment);
         EXPECT_EQ(logon.status, 0) << logon.out << logon.err;
         // Without the setting the names are unreadable: they are enciphered under the setting.
-        if (std::string(setting) == "VAULTCORE_BUILTIN_KEY") {
+        if (std::string(setting) == "builtinkey") {
             EXPECT_THAT(RunHost({"user", "list", path}).out, Not(HasSubstr("\tAdministrator")));
         }
     }

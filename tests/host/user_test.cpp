@@ -202,7 +202,7 @@ TEST(HostUserTest, BadInputIsOneLineAndLeavesFilesAlone) {
 TEST(HostUserTest, BuiltInKeySettingIsHonoured) {
     const std::string path = MakeDatabase();
     const std::string key = "0123456789abcdefghijklmnopqrstuv";
-    const auto withKey = testsupport::CurrentEnvironment({"VAULTCORE_BUILTIN_KEY=" + key});
+    const auto withKey = testsupport::EnvironmentWithKeySettings({"builtinkey=" + key});
     ASSERT_EQ(RunHost({"user", "add", path, "kim", "pw"}, withKey).status, 0);
     vc::CEncryption cipher;
     cipher.SetKey(key);

@@ -1,5 +1,8 @@
 #include "tests/support/environment.h"
 
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -36,8 +39,8 @@ public:
         setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
         setenv("VAULTCORE_REGISTRY_DIR", (Root() + "/registry").c_str(), 1);
         // Keys of new files are derived at the lowest cost, so that the suites (and the programs
-        // they start) make and open files quickly; tests of the cost itself unset it.
-        setenv("VAULTCORE_KEY_COST", "1:8", 1);
+        // they start) make and open files quickly; tests of the cost itself remove the setting.
+        WriteCheapKeyCost();
     }
     void TearDown() override {
         std::error_code ignored;
@@ -47,6 +50,10 @@ public:
 };
 
 }  // namespace
+
+void WriteCheapKeyCost() {
+    platform::WritePrivateProfileString("Keys", "keycost", "1:8", platform::SettingsFilePath());
+}
 
 const std::string& TestRoot() {
     return Root();

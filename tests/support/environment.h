@@ -8,6 +8,10 @@ namespace testsupport {
 // The temporary folder of this test process, ending without "/". Removed when the process ends.
 const std::string& TestRoot();
 
+// Writes the lowest cost of the key derivation into the settings file, as every suite starts:
+// a test that replaces the settings file calls it again before it makes keys.
+void WriteCheapKeyCost();
+
 // A new empty folder under TestRoot(), named after `hint`.
 std::string MakeTempDir(const std::string& hint);
 

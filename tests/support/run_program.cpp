@@ -1,5 +1,8 @@
 #include "tests/support/run_program.h"
 
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
+
 #include "tests/support/environment.h"
 
 #include <fcntl.h>
@@ -7,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 
 extern char** environ;
@@ -32,6 +36,21 @@ std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& set,
     }
     environment.insert(environment.end(), set.begin(), set.end());
     return environment;
+}
+
+std::vector<std::string> EnvironmentWithKeySettings(const std::vector<std::string>& keys) {
+    const std::string data = MakeTempDir("settings-home") + "/data";
+    std::filesystem::create_directories(data);
+    // The settings file of that environment, where SettingsFilePath finds it.
+    const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string settings = platform::SettingsFilePath();
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    platform::WritePrivateProfileString("Keys", "keycost", "1:8", settings);
+    for (const std::string& entry : keys)
+        platform::WritePrivateProfileString("Keys", NameOf(entry),
+                                            entry.substr(entry.find('=') + 1), settings);
+    return CurrentEnvironment({"XDG_DATA_HOME=" + data});
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -18,6 +18,11 @@ struct ProgramRun {
 std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& set = {},
                                             const std::vector<std::string>& unset = {});
 
+// An environment (CurrentEnvironment) whose settings file is a new one of its own, holding the
+// suites' cheap key cost and each of `keys` ("name=value") in its [Keys] section: the built-in
+// key and check phrase settings a program started with it reads.
+std::vector<std::string> EnvironmentWithKeySettings(const std::vector<std::string>& keys);
+
 // Runs `program` (a path, or a name looked up in PATH) with `args` and the whole `environment`
 // given, and waits for it to end. Its stdout and stderr go to files that are read once it has
 // ended, so a child it leaves running cannot keep the run open.

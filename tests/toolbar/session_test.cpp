@@ -653,13 +653,13 @@ TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
 TEST_F(ToolbarSessionTest, NewIsRefusedWhileACipherSettingIsOverridden) {
     VC_REQUIRE_WX();
     auto binding = Load(database_);
-    for (const char* setting : {"VAULTCORE_BUILTIN_KEY", "VAULTCORE_CHECK_PHRASE"}) {
-        setenv(setting, "another value", 1);
+    for (const char* setting : {"builtinkey", "checkphrase"}) {
+        platform::WritePrivateProfileString("Keys", setting, "another value", settings_);
         testsupport::DialogDriver driver;
-        driver.OnMessage(std::string("The setting ") + setting + " is in force");
+        driver.OnMessage(std::string("The setting Keys/") + setting + " is in force");
         EXPECT_FALSE(binding->NewDatabase()) << setting;
         driver.Verify();
-        unsetenv(setting);
+        platform::DeletePrivateProfileKey("Keys", setting, settings_);
         EXPECT_EQ(binding->DatabasePath(), database_);
     }
 }
