@@ -41,7 +41,9 @@ std::string Base64(const unsigned char* data, size_t size) {
     return out;
 }
 
+// Every part of a wrapping holds bytes: an empty one is no wrapping.
 bool FromBase64(const std::string& text, std::vector<unsigned char>& out) {
+    if (text.empty()) return false;
     out.assign(text.size(), 0);
     size_t length = 0;
     if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,

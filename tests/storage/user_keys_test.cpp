@@ -139,6 +139,8 @@ TEST(FileKeyWrapping, OnlyTheRightPasswordUnwrapsAndTheCheckNeedsTheKey) {
     changed.replace(changed.find("$p$1$") + 3, 1, "2");
     EXPECT_EQ(vc::UnwrapFileKey(changed, "tr0ub4dor"), std::nullopt);
     EXPECT_EQ(vc::UnwrapFileKey("$vc3$p$1$8192$junk", "tr0ub4dor"), std::nullopt);
+    // Empty parts (found by the fuzzer) are no wrapping either.
+    EXPECT_FALSE(vc::IsWrapping("$vc3$e$3$3434$$$LQ2Y41=\n\370$"));
 }
 
 // New files get the compiled cost unless the setting names another; the suites run cheap.
