@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
@@ -261,22 +262,34 @@ namespace {
 // Sorts the users of `path` by user id into those whose logon columns are still of the older
 // schemes (or whose wrapping is still under the old master key) and those who have moved.
 // False when the file cannot be read as a database.
-bool SortUsersByForm(const std::string& path, std::set<int>& old, std::set<int>& moved) {
-    Connection c;
-    if (!Open(c, path, SQLITE_OPEN_READONLY)) return false;
+std::string Column(sqlite3_stmt* stmt, int i) {
+    const unsigned char* text = sqlite3_column_text(stmt, i);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Every row of `sql` (one text per column); false when it cannot be run to its end.
+bool Rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(c.db, "SELECT user_id, check_string FROM user", -1, &stmt, nullptr) !=
-        SQLITE_OK)
-        return false;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(stmt, 1);
-        const std::string checkString = text ? reinterpret_cast<const char*>(text) : "";
-        (vc::NeedsMoveToFileKey({checkString, "", ""}) ? old : moved)
-            .insert(sqlite3_column_int(stmt, 0));
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) row.push_back(Column(stmt, i));
+        rows.push_back(std::move(row));
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
+}
+
+bool SortUsersByForm(const std::string& path, std::set<int>& old, std::set<int>& moved) {
+    Connection c;
+    std::vector<std::vector<std::string>> rows;
+    if (!Open(c, path, SQLITE_OPEN_READONLY) ||
+        !Rows(c.db, "SELECT user_id, check_string FROM user", rows))
+        return false;
+    for (const auto& row : rows)
+        (vc::NeedsMoveToFileKey({row[1], "", ""}) ? old : moved).insert(std::atoi(row[0].c_str()));
+    return true;
 }
 
 }  // namespace
@@ -310,25 +323,6 @@ namespace {
 
 // type, name and text of every schema object of a database.
 using SchemaObject = std::tuple<std::string, std::string, std::string>;
-
-std::string Column(sqlite3_stmt* stmt, int i) {
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
-// Every row of `sql` (one text per column); false when it cannot be run to its end.
-bool Rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) row.push_back(Column(stmt, i));
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
-}
 
 std::set<SchemaObject> SchemaOf(sqlite3* db) {
     std::set<SchemaObject> objects;
