@@ -1,5 +1,6 @@
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
+#include "toolbar/shared_session.h"
 #include "host/commands.h"
 #include "host/logon.h"
 #include "host/window_part.h"
@@ -119,6 +120,7 @@ void PrintUsage(FILE* out) {
 int main(int argc, char** argv) {
     // The program holds master keys and sessions: no core dump may carry them.
     prctl(PR_SET_DUMPABLE, 0);
+    formband::SweepAbandonedSessions();
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
         PrintUsage(stdout);

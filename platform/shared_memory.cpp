@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +31,57 @@ std::string Scope() {
 bool IsPrivateToUs(int fd, struct stat* st) {
     if (fstat(fd, st) != 0) return false;
     return S_ISREG(st->st_mode) && st->st_uid == geteuid() && (st->st_mode & 077) == 0;
+}
+
+// `path` is a real folder (no link) of this user that nobody else may enter, in memory (tmpfs),
+// so that what is mapped from it never reaches a disk.
+bool IsPrivateMemoryFolder(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return false;
+    struct statfs fs {};
+    return statfs(path.c_str(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+}
+
+// The folder the user's session runs in: $XDG_RUNTIME_DIR, else the one the login manager
+// makes; "" when neither is a private folder in memory.
+std::string RuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateMemoryFolder(runtime)) return runtime;
+    const std::string made = "/run/user/" + std::to_string(geteuid());
+    return IsPrivateMemoryFolder(made) ? made : "";
+}
+
+std::string FolderFor(const std::string& runtime) {
+    return runtime.empty() ? "/dev/shm/vaultcore-" + std::to_string(geteuid())
+                           : runtime + "/vaultcore";
+}
+
+std::string ScopedName(const std::string& name) {
+    const std::string scope = Scope();
+    return (scope.empty() ? "" : scope + ".") + name;
+}
+
+// Makes (if need be) and checks the folder of this user's objects; "" when it cannot be had
+// or somebody else has made it.
+std::string ObjectFolder() {
+    const std::string folder = FolderFor(RuntimeFolder());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+    return IsPrivateMemoryFolder(folder) ? folder : "";
+}
+
+// The file behind `name` when its folder is fit for use, else "".
+std::string UsablePath(const std::string& name) {
+    const std::string folder = ObjectFolder();
+    return folder.empty() ? "" : folder + "/" + ScopedName(name);
+}
+
+int OpenObject(const std::string& path, int flags) {
+    if (path.empty()) {
+        errno = EACCES;
+        return -1;
+    }
+    return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 // The objects carry session keys: their pages stay out of core dumps and, where the memory
@@ -59,10 +112,11 @@ bool SetSlotLock(int fd, int slot, short type, bool wait) {
     }
 }
 
-// Somebody else may use the object behind `objectName`: it is not ours alone.
-bool IsForeign(const std::string& objectName) {
-    const int fd = shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) return errno == EACCES;
+// Somebody else may use the object at `path` (or its folder): it is not ours alone.
+bool IsForeign(const std::string& path) {
+    if (path.empty()) return true;
+    const int fd = OpenObject(path, O_RDONLY);
+    if (fd < 0) return errno == EACCES || errno == ELOOP;
     struct stat st {};
     const bool ours = IsPrivateToUs(fd, &st);
     close(fd);
@@ -75,20 +129,22 @@ void SetOutcome(SharedMemoryOutcome* outcome, SharedMemoryOutcome value) {
 
 }  // namespace
 
-std::string SharedMemoryObjectName(const std::string& name) {
-    const std::string scope = Scope();
-    return "/" + std::to_string(geteuid()) + "." + (scope.empty() ? "" : scope + ".") + name;
+std::string SharedMemoryFolder() {
+    return ObjectFolder();
+}
+
+std::string SharedMemoryPath(const std::string& name) {
+    return FolderFor(RuntimeFolder()) + "/" + ScopedName(name);
 }
 
 std::unique_ptr<SharedMemory> SharedMemory::CreateNew(const std::string& name, size_t size,
                                                       int lockSlot, SharedMemoryOutcome* outcome) {
     SetOutcome(outcome, SharedMemoryOutcome::Failed);
-    const std::string objectName = SharedMemoryObjectName(name);
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string path = UsablePath(name);
+    const int fd = OpenObject(path, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0) {
-        const int error = errno;
-        if (error == EEXIST && IsForeign(objectName))
-            SetOutcome(outcome, SharedMemoryOutcome::Foreign);
+        const int error = path.empty() ? EEXIST : errno;
+        if (error == EEXIST && IsForeign(path)) SetOutcome(outcome, SharedMemoryOutcome::Foreign);
         errno = error;
         return nullptr;
     }
@@ -101,7 +157,7 @@ std::unique_ptr<SharedMemory> SharedMemory::CreateNew(const std::string& name, s
     if (data == nullptr) {
         const int error = errno;
         close(fd);
-        shm_unlink(objectName.c_str());
+        unlink(path.c_str());
         errno = error;
         return nullptr;
     }
@@ -110,7 +166,7 @@ std::unique_ptr<SharedMemory> SharedMemory::CreateNew(const std::string& name, s
 }
 
 std::unique_ptr<SharedMemory> SharedMemory::OpenExisting(const std::string& name, size_t size) {
-    const int fd = shm_open(SharedMemoryObjectName(name).c_str(), O_RDWR | O_CLOEXEC, 0);
+    const int fd = OpenObject(UsablePath(name), O_RDWR);
     if (fd < 0) return nullptr;
     struct stat st {};
     void* data = nullptr;
@@ -173,18 +229,18 @@ bool SharedMemory::SlotLockedElsewhere(int slot) const {
 }
 
 bool RemoveSharedMemory(const std::string& name) {
-    const std::string objectName = SharedMemoryObjectName(name);
-    const int fd = shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    const std::string path = UsablePath(name);
+    const int fd = OpenObject(path, O_RDONLY);
     if (fd < 0) return false;
     struct stat st {};
     const bool ours = IsPrivateToUs(fd, &st);
     close(fd);
-    return ours && shm_unlink(objectName.c_str()) == 0;
+    return ours && unlink(path.c_str()) == 0;
 }
 
 bool WipeAndRemoveSharedMemory(const std::string& name) {
-    const std::string objectName = SharedMemoryObjectName(name);
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    const std::string path = UsablePath(name);
+    const int fd = OpenObject(path, O_RDWR);
     if (fd < 0) return false;
     struct stat st {};
     const bool ours = IsPrivateToUs(fd, &st);
@@ -196,14 +252,16 @@ bool WipeAndRemoveSharedMemory(const std::string& name) {
         }
     }
     close(fd);
-    return ours && shm_unlink(objectName.c_str()) == 0;
+    return ours && unlink(path.c_str()) == 0;
 }
 
 int RemoveScopedSharedMemory() {
     if (Scope().empty()) return 0;
-    // Every object of this user and scope: "/dev/shm/<uid>.<scope>.<name>".
-    const std::string prefix = SharedMemoryObjectName("").substr(1);
-    DIR* dir = opendir("/dev/shm");
+    // Every object of this scope: "<folder>/<scope>.<name>".
+    const std::string folder = ObjectFolder();
+    if (folder.empty()) return 0;
+    const std::string prefix = Scope() + ".";
+    DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     std::vector<std::string> names;
     while (const dirent* entry = readdir(dir)) {

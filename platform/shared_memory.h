@@ -1,8 +1,10 @@
 #pragma once
-// Named shared memory, the stand-in for named file mappings and shared data sections: POSIX
-// shared-memory objects that only the current user can open. Every name is made per user (the
-// user id first), and an object found under that name is trusted only when it belongs to the
-// current user and nobody else may read or write it.
+// Named shared memory, the stand-in for named file mappings and shared data sections: files in
+// memory (tmpfs) that only the current user can open, in a folder of the user's own:
+// "$XDG_RUNTIME_DIR/vaultcore" (or the login manager's /run/user/<uid>), else
+// "/dev/shm/vaultcore-<uid>". The folder is used only when it is a real folder of the current
+// user, closed to everybody else and in memory, and an object in it only when it belongs to
+// the current user and nobody else may read or write it.
 //
 // The environment variable VAULTCORE_SHM_SCOPE (letters, digits, "-" and "_"), when set, adds
 // one more word to every name, so a test run works on objects of its own.
@@ -12,15 +14,18 @@
 
 namespace platform {
 
-// The object name behind `name` for this user: "/<uid>.[<scope>.]<name>".
-std::string SharedMemoryObjectName(const std::string& name);
+// The folder of this user's objects, made when missing; "" when it cannot be had or somebody
+// else has made it (then no object can be made or opened).
+std::string SharedMemoryFolder();
+// The file behind `name`: "<folder>/[<scope>.]<name>".
+std::string SharedMemoryPath(const std::string& name);
 
 // What OpenOrCreate and CreateNew found.
 enum class SharedMemoryOutcome {
     Created,
     Opened,
-    // An object of that name exists that is not the current user's own, or others may use it:
-    // somebody squats the name.
+    // An object of that name (or the folder) exists that is not the current user's own, or
+    // others may use it: somebody squats the name.
     Foreign,
     Failed,
 };

@@ -41,6 +41,19 @@ void RemovePublishedObjects() {
         platform::WipeAndRemoveSharedMemory(name);
 }
 
+// Wipes and removes the block (and the published objects) when no process is in any more: the
+// last one has left, or all were killed.
+void RemoveIfNobodyIn(platform::SharedMemory& memory) {
+    memory.LockSlot(kGuardSlot, Lock::Exclusive, true);
+    if (memory.LockSlot(kMemberSlot, Lock::Exclusive, false)) {
+        std::memset(memory.Data(), 0, memory.Size());
+        RemovePublishedObjects();
+        if (memory.StillNamed()) platform::RemoveSharedMemory(kBlockName);
+        memory.LockSlot(kMemberSlot, Lock::Unlocked, false);
+    }
+    memory.LockSlot(kGuardSlot, Lock::Unlocked, false);
+}
+
 // The block of this process alone: when the shared one cannot be had, and after leaving it.
 SharedSessionBlock& LocalBlock() {
     static SharedSessionBlock local;
@@ -100,13 +113,8 @@ public:
         // Whatever still runs at the end of the process works on a block of its own.
         sharedBlock = nullptr;
         membership = nullptr;
-        memory_->LockSlot(kGuardSlot, Lock::Exclusive, true);
-        if (memory_->LockSlot(kMemberSlot, Lock::Exclusive, false)) {
-            // The last one out: nothing of the session stays behind.
-            std::memset(memory_->Data(), 0, memory_->Size());
-            RemovePublishedObjects();
-            if (memory_->StillNamed()) platform::RemoveSharedMemory(kBlockName);
-        }
+        memory_->LockSlot(kMemberSlot, Lock::Unlocked, false);
+        RemoveIfNobodyIn(*memory_);
         memory_.reset();  // and with it the locks
     }
 
@@ -206,6 +214,13 @@ bool SharedSessionAlive() {
     return alive;
 }
 
+void SweepAbandonedSessions() {
+    platform::LiveHostSessionExists();
+    if (membership) return;  // this process is in: the block is not abandoned
+    if (auto memory = platform::SharedMemory::OpenExisting(kBlockName, sizeof(SharedSessionBlock)))
+        RemoveIfNobodyIn(*memory);
+}
+
 int64_t SessionClockMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -217,7 +232,7 @@ void ReportSquattedObject(const std::string& name) {
     if (!reported.insert(name).second) return;
     platform::ShowMessageBox(
         "Another user of this computer has made the shared object \"" +
-            platform::SharedMemoryObjectName(name) +
+            platform::SharedMemoryPath(name) +
             "\" that the toolbar uses. The logged-on session is not shared through it: each "
             "browser window logs on by itself. Ask the administrator to remove the object.",
         "Zorvane Tooolbar", platform::MB_OK | platform::MB_ICONWARNING);

@@ -82,6 +82,11 @@ void EndEverySession();
 // session whose owner has gone (ended, locked, killed) is ended here for everyone.
 bool SharedSessionAlive();
 
+// What killed processes left behind, wiped and removed: the host program's objects when their
+// holder has gone, and the block when no process is in any more. Every program of the system
+// calls it when it starts.
+void SweepAbandonedSessions();
+
 // The monotonic clock in milliseconds, shared by all processes of the machine.
 int64_t SessionClockMs();
 

@@ -1,6 +1,7 @@
 // Runs the real host program's demo: the toolbar saves the demo site's login form and logs in
 // with it, and the run says so step by step without ever printing the password, leaving no
 // shared object behind.
+#include "platform/shared_memory.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
@@ -17,12 +18,12 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The shared objects of the demo run as process `pid`: "/dev/shm/<uid>.demo-<pid>.<name>"
-// (other demos running on the machine meanwhile have objects of their own).
+// The shared objects of the demo run as process `pid`: "<folder>/demo-<pid>.<name>" (other
+// demos running on the machine meanwhile have objects of their own).
 std::set<std::string> DemoObjects(int pid) {
-    const std::string prefix = std::to_string(geteuid()) + ".demo-" + std::to_string(pid) + ".";
+    const std::string prefix = "demo-" + std::to_string(pid) + ".";
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+    for (const auto& entry : std::filesystem::directory_iterator(platform::SharedMemoryFolder())) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) == 0) names.insert(name);
     }

@@ -136,7 +136,7 @@ TEST_F(HostSessionTest, HoldsThePrivateObjectsUntilLockThenRemovesThem) {
     EXPECT_EQ(SharedMemoryText(platform::kHostKeyObject), FileKey());
     for (const char* name : kHostObjects) {
         struct stat st {};
-        ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
+        ASSERT_EQ(stat(platform::SharedMemoryPath(name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
         EXPECT_EQ(st.st_size, 256);
     }
@@ -249,8 +249,8 @@ TEST_F(HostSessionTest, ASessionLeftByAKilledHostIsNoneAndANewHostStarts) {
 // A name another user took is never written to: the host says so and holds nothing.
 TEST_F(HostSessionTest, ASquattedNameIsRefusedWithAClearError) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to make an object of another user";
-    const std::string objectName = platform::SharedMemoryObjectName(platform::kHostKeyObject);
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    const std::string objectPath = platform::SharedMemoryPath(platform::kHostKeyObject);
+    const int fd = open(objectPath.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 256), 0);
     ASSERT_EQ(fchown(fd, 12345, 12345), 0);
@@ -259,7 +259,7 @@ TEST_F(HostSessionTest, ASquattedNameIsRefusedWithAClearError) {
     char text[256] = {};
     EXPECT_EQ(pread(fd, text, sizeof text - 1, 0), 255);
     close(fd);
-    shm_unlink(objectName.c_str());
+    unlink(objectPath.c_str());
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.out, HasSubstr("another user has made the shared object"));
     EXPECT_STREQ(text, "");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -20,15 +21,14 @@ std::string UniqueName(const char* hint) {
 
 TEST(SharedMemory, NamesArePerUserAndObjectsPrivate) {
     const std::string name = UniqueName("private");
-    EXPECT_EQ(
-        platform::SharedMemoryObjectName(name).rfind("/" + std::to_string(geteuid()) + ".", 0), 0u);
+    EXPECT_EQ(platform::SharedMemoryPath(name), platform::SharedMemoryFolder() + "/" + name);
 
     platform::SharedMemoryOutcome outcome{};
     auto first = platform::SharedMemory::OpenOrCreate(name, 256, &outcome);
     ASSERT_TRUE(first);
     EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Created);
     struct stat st {};
-    ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
+    ASSERT_EQ(stat(platform::SharedMemoryPath(name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // A second opener sees the same memory.
@@ -65,8 +65,8 @@ TEST(SharedMemory, AnObjectOthersOwnOrCanReachIsNeverTrustedNorRemoved) {
         SCOPED_TRACE(testing::Message()
                      << "mode " << std::oct << c.mode << std::dec << ", owner " << c.owner);
         const std::string name = UniqueName("foreign");
-        const std::string objectName = platform::SharedMemoryObjectName(name);
-        const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        const std::string objectPath = platform::SharedMemoryPath(name);
+        const int fd = open(objectPath.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, 256), 0);
         ASSERT_EQ(write(fd, "planted", 7), 7);
@@ -86,7 +86,7 @@ TEST(SharedMemory, AnObjectOthersOwnOrCanReachIsNeverTrustedNorRemoved) {
         ASSERT_EQ(pread(fd, text, 7, 0), 7);
         EXPECT_STREQ(text, "planted") << "left as it was";
         close(fd);
-        shm_unlink(objectName.c_str());
+        unlink(objectPath.c_str());
     }
 }
 
@@ -135,6 +135,66 @@ TEST(SharedMemory, SlotLocksEndWithTheirHolder) {
     close(ready[0]);
     close(ready[1]);
     platform::RemoveSharedMemory(name);
+}
+
+// The objects live in a folder of the user's own in the session's runtime folder: one made by
+// anybody else, open to others, or a link, is never used, and nothing is made in it.
+TEST(SharedMemory, TheFolderIsTheUsersOwnOrNoneIsUsed) {
+    char runtime[] = "/dev/shm/vc-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    const std::string folder = std::string(runtime) + "/vaultcore";
+    const std::string name = UniqueName("folder");
+
+    EXPECT_EQ(platform::SharedMemoryFolder(), folder);
+    {
+        auto object = platform::SharedMemory::CreateNew(name, 256);
+        ASSERT_TRUE(object);
+        struct stat st {};
+        ASSERT_EQ(stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(stat((folder + "/" + name).c_str(), &st), 0);
+        EXPECT_TRUE(platform::RemoveSharedMemory(name));
+    }
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+
+    char elsewhere[] = "/dev/shm/vc-elsewhere-XXXXXX";
+    ASSERT_NE(mkdtemp(elsewhere), nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } kCases[] = {
+        {"open to others", [&] { ASSERT_EQ(mkdir(folder.c_str(), 0755), 0); }},
+        {"a link to a private folder", [&] { ASSERT_EQ(symlink(elsewhere, folder.c_str()), 0); }},
+        {"made by another user",
+         [&] {
+             ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+             ASSERT_EQ(chown(folder.c_str(), 12345, 12345), 0);
+         }},
+    };
+    for (const auto& c : kCases) {
+        if (std::string(c.what) == "made by another user" && geteuid() != 0) continue;
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(platform::SharedMemoryFolder(), "");
+        platform::SharedMemoryOutcome outcome{};
+        EXPECT_FALSE(platform::SharedMemory::OpenOrCreate(name, 256, &outcome));
+        EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Foreign);
+        EXPECT_FALSE(platform::SharedMemory::CreateNew(name, 256, 0, &outcome));
+        EXPECT_EQ(outcome, platform::SharedMemoryOutcome::Foreign);
+        struct stat st {};
+        EXPECT_NE(stat((std::string(elsewhere) + "/" + name).c_str(), &st), 0);
+        EXPECT_NE(stat((folder + "/" + name).c_str(), &st), 0) << "nothing made in it";
+        unlink(folder.c_str());
+        rmdir(folder.c_str());
+    }
+    rmdir(elsewhere);
+    rmdir(runtime);
+    if (saved.empty())
+        unsetenv("XDG_RUNTIME_DIR");
+    else
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 TEST(SharedMemory, ScopedRemovalWipesEveryObjectOfTheScopeAndNothingElse) {

@@ -434,6 +434,17 @@ TEST_F(ToolbarSessionTest, TheSessionEndsWithTheLastBrowserProcess) {
     EXPECT_EQ(OpenDbCalls(), 4);
     EXPECT_EQ(inScope("ZorvaneFormBandSharedSession"), "<missing>");
     EXPECT_EQ(inScope(platform::kToolbarKeyObject), "<missing>");
+
+    // The host program, whatever it is started for, wipes what killed browsers left.
+    ASSERT_EQ(posix_spawn(&holder, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    for (int i = 0; i < 100 && inScope(platform::kToolbarKeyObject) != "key-of-five"; ++i)
+        usleep(20000);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_NE(inScope("ZorvaneFormBandSharedSession"), "<missing>");
+    EXPECT_EQ(testsupport::RunHost({"--version"}, environment).status, 0);
+    EXPECT_EQ(inScope("ZorvaneFormBandSharedSession"), "<missing>");
+    EXPECT_EQ(inScope(platform::kToolbarKeyObject), "<missing>");
 }
 
 // One shared session, on one file: a window on another file logs on to that file, and each
@@ -522,7 +533,7 @@ TEST_F(ToolbarSessionTest, PublishedObjectsHoldExactlyTheLastValuesAndOnlyForThi
     for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject,
                              platform::kToolbarKeyObject}) {
         struct stat st {};
-        ASSERT_EQ(stat(("/dev/shm" + platform::SharedMemoryObjectName(name)).c_str(), &st), 0);
+        ASSERT_EQ(stat(platform::SharedMemoryPath(name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
         EXPECT_EQ(st.st_size, 256);
     }
@@ -555,13 +566,13 @@ TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
     // Another user's objects under the names of the shared block and of the published key.
     std::vector<std::pair<std::string, int>> squatted;
     for (const char* name : {"ZorvaneFormBandSharedSession", platform::kToolbarKeyObject}) {
-        const std::string objectName = platform::SharedMemoryObjectName(name);
-        const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        const std::string objectPath = platform::SharedMemoryPath(name);
+        const int fd = open(objectPath.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, 8192), 0);
         ASSERT_EQ(fchown(fd, 12345, 12345), 0);
         ASSERT_EQ(fchmod(fd, 0666), 0);
-        squatted.emplace_back(objectName, fd);
+        squatted.emplace_back(objectPath, fd);
     }
 
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
@@ -569,12 +580,12 @@ TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
     const testsupport::ProgramRun run = testsupport::RunProgram(
         VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "ensure-publish-twice"});
     std::string written;
-    for (const auto& [objectName, fd] : squatted) {
+    for (const auto& [objectPath, fd] : squatted) {
         std::string bytes(8192, '\0');
         EXPECT_EQ(pread(fd, bytes.data(), bytes.size(), 0), 8192);
-        if (bytes.find_first_not_of('\0') != std::string::npos) written += objectName + " ";
+        if (bytes.find_first_not_of('\0') != std::string::npos) written += objectPath + " ";
         close(fd);
-        shm_unlink(objectName.c_str());
+        unlink(objectPath.c_str());
     }
     for (const char* name : {platform::kToolbarPathObject, platform::kToolbarUserIdObject})
         platform::RemoveSharedMemory(name);
