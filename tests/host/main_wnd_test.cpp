@@ -294,14 +294,39 @@ TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
     driver.Verify();
 }
 
+// Every Lock elsewhere (a browser's, the extension's and "VaultCore lock" all end the host
+// session the same way) locks the window within a second, and nothing of its session stays.
 TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
-    ASSERT_TRUE(window_->HoldsSession());
-    // What "VaultCore lock" does.
-    platform::WipeAndRemoveSharedMemory(platform::kHostKeyObject);
-    testsupport::Pump(1000);
-    EXPECT_TRUE(window_->Locked());
-    EXPECT_TRUE(window_->Cached().empty());
-    EXPECT_FALSE(list_->IsShownOnScreen());
+    const struct {
+        const char* way;
+        std::function<void()> end;
+    } kCases[] = {
+        {"VaultCore lock", [] { EXPECT_EQ(RunHost({"lock"}).status, 0); }},
+        {"one of its objects removed",
+         [] { platform::WipeAndRemoveSharedMemory(platform::kHostKeyObject); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.way);
+        if (window_->Locked()) {
+            window_->Destroy();
+            testsupport::Pump(100);
+            vc::Session().masterKey = key_;
+            window_ = new CMainWnd(path_, key_, 2, rights_);
+            window_->Show();
+            testsupport::Pump(200);
+            list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
+        }
+        ASSERT_TRUE(window_->HoldsSession());
+        c.end();
+        testsupport::Pump(1000);
+        EXPECT_TRUE(window_->Locked());
+        EXPECT_TRUE(window_->Cached().empty());
+        EXPECT_TRUE(vc::Session().masterKey.empty());
+        EXPECT_FALSE(list_->IsShownOnScreen());
+        for (const char* name :
+             {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject})
+            EXPECT_FALSE(platform::SharedMemory::OpenExisting(name, 1)) << name;
+    }
 }
 
 TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
