@@ -1,14 +1,18 @@
 // VaultCore open [DB] [--user ID] [--key KEY] (and VaultCore with no arguments): logs on to DB
 // (without one: the database the startup options name, the one opened last or a custom file,
-// else one chosen in a file dialog) as OpenDB does,
+// else one the user creates or picks in the first-run window) as OpenDB does,
 // then shows the main window (host/main_wnd.h) until it is closed. Exit status 0 after the
 // window closed, 1 when nobody logged on or no database was given.
 #include "core/options/settings_file.h"
 #include "core/session/open_database.h"
 #include "core/session/open_db.h"
+#include "core/storage/schema.h"
 #include "host/commands.h"
+#include "host/first_run_dlg.h"
 #include "host/logon.h"
 #include "host/main_wnd.h"
+#include "host/new_database_dlg.h"
+#include "platform/canonical_path.h"
 #include "platform/session_objects.h"
 #include "platform/wx_init.h"
 
@@ -82,17 +86,25 @@ int RunOpen(const Args& args) {
     if (!path.empty() && !IsFile(path)) return Fail("there is no such database file: " + path);
 
     if (!platform::EnsureWxInitialized()) return Fail("there is no display to show windows on");
-    if (path.empty()) {
-        path = StartupDatabase();
-        if (path.empty()) {
+    if (path.empty()) path = StartupDatabase();
+    // Nothing to open: the user creates a database or picks one, until they quit.
+    while (path.empty()) {
+        const int choice = CFirstRunDlg(nullptr).ShowModal();
+        if (choice == CFirstRunDlg::ID_CREATE) {
+            CNewDatabaseDlg create(nullptr);
+            if (create.ShowModal() != wxID_OK) continue;
+            path = create.Path();
+            key = create.TakePassword();
+            userId = vc::schema::AdminUser().id;
+            userKnown = true;
+        } else if (choice == CFirstRunDlg::ID_OPEN) {
             wxFileDialog pick(nullptr, "Open Database", "", "",
                               "Databases (*.spm)|*.spm|All files|*",
                               wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-            if (pick.ShowModal() != wxID_OK) {
-                platform::ShutdownWx();
-                return Fail("no database chosen");
-            }
-            path = pick.GetPath().utf8_string();
+            if (pick.ShowModal() == wxID_OK) path = pick.GetPath().utf8_string();
+        } else {
+            platform::ShutdownWx();
+            return Fail("no database chosen");
         }
     }
 
@@ -108,7 +120,8 @@ int RunOpen(const Args& args) {
         std::puts("Not logged on.");
         return 1;
     }
-    vc::WriteSettingText(kRecentDatabase, path);
+    // Absolute, so that a start from any folder finds it again.
+    vc::WriteSettingText(kRecentDatabase, platform::CanonicalPath(path));
 
     auto* window = new CMainWnd(path, key, userId, rights);
     std::fill(key.begin(), key.end(), '\0');

@@ -3,12 +3,14 @@
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/password_change.h"
 #include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -148,6 +150,28 @@ bool CreateProtectedDatabase(const std::string& path, std::string* error, std::s
     } catch (const CppSQLite3Exception& e) {
         ::unlink(path.c_str());
         return Fail(error, "Cannot protect \"" + path + "\" with a key of its own: " + e.Message());
+    }
+}
+
+bool CreateDatabaseWithPassword(const std::string& path, const std::string& adminPassword,
+                                std::string* error) {
+    if (adminPassword.empty()) return Fail(error, "The Administrator needs a password.");
+    if (!CreateProtectedDatabase(path, error)) return false;
+    try {
+        CppSQLite3DB db;
+        db.Open(path);
+        std::string key = ChangePassword(db, schema::AdminUser().id, schema::kInitialAdminPassword,
+                                         adminPassword);
+        std::fill(key.begin(), key.end(), '\0');
+        return true;
+    } catch (const std::exception& e) {
+        ::unlink(path.c_str());
+        return Fail(error, "Cannot give the Administrator of \"" + path +
+                               "\" the new password: " + e.what());
+    } catch (const CppSQLite3Exception& e) {
+        ::unlink(path.c_str());
+        return Fail(error, "Cannot give the Administrator of \"" + path +
+                               "\" the new password: " + e.Message());
     }
 }
 

@@ -29,4 +29,10 @@ bool CopyTemplateDatabase(const std::string& path, std::string* error = nullptr)
 bool CreateProtectedDatabase(const std::string& path, std::string* error = nullptr,
                              std::string* fileKey = nullptr);
 
+// A new database for a person at the keyboard: CreateProtectedDatabase, then the
+// Administrator's password changed from the initial one to `adminPassword` (not empty). Fails
+// as CreateProtectedDatabase does, leaving no file.
+bool CreateDatabaseWithPassword(const std::string& path, const std::string& adminPassword,
+                                std::string* error = nullptr);
+
 }  // namespace vc

@@ -1,0 +1,16 @@
+#pragma once
+// CFirstRunDlg: what "VaultCore" shows when it starts without a database to open. The user
+// creates a new database, opens an existing one, or quits; ShowModal() returns ID_CREATE,
+// ID_OPEN or wxID_CANCEL.
+#include <wx/dialog.h>
+
+namespace host {
+
+class CFirstRunDlg : public wxDialog {
+public:
+    enum { ID_CREATE = wxID_HIGHEST + 1, ID_OPEN };
+
+    explicit CFirstRunDlg(wxWindow* parent);
+};
+
+}  // namespace host
