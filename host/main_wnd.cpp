@@ -403,9 +403,12 @@ void CMainWnd::FillList() {
     std::vector<size_t> shown;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
+        // The search leaves out the Trash unless it is the folder looked at.
         const bool listed =
-            typed.empty() ? row.folderId == folder
-                          : Wx(row.sortName).Contains(typed) || Wx(row.searched).Contains(typed);
+            typed.empty()
+                ? row.folderId == folder
+                : (row.folderId != kTrashFolder || folder == kTrashFolder) &&
+                      (Wx(row.sortName).Contains(typed) || Wx(row.searched).Contains(typed));
         if (listed) shown.push_back(i);
     }
     records_->ShowRows(&rows_, std::move(shown));

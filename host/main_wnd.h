@@ -58,7 +58,13 @@ public:
         ID_CHANGE_PASSWORD,
         ID_OPEN_ADDRESS,
         ID_GO_LOGIN,
+        ID_DELETE_FOR_GOOD,
+        ID_RESTORE_FROM_TRASH,
+        ID_EMPTY_TRASH,
     };
+
+    // Deleted records wait in this system folder of every database until it is emptied.
+    static constexpr int kTrashFolder = 2;
 
     // One record as the list shows it, with what the search looks at; never a password.
     using Row = RecordRow;
@@ -149,8 +155,13 @@ private:
     void NewRecord();
     // Opens the record in its dialog; reloads the list when something was written.
     void EditRecord(int objectId, int templateId, int folderId, bool newObject);
-    // Asks, checks the right, deletes the selected record and logs it.
-    void DeleteRecord();
+    // Checks the right and moves the selected record to the Trash; `forGood` (and for a record
+    // in the Trash) asks, deletes it and logs it.
+    void DeleteRecord(bool forGood);
+    // Puts the selected record in the Trash back where it came from.
+    void RestoreFromTrash();
+    // Asks, then deletes every record in the Trash for good.
+    void EmptyTrash();
     // Reads the records again (list, search and folder counts), selecting the record.
     void ReloadShowing(int objectId);
     // Backups and Auto-Type (main_wnd_tools.cpp): their menu entries, the backup taken when

@@ -44,6 +44,8 @@ void CMainWnd::BuildFolderMenu(wxMenuBar* bar, wxMenu* recordMenu) {
     folder->Append(ID_MOVE_FOLDER, "&Move to Folder...");
     folder->AppendSeparator();
     folder->Append(ID_DELETE_FOLDER, "&Delete");
+    folder->AppendSeparator();
+    folder->Append(ID_EMPTY_TRASH, "Empty &Trash...");
     bar->Append(folder, "Fol&der");
 
     Bind(

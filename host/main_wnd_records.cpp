@@ -26,6 +26,9 @@ namespace {
 // are records too), so one right says whether a user may remove what is stored.
 constexpr int kRightDeleteRecords = vc::kRightDeleteWebForms;
 constexpr int kRootFolder = 1;
+// A record in the Trash keeps the folder it came from in its otherwise unused custom_2, so
+// that Restore puts it back there.
+constexpr int kTrashFolder = CMainWnd::kTrashFolder;
 
 bool MayDelete() {
     return vc::Session().rights[kRightDeleteRecords] != 0;
@@ -55,24 +58,44 @@ void CMainWnd::AddRecordCommands(wxMenu* record) {
     size_t open = 0;
     record->FindChildItem(ID_OPEN_RECORD, &open);
     record->Insert(open, ID_NEW_RECORD, "&New...\tCtrl+N");
-    record->Insert(open + 2, ID_DELETE_RECORD, "&Delete");
+    record->Insert(open + 2, ID_DELETE_RECORD, "&Delete\tDel");
+    record->Insert(open + 3, ID_DELETE_FOR_GOOD, "Delete for &Good...\tShift+Del");
+    record->Insert(open + 4, ID_RESTORE_FROM_TRASH, "Restore from &Trash");
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { NewRecord(); }, ID_NEW_RECORD);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { DeleteRecord(); }, ID_DELETE_RECORD);
+        wxEVT_MENU, [this](wxCommandEvent&) { DeleteRecord(false); }, ID_DELETE_RECORD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { DeleteRecord(true); }, ID_DELETE_FOR_GOOD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RestoreFromTrash(); }, ID_RESTORE_FROM_TRASH);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { EmptyTrash(); }, ID_EMPTY_TRASH);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_ && MayEdit()); },
         ID_NEW_RECORD);
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr && MayDelete()); },
-        ID_DELETE_RECORD);
-    // The Delete key on the list; in the search box it stays the text's.
+        ID_DELETE_RECORD, ID_DELETE_FOR_GOOD);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+            const Row* row = SelectedRow();
+            e.Enable(row != nullptr && row->folderId == kTrashFolder && MayDelete());
+        },
+        ID_RESTORE_FROM_TRASH);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_ && MayDelete()); },
+        ID_EMPTY_TRASH);
+    // The Delete key on the list (with Shift: for good); in the search box it stays the text's.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
         const bool onList = from != nullptr && (from == records_ || from->GetParent() == records_);
-        if (onList && event.GetKeyCode() == WXK_DELETE && event.GetModifiers() == wxMOD_NONE)
-            DeleteRecord();
+        const int modifiers = event.GetModifiers();
+        if (onList && event.GetKeyCode() == WXK_DELETE &&
+            (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT))
+            DeleteRecord(modifiers == wxMOD_SHIFT);
         else
             event.Skip();
     });
@@ -134,28 +157,37 @@ void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newOb
     if (newObject || changed) ReloadShowing(edited);
 }
 
-void CMainWnd::DeleteRecord() {
+void CMainWnd::DeleteRecord(bool forGood) {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
     if (!MayDelete()) return RefuseForLackOfRights();
     const int objectId = row->objectId;
     const std::string name = row->name;
+    // What is in the Trash already can only go for good.
+    forGood = forGood || row->folderId == kTrashFolder;
     const long index = records_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (platform::ShowMessageBox(vc::FormatString(vc::IDS_DELETE_OBJECT, name), "",
-                                 platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+    if (forGood && platform::ShowMessageBox(
+                       vc::FormatString(vc::IDS_DELETE_OBJECT, name) +
+                           "\n\nIt is deleted for good: it cannot be restored.",
+                       "", platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
     // -1: the database error was shown.
-    const int deleted = vc::RunOnDatabase(
+    const int changed = vc::RunOnDatabase(
         path_, "", vc::kErrorNoPrefix, " in function CMainWnd::DeleteRecord", -1,
         [&](vc::DbOperation& op) {
-            // The database's trigger takes the record's values, history, bookmarks, web-form
-            // settings and attached files with it, in the same transaction.
             return vc::InTransaction(op.db, [&] {
+                if (!forGood)
+                    return op.db.Execute(
+                        "UPDATE object SET custom_2 = folder_id, folder_id = ? WHERE "
+                        "object_id = ?;",
+                        {kTrashFolder, objectId});
+                // The database's trigger takes the record's values, history, bookmarks,
+                // web-form settings and attached files with it, in the same transaction.
                 return op.db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId});
             });
         });
-    if (deleted < 0) return;
-    if (deleted > 0)
+    if (changed < 0) return;
+    if (changed > 0 && forGood)
         vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, objectId,
                               "", "", 0);
     ReloadShowing(-1);
@@ -164,7 +196,66 @@ void CMainWnd::DeleteRecord() {
         records_->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }
-    SetStatusText(deleted > 0 ? "Record deleted." : "The record had already been deleted.");
+    SetStatusText(changed == 0 ? "The record had already been deleted."
+                  : forGood    ? "Record deleted for good."
+                               : "Record moved to the Trash; Restore from Trash puts it back.");
+}
+
+void CMainWnd::RestoreFromTrash() {
+    const Row* row = SelectedRow();
+    if (row == nullptr || row->folderId != kTrashFolder) return;
+    if (!MayDelete()) return RefuseForLackOfRights();
+    const int objectId = row->objectId;
+    // Back to the folder it came from while that is still there, else to the top folder.
+    const int restored = vc::RunOnDatabase(
+        path_, "", vc::kErrorNoPrefix, " in function CMainWnd::RestoreFromTrash", -1,
+        [&](vc::DbOperation& op) {
+            return vc::InTransaction(op.db, [&] {
+                return op.db.Execute(
+                    "UPDATE object SET folder_id = COALESCE((SELECT folder_id FROM folder WHERE "
+                    "folder_id = CAST(object.custom_2 AS INTEGER) AND folder_id <> ?), ?), "
+                    "custom_2 = NULL WHERE object_id = ? AND folder_id = ?;",
+                    {kTrashFolder, kRootFolder, objectId, kTrashFolder});
+            });
+        });
+    if (restored < 0) return;
+    ReloadShowing(-1);
+    SetStatusText(restored > 0 ? "Record restored." : "The record is no longer in the Trash.");
+}
+
+void CMainWnd::EmptyTrash() {
+    if (locked_) return;
+    if (!MayDelete()) return RefuseForLackOfRights();
+    std::vector<std::pair<int, std::string>> trashed;
+    for (const Row& row : rows_)
+        if (row.folderId == kTrashFolder) trashed.emplace_back(row.objectId, row.name);
+    if (trashed.empty()) {
+        SetStatusText("The Trash is empty.");
+        return;
+    }
+    const std::string count =
+        trashed.size() == 1 ? "the record" : std::to_string(trashed.size()) + " records";
+    if (platform::ShowMessageBox(
+            "Delete " + count + " in the Trash for good? They cannot be restored.", "Empty Trash",
+            platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+        return;
+    const int deleted = vc::RunOnDatabase(
+        path_, "", vc::kErrorNoPrefix, " in function CMainWnd::EmptyTrash", -1,
+        [&](vc::DbOperation& op) {
+            return vc::InTransaction(op.db, [&] {
+                int n = 0;
+                for (const auto& [id, name] : trashed)
+                    n += op.db.Execute("DELETE FROM object WHERE object_id = ? AND folder_id = ?;",
+                                       {id, kTrashFolder});
+                return n;
+            });
+        });
+    if (deleted < 0) return;
+    for (const auto& [id, name] : trashed)
+        vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, id, "", "",
+                              0);
+    ReloadShowing(-1);
+    SetStatusText("The Trash is empty.");
 }
 
 void CMainWnd::ReloadShowing(int objectId) {

@@ -392,7 +392,7 @@ TEST_F(RecordCommandsTest, DatabaseErrorsAreShownAndChangeNothing) {
         {"SQLITE_CONSTRAINT[19]: delete refused in function CMainWnd::DeleteRecord",
          [&](DialogDriver& driver) {
              driver.OnMessage("Are you sure you want to delete the object ''Kept''?", wxID_YES);
-             Command(CMainWnd::ID_DELETE_RECORD);
+             Command(CMainWnd::ID_DELETE_FOR_GOOD);
          }},
     };
     for (const Case& c : cases) {
@@ -441,7 +441,7 @@ TEST_F(RecordCommandsTest, WithoutTheEditRightARecordCanOnlyBeLookedAt) {
     EXPECT_EQ(Value(id, 1), "Bank");
 }
 
-TEST_F(RecordCommandsTest, DeleteAsksHonoursTheRightAndLogs) {
+TEST_F(RecordCommandsTest, DeleteMovesToTheTrashAndOnlyDeletingForGoodAsks) {
     const int id = AddLogin("Old bank", "moe", "tavern");
     const int kept = AddLogin("New bank", "moe", "tavern");
     {
@@ -479,13 +479,41 @@ TEST_F(RecordCommandsTest, DeleteAsksHonoursTheRightAndLogs) {
     OpenWindow();
     SelectFolder("Finance (2)");
     testsupport::SelectListItem(list_, 1);
-    DialogDriver driver;
-    // No keeps it; Yes removes it with everything that belongs to it.
-    driver.OnMessage("Are you sure you want to delete the object ''Old bank''?", wxID_NO);
+    const auto folderOf = [&](int objectId) {
+        return Count("SELECT folder_id FROM object WHERE object_id = ?", {objectId});
+    };
+
+    // Delete asks nothing and loses nothing: the record waits in the Trash, out of the search.
+    DialogDriver driver;  // a box here would fail the test
     testsupport::PressKey(list_, WXK_DELETE);
+    EXPECT_EQ(folderOf(id), CMainWnd::kTrashFolder);
     for (const char* table : kTables) EXPECT_GE(count(table, id), 1) << table;
-    driver.OnMessage("Are you sure you want to delete the object ''Old bank''?", wxID_YES);
-    Command(CMainWnd::ID_DELETE_RECORD);
+    EXPECT_THAT(Events(id), IsEmpty());
+    EXPECT_THAT(Listed(), ElementsAre("New bank"));
+    Search("old bank");
+    EXPECT_THAT(Listed(), IsEmpty()) << "the search looks into the Trash";
+    Search("");
+
+    // Restore puts it back where it was.
+    SelectFolder("Trash (1)");
+    ASSERT_THAT(Listed(), ElementsAre("Old bank"));
+    testsupport::SelectListItem(list_, 0);
+    Command(CMainWnd::ID_RESTORE_FROM_TRASH);
+    EXPECT_EQ(folderOf(id), kFinance);
+    EXPECT_THAT(Listed(), IsEmpty());
+
+    // Shift+Delete asks, saying it is for good: No keeps the record, Yes removes it with
+    // everything that belongs to it.
+    SelectFolder("Finance (2)");
+    testsupport::SelectListItem(list_, 1);
+    driver.OnMessage(
+        "Are you sure you want to delete the object ''Old bank''?\n\nIt is deleted "
+        "for good: it cannot be restored.",
+        wxID_NO);
+    testsupport::PressKey(list_, WXK_DELETE, wxMOD_SHIFT);
+    for (const char* table : kTables) EXPECT_GE(count(table, id), 1) << table;
+    driver.OnMessage("It is deleted for good", wxID_YES);
+    Command(CMainWnd::ID_DELETE_FOR_GOOD);
     driver.Verify();
     for (const char* table : kTables) EXPECT_EQ(count(table, id), 0) << table;
     EXPECT_EQ(count("object", kept), 1);
@@ -493,8 +521,38 @@ TEST_F(RecordCommandsTest, DeleteAsksHonoursTheRightAndLogs) {
     EXPECT_THAT(Listed(), ElementsAre("New bank"));
     auto* tree = dynamic_cast<wxTreeCtrl*>(FindByName(window_, "folders"));
     EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Finance (1)");
-    Search("old bank");
-    EXPECT_THAT(Listed(), IsEmpty()) << "the search still finds the deleted record";
+
+    // Empty Trash asks, then deletes only what is in the Trash.
+    const int other = AddLogin("Elsewhere", "lenny", "carl");
+    testsupport::SelectListItem(list_, 0);
+    testsupport::PressKey(list_, WXK_DELETE);
+    ASSERT_EQ(folderOf(kept), CMainWnd::kTrashFolder);
+    driver.OnMessage("Delete the record in the Trash for good? They cannot be restored.", wxID_NO);
+    Command(CMainWnd::ID_EMPTY_TRASH);
+    EXPECT_EQ(count("object", kept), 1);
+    driver.OnMessage("Delete the record in the Trash for good?", wxID_YES);
+    Command(CMainWnd::ID_EMPTY_TRASH);
+    driver.Verify();
+    EXPECT_EQ(count("object", kept), 0);
+    EXPECT_THAT(Events(kept), ElementsAre(Event{"Delete object", 0}));
+    EXPECT_EQ(count("object", other), 1);
+}
+
+// A record whose folder went while it was in the Trash comes back to the top folder.
+TEST_F(RecordCommandsTest, RestoreFromTrashWithoutItsFolderGoesToTheTop) {
+    const int id = AddLogin("Orphan", "hans", "moleman");
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute("UPDATE object SET folder_id = 2, custom_2 = '999' WHERE object_id = ?", {id});
+    }
+    OpenWindow();
+    SelectFolder("Trash (1)");
+    testsupport::SelectListItem(list_, 0);
+    Command(CMainWnd::ID_RESTORE_FROM_TRASH);
+    EXPECT_EQ(Count("SELECT folder_id FROM object WHERE object_id = ?", {id}), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM object WHERE object_id = ? AND custom_2 IS NULL", {id}),
+              1);
 }
 
 }  // namespace
