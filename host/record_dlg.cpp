@@ -9,6 +9,7 @@
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "platform/message_box.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -60,6 +61,31 @@ CRecordDlg::CRecordDlg(wxWindow* parent, int objectId, int templateId, bool newO
       folderId_(folderId) {
     Bind(wxEVT_BUTTON, &CRecordDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CRecordDlg::OnCancel, this, wxID_CANCEL);
+    // Escape in a date picker is the picker's (it closes its calendar), not the dialog's.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE &&
+            InDatePicker(dynamic_cast<wxWindow*>(event.GetEventObject())))
+            event.DoAllowNextEvent();
+        else
+            event.Skip();
+    });
+}
+
+bool CRecordDlg::InDatePicker(wxWindow* window) const {
+    for (; window != nullptr && window != this; window = window->GetParent())
+        if (dynamic_cast<wxDatePickerCtrl*>(window) != nullptr) return true;
+    return false;
+}
+
+bool CRecordDlg::HasUnsavedChanges() const {
+    if (readOnly_) return false;
+    for (const Slot& slot : slots_) {
+        std::string text = TextOf(slot);
+        const bool changed = text != slot.loaded;
+        Wipe(text);
+        if (changed) return true;
+    }
+    return false;
 }
 
 CRecordDlg::~CRecordDlg() {
@@ -347,6 +373,11 @@ void CRecordDlg::OnOK(wxCommandEvent&) {
 }
 
 void CRecordDlg::OnCancel(wxCommandEvent&) {
+    // Cancel, Escape and the close box all end here: typed text goes only when the user says so.
+    if (HasUnsavedChanges() &&
+        platform::ShowMessageBox("Discard the changes you made to this record?", "",
+                                 platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
     if (newObject_ && objectId_ >= 0) vc::DeleteObject(objectId_);
     EndModal(wxID_CANCEL);
 }

@@ -65,7 +65,11 @@ private:
     void SetReadOnly();
     // Writes what changed; false when the database refused (nothing of it was written).
     bool Save();
+    // Some field differs from what was loaded (or last saved), and may be edited.
+    bool HasUnsavedChanges() const;
+    bool InDatePicker(wxWindow* window) const;
     void OnOK(wxCommandEvent& event);
+    // Asks before typed changes are thrown away.
     void OnCancel(wxCommandEvent& event);
 
     int objectId_ = -1;

@@ -313,11 +313,23 @@ TEST_F(RecordCommandsTest, CancelOnNewLeavesNoRecordBehind) {
         [](wxSingleChoiceDialog& dlg) { Click(FindById(&dlg, wxID_CANCEL)); });
     Command(CMainWnd::ID_NEW_RECORD);
     ChooseTemplate(driver, "Bank Account");
-    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+    driver.OnDialog<CRecordDlg>([&](CRecordDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Bank Account");
         SetText(Entry(dlg, 1), "typed, then cancelled");
+        // Escape and Cancel ask first: No keeps the dialog and the text.
+        for (const std::function<void()>& leave : std::vector<std::function<void()>>{
+                 [&] { testsupport::PressKey(Entry(dlg, 1), WXK_ESCAPE); },
+                 [&] { Click(FindById(&dlg, wxID_CANCEL)); }}) {
+            leave();
+            testsupport::Pump(50);
+            EXPECT_TRUE(dlg.IsModal());
+            EXPECT_EQ(TextOf(Entry(dlg, 1)), "typed, then cancelled");
+        }
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_NO);
+    driver.OnMessage("Discard the changes you made to this record?", wxID_NO);
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     Command(CMainWnd::ID_NEW_RECORD);
     ChooseTemplate(driver, "Contact");
     driver.OnDialog<vc::CTemplateDlg>([](vc::CTemplateDlg& dlg) {
@@ -330,6 +342,29 @@ TEST_F(RecordCommandsTest, CancelOnNewLeavesNoRecordBehind) {
     EXPECT_EQ(Count("SELECT count(*) FROM object_data"), dataRows);
     EXPECT_EQ(
         Count("SELECT count(*) FROM logfile WHERE Event = ?", {vc::EncryptPlain("New object")}), 0);
+}
+
+// Escape in the date picker is the picker's; with nothing typed, Escape closes at once.
+TEST_F(RecordCommandsTest, EscapeInTheDatePickerLeavesTheDialogOpen) {
+    AddLogin("Dated", "apu", "squishee");
+    OpenWindow();
+    Search("dated");
+    ASSERT_EQ(list_->GetItemCount(), 1);
+    DialogDriver driver;  // a question here would fail the test
+    bool stayed = false;
+    driver.OnDialog<CRecordDlg>([&](CRecordDlg& dlg) {
+        wxWindow* picker = dlg.ControlOf(8);
+        ASSERT_NE(dynamic_cast<wxDatePickerCtrl*>(picker), nullptr);
+        picker->SetFocus();
+        testsupport::PressKey(picker, WXK_ESCAPE);
+        testsupport::Pump(50);
+        stayed = dlg.IsModal();
+        testsupport::PressKey(Entry(dlg, 1), WXK_ESCAPE);
+    });
+    testsupport::ActivateListItem(list_, 0);
+    driver.Verify();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(driver.Messages().empty());
 }
 
 TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
@@ -356,6 +391,7 @@ TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
         EXPECT_EQ(TextOf(Entry(dlg, 1)), "Unlocked");
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     testsupport::ActivateListItem(list_, 0);
     driver.Verify();
     EXPECT_EQ(Stored(id), before);
