@@ -38,15 +38,16 @@ int RunToolbar(const Args& args) {
                                   " the browser toolbar failed (" + code + ")");
     }
     using platform::Hive;
-    const std::string where = platform::registry::HiveFilePath(Hive::LocalMachine) + " and " +
-                              platform::registry::HiveFilePath(Hive::ClassesRoot);
+    // Where the registration is kept: the folder of the settings files, not their inner names.
+    std::string where = platform::registry::HiveFilePath(Hive::LocalMachine);
+    where = where.substr(0, where.rfind('/'));
     if (doRegister)
         std::printf(
-            "Registered the browser toolbar %s\nin %s.\nThe browser shows it: %sPageBrowser "
-            "[ADDRESS]\n",
+            "Registered the browser toolbar %s\n(the registration is kept in %s).\nThe browser "
+            "shows it: %sPageBrowser [ADDRESS]\n",
             library.c_str(), where.c_str(), folder.c_str());
     else
-        std::printf("Removed the browser toolbar %s\nfrom %s.\n", library.c_str(), where.c_str());
+        std::printf("Removed the browser toolbar %s\n(from %s).\n", library.c_str(), where.c_str());
     return 0;
 }
 

@@ -127,8 +127,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (first == "--version") {
-        std::printf("VaultCore %d.%d.%d.%d\n", VC_VERSION_MAJOR, VC_VERSION_MINOR, VC_VERSION_BUILD,
-                    VC_VERSION_FOURTH);
+        // The same words as the About box, then the whole file version.
+        std::printf("VaultCore Version %d.%d  Build: %d (%d.%d.%d.%d)\n", VC_VERSION_MAJOR,
+                    VC_VERSION_MINOR, VC_VERSION_BUILD, VC_VERSION_MAJOR, VC_VERSION_MINOR,
+                    VC_VERSION_BUILD, VC_VERSION_FOURTH);
         return 0;
     }
     for (const auto& c : kCommands) {

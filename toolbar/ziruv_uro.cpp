@@ -201,7 +201,6 @@ HRESULT CZiruvUro::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, Variant*, 
         CMFToolbar* toolbar = reflection_.Toolbar();
         if (id == DISPID_NAVIGATECOMPLETE2 && toolbar) toolbar->PageChanged();
         if (id == DISPID_DOCUMENTCOMPLETE && toolbar) toolbar->DocumentComplete();
-        if (id == DISPID_ONQUIT) ShowMessageBox("Quit", "", MB_OK);
     } catch (...) {
     }
     return S_OK;

@@ -180,7 +180,7 @@ CPropertyOptionStartup::CPropertyOptionStartup(wxWindow* parent)
     top->Add(start, Item());
     SetSizer(top);
 
-    autorun_->SetValue(ReadInt(SettingNamed("Options", "autorun")) != 0);
+    autorun_->SetValue(AutorunIsOn());
     ChooseRadio(load_, ReadInt(SettingNamed("Options", "loadfile")), 2);
     path_->ChangeValue(Wx(ReadText(SettingNamed("Options", "dbpath"))));
     ChooseRadio(start_, ReadInt(SettingNamed("Options", "startmode")), 1);

@@ -14,6 +14,12 @@ void ApplyAutorun(int autorun, const std::string& programPath) {
         registry::DeleteValue(Hive::CurrentUser, registry::kRunKeyPath, kAutorunValueName);
 }
 
+bool AutorunIsOn() {
+    using namespace platform;
+    return registry::GetString(Hive::CurrentUser, registry::kRunKeyPath, kAutorunValueName)
+        .has_value();
+}
+
 void ApplyStartupDatabase(const std::string& dbpath) {
     WriteSettingText(SettingNamed("Options", "dbpath"), dbpath);
     constexpr const Setting& iedbpath = SettingNamed("Options", "iedbpath");

@@ -9,6 +9,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testsupport::ProgramRun;
 
 TEST(HostUsage, ShowsThePromptFormOfUserAddFirstAndNamesTheBrowser) {
@@ -23,6 +24,14 @@ TEST(HostUsage, ShowsThePromptFormOfUserAddFirstAndNamesTheBrowser) {
     EXPECT_THAT(help.out, HasSubstr("PageBrowser [ADDRESS]"));
 }
 
+TEST(HostUsage, VersionSaysWhatTheAboutBoxSays) {
+    const ProgramRun version = testsupport::RunHost({"--version"});
+    ASSERT_EQ(version.status, 0);
+    EXPECT_THAT(version.out,
+                ::testing::MatchesRegex("VaultCore Version [0-9]+\\.[0-9]+  Build: [0-9]+ "
+                                        "\\([0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\\)\n"));
+}
+
 TEST(HostUsage, ToolbarRegisterSaysWhatAndWhere) {
     const std::string registry = testsupport::MakeTempDir("usage") + "/registry";
     const auto environment =
@@ -31,7 +40,8 @@ TEST(HostUsage, ToolbarRegisterSaysWhatAndWhere) {
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_THAT(added.out,
                 HasSubstr("Registered the browser toolbar " VC_BIN_DIR "/libFormBand.so"));
-    EXPECT_THAT(added.out, HasSubstr(registry + "/HKEY_LOCAL_MACHINE.hive"));
+    EXPECT_THAT(added.out, HasSubstr("(the registration is kept in " + registry + ")"));
+    EXPECT_THAT(added.out, Not(HasSubstr("HKEY"))) << "no names of the other platform";
     EXPECT_THAT(added.out, HasSubstr(VC_BIN_DIR "/PageBrowser [ADDRESS]"));
 
     const ProgramRun removed = testsupport::RunHost({"toolbar", "unregister"}, environment);

@@ -97,7 +97,8 @@ TEST_F(OptionsSheetTest, PagesInTheirTreeShowTheDefaultsWithoutASettingsFile) {
                         ->GetValue());
         EXPECT_TRUE(Control<wxRadioButton>(&sheet, vc::CPropertyOptionStartup::IDC_NORMAL_START)
                         ->GetValue());
-        EXPECT_TRUE(
+        // The tick says whether the desktop starts the program, and nothing does so yet.
+        EXPECT_FALSE(
             Control<wxCheckBox>(&sheet, vc::CPropertyOptionStartup::IDC_AUTORUN)->GetValue());
         EXPECT_TRUE(
             Control<wxRadioButton>(&sheet, vc::CPropertyKeyboardGeneral::IDC_EXIT + 1)->GetValue());
@@ -198,11 +199,18 @@ TEST_F(OptionsSheetTest, EverySettingRoundTripsThroughTheSettingsFile) {
 TEST_F(OptionsSheetTest, StartupPageSetsAutorunAndTheToolbarsDatabase) {
     const std::string entry = root_ + "/config/autostart/Zorvane.desktop";
     Options([](COptionsSheet& sheet) {
+        testsupport::SetChecked(FindById(&sheet, vc::CPropertyOptionStartup::IDC_AUTORUN), true);
         testsupport::SetText(FindById(&sheet, vc::CPropertyOptionStartup::IDC_DB_PATH),
                              "/data/first.spm");
         Click(FindById(&sheet, wxID_OK));
     });
     ASSERT_TRUE(fs::exists(entry));
+    // Opened again, the page shows the entry that is there.
+    Options([](COptionsSheet& sheet) {
+        EXPECT_TRUE(
+            Control<wxCheckBox>(&sheet, vc::CPropertyOptionStartup::IDC_AUTORUN)->GetValue());
+        Click(FindById(&sheet, wxID_CANCEL));
+    });
     EXPECT_NE(testsupport::ReadFile(entry).find("VaultCore"), std::string::npos);
     EXPECT_EQ(Ini("Options", "iedbpath"), "/data/first.spm");
 

@@ -155,12 +155,15 @@ TEST_F(Settings, AutorunSetsAndDeletesTheRunValue) {
     namespace reg = platform::registry;
     const std::string program = root_ + "/Vault Core";
     ASSERT_TRUE(testsupport::WriteFile(program, "#!/bin/sh\n"));
+    EXPECT_FALSE(vc::AutorunIsOn());
     vc::ApplyAutorun(1, program);
+    EXPECT_TRUE(vc::AutorunIsOn());
     EXPECT_EQ(reg::GetString(Hive::CurrentUser, reg::kRunKeyPath, "Zorvane"), program);
     const std::string entry = testsupport::ReadFile(root_ + "/config/autostart/Zorvane.desktop");
     EXPECT_NE(entry.find("Exec=\"" + program + "\"\n"), std::string::npos) << entry;
 
     vc::ApplyAutorun(0, program);
+    EXPECT_FALSE(vc::AutorunIsOn());
     EXPECT_FALSE(reg::GetString(Hive::CurrentUser, reg::kRunKeyPath, "Zorvane"));
     EXPECT_FALSE(std::filesystem::exists(root_ + "/config/autostart/Zorvane.desktop"));
 }

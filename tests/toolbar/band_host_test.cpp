@@ -55,8 +55,7 @@ protected:
     }
     // Closes the window as the user does; the browser's farewell reaches the band.
     void Close() {
-        testsupport::DialogDriver driver;
-        driver.OnMessage("Quit", wxID_OK);
+        testsupport::DialogDriver driver;  // a box here would fail the test
         frame_->Close(true);
         frame_ = nullptr;
         testsupport::Pump(100);
