@@ -223,7 +223,8 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
 }
 
 CMainWnd::~CMainWnd() {
-    WipeSession();
+    // A locked window holds nothing; the session may be another window's by now.
+    if (!locked_) WipeSession();
     if (vc::ReadSettingInt(vc::SettingNamed("Options", "clearcbwhenexit")) != 0)
         vc::ClearSecretFromClipboard();
 }
@@ -236,17 +237,18 @@ void CMainWnd::BuildMenus() {
     file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
     auto* record = new wxMenu;
     record->Append(ID_OPEN_RECORD, "&Open...\tCtrl+O");
-    record->AppendSeparator();
-    record->Append(ID_COPY_USER, "Copy &User Name\tCtrl+B");
-    record->Append(ID_COPY_PASSWORD, "Copy &Password\tCtrl+Shift+C");
-    record->Append(ID_COPY_ADDRESS, "Copy &Address\tCtrl+Shift+A");
     SetUpBackupsAndTyping(file, record);
+    AddDatabaseCommands(file);
     AddBrowserItems(record);
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    BuildEditMenu(bar);
     bar->Append(record, "&Record");
     BuildFolderMenu(bar, record);
+    BuildToolsMenu(bar);
+    BuildHelpMenu(bar);
     SetMenuBar(bar);
+    BuildToolBar();
 
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Lock(); }, ID_LOCK);

@@ -61,6 +61,11 @@ public:
         ID_DELETE_FOR_GOOD,
         ID_RESTORE_FROM_TRASH,
         ID_EMPTY_TRASH,
+        ID_NEW_DATABASE,
+        ID_OPEN_DATABASE,
+        ID_PROPERTIES,
+        ID_PASSWORD_GENERATOR,
+        ID_WEB_FORMS,
     };
 
     // Deleted records wait in this system folder of every database until it is emptied.
@@ -107,6 +112,17 @@ public:
 
 private:
     void BuildMenus();
+    // New Database, Open Database and Database Properties in the File menu; the Edit, Tools
+    // and Help menus; the toolbar (main_wnd_menus.cpp).
+    void AddDatabaseCommands(wxMenu* file);
+    void BuildEditMenu(wxMenuBar* bar);
+    void BuildToolsMenu(wxMenuBar* bar);
+    void BuildHelpMenu(wxMenuBar* bar);
+    void BuildToolBar();
+    // Locks this window, logs on to `path` (the logon dialog asks unless `key` opens it for
+    // `userId`) and replaces this window with one on that database; stays locked when nobody
+    // logged on. `key` is wiped.
+    void SwitchTo(const std::string& path, std::string& key, int32_t userId, bool userKnown);
     // Users... and Change Password... (main_wnd_users.cpp).
     void AddUserCommands(wxMenu* file);
     void ShowUsers();

@@ -74,10 +74,10 @@ void CMainWnd::AddRecordCommands(wxMenu* record) {
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_ && MayEdit()); },
         ID_NEW_RECORD);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr && MayDelete()); },
-        ID_DELETE_RECORD, ID_DELETE_FOR_GOOD);
+    for (int id : {static_cast<int>(ID_DELETE_RECORD), static_cast<int>(ID_DELETE_FOR_GOOD)})
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr && MayDelete()); }, id);
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) {

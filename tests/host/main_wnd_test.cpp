@@ -9,7 +9,9 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/backup.h"
+#include "host/new_database_dlg.h"
 #include "host/record_dlg.h"
+#include "core/session/about_dlg.h"
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
@@ -27,6 +29,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
@@ -45,6 +49,8 @@ namespace {
 
 using host::CMainWnd;
 using ::testing::IsSupersetOf;
+using testsupport::Click;
+using testsupport::FindById;
 using testsupport::FindByName;
 using testsupport::RunHost;
 
@@ -209,6 +215,103 @@ TEST_F(MainWndTest, CopiesUserNameAddressAndPasswordAndClearsThemLater) {
     }
     testsupport::Pump(1600);
     EXPECT_EQ(ClipboardText(), "my own text");
+}
+
+// Every feature is a menu item away, each menu and item with its mnemonic; the toolbar carries
+// the common actions.
+TEST_F(MainWndTest, TheMenusAndToolbarReachEveryFeature) {
+    wxMenuBar* bar = window_->GetMenuBar();
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        titles.push_back(bar->GetMenuLabel(i).utf8_string());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Record", "Fol&der", "&Tools",
+                                                "&Help"}));
+    const struct {
+        const char* menu;
+        const char* item;
+    } kItems[] = {
+        {"File", "New Database..."},
+        {"File", "Open Database..."},
+        {"File", "Back Up Now"},
+        {"File", "Restore from Backup..."},
+        {"File", "Users..."},
+        {"File", "Change Password..."},
+        {"File", "Database Properties..."},
+        {"File", "Lock"},
+        {"File", "Exit"},
+        {"Edit", "Copy User Name"},
+        {"Edit", "Copy Password"},
+        {"Edit", "Copy Address"},
+        {"Edit", "Find"},
+        {"Edit", "Select All"},
+        {"Record", "New..."},
+        {"Record", "Delete"},
+        {"Record", "Restore from Trash"},
+        {"Folder", "Empty Trash..."},
+        {"Tools", "Password Generator..."},
+        {"Tools", "Web Forms..."},
+        {"Tools", "Options..."},
+        {"Help", "Help"},
+        {"Help", "About Zorvane..."},
+    };
+    for (const auto& c : kItems)
+        EXPECT_NE(bar->FindMenuItem(c.menu, c.item), wxNOT_FOUND) << c.menu << " > " << c.item;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        for (const wxMenuItem* item : bar->GetMenu(i)->GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            EXPECT_NE(item->GetItemLabel().Find('&'), wxNOT_FOUND)
+                << item->GetItemLabel() << " has no mnemonic";
+        }
+    }
+    EXPECT_TRUE(bar->FindItem(wxID_HELP)->GetItemLabel().EndsWith("\tF1"));
+    EXPECT_TRUE(bar->FindItem(wxID_FIND)->GetItemLabel().EndsWith("\tCtrl+F"));
+
+    wxToolBar* tools = window_->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    for (int id : {CMainWnd::ID_NEW_RECORD, CMainWnd::ID_OPEN_RECORD, CMainWnd::ID_DELETE_RECORD,
+                   CMainWnd::ID_COPY_USER, CMainWnd::ID_COPY_PASSWORD, CMainWnd::ID_GO_LOGIN,
+                   CMainWnd::ID_LOCK})
+        EXPECT_NE(tools->FindById(id), nullptr) << id;
+    EXPECT_TRUE(tools->IsShownOnScreen());
+    Screenshot("main_window.png");
+
+    // Find and Select All act on the search box and the list.
+    Command(wxID_FIND);
+    EXPECT_EQ(wxWindow::FindFocus(), FindByName(window_, "search"));
+    list_->SetFocus();
+    Command(wxID_SELECTALL);
+    EXPECT_EQ(list_->GetSelectedItemCount(), list_->GetItemCount());
+
+    testsupport::DialogDriver driver;
+    driver.OnDialog<vc::CAboutDlg>([](vc::CAboutDlg& d) { Click(FindById(&d, wxID_OK)); });
+    Command(wxID_ABOUT);
+    driver.Verify();
+}
+
+// New Database in the File menu: the window goes on with the new file, its Administrator
+// logged on with the password just chosen.
+TEST_F(MainWndTest, NewDatabaseFromTheFileMenuOpensIt) {
+    const std::string path = testsupport::MakeTempDir("menu-new") + "/Other.spm";
+    testsupport::DialogDriver driver;
+    driver.OnDialog<host::CNewDatabaseDlg>([&](host::CNewDatabaseDlg& dlg) {
+        testsupport::SetText(FindByName(&dlg, "file"), path);
+        testsupport::SetText(FindByName(&dlg, "password"), "a long passphrase");
+        testsupport::SetText(FindByName(&dlg, "again"), "a long passphrase");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    CMainWnd* old = window_;
+    Command(CMainWnd::ID_NEW_DATABASE);
+    driver.Verify();
+    testsupport::Pump(200);
+    CMainWnd* next = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* w = dynamic_cast<CMainWnd*>(top); w && w != old && !w->IsBeingDeleted()) next = w;
+    ASSERT_NE(next, nullptr);
+    window_ = next;
+    EXPECT_EQ(next->GetTitle(), "VaultCore - Other.spm");
+    EXPECT_FALSE(next->Locked());
+    EXPECT_EQ(vc::Session().databasePath, path);
+    EXPECT_TRUE(next->HoldsSession());
 }
 
 TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
