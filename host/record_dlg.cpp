@@ -8,6 +8,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
+#include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "platform/message_box.h"
 
@@ -152,7 +153,7 @@ bool CRecordDlg::LoadFields() {
             slot.fieldId = fieldId;
             slot.masterKey = masterKey;
             slot.kind = fieldId == kCommentsField || type == "text" ? Kind::Notes
-                        : type == "password"                        ? Kind::Password
+                        : vc::schema::IsSecretField(fieldId, type)  ? Kind::Password
                         : type == "date"                            ? Kind::Date
                                                                     : Kind::Edit;
             slot.label = new wxStaticText(this, wxID_ANY, Wx(name.empty() ? type : name));

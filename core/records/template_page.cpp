@@ -9,12 +9,14 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/tooltip.h>
 
 namespace vc {
 namespace {
@@ -106,6 +108,17 @@ CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, int id, int objectId,
             case Kind::Edit:
                 slot.control = new CMenuEdit(this, field.controlId);
                 break;
+            case Kind::Secret: {
+                slot.control = new CMenuEdit(this, field.controlId, "", wxDefaultPosition,
+                                             wxDefaultSize, wxTE_PASSWORD);
+                slot.show = new wxCheckBox(this, wxID_ANY, "&Show", wxDefaultPosition,
+                                           wxDefaultSize, 0, wxDefaultValidator, "show");
+                const int fieldId = field.fieldId;
+                slot.show->Bind(wxEVT_CHECKBOX, [this, fieldId](wxCommandEvent& event) {
+                    ShowSecret(fieldId, event.IsChecked());
+                });
+                break;
+            }
             case Kind::MultiLine:
                 slot.control = new wxTextCtrl(this, field.controlId, "", wxDefaultPosition,
                                               wxSize(-1, FromDIP(60)), wxTE_MULTILINE);
@@ -156,7 +169,14 @@ void CTemplateFieldsPage::BuildLayout(const std::vector<int>& order, wxSizer* ab
             if (slot == nullptr || slot->field.column != column) continue;
             const bool tall = slot->field.kind == Kind::MultiLine;
             grid->Add(slot->label, tall ? wxSizerFlags().Top() : wxSizerFlags().CentreVertical());
-            grid->Add(slot->control, wxSizerFlags().Expand());
+            if (slot->show != nullptr) {
+                auto* entry = new wxBoxSizer(wxHORIZONTAL);
+                entry->Add(slot->control, wxSizerFlags(1).CentreVertical());
+                entry->Add(slot->show, wxSizerFlags().CentreVertical().Border(wxLEFT, FromDIP(6)));
+                grid->Add(entry, wxSizerFlags().Expand());
+            } else {
+                grid->Add(slot->control, wxSizerFlags().Expand());
+            }
             if (cells == 3) {
                 if (wxWindow* button = trailingOf(slot->field.fieldId))
                     grid->Add(button, wxSizerFlags().Top());
@@ -203,6 +223,7 @@ const CTemplateFieldsPage::Slot* CTemplateFieldsPage::Find(int fieldId) const {
 std::string CTemplateFieldsPage::TextOf(const Slot& slot) const {
     switch (slot.field.kind) {
         case Kind::Edit:
+        case Kind::Secret:
         case Kind::MultiLine:
             return static_cast<wxTextCtrl*>(slot.control)->GetValue().utf8_string();
         case Kind::Gender:
@@ -219,6 +240,7 @@ std::string CTemplateFieldsPage::TextOf(const Slot& slot) const {
 void CTemplateFieldsPage::SetTextOf(Slot& slot, const std::string& text) {
     switch (slot.field.kind) {
         case Kind::Edit:
+        case Kind::Secret:
         case Kind::MultiLine:
             static_cast<wxTextCtrl*>(slot.control)->ChangeValue(Wx(text));
             SetLinkTarget(slot.label, text);
@@ -270,6 +292,26 @@ void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
     });
     AfterLoad();
     Layout();
+}
+
+void CTemplateFieldsPage::ShowSecret(int fieldId, bool shown) {
+    Slot* slot = Find(fieldId);
+    if (slot == nullptr || slot->field.kind != Kind::Secret) return;
+    auto* old = static_cast<wxTextCtrl*>(slot->control);
+    if (old->HasFlag(wxTE_PASSWORD) != shown) return;
+    long from = 0, to = 0;
+    old->GetSelection(&from, &to);
+    auto* edit = new CMenuEdit(this, old->GetId(), old->GetValue(), wxDefaultPosition,
+                               wxDefaultSize, shown ? 0 : wxTE_PASSWORD);
+    edit->SetEditable(old->IsEditable());
+    edit->SetBackgroundColour(old->GetBackgroundColour());
+    if (wxToolTip* tip = old->GetToolTip()) edit->SetToolTip(tip->GetTip());
+    old->GetContainingSizer()->Replace(old, edit);
+    edit->MoveAfterInTabOrder(old);
+    old->Destroy();
+    slot->control = edit;
+    Layout();
+    edit->SetSelection(from, to);
 }
 
 void CTemplateFieldsPage::SetReadOnly() {

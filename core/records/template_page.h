@@ -24,6 +24,8 @@ class wxChoice;
 class wxDatePickerCtrl;
 class wxSizer;
 
+class wxCheckBox;
+
 namespace vc {
 
 class CEncryption;
@@ -56,7 +58,8 @@ private:
 
 class CTemplateFieldsPage : public CTemplatePage {
 public:
-    enum class Kind { Edit, MultiLine, Gender, Date };
+    // Secret: a one-line entry shown as dots, with a Show box beside it.
+    enum class Kind { Edit, Secret, MultiLine, Gender, Date };
     enum class Key { BuiltIn, Master };
     struct Field {
         int fieldId;
@@ -96,9 +99,12 @@ protected:
         wxWindow* control = nullptr;
         std::string loaded;
         bool unreadable = false;
+        wxCheckBox* show = nullptr;  // for a secret
     };
 
     void SetControlsTextAndLoadObject() override;
+    // Masks or shows a secret: its entry is made again, as masking is fixed at creation.
+    void ShowSecret(int fieldId, bool shown);
     // Lays the fields out: label, control and the field's trailing button (if any) per row, in
     // `order` (field ids; default: the write order); `above` and `below` frame them.
     void BuildLayout(const std::vector<int>& order = {}, wxSizer* above = nullptr,

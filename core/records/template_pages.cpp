@@ -5,6 +5,7 @@
 #include "core/records/full_name.h"
 #include "core/res/strings.h"
 #include "core/session/menu_edit.h"
+#include "core/storage/schema.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -56,7 +57,9 @@ std::vector<CTemplateFieldsPage::Field> LabelledPairs(
     std::initializer_list<std::tuple<int, int, const char*, int>> rows) {
     std::vector<CTemplateFieldsPage::Field> fields;
     for (const auto& [fieldId, label, caption, column] : rows)
-        fields.push_back({fieldId, label, caption, label + 1, Kind::Edit, Key::Master, column});
+        fields.push_back({fieldId, label, caption, label + 1,
+                          schema::IsSecretField(fieldId, "") ? Kind::Secret : Kind::Edit,
+                          Key::Master, column});
     return fields;
 }
 

@@ -168,6 +168,26 @@ inline constexpr std::array<const char*, 20> kCreateStatements = {
 inline constexpr char kInitialAdminPassword[] = "admin";
 inline constexpr char kAdminName[] = "Administrator";
 
+// Whether a field holds a secret that is shown as dots until the user asks to see it: a field
+// of type "password" (the password, and custom fields made so), and the fixed fields that hold
+// a security code, a PIN, a PUK, a default password or a password answer.
+inline bool IsSecretField(int fieldId, const std::string& type) {
+    switch (fieldId) {
+        case 72:   // Security Code
+        case 73:   // Card PIN
+        case 88:   // Online Banking PIN
+        case 90:   // Password (default)
+        case 92:   // Password Answer
+        case 104:  // PIN1
+        case 105:  // PUK1
+        case 106:  // PIN2
+        case 107:  // PUK2
+            return true;
+        default:
+            return type == "password";
+    }
+}
+
 struct TemplateDef {
     int id;
     const char* name;

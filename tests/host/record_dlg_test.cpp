@@ -367,6 +367,35 @@ TEST_F(RecordCommandsTest, EscapeInTheDatePickerLeavesTheDialogOpen) {
     EXPECT_TRUE(driver.Messages().empty());
 }
 
+// Security codes, PINs and PUKs are secrets like the password: dots, with a Show box.
+TEST_F(RecordCommandsTest, EverySecretIsMaskedWithAShowBox) {
+    const struct {
+        int templateId;
+        std::vector<int> secrets;
+        int plain;
+    } kCases[] = {{3, {72, 73}, 67}, {4, {88}, 80}, {2, {10}, 9}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.templateId);
+        const int id = vc::CreateNewObject(c.templateId, kFinance);
+        for (int field : c.secrets) vc::SetObjectFieldValue("1234", id, field);
+        CRecordDlg dlg(nullptr, id, c.templateId, false, kFinance);
+        DialogDriver driver;
+        driver.OnDialog<CRecordDlg>([&](CRecordDlg& shown) {
+            for (int field : c.secrets) {
+                SCOPED_TRACE(field);
+                ASSERT_NE(Entry(shown, field), nullptr);
+                EXPECT_TRUE(Entry(shown, field)->HasFlag(wxTE_PASSWORD));
+                EXPECT_NE(shown.ShowBoxOf(field), nullptr);
+            }
+            ASSERT_NE(Entry(shown, c.plain), nullptr);
+            EXPECT_FALSE(Entry(shown, c.plain)->HasFlag(wxTE_PASSWORD));
+            Click(FindById(&shown, wxID_CANCEL));
+        });
+        dlg.ShowModal();
+        driver.Verify();
+    }
+}
+
 TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
     const int id = AddLogin("Locked", "lisa", "sax");
     const auto before = Stored(id);

@@ -9,6 +9,7 @@
 #include "tests/support/dialog_driver.h"
 
 #include <gmock/gmock.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/hyperlink.h>
@@ -273,6 +274,37 @@ TEST_F(RecordDialogTest, ContactPagesStoreTheFullNameAndTheCommunicationFields) 
     EXPECT_EQ(Value(id, 37), "555-1234");
     // Name parts are not logged; the e-mail is.
     EXPECT_THAT(DataChangedEvents(id), ElementsAre(21));
+}
+
+// A contact's default password and password answer show as dots until Show is ticked; what
+// is typed after that is stored as it is.
+TEST_F(RecordDialogTest, AContactsSecretsAreMaskedUntilShown) {
+    VC_REQUIRE_WX();
+    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue("hunter2", id, 90);
+    vc::SetObjectFieldValue("Rex", id, 92);
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        dlg.Tab().SetSelection(2);
+        for (int field : {90, 92}) {
+            SCOPED_TRACE(field);
+            ASSERT_NE(Edit(dlg, 2, field), nullptr);
+            EXPECT_TRUE(Edit(dlg, 2, field)->HasFlag(wxTE_PASSWORD));
+        }
+        EXPECT_FALSE(Edit(dlg, 2, 89)->HasFlag(wxTE_PASSWORD)) << "the user id is no secret";
+        auto* page = dlg.Tab().Pages().at(2);
+        auto* show = dynamic_cast<wxCheckBox*>(testsupport::FindByName(page, "show"));
+        ASSERT_NE(show, nullptr);
+        testsupport::SetChecked(show, true);
+        EXPECT_FALSE(Edit(dlg, 2, 90)->HasFlag(wxTE_PASSWORD));
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 2, 90)), "hunter2");
+        testsupport::SetText(Edit(dlg, 2, 90), "correct horse");
+        testsupport::ExpectScreenshot(&dlg, "contact_secrets.png");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Open(vc::kContactTemplate, id, false).dataChanged, 1);
+    EXPECT_EQ(Value(id, 90), "correct horse");
+    EXPECT_EQ(Value(id, 92), "Rex");
 }
 
 TEST_F(RecordDialogTest, ABirthdayIsStoredAsAStampWithoutAnEvent) {
