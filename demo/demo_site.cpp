@@ -233,6 +233,9 @@ void DemoSite::Route(httplib::Server& server) {
     server.Get("/signin", [=, this](const httplib::Request& req, httplib::Response& res) {
         html(req, res, LoginPage("/signin"));
     });
+    server.Get("/away-login", [=, this](const httplib::Request& req, httplib::Response& res) {
+        html(req, res, LoginPage(OtherOriginUrl("/login")));
+    });
     server.Post("/login", [=, this](const httplib::Request& req, httplib::Response& res) {
         const Request request = Decode(req);
         if (loggedOn(request))

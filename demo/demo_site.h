@@ -12,6 +12,8 @@
 //                     answers a correct login with 303 to /welcome?user=<user>
 //   GET  /welcome     "Welcome <user>"
 //   GET  /old-login   302 to /login
+//   GET  /away-login  the login page once more, but its login form posts to the other origin's
+//                     /login (as a copied page sends to its own server)
 // and the login pages real sites make:
 //   GET  /script-login       the login form (to /login) is built by script after the page loaded
 //   GET  /frame-login        the login form (/login-form, to /login) in a frame of this site

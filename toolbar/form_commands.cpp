@@ -54,6 +54,46 @@ std::string HostOf(const std::string& url) {
     return authority.substr(0, authority.find(':'));
 }
 
+// The forms of the page that take a password: the one a login sends. A page without a
+// password input may log in by any of its forms.
+std::vector<platform::ComPtr<platform::IHTMLFormElement>> LoginForms(
+    platform::IWebBrowser2* browser) {
+    std::vector<platform::ComPtr<platform::IHTMLFormElement>> all, withPassword;
+    platform::ComPtr<platform::IUnknown> unknown;
+    platform::ComPtr<platform::IHTMLDocument2> document;
+    platform::ComPtr<platform::IHTMLElementCollection> forms;
+    int32_t count = 0;
+    if (!browser || platform::FAILED(browser->get_Document(unknown.ReleaseAndGetAddressOf())) ||
+        platform::FAILED(unknown.As(&document)) || !document ||
+        platform::FAILED(document->get_forms(forms.ReleaseAndGetAddressOf())) || !forms ||
+        platform::FAILED(forms->get_length(&count)))
+        return all;
+    for (int32_t i = 0; i < count; ++i) {
+        platform::ComPtr<platform::IUnknown> item;
+        platform::ComPtr<platform::IHTMLFormElement> form;
+        if (platform::FAILED(
+                forms->item(platform::Variant::Int(i), {}, item.ReleaseAndGetAddressOf())) ||
+            !item || platform::FAILED(item.As(&form)) || !form)
+            continue;
+        all.push_back(form);
+        int32_t length = 0;
+        if (platform::FAILED(form->get_length(&length))) continue;
+        for (int32_t j = 0; j < length; ++j) {
+            platform::ComPtr<platform::IUnknown> element;
+            platform::ComPtr<platform::IHTMLInputElement> input;
+            std::string type;
+            if (platform::SUCCEEDED(
+                    form->item(platform::Variant::Int(j), {}, element.ReleaseAndGetAddressOf())) &&
+                element && platform::SUCCEEDED(element.As(&input)) && input &&
+                platform::SUCCEEDED(input->get_type(&type)) && type == "password") {
+                withPassword.push_back(form);
+                break;
+            }
+        }
+    }
+    return withPassword.empty() ? all : withPassword;
+}
+
 }  // namespace
 
 CFormCommands::CFormCommands(CMFToolbar& toolbar, CoreBinding& binding, WindowOpener openWindow)
@@ -96,9 +136,48 @@ bool CFormCommands::PageBelongsTo(int formId) {
                        [&](const FormEntry& e) { return e.id == formId; });
 }
 
+int CFormCommands::FillOrigin(const std::string& stored, const std::string& page,
+                              const std::string& action) {
+    int32_t result = core::kFillNothing;
+    Binding().CallCore<core::GetFillOriginFn>(core::kGetFillOrigin,
+                                              [&](auto fn) { fn(&result, stored, page, action); });
+    return result;
+}
+
+bool CFormCommands::MayFill(int formId, bool* submit) {
+    constexpr long kQuestion =
+        platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2;
+    const std::string page = PageAddress();
+    const std::string stored = FormAddress(formId);
+    switch (FillOrigin(stored, page, "")) {
+        case core::kFillFills:
+            break;
+        case core::kFillAsks:
+            // After a question the user sees the page filled and sends it himself.
+            *submit = false;
+            return platform::ShowMessageBox(FillQuestionText(stored, page), kProgramTitle,
+                                            kQuestion) == platform::IDYES;
+        default:
+            platform::ShowMessageBox(NotFilledText(stored, page), kProgramTitle,
+                                     platform::MB_OK | platform::MB_ICONWARNING);
+            return false;
+    }
+    if (!*submit) return true;
+    // A login sent elsewhere than where it was saved (a copied page that posts to its own
+    // server) goes only with the user's yes.
+    for (const auto& form : LoginForms(Toolbar().Browser())) {
+        std::string action;
+        if (platform::FAILED(form->get_action(&action))) action = "javascript:";
+        if (FillOrigin(stored, page, action) == core::kFillFills) continue;
+        return platform::ShowMessageBox(SendQuestionText(stored, page, action), kProgramTitle,
+                                        kQuestion) == platform::IDYES;
+    }
+    return true;
+}
+
 void CFormCommands::Fill(int formId, bool submit) {
     platform::IWebBrowser2* browser = Toolbar().Browser();
-    if (!browser) return;
+    if (!browser || !MayFill(formId, &submit)) return;
     Binding().CallCore<core::GetWebFormDataFn>(core::kGetWebFormData, [&](auto fn) {
         fn(browser, formId, 1, Binding().DatabasePath(), Binding().MasterKey(), submit ? 1 : 0);
     });
@@ -118,14 +197,26 @@ void CFormCommands::RefillPageForms() {
     std::vector<FormEntry>& list = Toolbar().PageForms();
     list.clear();
     const std::string url = PageAddress();
-    if (url.empty() || !Binding().IsDatabaseAvailable(false)) return;
-    list = ListForms(url);
+    if (!url.empty() && Binding().IsDatabaseAvailable(false)) {
+        list = ListForms(url);
+        for (FormEntry& form : list)
+            form.asks = FillOrigin(FormAddress(form.id), url, "") == core::kFillAsks;
+    }
+    MarkQuestions();
 }
 
 void CFormCommands::RefillAllForms() {
     // Without a database file there is nothing to ask (and nothing to create by asking).
     if (!Binding().IsDatabaseAvailable(false)) return;
     Toolbar().AllForms() = ListForms("");
+    MarkQuestions();
+}
+
+void CFormCommands::MarkQuestions() {
+    const std::vector<FormEntry>& page = Toolbar().PageForms();
+    for (FormEntry& form : Toolbar().AllForms())
+        form.asks = std::any_of(page.begin(), page.end(),
+                                [&](const FormEntry& p) { return p.id == form.id && p.asks; });
 }
 
 void CFormCommands::PageChanged() {
