@@ -197,6 +197,29 @@ try {
       /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
   await popup.close().catch(() => {});
 
+  // The site's other origin (its other port): the form is offered, marked; Login Current Form
+  // asks first, naming both addresses; No leaves the page alone, Yes fills it without sending.
+  await page.goto(config.otherOrigin);
+  ({popup} = await openPopup(config.otherOrigin));
+  results.otherOriginForms = await formNames(popup);
+  results.otherOriginMarked = await popup.evaluate(() => !!document.querySelector('.form .asks'));
+  await click(popup, config.formName, 'Login Current Form');
+  await popup.waitForSelector('#ask', {timeout: 15000});
+  results.otherOriginQuestion = await popup.evaluate(() =>
+      document.querySelector('#ask').textContent);
+  await popup.click('#ask-no');
+  await popup.waitForSelector('.form', {timeout: 15000});
+  await sleep(500);
+  results.otherOriginAfterNo = await page.$eval('[name=password]', (e) => e.value);
+  await click(popup, config.formName, 'Login Current Form');
+  await popup.waitForSelector('#ask', {timeout: 15000});
+  await popup.click('#ask-yes');
+  results.otherOriginAfterYes = await until('the filled password', async () =>
+      await page.$eval('[name=password]', (e) => e.value)).catch((e) => String(e));
+  await sleep(1000);
+  results.otherOriginPage = await pageText(page);
+  await popup.close().catch(() => {});
+
   // A page on another host: no form, and asking for one anyway is refused.
   await page.goto(config.otherHost);
   const other = await openPopup(config.otherHost);

@@ -107,6 +107,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"frameLogin", site.Url("/frame-login")},
         {"otherHost", otherHost},
         {"otherPage", site.Url("/search?q=news")},
+        {"otherOrigin", site.OtherOriginUrl("/login")},
         {"formName", kFormName},
         {"formId", formId},
         {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
@@ -141,6 +142,16 @@ void RunScene(const std::string& browser, const std::string& executable) {
         EXPECT_EQ(FieldOf(login, "username"), testsupport::DemoSite::kUser);
         EXPECT_EQ(FieldOf(login, "password"), testsupport::DemoSite::kPassword);
     }
+
+    // The other port: offered and marked, asked about with both addresses; after No the page
+    // is untouched, after Yes filled and not sent (the four logins above stay the only ones).
+    EXPECT_EQ(seen["otherOriginForms"], json::array({kFormName}));
+    EXPECT_EQ(seen["otherOriginMarked"], true);
+    EXPECT_EQ(seen["otherOriginQuestion"], "This login was saved for " + site.Url("") +
+                                               ". Fill it into " + site.OtherOriginUrl("") + "?");
+    EXPECT_EQ(seen["otherOriginAfterNo"], "");
+    EXPECT_EQ(seen["otherOriginAfterYes"], testsupport::DemoSite::kPassword);
+    EXPECT_THAT(seen["otherOriginPage"].get<std::string>(), Not(HasSubstr("Welcome")));
 
     EXPECT_THAT(seen["otherHostForms"], IsEmpty());
     EXPECT_THAT(seen["otherHostText"].get<std::string>(), HasSubstr("No web forms are stored"));
