@@ -602,6 +602,20 @@ TEST_F(FormCommandsTest, TheSitesOtherOriginIsAskedAboutAndNeverLoggedInToByItse
     EXPECT_EQ(InputValue("password"), "s3cret");
     EXPECT_THAT(site_.Requests(), IsEmpty());
 
+    // A login waiting for a new window's page asks as well when that page is the other origin,
+    // and is not sent after Yes either.
+    commands_->OpenNewWindow(site_.Url("/login"), 4, id);
+    ASSERT_EQ(opened_.size(), 1u);
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDYES);
+        Open(site_.OtherOriginUrl("/login"));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{question});
+    }
+    EXPECT_EQ(SharedSession().pendingAction, -1);
+    EXPECT_EQ(InputValue("password"), "s3cret");
+    EXPECT_THAT(site_.RequestsTo("POST", "/login"), IsEmpty());
+
     // The saved origin: no question (a box would fail the test), no mark, logged in.
     Open(site_.Url("/login"));
     ASSERT_EQ(toolbar.PageForms().size(), 1u);
