@@ -1,7 +1,8 @@
 // The VaultCore extension in Chromium (headless, under the test's X display for VaultCore's own
 // pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing, Login
 // Current Form on the login page, a script-built form and a same-origin frame's form, Go & Login
-// from another page of the site (the site must receive the credentials each time), a page on
+// from another page of the site (the site must receive the credentials each time), the site's
+// other port and plain http after https asking first (and sending nothing after No), a page on
 // another host that gets nothing, another extension refused by the browser, and Lock answering
 // "locked". Chromium, node and xdotool are required: without them the test fails.
 #include "browser/native_host/native_host.h"
@@ -21,9 +22,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace nativehost {
 namespace {
@@ -37,12 +41,81 @@ using ::testing::Not;
 constexpr char kChromium[] = "/usr/bin/chromium";
 constexpr char kFirefox[] = "/usr/bin/firefox-esr";
 constexpr char kFormName[] = "Demo login";
+constexpr char kTlsFormName[] = "TLS login";
 
 std::string FieldOf(const demo::DemoSite::Request& request, const std::string& name) {
     for (const auto& [key, value] : request.fields)
         if (key == name) return value;
     return "<none>";
 }
+
+// A login page served over https (a certificate openssl makes for the test) and over plain
+// http, on 127.0.0.2: another host than the demo site's, so its forms are listed apart. Both
+// answer a login with "Welcome <user>" and remember the logins they received, by scheme.
+class TlsLoginSite {
+public:
+    explicit TlsLoginSite(const std::string& dir) {
+        const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+        const auto made = testsupport::RunProgram(
+            "openssl",
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+             "1", "-subj", "/CN=127.0.0.2", "-addext", "subjectAltName=IP:127.0.0.2"});
+        EXPECT_EQ(made.status, 0) << made.err;
+        tls_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        plain_ = std::make_unique<httplib::Server>();
+        Serve(*tls_, "https");
+        Serve(*plain_, "http");
+        tlsPort_ = tls_->bind_to_any_port("127.0.0.2");
+        plainPort_ = plain_->bind_to_any_port("127.0.0.2");
+        threads_.emplace_back([this] { tls_->listen_after_bind(); });
+        threads_.emplace_back([this] { plain_->listen_after_bind(); });
+    }
+    ~TlsLoginSite() {
+        tls_->stop();
+        plain_->stop();
+        for (std::thread& t : threads_) t.join();
+    }
+    bool Running() const { return tls_->is_valid() && tlsPort_ > 0 && plainPort_ > 0; }
+    std::string TlsUrl(const std::string& path) const {
+        return "https://127.0.0.2:" + std::to_string(tlsPort_) + path;
+    }
+    std::string PlainUrl(const std::string& path) const {
+        return "http://127.0.0.2:" + std::to_string(plainPort_) + path;
+    }
+    // "scheme user password" for each login received.
+    std::vector<std::string> Logins() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return logins_;
+    }
+
+private:
+    void Serve(httplib::Server& server, const std::string& scheme) {
+        server.Get("/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "<!DOCTYPE html><html><head><title>TLS Login</title></head><body>"
+                "<form method=\"post\" action=\"/login\"><input name=\"username\">"
+                "<input type=\"password\" name=\"password\"><input type=\"submit\">"
+                "</form></body></html>",
+                "text/html; charset=utf-8");
+        });
+        server.Post("/login", [this, scheme](const httplib::Request& req, httplib::Response& res) {
+            const std::string user = req.get_param_value("username");
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                logins_.push_back(scheme + " " + user + " " + req.get_param_value("password"));
+            }
+            res.set_content("<!DOCTYPE html><html><body>Welcome " + user + "</body></html>",
+                            "text/html; charset=utf-8");
+        });
+    }
+
+    std::unique_ptr<httplib::SSLServer> tls_;
+    std::unique_ptr<httplib::Server> plain_;
+    int tlsPort_ = -1, plainPort_ = -1;
+    std::vector<std::thread> threads_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> logins_;
+};
 
 // Runs the whole scene in `browser` ("chromium" or "firefox", the program `executable`).
 void RunScene(const std::string& browser, const std::string& executable) {
@@ -58,15 +131,25 @@ void RunScene(const std::string& browser, const std::string& executable) {
     std::string key;
     ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key));
     testsupport::RemoveSampleWebForm(database);
+    TlsLoginSite tlsSite(dir);
+    ASSERT_TRUE(tlsSite.Running());
     const int formId = vc::CreateNewObject(7, 1);
     vc::SetObjectFieldValue(kFormName, formId, 1);
     vc::SetObjectFieldValue(site.Url("/login"), formId, 100);
     vc::InsertCustomField(formId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
     vc::InsertCustomField(formId, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+    // A login saved on the https page of 127.0.0.2.
+    const int tlsFormId = vc::CreateNewObject(7, 1);
+    vc::SetObjectFieldValue(kTlsFormName, tlsFormId, 1);
+    vc::SetObjectFieldValue(tlsSite.TlsUrl("/login"), tlsFormId, 100);
+    vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+    vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kPassword, "password", "password", 1,
+                          0);
     {
         vc::CppSQLite3DB db;
         db.Open(database);
-        db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {formId});
+        for (int id : {formId, tlsFormId})
+            db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {id});
     }
     // The database the browser's session belongs to, and a user logged on to it (this process
     // holds the shared session while the browser runs).
@@ -108,6 +191,9 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"otherHost", otherHost},
         {"otherPage", site.Url("/search?q=news")},
         {"otherOrigin", site.OtherOriginUrl("/login")},
+        {"tlsLogin", tlsSite.TlsUrl("/login")},
+        {"httpAfterTls", tlsSite.PlainUrl("/login")},
+        {"tlsFormName", kTlsFormName},
         {"formName", kFormName},
         {"formId", formId},
         {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
@@ -152,6 +238,17 @@ void RunScene(const std::string& browser, const std::string& executable) {
     EXPECT_EQ(seen["otherOriginAfterNo"], "");
     EXPECT_EQ(seen["otherOriginAfterYes"], testsupport::DemoSite::kPassword);
     EXPECT_THAT(seen["otherOriginPage"].get<std::string>(), Not(HasSubstr("Welcome")));
+
+    // Over https with its own certificate: filled and sent without a question. Plain http on
+    // the same host: asked about, and after No nothing reaches that server.
+    EXPECT_EQ(seen["tlsForms"], json::array({kTlsFormName}));
+    EXPECT_EQ(seen["tlsMarked"], false);
+    EXPECT_EQ(seen["tlsAnswer"], "Welcome alice");
+    EXPECT_EQ(seen["httpAfterTlsMarked"], true);
+    EXPECT_EQ(seen["httpAfterTlsQuestion"], "This login was saved for " + tlsSite.TlsUrl("") +
+                                                ". Fill it into " + tlsSite.PlainUrl("") + "?");
+    EXPECT_EQ(seen["httpAfterTlsAfterNo"], "");
+    EXPECT_THAT(tlsSite.Logins(), ElementsAre("https alice s3cret"));
 
     EXPECT_THAT(seen["otherHostForms"], IsEmpty());
     EXPECT_THAT(seen["otherHostText"].get<std::string>(), HasSubstr("No web forms are stored"));
