@@ -25,6 +25,8 @@ constexpr int kGoTo = 7;
 constexpr int kPendingLogin = 4;
 constexpr int kPendingFill = 6;
 constexpr int kNone = -1;
+// FillOrigin without the core library or its export.
+constexpr int kNoCore = -1;
 
 // How long a fill waits for its page: a page load, not a browsing session.
 constexpr int64_t kPendingLifetimeMs = 60 * 1000;
@@ -139,9 +141,9 @@ bool CFormCommands::PageBelongsTo(int formId) {
 int CFormCommands::FillOrigin(const std::string& stored, const std::string& page,
                               const std::string& action) {
     int32_t result = core::kFillNothing;
-    Binding().CallCore<core::GetFillOriginFn>(core::kGetFillOrigin,
-                                              [&](auto fn) { fn(&result, stored, page, action); });
-    return result;
+    const bool called = Binding().CallCore<core::GetFillOriginFn>(
+        core::kGetFillOrigin, [&](auto fn) { fn(&result, stored, page, action); });
+    return called ? result : kNoCore;
 }
 
 bool CFormCommands::MayFill(int formId, bool* submit) {
@@ -157,6 +159,8 @@ bool CFormCommands::MayFill(int formId, bool* submit) {
             *submit = false;
             return platform::ShowMessageBox(FillQuestionText(stored, page), kProgramTitle,
                                             kQuestion) == platform::IDYES;
+        case kNoCore:  // nothing can be filled either, and nothing is shown
+            return false;
         default:
             platform::ShowMessageBox(NotFilledText(stored, page), kProgramTitle,
                                      platform::MB_OK | platform::MB_ICONWARNING);

@@ -81,8 +81,8 @@ private:
     bool PageBelongsTo(int formId);
     // What was left pending in session `session` at `since` may still be carried out.
     bool StillWaiting(uint32_t session, int64_t since) const;
-    // GetFillOrigin of the core library: kFillFills, kFillAsks or kFillNothing (also when the
-    // library or the export is missing).
+    // GetFillOrigin of the core library: kFillFills, kFillAsks or kFillNothing; -1 when the
+    // library or the export is missing.
     int FillOrigin(const std::string& stored, const std::string& page, const std::string& action);
     // Whether form `formId` may go into the page shown, asking the user where the page is
     // another origin of the form's site (then `submit` is cleared: after a question nothing is
