@@ -15,6 +15,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tls_login_site.h"
 #include "toolbar/shared_session.h"
 
 #include <sys/stat.h>
@@ -22,12 +23,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
 namespace nativehost {
 namespace {
@@ -49,74 +47,6 @@ std::string FieldOf(const demo::DemoSite::Request& request, const std::string& n
     return "<none>";
 }
 
-// A login page served over https (a certificate openssl makes for the test) and over plain
-// http, on 127.0.0.2: another host than the demo site's, so its forms are listed apart. Both
-// answer a login with "Welcome <user>" and remember the logins they received, by scheme.
-class TlsLoginSite {
-public:
-    explicit TlsLoginSite(const std::string& dir) {
-        const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-        const auto made = testsupport::RunProgram(
-            "openssl",
-            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
-             "1", "-subj", "/CN=127.0.0.2", "-addext", "subjectAltName=IP:127.0.0.2"});
-        EXPECT_EQ(made.status, 0) << made.err;
-        tls_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
-        plain_ = std::make_unique<httplib::Server>();
-        Serve(*tls_, "https");
-        Serve(*plain_, "http");
-        tlsPort_ = tls_->bind_to_any_port("127.0.0.2");
-        plainPort_ = plain_->bind_to_any_port("127.0.0.2");
-        threads_.emplace_back([this] { tls_->listen_after_bind(); });
-        threads_.emplace_back([this] { plain_->listen_after_bind(); });
-    }
-    ~TlsLoginSite() {
-        tls_->stop();
-        plain_->stop();
-        for (std::thread& t : threads_) t.join();
-    }
-    bool Running() const { return tls_->is_valid() && tlsPort_ > 0 && plainPort_ > 0; }
-    std::string TlsUrl(const std::string& path) const {
-        return "https://127.0.0.2:" + std::to_string(tlsPort_) + path;
-    }
-    std::string PlainUrl(const std::string& path) const {
-        return "http://127.0.0.2:" + std::to_string(plainPort_) + path;
-    }
-    // "scheme user password" for each login received.
-    std::vector<std::string> Logins() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return logins_;
-    }
-
-private:
-    void Serve(httplib::Server& server, const std::string& scheme) {
-        server.Get("/login", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(
-                "<!DOCTYPE html><html><head><title>TLS Login</title></head><body>"
-                "<form method=\"post\" action=\"/login\"><input name=\"username\">"
-                "<input type=\"password\" name=\"password\"><input type=\"submit\">"
-                "</form></body></html>",
-                "text/html; charset=utf-8");
-        });
-        server.Post("/login", [this, scheme](const httplib::Request& req, httplib::Response& res) {
-            const std::string user = req.get_param_value("username");
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                logins_.push_back(scheme + " " + user + " " + req.get_param_value("password"));
-            }
-            res.set_content("<!DOCTYPE html><html><body>Welcome " + user + "</body></html>",
-                            "text/html; charset=utf-8");
-        });
-    }
-
-    std::unique_ptr<httplib::SSLServer> tls_;
-    std::unique_ptr<httplib::Server> plain_;
-    int tlsPort_ = -1, plainPort_ = -1;
-    std::vector<std::thread> threads_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> logins_;
-};
-
 // Runs the whole scene in `browser` ("chromium" or "firefox", the program `executable`).
 void RunScene(const std::string& browser, const std::string& executable) {
     ASSERT_EQ(access(executable.c_str(), X_OK), 0)
@@ -131,7 +61,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
     std::string key;
     ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key));
     testsupport::RemoveSampleWebForm(database);
-    TlsLoginSite tlsSite(dir);
+    testsupport::TlsLoginSite tlsSite(dir);
     ASSERT_TRUE(tlsSite.Running());
     const int formId = vc::CreateNewObject(7, 1);
     vc::SetObjectFieldValue(kFormName, formId, 1);
