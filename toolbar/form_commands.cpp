@@ -6,6 +6,7 @@
 #include "toolbar/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
+#include "toolbar/res/string_table.h"
 #include "toolbar/shared_session.h"
 
 #include <algorithm>
@@ -230,7 +231,9 @@ void CFormCommands::PageChanged() {
     if (forms.empty())
         Toolbar().SetFillButton(CMFToolbar::FillButton::Hidden);
     else if (forms.size() == 1)
-        Toolbar().SetFillButton(CMFToolbar::FillButton::SingleForm, forms[0].name);
+        Toolbar().SetFillButton(
+            CMFToolbar::FillButton::SingleForm,
+            forms[0].asks ? FormatToolbarString(IDS_ASKS_MARK, forms[0].name) : forms[0].name);
     else
         Toolbar().SetFillButton(CMFToolbar::FillButton::DropDown);
 }

@@ -572,6 +572,8 @@ TEST_F(FormCommandsTest, TheSitesOtherOriginIsAskedAboutAndNeverLoggedInToByItse
     Open(site_.OtherOriginUrl("/login"));
     ASSERT_EQ(toolbar.PageForms().size(), 1u);
     EXPECT_TRUE(toolbar.PageForms()[0].asks);
+    ASSERT_NE(toolbar.FindById(ID_FILL), nullptr);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Demo (asks first)");
     commands_->RefillAllForms();
     ASSERT_EQ(toolbar.AllForms().size(), 1u);
     EXPECT_TRUE(toolbar.AllForms()[0].asks);
@@ -620,6 +622,7 @@ TEST_F(FormCommandsTest, TheSitesOtherOriginIsAskedAboutAndNeverLoggedInToByItse
     Open(site_.Url("/login"));
     ASSERT_EQ(toolbar.PageForms().size(), 1u);
     EXPECT_FALSE(toolbar.PageForms()[0].asks);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Demo");
     EXPECT_FALSE(toolbar.AllForms()[0].asks);
     site_.ClearRequests();
     commands_->RunFormAction(id, 5);
