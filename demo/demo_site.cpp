@@ -62,6 +62,13 @@ std::string FramePage(const std::string& title, const std::string& frameUrl) {
                            "\" width=\"500\" height=\"160\"></iframe>\n");
 }
 
+// `page` with a script that widens its document.domain to the bare host (127.0.0.1).
+std::string DomainPage(std::string page) {
+    const std::string script = "<script>document.domain = location.hostname;</script>\n";
+    page.insert(page.find("<body>\n") + 7, script);
+    return page;
+}
+
 // The login form does not come with the page: a script builds it after the page has loaded.
 std::string ScriptLoginPage() {
     return Page("Script login",
@@ -233,6 +240,9 @@ void DemoSite::Route(httplib::Server& server) {
     server.Get("/signin", [=, this](const httplib::Request& req, httplib::Response& res) {
         html(req, res, LoginPage("/signin"));
     });
+    server.Get("/away-login", [=, this](const httplib::Request& req, httplib::Response& res) {
+        html(req, res, LoginPage(OtherOriginUrl("/login")));
+    });
     server.Post("/login", [=, this](const httplib::Request& req, httplib::Response& res) {
         const Request request = Decode(req);
         if (loggedOn(request))
@@ -267,6 +277,17 @@ void DemoSite::Route(httplib::Server& server) {
     server.Get("/frame-login", [=, this](const httplib::Request& req, httplib::Response& res) {
         html(req, res, FramePage("Frame login", "/login-form"));
     });
+    // Both pages widen document.domain to the bare host, which lets the page reach into the
+    // frame although the frame's origin (its port) differs.
+    server.Get("/domain-login-form",
+               [=, this](const httplib::Request& req, httplib::Response& res) {
+                   html(req, res, DomainPage(FramedLoginPage()));
+               });
+    server.Get(
+        "/domain-frame-login", [=, this](const httplib::Request& req, httplib::Response& res) {
+            html(req, res,
+                 DomainPage(FramePage("Widened frame", OtherOriginUrl("/domain-login-form"))));
+        });
     server.Get("/other-frame-login",
                [=, this](const httplib::Request& req, httplib::Response& res) {
                    html(req, res, FramePage("Other site's frame", OtherOriginUrl("/login-form")));

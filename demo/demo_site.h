@@ -12,10 +12,14 @@
 //                     answers a correct login with 303 to /welcome?user=<user>
 //   GET  /welcome     "Welcome <user>"
 //   GET  /old-login   302 to /login
+//   GET  /away-login  the login page once more, but its login form posts to the other origin's
+//                     /login (as a copied page sends to its own server)
 // and the login pages real sites make:
 //   GET  /script-login       the login form (to /login) is built by script after the page loaded
 //   GET  /frame-login        the login form (/login-form, to /login) in a frame of this site
 //   GET  /other-frame-login  the same frame, but from the site's other origin (another port)
+//   GET  /domain-frame-login the other origin's frame again, both pages widening
+//                            document.domain so that the page can reach into the frame
 //   GET  /token-login        sets a session cookie and carries a fresh token in a hidden field;
 //                            POST /token-login refuses (403 "Session expired") a missing,
 //                            stale or reused token, or one of another session

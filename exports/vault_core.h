@@ -81,6 +81,16 @@ using GetWebFormDataFn = void (*)(platform::IWebBrowser2* browser, int32_t formI
 using GetWebFormFieldCountFn = void (*)(int32_t* count, int32_t formId, std::string dbPath);
 using GetWebFormDataFirefoxFn = void (*)(std::vector<vc::WebFormField>* fields, int32_t formId,
                                          std::string dbPath, std::string masterKey);
+// What a page may receive from the form stored for `storedUrl`: kFillNothing, kFillAsks (only
+// after the user agreed: the same site, another origin) or kFillFills (the stored origin, or
+// its host and port moved from http to https). `pageUrl` is the page or frame that holds the
+// form; a non-empty `actionUrl` is where that form will be sent, and another origin there
+// makes a fill ask.
+using GetFillOriginFn = void (*)(int32_t* result, std::string storedUrl, std::string pageUrl,
+                                 std::string actionUrl);
+inline constexpr int32_t kFillNothing = 0;
+inline constexpr int32_t kFillAsks = 1;
+inline constexpr int32_t kFillFills = 2;
 // A user's default action for a form (3 when none is stored) and storing it.
 using GetWebFormActionFn = void (*)(int32_t* action, int32_t formId, int32_t userId,
                                     std::string dbPath);
@@ -129,6 +139,7 @@ inline constexpr char kGetWebFormURL[] = "GetWebFormURL";
 inline constexpr char kGetWebFormData[] = "GetWebFormData";
 inline constexpr char kGetWebFormFieldCount[] = "GetWebFormFieldCount";
 inline constexpr char kGetWebFormDataFirefox[] = "GetWebFormDataFirefox";
+inline constexpr char kGetFillOrigin[] = "GetFillOrigin";
 inline constexpr char kGetWebFormAction[] = "GetWebFormAction";
 inline constexpr char kSetWebFormAction[] = "SetWebFormAction";
 inline constexpr char kRunSaveWebForm[] = "RunSaveWebForm";

@@ -1,5 +1,8 @@
 // VaultCore forms DB [URL]: the web forms the toolbar offers for the page at URL (every web form
-// without one), one "id<TAB>name" line each, in the order the core library lists them.
+// without one), one "id<TAB>name" line each, in the order the core library lists them. With a
+// URL each line has a third column: "fills" when the toolbar fills the page without asking,
+// "asks" when it asks first; a form the page gets nothing from is left out.
+#include "core/webforms/form_matching.h"
 #include "core/webforms/web_form_store.h"
 #include "host/commands.h"
 #include "host/terminal_text.h"
@@ -46,10 +49,23 @@ int RunForms(const Args& args) {
             if (error.empty()) error = text;
             return static_cast<int>(platform::IDOK);
         });
+    const bool forPage = args.size() == 2;
     std::string names, ids;
-    // What the toolbar's GetCurrentWebForms lists, without loading the core library.
+    std::vector<std::string> nameList, idList, columns;
+    // What the toolbar's GetCurrentWebForms lists, without loading the core library, and for a
+    // page what the toolbar's fill does there.
     try {
-        vc::ListPageWebForms(args.size() == 2 ? args[1] : "", args[0], &names, &ids);
+        vc::ListPageWebForms(forPage ? args[1] : "", args[0], &names, &ids);
+        nameList = SplitAfter(names, "\t\n\r");
+        idList = SplitAfter(ids, ",");
+        for (size_t i = 0; forPage && error.empty() && i < idList.size(); ++i) {
+            std::string address;
+            vc::GetWebFormAddress(std::stoi(idList[i]), args[0], &address);
+            const vc::FillOrigin origin = vc::FillOriginOf(address, args[1]);
+            columns.push_back(origin == vc::FillOrigin::Fills  ? "\tfills"
+                              : origin == vc::FillOrigin::Asks ? "\tasks"
+                                                               : "");
+        }
     } catch (...) {
         if (error.empty()) error = "the forms could not be read";
     }
@@ -57,10 +73,11 @@ int RunForms(const Args& args) {
     if (!error.empty()) {
         return Fail("forms", "cannot read \"" + args[0] + "\": " + ForTerminal(error));
     }
-    const std::vector<std::string> nameList = SplitAfter(names, "\t\n\r");
-    const std::vector<std::string> idList = SplitAfter(ids, ",");
-    for (size_t i = 0; i < idList.size() && i < nameList.size(); ++i)
-        std::printf("%s\t%s\n", idList[i].c_str(), ForTerminal(OneLine(nameList[i])).c_str());
+    for (size_t i = 0; i < idList.size() && i < nameList.size(); ++i) {
+        if (forPage && columns[i].empty()) continue;  // the page gets nothing from this form
+        std::printf("%s\t%s%s\n", idList[i].c_str(), ForTerminal(OneLine(nameList[i])).c_str(),
+                    forPage ? columns[i].c_str() : "");
+    }
     return 0;
 }
 

@@ -82,7 +82,9 @@ const host::Command kCommands[] = {
     {"lock", "  VaultCore lock          end the session held by \"VaultCore DB\"", host::RunLock},
     {"forms",
      "  VaultCore forms DB [URL]   the web forms offered for the page at URL (all without one),\n"
-     "                             one \"id<TAB>name\" line each",
+     "                             one \"id<TAB>name\" line each; for a page a third column:\n"
+     "                             \"fills\" (its saved origin) or \"asks\" (another origin of\n"
+     "                             the site); forms the page gets nothing from are left out",
      host::RunForms},
     {"toolbar",
      "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"

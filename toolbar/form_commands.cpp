@@ -6,6 +6,7 @@
 #include "toolbar/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
+#include "toolbar/res/string_table.h"
 #include "toolbar/shared_session.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ constexpr int kGoTo = 7;
 constexpr int kPendingLogin = 4;
 constexpr int kPendingFill = 6;
 constexpr int kNone = -1;
+// FillOrigin without the core library or its export.
+constexpr int kNoCore = -1;
 
 // How long a fill waits for its page: a page load, not a browsing session.
 constexpr int64_t kPendingLifetimeMs = 60 * 1000;
@@ -52,6 +55,46 @@ std::string HostOf(const std::string& url) {
     authority =
         authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
     return authority.substr(0, authority.find(':'));
+}
+
+// The forms of the page that take a password: the one a login sends. A page without a
+// password input may log in by any of its forms.
+std::vector<platform::ComPtr<platform::IHTMLFormElement>> LoginForms(
+    platform::IWebBrowser2* browser) {
+    std::vector<platform::ComPtr<platform::IHTMLFormElement>> all, withPassword;
+    platform::ComPtr<platform::IUnknown> unknown;
+    platform::ComPtr<platform::IHTMLDocument2> document;
+    platform::ComPtr<platform::IHTMLElementCollection> forms;
+    int32_t count = 0;
+    if (!browser || platform::FAILED(browser->get_Document(unknown.ReleaseAndGetAddressOf())) ||
+        platform::FAILED(unknown.As(&document)) || !document ||
+        platform::FAILED(document->get_forms(forms.ReleaseAndGetAddressOf())) || !forms ||
+        platform::FAILED(forms->get_length(&count)))
+        return all;
+    for (int32_t i = 0; i < count; ++i) {
+        platform::ComPtr<platform::IUnknown> item;
+        platform::ComPtr<platform::IHTMLFormElement> form;
+        if (platform::FAILED(
+                forms->item(platform::Variant::Int(i), {}, item.ReleaseAndGetAddressOf())) ||
+            !item || platform::FAILED(item.As(&form)) || !form)
+            continue;
+        all.push_back(form);
+        int32_t length = 0;
+        if (platform::FAILED(form->get_length(&length))) continue;
+        for (int32_t j = 0; j < length; ++j) {
+            platform::ComPtr<platform::IUnknown> element;
+            platform::ComPtr<platform::IHTMLInputElement> input;
+            std::string type;
+            if (platform::SUCCEEDED(
+                    form->item(platform::Variant::Int(j), {}, element.ReleaseAndGetAddressOf())) &&
+                element && platform::SUCCEEDED(element.As(&input)) && input &&
+                platform::SUCCEEDED(input->get_type(&type)) && type == "password") {
+                withPassword.push_back(form);
+                break;
+            }
+        }
+    }
+    return withPassword.empty() ? all : withPassword;
 }
 
 }  // namespace
@@ -96,9 +139,50 @@ bool CFormCommands::PageBelongsTo(int formId) {
                        [&](const FormEntry& e) { return e.id == formId; });
 }
 
+int CFormCommands::FillOrigin(const std::string& stored, const std::string& page,
+                              const std::string& action) {
+    int32_t result = core::kFillNothing;
+    const bool called = Binding().CallCore<core::GetFillOriginFn>(
+        core::kGetFillOrigin, [&](auto fn) { fn(&result, stored, page, action); });
+    return called ? result : kNoCore;
+}
+
+bool CFormCommands::MayFill(int formId, bool* submit) {
+    constexpr long kQuestion =
+        platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2;
+    const std::string page = PageAddress();
+    const std::string stored = FormAddress(formId);
+    switch (FillOrigin(stored, page, "")) {
+        case core::kFillFills:
+            break;
+        case core::kFillAsks:
+            // After a question the user sees the page filled and sends it himself.
+            *submit = false;
+            return platform::ShowMessageBox(FillQuestionText(stored, page), kProgramTitle,
+                                            kQuestion) == platform::IDYES;
+        case kNoCore:  // nothing can be filled either, and nothing is shown
+            return false;
+        default:
+            platform::ShowMessageBox(NotFilledText(stored, page), kProgramTitle,
+                                     platform::MB_OK | platform::MB_ICONWARNING);
+            return false;
+    }
+    if (!*submit) return true;
+    // A login sent elsewhere than where it was saved (a copied page that posts to its own
+    // server) goes only with the user's yes.
+    for (const auto& form : LoginForms(Toolbar().Browser())) {
+        std::string action;
+        if (platform::FAILED(form->get_action(&action))) action = "javascript:";
+        if (FillOrigin(stored, page, action) == core::kFillFills) continue;
+        return platform::ShowMessageBox(SendQuestionText(stored, page, action), kProgramTitle,
+                                        kQuestion) == platform::IDYES;
+    }
+    return true;
+}
+
 void CFormCommands::Fill(int formId, bool submit) {
     platform::IWebBrowser2* browser = Toolbar().Browser();
-    if (!browser) return;
+    if (!browser || !MayFill(formId, &submit)) return;
     Binding().CallCore<core::GetWebFormDataFn>(core::kGetWebFormData, [&](auto fn) {
         fn(browser, formId, 1, Binding().DatabasePath(), Binding().MasterKey(), submit ? 1 : 0);
     });
@@ -118,14 +202,26 @@ void CFormCommands::RefillPageForms() {
     std::vector<FormEntry>& list = Toolbar().PageForms();
     list.clear();
     const std::string url = PageAddress();
-    if (url.empty() || !Binding().IsDatabaseAvailable(false)) return;
-    list = ListForms(url);
+    if (!url.empty() && Binding().IsDatabaseAvailable(false)) {
+        list = ListForms(url);
+        for (FormEntry& form : list)
+            form.asks = FillOrigin(FormAddress(form.id), url, "") == core::kFillAsks;
+    }
+    MarkQuestions();
 }
 
 void CFormCommands::RefillAllForms() {
     // Without a database file there is nothing to ask (and nothing to create by asking).
     if (!Binding().IsDatabaseAvailable(false)) return;
     Toolbar().AllForms() = ListForms("");
+    MarkQuestions();
+}
+
+void CFormCommands::MarkQuestions() {
+    const std::vector<FormEntry>& page = Toolbar().PageForms();
+    for (FormEntry& form : Toolbar().AllForms())
+        form.asks = std::any_of(page.begin(), page.end(),
+                                [&](const FormEntry& p) { return p.id == form.id && p.asks; });
 }
 
 void CFormCommands::PageChanged() {
@@ -135,7 +231,9 @@ void CFormCommands::PageChanged() {
     if (forms.empty())
         Toolbar().SetFillButton(CMFToolbar::FillButton::Hidden);
     else if (forms.size() == 1)
-        Toolbar().SetFillButton(CMFToolbar::FillButton::SingleForm, forms[0].name);
+        Toolbar().SetFillButton(
+            CMFToolbar::FillButton::SingleForm,
+            forms[0].asks ? FormatToolbarString(IDS_ASKS_MARK, forms[0].name) : forms[0].name);
     else
         Toolbar().SetFillButton(CMFToolbar::FillButton::DropDown);
 }

@@ -16,6 +16,10 @@
 // document of any toolbar. Stored credentials only ever go into a page the form belongs to
 // (one the core library lists the form for): a completed document of another site drops this
 // window's pending fill, and leaves a pending new-window action to the window it was meant for.
+// Within the site, a fill goes without a question only into the origin the form was saved on
+// (or the same host and port over https); any other origin of the site is asked about first
+// and then never submitted by itself, and a login whose form is sent to another origin is
+// asked about before it is sent. A page that is no web page (a file) gets nothing.
 // A pending fill belongs to the session it was asked in and lasts a page load (60 s): after a
 // lock, a log-off or another logon, or later than that, it is dropped, and a document that
 // completes while nobody is logged on fills nothing.
@@ -77,6 +81,16 @@ private:
     bool PageBelongsTo(int formId);
     // What was left pending in session `session` at `since` may still be carried out.
     bool StillWaiting(uint32_t session, int64_t since) const;
+    // GetFillOrigin of the core library: kFillFills, kFillAsks or kFillNothing; -1 when the
+    // library or the export is missing.
+    int FillOrigin(const std::string& stored, const std::string& page, const std::string& action);
+    // Whether form `formId` may go into the page shown, asking the user where the page is
+    // another origin of the form's site (then `submit` is cleared: after a question nothing is
+    // sent by itself) or where a login would be sent to another origin, and saying why when
+    // the page gets nothing.
+    bool MayFill(int formId, bool* submit);
+    // Marks in the list of every form those the page's list marks as asking first.
+    void MarkQuestions();
     void Fill(int formId, bool submit);
     void Navigate(const std::string& address);
     // Carries out form action `action` (1-7, any other as 3) on `formId` at `address`.

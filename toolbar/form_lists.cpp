@@ -1,6 +1,7 @@
 #include "toolbar/form_lists.h"
 
 #include "exports/vault_core.h"
+#include "toolbar/res/string_table.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,6 +89,37 @@ void SortFormList(std::vector<FormEntry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const FormEntry& a, const FormEntry& b) {
         return FormNameLess(a.name, b.name);
     });
+}
+
+std::string OriginText(const std::string& url, bool stored) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return stored ? OriginText("http://" + url, false) : url;
+    const size_t start = scheme + 3;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? end : end - start);
+    if (const size_t at = authority.rfind('@'); at != std::string::npos)
+        authority = authority.substr(at + 1);
+    if (authority.empty()) return url;
+    return url.substr(0, start) + authority;
+}
+
+std::string FillQuestionText(const std::string& stored, const std::string& page) {
+    return FormatToolbarString(IDS_SAVED_FOR, OriginText(stored, true)) +
+           FormatToolbarString(IDS_FILL_INTO, OriginText(page, false));
+}
+
+std::string SendQuestionText(const std::string& stored, const std::string& page,
+                             const std::string& action) {
+    // An action without a scheme that leaves the page's origin names another host ("//x/").
+    std::string target = action;
+    if (action.starts_with("//")) target = page.substr(0, page.find(':') + 1) + action;
+    return FormatToolbarString(IDS_SAVED_FOR, OriginText(stored, true)) +
+           FormatToolbarString(IDS_SENDS_TO, OriginText(target, false));
+}
+
+std::string NotFilledText(const std::string& stored, const std::string& page) {
+    return FormatToolbarString(IDS_SAVED_FOR, OriginText(stored, true)) +
+           FormatToolbarString(IDS_NOT_FILLED, page.empty() ? std::string("this page") : page);
 }
 
 }  // namespace formband

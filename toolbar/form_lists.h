@@ -21,4 +21,20 @@ void SortFormList(std::vector<FormEntry>& entries);
 // True when `a` comes before `b` by name without regard to case.
 bool FormNameLess(const std::string& a, const std::string& b);
 
+// An address as the user knows its origin: scheme, host and port as written, without a user
+// name, path or query ("https://bank.example", "http://bank.example:8080"). A stored address
+// typed without a scheme is an http one; an address without a host is shown whole.
+std::string OriginText(const std::string& url, bool stored);
+
+// What the user is told before a login saved at `stored` goes into `page`, another origin of
+// its site: "This login was saved for https://bank.example. Fill it into
+// http://bank.example:8080?"
+std::string FillQuestionText(const std::string& stored, const std::string& page);
+// Before a login saved at `stored` is sent from `page` to `action` (resolved against `page`),
+// another origin.
+std::string SendQuestionText(const std::string& stored, const std::string& page,
+                             const std::string& action);
+// Why a login saved at `stored` is not filled into `page` (a file, another site).
+std::string NotFilledText(const std::string& stored, const std::string& page);
+
 }  // namespace formband

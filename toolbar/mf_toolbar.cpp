@@ -37,6 +37,12 @@ wxString NameLabel(const std::string& name) {
     return label;
 }
 
+// A form in a menu: its name, marked when filling it into the page shown asks first.
+wxString FormLabel(const FormEntry& form) {
+    return form.asks ? NameLabel(FormatToolbarString(IDS_ASKS_MARK, form.name))
+                     : NameLabel(form.name);
+}
+
 bool IsFormActionCommand(int id) {
     return id >= ID_FIRST_FORM_ACTION && id <= ID_LAST_FORM_ACTION &&
            (id - ID_FIRST_FORM_ACTION) % 2 == 0;
@@ -263,16 +269,14 @@ std::unique_ptr<wxMenu> CMFToolbar::BuildWebFormsMenu() {
     menu->AppendSeparator();
     const int count =
         std::min<int>(allForms_.size(), ID_LAST_STORED_FORM - ID_FIRST_STORED_FORM + 1);
-    for (int i = 0; i < count; ++i)
-        menu->Append(ID_FIRST_STORED_FORM + i, NameLabel(allForms_[i].name));
+    for (int i = 0; i < count; ++i) menu->Append(ID_FIRST_STORED_FORM + i, FormLabel(allForms_[i]));
     return menu;
 }
 
 std::unique_ptr<wxMenu> CMFToolbar::BuildFillMenu() {
     auto menu = std::make_unique<wxMenu>();
     const int count = std::min<int>(pageForms_.size(), ID_LAST_PAGE_FORM - ID_FIRST_PAGE_FORM + 1);
-    for (int i = 0; i < count; ++i)
-        menu->Append(ID_FIRST_PAGE_FORM + i, NameLabel(pageForms_[i].name));
+    for (int i = 0; i < count; ++i) menu->Append(ID_FIRST_PAGE_FORM + i, FormLabel(pageForms_[i]));
     return menu;
 }
 

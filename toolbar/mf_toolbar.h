@@ -71,6 +71,7 @@ inline constexpr int kDefaultFormAction = 3;
 struct FormEntry {
     int32_t id = -1;
     std::string name;
+    bool asks = false;  // filling it into the page shown needs the user's yes first
 };
 
 class CMFToolbar : public wxToolBar {

@@ -145,19 +145,22 @@ const Go = {LOGIN: 1, LOGIN_NEW: 2, FILL: 3, FILL_NEW: 4, LOGIN_HERE: 5, FILL_HE
 const pending = new Map();  // tab id -> {formId, sourceUrl, submit, until}
 const offers = new Map();   // tab id -> {url, title, page, until}
 
-async function fillTab(tabId, formId, submit, waitMs) {
+// Fills the tab's page; `confirmed` when the user has agreed to the host's question (a page of
+// another origin than the form's, or a login sent elsewhere). A question comes back as {ask}.
+async function fillTab(tabId, formId, submit, waitMs, confirmed = false) {
   const tab = await chrome.tabs.get(tabId);
   const page = await chrome.tabs.sendMessage(tabId, {cmd: 'snapshot', waitMs}, {frameId: 0});
-  const answer = await Channel.request({action: 'fill', url: tab.url, formId, page, submit});
-  if (answer.error) return answer;
+  const answer = await Channel.request({action: 'fill', url: tab.url, formId, page, submit,
+                                        confirmed});
+  if (answer.error || answer.ask) return answer;
   return chrome.tabs.sendMessage(tabId,
                                  {cmd: 'apply', changes: answer.changes, submit: answer.submit},
                                  {frameId: 0});
 }
 
-async function runAction(tabId, url, formId, action) {
+async function runAction(tabId, url, formId, action, confirmed) {
   if (action === Go.LOGIN_HERE || action === Go.FILL_HERE)
-    return fillTab(tabId, formId, action === Go.LOGIN_HERE, 3000);
+    return fillTab(tabId, formId, action === Go.LOGIN_HERE, 3000, confirmed === true);
   const answer = await Channel.request({action: 'address', url, formId});
   if (answer.error) return answer;
   if (!/^https?:\/\//.test(answer.address)) return {error: 'the form has no web address'};
@@ -180,8 +183,12 @@ chrome.tabs.onUpdated.addListener((tabId, info, tab) => {
   if (!waiting) return;
   pending.delete(tabId);
   if (Date.now() > waiting.until) return;
-  // The page's own address decides in the host whether the form belongs to it.
-  fillTab(tabId, waiting.formId, waiting.submit, 3000).catch(() => {});
+  // The page's own address decides in the host whether the form belongs to it. A page that
+  // needs the user's yes (it ended up on another origin) is left alone: the badge tells, and
+  // the popup's Fill Current Form asks.
+  fillTab(tabId, waiting.formId, waiting.submit, 3000).then((answer) => {
+    if (answer && answer.ask) chrome.action.setBadgeText({tabId, text: '?'});
+  }).catch(() => {});
 });
 chrome.tabs.onRemoved.addListener((tabId) => {
   pending.delete(tabId);
@@ -212,7 +219,8 @@ async function handle(message, sender) {
                       new URL(offer.url).origin === new URL(tab.url).origin;
       if (answer.error === 'locked') return {paired: true, locked: true};
       if (answer.error) return {paired: true, error: answer.error};
-      return {paired: true, url: tab.url, forms: answer.forms, offerSave: canSave};
+      return {paired: true, url: tab.url, forms: answer.forms, why: answer.why || '',
+              offerSave: canSave};
     }
     case 'pairingCode':
       return {code: await Channel.pairingCode()};
@@ -221,7 +229,7 @@ async function handle(message, sender) {
       return {paired: true};
     case 'run': {
       const tab = await chrome.tabs.get(tabId);
-      return runAction(tabId, tab.url, message.formId, message.action);
+      return runAction(tabId, tab.url, message.formId, message.action, message.confirmed);
     }
     case 'setAction': {
       const tab = await chrome.tabs.get(tabId);

@@ -50,7 +50,7 @@
       for (const form of doc.forms) {
         const controls = Array.from(form.elements);
         snapshotForms.push(controls);
-        forms.push({controls: controls.map(describe)});
+        forms.push({action: form.getAttribute('action') || '', controls: controls.map(describe)});
       }
     }
     return {title: document.title, forms};

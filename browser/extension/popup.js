@@ -34,11 +34,23 @@ function status(text, isError) {
   content.append(note);
 }
 
-async function run(formId, action) {
-  const answer = await send({cmd: 'run', formId, action});
+async function run(formId, action, confirmed = false) {
+  const answer = await send({cmd: 'run', formId, action, confirmed});
   if (answer && answer.error) return status(answer.error === 'locked' ?
       'VaultCore is locked.' : answer.error, true);
+  if (answer && answer.ask) return ask(answer.ask, () => run(formId, action, true));
   window.close();
+}
+
+// VaultCore's question before a login goes into another origin than its own, with Yes and No.
+function ask(question, yes) {
+  const yesButton = element('button', {type: 'button', id: 'ask-yes', textContent: 'Yes',
+                                       onclick: yes});
+  const noButton = element('button', {type: 'button', id: 'ask-no', textContent: 'No',
+                                      onclick: () => refresh()});
+  show(element('p', {className: 'note', id: 'ask', textContent: question}),
+       element('div', {className: 'actions'}, [yesButton, noButton]));
+  noButton.focus();
 }
 
 function formRow(form) {
@@ -55,6 +67,10 @@ function formRow(form) {
   };
   return element('div', {className: 'form'}, [
     element('div', {className: 'name', textContent: form.name}),
+    ...(form.fill === 'asks' ? [element('div', {
+      className: 'note asks',
+      textContent: 'Saved for another address of this site: filling it here asks first.',
+    })] : []),
     element('div', {className: 'actions'}, actions),
     element('label', {className: 'note'}, ['Default: ', makeDefault]),
   ]);
@@ -110,7 +126,7 @@ async function refresh() {
   }
   if (!state.forms.length) {
     nodes.push(element('p', {className: 'note', id: 'empty',
-                             textContent: 'No web forms are stored for this page.'}));
+                             textContent: state.why || 'No web forms are stored for this page.'}));
     const save = element('button', {type: 'button', textContent: 'Save This Page\'s Form…'});
     save.onclick = async () => {
       const answer = await send({cmd: 'save'});

@@ -47,6 +47,29 @@ bool IsWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+constexpr char kNotAWebPage[] =
+    "A saved login goes only into a web page (http or https) of the site it was saved for.";
+
+// The addresses the page's login forms are sent to, as the page states them ("" for its own
+// address): those of the forms that take a password, or of every form when none does.
+std::vector<std::string> LoginFormActions(const json& page) {
+    std::vector<std::string> all, withPassword;
+    const auto forms = page.find("forms");
+    if (forms == page.end() || !forms->is_array()) return all;
+    for (const json& form : *forms) {
+        if (!form.is_object()) continue;
+        const std::string action = Text(form, "action");
+        all.push_back(action);
+        const auto controls = form.find("controls");
+        if (controls == form.end() || !controls->is_array()) continue;
+        if (std::any_of(controls->begin(), controls->end(), [](const json& c) {
+                return c.is_object() && Text(c, "type") == "password";
+            }))
+            withPassword.push_back(action);
+    }
+    return withPassword.empty() ? all : withPassword;
+}
+
 }  // namespace
 
 bool IsOurExtension(int argc, const char* const* argv) {
@@ -173,7 +196,7 @@ json NativeHost::Act(const json& request) {
 
     const std::string url = Text(request, "url");
     if (!IsWebAddress(url)) {
-        if (action == "forms") return {{"forms", json::array()}};
+        if (action == "forms") return {{"forms", json::array()}, {"why", kNotAWebPage}};
         return Error("not a web page");
     }
     std::string names, ids;
@@ -183,16 +206,36 @@ json NativeHost::Act(const json& request) {
     std::vector<formband::FormEntry> forms = formband::ParseFormList(names, ids);
     formband::SortFormList(forms);
     const int32_t userId = binding_.UserId();
+    const auto addressOf = [&](int32_t formId) {
+        std::string address;
+        binding_.CallCore<core::GetWebFormURLFn>(
+            core::kGetWebFormURL, [&](auto fn) { fn(formId, &address, binding_.DatabasePath()); });
+        return address;
+    };
+    const auto fillOrigin = [&](const std::string& stored, const std::string& target) {
+        int32_t result = core::kFillNothing;
+        binding_.CallCore<core::GetFillOriginFn>(
+            core::kGetFillOrigin, [&](auto fn) { fn(&result, stored, url, target); });
+        return result;
+    };
 
     if (action == "forms") {
+        // Each form with what filling it here does: "fills", or "asks" first (another origin
+        // of its site); a form the page gets nothing from is not offered.
         json list = json::array();
         for (const auto& form : forms) {
+            const int32_t origin = fillOrigin(addressOf(form.id), "");
+            if (origin == core::kFillNothing) continue;
             int32_t formAction = 3;
             binding_.CallCore<core::GetWebFormActionFn>(core::kGetWebFormAction, [&](auto fn) {
                 fn(&formAction, form.id, userId, binding_.DatabasePath());
             });
-            list.push_back({{"id", form.id}, {"name", form.name}, {"action", formAction}});
+            list.push_back({{"id", form.id},
+                            {"name", form.name},
+                            {"action", formAction},
+                            {"fill", origin == core::kFillFills ? "fills" : "asks"}});
         }
+        if (list.empty() && !forms.empty()) return {{"forms", list}, {"why", kNotAWebPage}};
         return {{"forms", list}};
     }
 
@@ -219,12 +262,7 @@ json NativeHost::Act(const json& request) {
     if (std::none_of(forms.begin(), forms.end(), [&](const auto& f) { return f.id == formId; }))
         return Error("no such form for this page");
 
-    if (action == "address") {
-        std::string address;
-        binding_.CallCore<core::GetWebFormURLFn>(
-            core::kGetWebFormURL, [&](auto fn) { fn(formId, &address, binding_.DatabasePath()); });
-        return {{"address", address}};
-    }
+    if (action == "address") return {{"address", addressOf(formId)}};
     if (action == "setAction") {
         int32_t value = 0;
         if (!Integer(request, "value", &value) || value < 1 || value > 7)
@@ -243,9 +281,31 @@ json NativeHost::Act(const json& request) {
     std::string why;
     const auto snapshot = SnapshotPage::FromJson(page, &why);
     if (!snapshot) return Error(why);
-    const auto submitIt = request.find("submit");
-    const bool submit =
-        submitIt != request.end() && submitIt->is_boolean() && submitIt->get<bool>();
+    const auto flag = [&](const char* key) {
+        const auto it = request.find(key);
+        return it != request.end() && it->is_boolean() && it->get<bool>();
+    };
+    bool submit = flag("submit");
+    // The stored origin fills; another origin of the site only once the user said yes (the
+    // extension asks and sends "confirmed"), and then sends nothing by itself; a login sent
+    // to another origin than the stored one is asked about first as well.
+    const std::string stored = addressOf(formId);
+    const bool confirmed = flag("confirmed");
+    switch (fillOrigin(stored, "")) {
+        case core::kFillFills:
+            if (!submit || confirmed) break;
+            for (const std::string& target : LoginFormActions(page)) {
+                if (fillOrigin(stored, target) != core::kFillFills)
+                    return {{"ask", formband::SendQuestionText(stored, url, target)}};
+            }
+            break;
+        case core::kFillAsks:
+            if (!confirmed) return {{"ask", formband::FillQuestionText(stored, url)}};
+            submit = false;
+            break;
+        default:
+            return Error(formband::NotFilledText(stored, url));
+    }
     binding_.CallCore<core::GetWebFormDataFn>(core::kGetWebFormData, [&](auto fn) {
         fn(snapshot->Browser().Get(), formId, 1, binding_.DatabasePath(), binding_.MasterKey(),
            submit ? 1 : 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace vc {
 namespace {
@@ -27,6 +28,33 @@ bool IsPublicSuffix(std::string domain) {
     std::transform(domain.begin(), domain.end(), domain.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return psl_is_public_suffix(list, domain.c_str()) != 0;
+}
+
+// The origin of an address that can hold a login: http or https, with a host.
+struct Origin {
+    std::string scheme;
+    std::string host;  // lower case
+    int port = 0;
+};
+
+std::optional<Origin> WebOrigin(std::string_view url) {
+    const std::optional<platform::UrlParts> parts = platform::SplitUrl(url);
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https") || parts->host.empty())
+        return std::nullopt;
+    Origin origin{parts->scheme, parts->host, parts->port};
+    std::transform(origin.host.begin(), origin.host.end(), origin.host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return origin;
+}
+
+// Whether a login saved at `stored` may go to `target` without asking: the same origin, or
+// the same host reached over https where the login was saved over http (on the same port, or
+// from http's default port to https's).
+bool SameOrUpgraded(const Origin& stored, const Origin& target) {
+    if (stored.host != target.host) return false;
+    if (stored.scheme == target.scheme) return stored.port == target.port;
+    return stored.scheme == "http" && target.scheme == "https" &&
+           (stored.port == target.port || (stored.port == 80 && target.port == 443));
 }
 
 }  // namespace
@@ -52,6 +80,23 @@ bool StoredAddressMatches(std::string_view storedUrl, std::string_view site) {
     if (host == site) return true;
     return host.size() > site.size() && host.ends_with(site) &&
            host[host.size() - site.size() - 1] == '.';
+}
+
+FillOrigin FillOriginOf(std::string_view storedUrl, std::string_view pageUrl,
+                        std::string_view actionUrl) {
+    const std::optional<Origin> page = WebOrigin(pageUrl);
+    const std::optional<Origin> stored = WebOrigin(storedUrl.find("://") != std::string_view::npos
+                                                       ? std::string(storedUrl)
+                                                       : "http://" + std::string(storedUrl));
+    if (!page || !stored) return FillOrigin::None;
+    const std::string site = PageSite(pageUrl);
+    if (site.empty() || !StoredAddressMatches(storedUrl, site)) return FillOrigin::None;
+    if (!SameOrUpgraded(*stored, *page)) return FillOrigin::Asks;
+    if (actionUrl.empty()) return FillOrigin::Fills;
+    // An action that is no web address (javascript:) or goes elsewhere sends the values
+    // somewhere the login was not saved for.
+    const std::optional<Origin> action = WebOrigin(platform::ResolveUrl(pageUrl, actionUrl));
+    return action && SameOrUpgraded(*stored, *action) ? FillOrigin::Fills : FillOrigin::Asks;
 }
 
 }  // namespace vc

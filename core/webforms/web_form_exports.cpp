@@ -1,6 +1,7 @@
 #include "core/webforms/web_form_exports.h"
 
 #include "core/storage/session.h"
+#include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
 #include "exports/vault_core.h"
 #include "platform/message_box.h"
@@ -58,6 +59,24 @@ extern "C" void GetWebFormDataFirefox(std::vector<vc::WebFormField>* fields, int
     });
 }
 
+extern "C" void GetFillOrigin(int32_t* result, std::string storedUrl, std::string pageUrl,
+                              std::string actionUrl) {
+    if (!result) return;
+    *result = vc::exports::kFillNothing;
+    vc::exports::GuardExport([&] {
+        switch (vc::FillOriginOf(storedUrl, pageUrl, actionUrl)) {
+            case vc::FillOrigin::Fills:
+                *result = vc::exports::kFillFills;
+                break;
+            case vc::FillOrigin::Asks:
+                *result = vc::exports::kFillAsks;
+                break;
+            case vc::FillOrigin::None:
+                break;
+        }
+    });
+}
+
 extern "C" void GetWebFormAction(int32_t* action, int32_t formId, int32_t userId,
                                  std::string dbPath) {
     if (!action) return;
@@ -75,5 +94,6 @@ VC_EXPORT_MATCHES(GetWebFormURL);
 VC_EXPORT_MATCHES(GetWebFormData);
 VC_EXPORT_MATCHES(GetWebFormFieldCount);
 VC_EXPORT_MATCHES(GetWebFormDataFirefox);
+VC_EXPORT_MATCHES(GetFillOrigin);
 VC_EXPORT_MATCHES(GetWebFormAction);
 VC_EXPORT_MATCHES(SetWebFormAction);

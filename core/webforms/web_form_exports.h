@@ -33,6 +33,12 @@ void GetWebFormFieldCount(int32_t* count, int32_t formId, std::string dbPath);
 void GetWebFormDataFirefox(std::vector<vc::WebFormField>* fields, int32_t formId,
                            std::string dbPath, std::string masterKey);
 
+// What the page (or frame) at `pageUrl` may receive from the form stored for `storedUrl`, the
+// form being sent to `actionUrl` when that is not empty: kFillFills, kFillAsks or kFillNothing
+// (exports/vault_core.h).
+void GetFillOrigin(int32_t* result, std::string storedUrl, std::string pageUrl,
+                   std::string actionUrl);
+
 // The user's default action for form `formId` (1 to 7; 3 when none is stored).
 void GetWebFormAction(int32_t* action, int32_t formId, int32_t userId, std::string dbPath);
 

@@ -1,7 +1,7 @@
 // End to end with Chromium or Firefox (headless) and the VaultCore extension against the demo site:
 // pairing (confirmed in VaultCore's own dialog, through xdotool on the test's X display), Login
-// Current Form on the login page, the script-built login and the same-origin frame's login, a
-// page on another host, another extension asking for the host (Chromium), and Lock. Prints one JSON line
+// Current Form on the login page, the script-built login and the same-origin frame's login, the
+// questions on the site's other port and on http after https, a page on another host, another extension asking for the host (Chromium), and Lock. Prints one JSON line
 // of what it saw; the GoogleTest around it checks what the site received.
 // Usage: node e2e.mjs CONFIG.json
 import fs from 'node:fs';
@@ -97,6 +97,7 @@ const browser = firefox ? await puppeteer.launch({
   headless: true,
   userDataDir: config.userDataDir,
   protocolTimeout: 60000,
+  acceptInsecureCerts: true,  // the test's https page has a certificate of its own making
   extraPrefsFirefox: {
     'extensions.webextensions.uuids': JSON.stringify({[config.firefoxId]: FIREFOX_UUID}),
     'extensions.originControls.grantByDefault': true,
@@ -107,9 +108,11 @@ const browser = firefox ? await puppeteer.launch({
   userDataDir: config.userDataDir,
   ignoreDefaultArgs: ['--disable-extensions', '--enable-automation'],
   protocolTimeout: 60000,
+  acceptInsecureCerts: true,
   args: [
     '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--ignore-certificate-errors',
     '--disable-features=DisableLoadExtensionCommandLineSwitch',
     `--disable-extensions-except=${config.extension},${config.otherExtension}`,
     `--load-extension=${config.extension},${config.otherExtension}`,
@@ -195,6 +198,52 @@ try {
   results.goClicked = await click(popup, config.formName, 'Go & Login');
   results.goAnswer = await until('the welcome', async () =>
       /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
+  await popup.close().catch(() => {});
+
+  // The site's other origin (its other port): the form is offered, marked; Login Current Form
+  // asks first, naming both addresses; No leaves the page alone, Yes fills it without sending.
+  await page.goto(config.otherOrigin);
+  ({popup} = await openPopup(config.otherOrigin));
+  results.otherOriginForms = await formNames(popup);
+  results.otherOriginMarked = await popup.evaluate(() => !!document.querySelector('.form .asks'));
+  await click(popup, config.formName, 'Login Current Form');
+  await popup.waitForSelector('#ask', {timeout: 15000});
+  results.otherOriginQuestion = await popup.evaluate(() =>
+      document.querySelector('#ask').textContent);
+  await popup.click('#ask-no');
+  await popup.waitForSelector('.form', {timeout: 15000});
+  await sleep(500);
+  results.otherOriginAfterNo = await page.$eval('[name=password]', (e) => e.value);
+  await click(popup, config.formName, 'Login Current Form');
+  await popup.waitForSelector('#ask', {timeout: 15000});
+  await popup.click('#ask-yes');
+  results.otherOriginAfterYes = await until('the filled password', async () =>
+      await page.$eval('[name=password]', (e) => e.value)).catch((e) => String(e));
+  await sleep(1000);
+  results.otherOriginPage = await pageText(page);
+  await popup.close().catch(() => {});
+
+  // The https page the second form was saved on (its own certificate): Login Current Form logs
+  // in without a question. The same host over plain http: marked, asked about; No sends nothing.
+  await page.goto(config.tlsLogin);
+  ({popup} = await openPopup(config.tlsLogin));
+  results.tlsForms = await formNames(popup);
+  results.tlsMarked = await popup.evaluate(() => !!document.querySelector('.form .asks'));
+  await click(popup, config.tlsFormName, 'Login Current Form');
+  results.tlsAnswer = await until('the welcome', async () =>
+      /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
+  await popup.close().catch(() => {});
+  await page.goto(config.httpAfterTls);
+  ({popup} = await openPopup(config.httpAfterTls));
+  results.httpAfterTlsMarked = await popup.evaluate(() => !!document.querySelector('.form .asks'));
+  await click(popup, config.tlsFormName, 'Login Current Form');
+  await popup.waitForSelector('#ask', {timeout: 15000});
+  results.httpAfterTlsQuestion = await popup.evaluate(() =>
+      document.querySelector('#ask').textContent);
+  await popup.click('#ask-no');
+  await popup.waitForSelector('.form', {timeout: 15000});
+  await sleep(500);
+  results.httpAfterTlsAfterNo = await page.$eval('[name=password]', (e) => e.value);
   await popup.close().catch(() => {});
 
   // A page on another host: no form, and asking for one anyway is refused.

@@ -26,22 +26,36 @@ TEST(HostForms, ListsTheFormsOfAPageOrAll) {
     ASSERT_NO_FATAL_FAILURE(
         testsupport::UseFreshDatabase(path, 1, vc::schema::kInitialAdminPassword));
     std::vector<int> ids;
-    for (const auto& [name, url] : std::vector<std::pair<std::string, std::string>>{
-             {"Bank\tmain", "https://bank.com/login"}, {"Other", "https://other.org/"}}) {
+    for (const auto& [name, url] :
+         std::vector<std::pair<std::string, std::string>>{{"Bank\tmain", "https://bank.com/login"},
+                                                          {"Other", "https://other.org/"},
+                                                          {"Www", "https://www.bank.com/signin"}}) {
         ids.push_back(vc::CreateNewObject(7, 1));
         vc::SetObjectFieldValue(name, ids.back(), 1);
         vc::SetObjectFieldValue(url, ids.back(), 100);
     }
+    const std::string bank = std::to_string(ids[0]) + "\tBank main\t";
+    const std::string www = std::to_string(ids[2]) + "\tWww\t";
 
-    ProgramRun r = RunHost({"forms", path, "https://www.bank.com/account"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, std::to_string(ids[0]) + "\tBank main\n");
+    // Listed by site; filled without a question only on the saved origin (or its https).
+    for (const auto& [page, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"https://www.bank.com/account", bank + "asks\n" + www + "fills\n"},
+             {"https://bank.com/", bank + "fills\n" + www + "asks\n"},
+             {"http://bank.com/", bank + "asks\n" + www + "asks\n"},
+             {"https://bank.com:8443/", bank + "asks\n" + www + "asks\n"},
+             {"file:///home/me/bank.com/login.html", ""},
+             {"about:blank", ""},
+             {"https://other.net/", ""}}) {
+        ProgramRun r = RunHost({"forms", path, page});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << page;
+    }
 
-    // Without an address: every web form, the template's sample one first.
-    r = RunHost({"forms", path});
+    // Without an address: every web form, the template's sample one first, without a column.
+    ProgramRun r = RunHost({"forms", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "11\tExample Sign-in (sample)\n" + std::to_string(ids[0]) + "\tBank main\n" +
-                         std::to_string(ids[1]) + "\tOther\n");
+                         std::to_string(ids[1]) + "\tOther\n" + std::to_string(ids[2]) + "\tWww\n");
 }
 
 TEST(HostForms, ReportsAMissingDatabaseOrBadArguments) {

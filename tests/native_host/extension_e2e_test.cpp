@@ -1,7 +1,8 @@
 // The VaultCore extension in Chromium (headless, under the test's X display for VaultCore's own
 // pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing, Login
 // Current Form on the login page, a script-built form and a same-origin frame's form, Go & Login
-// from another page of the site (the site must receive the credentials each time), a page on
+// from another page of the site (the site must receive the credentials each time), the site's
+// other port and plain http after https asking first (and sending nothing after No), a page on
 // another host that gets nothing, another extension refused by the browser, and Lock answering
 // "locked". Chromium, node and xdotool are required: without them the test fails.
 #include "browser/native_host/native_host.h"
@@ -14,6 +15,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tls_login_site.h"
 #include "toolbar/shared_session.h"
 
 #include <sys/stat.h>
@@ -37,6 +39,7 @@ using ::testing::Not;
 constexpr char kChromium[] = "/usr/bin/chromium";
 constexpr char kFirefox[] = "/usr/bin/firefox-esr";
 constexpr char kFormName[] = "Demo login";
+constexpr char kTlsFormName[] = "TLS login";
 
 std::string FieldOf(const demo::DemoSite::Request& request, const std::string& name) {
     for (const auto& [key, value] : request.fields)
@@ -58,15 +61,25 @@ void RunScene(const std::string& browser, const std::string& executable) {
     std::string key;
     ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key));
     testsupport::RemoveSampleWebForm(database);
+    testsupport::TlsLoginSite tlsSite(dir);
+    ASSERT_TRUE(tlsSite.Running());
     const int formId = vc::CreateNewObject(7, 1);
     vc::SetObjectFieldValue(kFormName, formId, 1);
     vc::SetObjectFieldValue(site.Url("/login"), formId, 100);
     vc::InsertCustomField(formId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
     vc::InsertCustomField(formId, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+    // A login saved on the https page of 127.0.0.2.
+    const int tlsFormId = vc::CreateNewObject(7, 1);
+    vc::SetObjectFieldValue(kTlsFormName, tlsFormId, 1);
+    vc::SetObjectFieldValue(tlsSite.TlsUrl("/login"), tlsFormId, 100);
+    vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+    vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kPassword, "password", "password", 1,
+                          0);
     {
         vc::CppSQLite3DB db;
         db.Open(database);
-        db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {formId});
+        for (int id : {formId, tlsFormId})
+            db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {id});
     }
     // The database the browser's session belongs to, and a user logged on to it (this process
     // holds the shared session while the browser runs).
@@ -107,6 +120,10 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"frameLogin", site.Url("/frame-login")},
         {"otherHost", otherHost},
         {"otherPage", site.Url("/search?q=news")},
+        {"otherOrigin", site.OtherOriginUrl("/login")},
+        {"tlsLogin", tlsSite.TlsUrl("/login")},
+        {"httpAfterTls", tlsSite.PlainUrl("/login")},
+        {"tlsFormName", kTlsFormName},
         {"formName", kFormName},
         {"formId", formId},
         {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
@@ -141,6 +158,27 @@ void RunScene(const std::string& browser, const std::string& executable) {
         EXPECT_EQ(FieldOf(login, "username"), testsupport::DemoSite::kUser);
         EXPECT_EQ(FieldOf(login, "password"), testsupport::DemoSite::kPassword);
     }
+
+    // The other port: offered and marked, asked about with both addresses; after No the page
+    // is untouched, after Yes filled and not sent (the four logins above stay the only ones).
+    EXPECT_EQ(seen["otherOriginForms"], json::array({kFormName}));
+    EXPECT_EQ(seen["otherOriginMarked"], true);
+    EXPECT_EQ(seen["otherOriginQuestion"], "This login was saved for " + site.Url("") +
+                                               ". Fill it into " + site.OtherOriginUrl("") + "?");
+    EXPECT_EQ(seen["otherOriginAfterNo"], "");
+    EXPECT_EQ(seen["otherOriginAfterYes"], testsupport::DemoSite::kPassword);
+    EXPECT_THAT(seen["otherOriginPage"].get<std::string>(), Not(HasSubstr("Welcome")));
+
+    // Over https with its own certificate: filled and sent without a question. Plain http on
+    // the same host: asked about, and after No nothing reaches that server.
+    EXPECT_EQ(seen["tlsForms"], json::array({kTlsFormName}));
+    EXPECT_EQ(seen["tlsMarked"], false);
+    EXPECT_EQ(seen["tlsAnswer"], "Welcome alice");
+    EXPECT_EQ(seen["httpAfterTlsMarked"], true);
+    EXPECT_EQ(seen["httpAfterTlsQuestion"], "This login was saved for " + tlsSite.TlsUrl("") +
+                                                ". Fill it into " + tlsSite.PlainUrl("") + "?");
+    EXPECT_EQ(seen["httpAfterTlsAfterNo"], "");
+    EXPECT_THAT(tlsSite.Logins(), ElementsAre("https alice s3cret"));
 
     EXPECT_THAT(seen["otherHostForms"], IsEmpty());
     EXPECT_THAT(seen["otherHostText"].get<std::string>(), HasSubstr("No web forms are stored"));

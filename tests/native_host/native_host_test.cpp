@@ -500,6 +500,52 @@ TEST_F(NativeHostTest, FillsThePageFromTheFormAndNamesTheFormToSubmit) {
     }
 }
 
+// The site lists the form; its saved origin fills; its other origins are asked about by the
+// extension first and then never submitted; a login form sending elsewhere asks too.
+TEST_F(NativeHostTest, FillsTheSavedOriginAndAsksForTheSitesOtherOrigins) {
+    TestExtension extension;
+    auto host = Paired(extension);
+    const auto forms = [&](const std::string& url) {
+        return extension.Ask(*host, {{"action", "forms"}, {"url", url}});
+    };
+    EXPECT_EQ(forms("https://www.bank.example/x")["forms"][0]["fill"], "fills");
+    EXPECT_EQ(forms("http://www.bank.example/x")["forms"][0]["fill"], "asks");
+    EXPECT_EQ(forms("https://bank.example/")["forms"][0]["fill"], "asks");
+    const json local = forms("file:///home/user/bank.example.html");
+    EXPECT_TRUE(local["forms"].empty());
+    EXPECT_THAT(local.value("why", ""), HasSubstr("only into a web page"));
+
+    const auto fill = [&](const std::string& url, const json& page, bool confirmed) {
+        return extension.Ask(*host, {{"action", "fill"},
+                                     {"url", url},
+                                     {"formId", bank_},
+                                     {"page", page},
+                                     {"submit", true},
+                                     {"confirmed", confirmed}});
+    };
+    const json asked = fill("https://www.bank.example:8443/login", LoginPage(), false);
+    EXPECT_EQ(asked.value("ask", ""),
+              "This login was saved for https://www.bank.example. Fill it into "
+              "https://www.bank.example:8443?");
+    EXPECT_FALSE(asked.contains("changes"));
+    const json agreed = fill("https://www.bank.example:8443/login", LoginPage(), true);
+    EXPECT_EQ(agreed["changes"].size(), 4u);
+    EXPECT_EQ(agreed["submit"], -1);
+
+    // Only where the login form goes counts: the search form may send elsewhere.
+    json page = LoginPage();
+    page["forms"][0]["action"] = "https://search.example/q";
+    page["forms"][1]["action"] = "/session";
+    EXPECT_EQ(fill("https://www.bank.example/login", page, false)["submit"], 1);
+    page["forms"][1]["action"] = "https://evil.test/steal";
+    const json away = fill("https://www.bank.example/login", page, false);
+    EXPECT_EQ(away.value("ask", ""),
+              "This login was saved for https://www.bank.example. This page sends it to "
+              "https://evil.test. Fill it in and send it?");
+    EXPECT_FALSE(away.contains("changes"));
+    EXPECT_EQ(fill("https://www.bank.example/login", page, true)["submit"], 1);
+}
+
 TEST_F(NativeHostTest, RefusesMalformedPagesWithAnError) {
     TestExtension extension;
     auto host = Paired(extension);

@@ -558,6 +558,135 @@ TEST_F(FormCommandsTest, AStoredAddressThatIsNoPageOpensNoWindowAndSaysWhy) {
     EXPECT_THAT(messages.texts()[0], ::testing::HasSubstr("only http, https and file"));
 }
 
+// --- Where a saved login may go ----------------------------------------------------------------
+
+// The demo site answers on two ports: a login saved on one goes into the other only after a
+// question naming both, is then never sent by itself, and after No nothing reaches the site.
+TEST_F(FormCommandsTest, TheSitesOtherOriginIsAskedAboutAndNeverLoggedInToByItself) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    CMFToolbar& toolbar = MakeToolbar();
+    const std::string question = "This login was saved for " + site_.Url("") + ". Fill it into " +
+                                 site_.OtherOriginUrl("") + "?";
+
+    // Listed there (the site is the same), and marked in both menus as asking first.
+    Open(site_.OtherOriginUrl("/login"));
+    ASSERT_EQ(toolbar.PageForms().size(), 1u);
+    EXPECT_TRUE(toolbar.PageForms()[0].asks);
+    ASSERT_NE(toolbar.FindById(ID_FILL), nullptr);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Demo (asks first)");
+    commands_->RefillAllForms();
+    ASSERT_EQ(toolbar.AllForms().size(), 1u);
+    EXPECT_TRUE(toolbar.AllForms()[0].asks);
+    site_.ClearRequests();
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDNO);
+        messages.Answer(platform::IDNO);
+        commands_->RunFormAction(id, 5);  // Login Current Form
+        ASSERT_TRUE(toolbar.Dispatch(ID_FILL));
+        EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
+        EXPECT_EQ(messages.messages()[0].style & platform::MB_YESNO, platform::MB_YESNO);
+    }
+    browser_->RunPending();
+    EXPECT_EQ(InputValue("username"), "");
+    EXPECT_EQ(InputValue("password"), "");
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+
+    // Yes: filled, but the login is the user's to send.
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDYES);
+        commands_->RunFormAction(id, 5);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{question});
+    }
+    browser_->RunPending();
+    EXPECT_EQ(InputValue("username"), "alice");
+    EXPECT_EQ(InputValue("password"), "s3cret");
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+
+    // A login waiting for a new window's page asks as well when that page is the other origin,
+    // and is not sent after Yes either.
+    commands_->OpenNewWindow(site_.Url("/login"), 4, id);
+    ASSERT_EQ(opened_.size(), 1u);
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDYES);
+        Open(site_.OtherOriginUrl("/login"));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{question});
+    }
+    EXPECT_EQ(SharedSession().pendingAction, -1);
+    EXPECT_EQ(InputValue("password"), "s3cret");
+    EXPECT_THAT(site_.RequestsTo("POST", "/login"), IsEmpty());
+
+    // The saved origin: no question (a box would fail the test), no mark, logged in.
+    Open(site_.Url("/login"));
+    ASSERT_EQ(toolbar.PageForms().size(), 1u);
+    EXPECT_FALSE(toolbar.PageForms()[0].asks);
+    EXPECT_EQ(toolbar.FindById(ID_FILL)->GetLabel(), "Demo");
+    EXPECT_FALSE(toolbar.AllForms()[0].asks);
+    site_.ClearRequests();
+    commands_->RunFormAction(id, 5);
+    browser_->RunPending();
+    EXPECT_EQ(site_.RequestsTo("POST", "/login").size(), 1u);
+}
+
+// A page of the saved origin whose login form posts to another origin (a copied page sending
+// to its own server): filling asks nothing, but a login asks before anything is set or sent.
+TEST_F(FormCommandsTest, ALoginThatWouldBeSentToAnotherOriginAsksFirst) {
+    const int id = AddForm("Demo", site_.Url("/login"));
+    MakeToolbar();
+    Open(site_.Url("/away-login"));
+    site_.ClearRequests();
+    const std::string question = "This login was saved for " + site_.Url("") +
+                                 ". This page sends it to " + site_.OtherOriginUrl("") +
+                                 ". Fill it in and send it?";
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDNO);
+        commands_->RunFormAction(id, 5);  // Login Current Form
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{question});
+    }
+    browser_->RunPending();
+    EXPECT_EQ(InputValue("password"), "");
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+
+    commands_->RunFormAction(id, 6);  // Fill Current Form: no question
+    EXPECT_EQ(InputValue("password"), "s3cret");
+    EXPECT_THAT(site_.Requests(), IsEmpty());
+
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDYES);
+        commands_->RunFormAction(id, 5);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{question});
+    }
+    browser_->RunPending();
+    EXPECT_EQ(site_.RequestsTo("POST", "/login").size(), 1u);
+}
+
+// A local file lists every form (it has no site to narrow them) but gets none, and the toolbar
+// says why.
+TEST_F(FormCommandsTest, APageThatIsNoWebPageGetsNothingAndTheToolbarSaysWhy) {
+    AddForm("Demo", site_.Url("/login"));
+    CMFToolbar& toolbar = MakeToolbar();
+    const std::string page = dir_ + "/local.html";
+    ASSERT_TRUE(testsupport::WriteFile(
+        page,
+        "<form action=/login method=post><input name=username><input type=password "
+        "name=password></form>"));
+    Open("file://" + page);
+    ASSERT_EQ(toolbar.PageForms().size(), 1u);
+    testsupport::MessageRecorder messages;
+    ASSERT_TRUE(toolbar.Dispatch(ID_FILL));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"This login was saved for " + site_.Url("") +
+                                       ". It is not filled into file://" + page +
+                                       ": a saved login goes only into a web page (http or "
+                                       "https) of the site it was saved for."});
+    EXPECT_EQ(InputValue("username"), "");
+    EXPECT_EQ(InputValue("password"), "");
+}
+
 // The shared block is written by other browser processes: only a login (4) or a fill (6) for
 // a form of the page is carried out; any other action is left alone, the page untouched.
 TEST_F(FormCommandsTest, APendingActionOtherThanLoginOrFillIsNotCarriedOut) {

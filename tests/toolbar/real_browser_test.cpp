@@ -1,6 +1,7 @@
 // The toolbar in the real browser: a user types into a page and saves it, and Go & Login logs in
 // to the login pages real sites make (a form built by script, a form in a frame, a token with a
-// session cookie), while a frame of another site is never filled.
+// session cookie), while a frame of another site is never filled; a login saved over https is
+// asked about before it goes into the same host over plain http.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
@@ -11,6 +12,8 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/tls_login_site.h"
 #include "tests/support/webkit_window.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/form_commands.h"
@@ -21,12 +24,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <webkit2/webkit2.h>
 #include <wx/sizer.h>
+#include <wx/webview.h>
 
 namespace formband {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::Pair;
 
 constexpr int kUser = 1;
@@ -168,6 +174,41 @@ TEST_F(RealBrowserTest, AFrameOfAnotherSiteIsNeitherCapturedNorFilled) {
     commands_->RunFormAction(id, kFillCurrentForm);
     testsupport::Pump(1500);
     EXPECT_TRUE(site_.RequestsTo("POST", "/login").empty());
+}
+
+// Over https, with the test's own certificate: the saved origin logs in without a question
+// (a box would fail the test); plain http on the same host asks, and after No that server
+// receives nothing.
+TEST_F(RealBrowserTest, AnHttpsLoginAsksBeforeGoingIntoPlainHttp) {
+    testsupport::TlsLoginSite tls(testsupport::MakeTempDir("tls-site"));
+    ASSERT_TRUE(tls.Running());
+    // The certificate is the test's own making: this browser takes it.
+    WebKitWebView* view = WEBKIT_WEB_VIEW(window_->Browser()->View()->GetNativeBackend());
+    webkit_website_data_manager_set_tls_errors_policy(
+        webkit_web_view_get_website_data_manager(view), WEBKIT_TLS_ERRORS_POLICY_IGNORE);
+    const int id = vc::CreateNewObject(7, 1);
+    vc::SetObjectFieldValue("TLS login", id, 1);
+    vc::SetObjectFieldValue(tls.TlsUrl("/login"), id, 100);
+    vc::InsertCustomField(id, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+    vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+
+    ASSERT_TRUE(window_->Open(tls.TlsUrl("/login")));
+    commands_->RunFormAction(id, 5);  // Login Current Form
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !tls.Logins().empty(); }, 20));
+    EXPECT_THAT(tls.Logins(), ElementsAre("https alice s3cret"));
+
+    ASSERT_TRUE(window_->Open(tls.PlainUrl("/login")));
+    {
+        testsupport::MessageRecorder messages;
+        messages.Answer(platform::IDNO);
+        commands_->RunFormAction(id, 5);
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"This login was saved for " + tls.TlsUrl("") +
+                                           ". Fill it into " + tls.PlainUrl("") + "?"});
+    }
+    testsupport::Pump(1000);
+    EXPECT_EQ(window_->PageScript("document.querySelector('[name=password]').value"), "");
+    EXPECT_THAT(tls.Logins(), ElementsAre("https alice s3cret"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The web form exports that read and write the database: which forms belong to a page, a form's
 // address, its fields as a list, the default action, and their error boxes.
 #include "core/webforms/form_matching.h"
+#include "exports/vault_core.h"
 #include "tests/support/message_recorder.h"
 #include "tests/webforms/web_form_fixture.h"
 
@@ -116,6 +117,77 @@ TEST(PageSite, ShortensThreeLabelsUnlessThatLeavesAPublicSuffix) {
     EXPECT_EQ(vc::PageSite("https://user.github.io/"), "user.github.io");
     EXPECT_EQ(vc::PageSite("https://a.b.bank.com/"), "a.b.bank.com");
     EXPECT_EQ(vc::PageSite("bank.com"), "");
+}
+
+// Listing follows the site; filling follows the stored origin. Through the export, as the
+// toolbar and the native host ask.
+TEST(FillOrigin, FillsTheStoredOriginAndAsksForTheRestOfTheSite) {
+    using vc::exports::kFillAsks;
+    using vc::exports::kFillFills;
+    using vc::exports::kFillNothing;
+    struct Case {
+        const char* stored;
+        const char* page;
+        const char* action;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        // scheme
+        {"https://bank.example/login", "https://bank.example/other?x=1", "", kFillFills},
+        {"https://bank.example/login", "http://bank.example/login", "", kFillAsks},
+        {"http://bank.example/login", "https://bank.example/login", "", kFillFills},
+        {"http://bank.example:8080/", "https://bank.example:8080/", "", kFillFills},
+        {"http://bank.example:8080/", "https://bank.example/", "", kFillAsks},
+        // the site rule compares hosts as written: a page it does not list gets nothing
+        {"HTTPS://Bank.Example/", "https://bank.example/", "", kFillNothing},
+        {"https://bank.example/", "https://BANK.example/", "", kFillNothing},
+        {"bank.example/login", "http://bank.example/", "", kFillFills},  // typed without scheme
+        {"bank.example/login", "https://bank.example/", "", kFillFills},
+        {"ftp://bank.example/", "ftp://bank.example/", "", kFillNothing},
+        // host and sub-domain
+        {"https://www.bank.example/", "https://www.bank.example/", "", kFillFills},
+        {"https://www.bank.example/", "https://mail.bank.example/", "", kFillAsks},
+        {"https://bank.example/", "https://www.bank.example/", "", kFillAsks},
+        {"https://bank.example/", "https://bank.other/", "", kFillNothing},
+        {"https://bank.example/", "https://ank.example/", "", kFillNothing},
+        // port and default port
+        {"http://127.0.0.1:18811/admin/login/", "http://127.0.0.1:18814/lookalike.html", "",
+         kFillAsks},
+        {"http://127.0.0.1:18811/admin/login/", "http://127.0.0.1:18811/x", "", kFillFills},
+        {"https://bank.example/", "https://bank.example:443/", "", kFillFills},
+        {"http://bank.example:80/", "http://bank.example/", "", kFillFills},
+        {"https://bank.example/", "https://bank.example:8443/", "", kFillAsks},
+        // a frame is judged by its own address, whatever page holds it
+        {"https://bank.example/", "https://ads.bank.example/frame.html", "", kFillAsks},
+        {"https://bank.example/", "https://evil.other/frame.html", "", kFillNothing},
+        // where the form is sent
+        {"https://bank.example/", "https://bank.example/", "/session", kFillFills},
+        {"https://bank.example/", "https://bank.example/", "https://bank.example:443/s",
+         kFillFills},
+        {"http://bank.example/", "http://bank.example/", "https://bank.example/s", kFillFills},
+        {"https://bank.example/", "https://bank.example/", "http://bank.example/s", kFillAsks},
+        {"https://bank.example/", "https://bank.example/", "https://evil.other/s", kFillAsks},
+        {"https://bank.example/", "https://bank.example/", "//evil.other/s", kFillAsks},
+        {"https://bank.example/", "https://bank.example/", "javascript:void(0)", kFillAsks},
+        {"https://bank.example/", "https://www.bank.example/", "/s", kFillAsks},
+        {"https://bank.example/", "https://other.example/", "https://bank.example/", kFillNothing},
+        // pages and stored addresses that hold no login
+        {"https://bank.example/", "file:///home/me/bank.example/login.html", "", kFillNothing},
+        {"https://bank.example/", "data:text/html,<form>bank.example", "", kFillNothing},
+        {"https://bank.example/", "about:blank", "", kFillNothing},
+        {"https://bank.example/", "", "", kFillNothing},
+        {"https://bank.example/", "https://bank.example:99999/", "", kFillNothing},
+        {"https://bank.example/", "https://[::1/", "", kFillNothing},
+        {"file:///home/me/login.html", "file:///home/me/login.html", "", kFillNothing},
+        {"", "https://bank.example/", "", kFillNothing},
+        {"https://bank.example:x/", "https://bank.example/", "", kFillNothing},
+    };
+    for (const Case& c : cases) {
+        int32_t result = -1;
+        GetFillOrigin(&result, c.stored, c.page, c.action);
+        EXPECT_EQ(result, c.expected) << c.stored << " into " << c.page << " sent to " << c.action;
+    }
+    GetFillOrigin(nullptr, "https://bank.example/", "https://bank.example/", "");  // no crash
 }
 
 TEST_F(WebFormTest, ReadsAFormsAddressAndFields) {

@@ -111,6 +111,7 @@ TEST_F(WebKitBrowserTest, FormsOfFramesOfThePagesOwnOriginOnly) {
         {"/login", "q,|username,password,remember,mode,mode,,go"},
         {"/frame-login", "username,password,"},
         {"/other-frame-login", ""},
+        {"/domain-frame-login", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);

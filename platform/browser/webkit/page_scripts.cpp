@@ -24,7 +24,8 @@ if (!globalThis.__vc) {
       return { h, tag: String(el.tagName).toUpperCase() };
     },
     el(t, h) { return t === token && Number.isInteger(h) ? elements[h] || null : null; },
-    // The document and those of its frames the page may reach itself (same origin), in order.
+    // The document and those of its frames the page may reach itself and that have its own
+    // origin (a frame reached through a widened document.domain has another), in order.
     documents() {
       const out = [];
       const walk = d => {
@@ -32,7 +33,7 @@ if (!globalThis.__vc) {
         for (const frame of d.querySelectorAll('iframe,frame')) {
           let inner = null;
           try { inner = frame.contentDocument; } catch (e) {}
-          if (inner) walk(inner);
+          if (inner && inner.location.origin === location.origin) walk(inner);
         }
       };
       walk(document);
