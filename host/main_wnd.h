@@ -10,6 +10,7 @@
 // edit right the user makes, renames, moves and deletes folders and moves records between them
 // (menu, or dragging records onto a folder).
 #include "core/storage/session.h"
+#include "core/storage/schema.h"
 #include "host/record_list.h"
 #include "platform/host_session_objects.h"
 
@@ -69,7 +70,7 @@ public:
     };
 
     // Deleted records wait in this system folder of every database until it is emptied.
-    static constexpr int kTrashFolder = 2;
+    static constexpr int kTrashFolder = vc::schema::kTrashFolder;
 
     // One record as the list shows it, with what the search looks at; never a password.
     using Row = RecordRow;

@@ -167,6 +167,8 @@ inline constexpr std::array<const char*, 20> kCreateStatements = {
 // template's enciphered values and check string are made with.
 inline constexpr char kInitialAdminPassword[] = "admin";
 inline constexpr char kAdminName[] = "Administrator";
+// The system folder deleted records wait in: nothing in it is offered or filled.
+inline constexpr int kTrashFolder = 2;
 
 // Whether a field holds a secret that is shown as dots until the user asks to see it: a field
 // of type "password" (the password, and custom fields made so), and the fixed fields that hold

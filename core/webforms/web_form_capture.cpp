@@ -5,6 +5,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
+#include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
@@ -108,8 +109,10 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
                      "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
                      "object_data.object_id IN (SELECT object_data.object_id FROM object_data "
                      "WHERE object_data.value=? And object_data.field_id=2) And "
-                     "object_data.field_id=100 ORDER BY object_data.field_id;",
-                     {op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))});
+                     "object_data.field_id=100 AND object_data.object_id NOT IN (SELECT "
+                     "object_id FROM object WHERE folder_id = ?) ORDER BY object_data.field_id;",
+                     {op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate)),
+                      schema::kTrashFolder});
                  !q.AtEnd(); q.Next()) {
                 if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), host))
                     kept.push_back(q.GetInt(0));

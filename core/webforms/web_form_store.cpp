@@ -4,6 +4,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
+#include "core/storage/schema.h"
 #include "core/webforms/form_matching.h"
 
 namespace vc {
@@ -72,7 +73,9 @@ void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std
             std::vector<int> matching;
             for (CppSQLite3Query q = op.db.Query(
                      "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
-                     "object_data.field_id=100 ORDER BY object_data.field_id;");
+                     "object_data.field_id=100 AND object_data.object_id NOT IN (SELECT "
+                     "object_id FROM object WHERE folder_id = ?) ORDER BY object_data.field_id;",
+                     {schema::kTrashFolder});
                  !q.AtEnd(); q.Next()) {
                 if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
                     matching.push_back(q.GetInt(0));

@@ -111,6 +111,14 @@ TEST_F(PageFormsTest, OnlyWebFormRecordsAreListed) {
     EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"form"});
 }
 
+// A web form deleted in the main window waits in the Trash: it is neither offered nor filled.
+TEST_F(PageFormsTest, AFormInTheTrashIsNotListed) {
+    idOf["kept"] = AddWebForm("kept", "https://bank.com/");
+    const int trashed = AddWebForm("trashed", "https://bank.com/old");
+    Exec("UPDATE object SET folder_id = 2 WHERE object_id = ?", {trashed});
+    EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"kept"});
+}
+
 TEST(PageSite, ShortensThreeLabelsUnlessThatLeavesAPublicSuffix) {
     EXPECT_EQ(vc::PageSite("https://www.bank.com/x"), "bank.com");
     EXPECT_EQ(vc::PageSite("https://bank.co.uk/"), "bank.co.uk");
