@@ -46,7 +46,10 @@ done
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$HOME"
 program=$root/fs/usr/bin/VaultCore
-[ "$("$program" --version)" = "VaultCore $version" ] || fail "--version printed: $("$program" --version)"
+# The About box's words, then the whole file version.
+IFS=. read -r major minor build _ <<<"$version"
+[ "$("$program" --version)" = "VaultCore Version $major.$minor  Build: $build ($version)" ] ||
+  fail "--version printed: $("$program" --version)"
 "$program" new "$root/vault.spm" || fail "VaultCore new"
 [ "$("$program" user list "$root/vault.spm")" = $'1\tAdministrator' ] ||
   fail "user list of the new database: $("$program" user list "$root/vault.spm")"
