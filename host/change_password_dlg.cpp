@@ -121,6 +121,15 @@ void CChangePasswordDlg::Change() {
                       again_);
     if (new_->GetValue() == old_->GetValue())
         return refuse("The new password is the same as the old one.", new_);
+    if (new_->GetValue().length() < 8 &&
+        platform::ShowMessageBox("The new password has fewer than 8 characters: whoever gets a "
+                                 "copy of the file can find it by guessing. Use it anyway?",
+                                 kTitle, platform::MB_YESNO | platform::MB_ICONWARNING) !=
+            platform::IDYES) {
+        new_->SetFocus();
+        new_->SelectAll();
+        return;
+    }
     std::string oldPassword = old_->GetValue().utf8_string();
     std::string newPassword = new_->GetValue().utf8_string();
     std::string key;

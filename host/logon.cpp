@@ -1,5 +1,7 @@
 #include "host/logon.h"
 
+#include "core/storage/schema.h"
+
 #include "core/session/open_database.h"
 #include "exports/vault_core.h"
 #include "platform/session_objects.h"
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -75,12 +78,19 @@ bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool user
            int32_t* rights) {
     int32_t loggedOn = 0;
     vc::Rights loaded{};
+    const bool initialPassword = userKnown && key == vc::schema::kInitialAdminPassword;
     try {
         vc::OpenDatabase(path, key, userId, loggedOn, userKnown, loaded, ShowLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }
     if (rights != nullptr && loggedOn == 1) std::copy(loaded.begin(), loaded.end(), rights);
+    // Scripts go on working; the person who runs them hears of it.
+    if (loggedOn == 1 && initialPassword)
+        std::fprintf(stderr,
+                     "VaultCore: warning: logged on with the initial password \"%s\", which "
+                     "anybody can look up; change it (File > Change Password in the window).\n",
+                     vc::schema::kInitialAdminPassword);
     return loggedOn == 1;
 }
 

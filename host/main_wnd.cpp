@@ -301,6 +301,7 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
     ShowLocked(false);
     FillList();
     CallAfter(&CMainWnd::OfferFreshBackup);
+    if (vc::TakeInitialPasswordNotice()) CallAfter(&CMainWnd::AskForOwnPassword);
 }
 
 void CMainWnd::LoadFolders() {

@@ -128,6 +128,8 @@ private:
     void AddUserCommands(wxMenu* file);
     void ShowUsers();
     void ChangePassword();
+    // After a logon with the template's initial password: says so and offers Change Password.
+    void AskForOwnPassword();
     // The Record menu's browser items, and the same in the list's context menu.
     void AddBrowserItems(wxMenu* menu);
     void SetUpDesktop();

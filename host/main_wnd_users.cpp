@@ -4,6 +4,8 @@
 #include "host/users_dlg.h"
 
 #include "core/storage/params.h"
+#include "core/storage/schema.h"
+#include "platform/message_box.h"
 
 #include <wx/menu.h>
 
@@ -27,6 +29,16 @@ void CMainWnd::AddUserCommands(wxMenu* file) {
         ID_USERS);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, ID_CHANGE_PASSWORD);
+}
+
+void CMainWnd::AskForOwnPassword() {
+    if (locked_) return;
+    platform::ShowMessageBox(
+        std::string("You logged on with the initial password \"") +
+            vc::schema::kInitialAdminPassword +
+            "\", which anybody can look up. Choose a password of your own now.",
+        "Change Password", platform::MB_OK | platform::MB_ICONWARNING);
+    ChangePassword();
 }
 
 void CMainWnd::ShowUsers() {

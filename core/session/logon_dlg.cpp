@@ -10,6 +10,7 @@
 #include "core/session/logon_keyboard.h"
 #include "core/session/logon_texts.h"
 #include "core/session/menu_edit.h"
+#include "core/storage/schema.h"
 #include "core/session/open_database.h"
 #include "core/session/utility_exports.h"
 #include "core/storage/cppsqlite3.h"
@@ -239,7 +240,10 @@ void CLogOnDlg::OnOK() {
         m_nUserId = selected >= 0 && selected < static_cast<int>(m_userIds.size())
                         ? m_userIds[selected]
                         : -1;
-        if (VerifyPassword(m_strPassword)) EndModal(wxID_OK);
+        if (VerifyPassword(m_strPassword)) {
+            m_bInitialPassword = m_strPassword == schema::kInitialAdminPassword;
+            EndModal(wxID_OK);
+        }
     } catch (...) {
         platform::ShowMessageBox(kLogOnOkError, "", platform::MB_OK);
     }

@@ -54,6 +54,8 @@ public:
 
     const std::string& masterKey() const { return m_strMasterKey; }
     int userId() const { return m_nUserId; }
+    // After OK: the password typed was the template's initial one, which anybody can look up.
+    bool initialPassword() const { return m_bInitialPassword; }
     bool keyboardShown() const { return m_bKeyboardShown; }
     bool passwordMasked() const;
     // The options menu as it would show now (check marks read the settings file).
@@ -84,6 +86,7 @@ private:
 
     std::string m_strPassword;
     int m_nUserId = -1;
+    bool m_bInitialPassword = false;
     std::string m_strDbPath;
     std::vector<int> m_userIds;  // user_id of each list entry
     wxBitmapComboBox* m_pUserList = nullptr;

@@ -8,11 +8,18 @@
 #include "core/storage/file_check.h"
 #include "exports/vault_core.h"
 #include "platform/message_box.h"
+
+#include <utility>
 #include "platform/wx_init.h"
 
 #include <algorithm>
 
 namespace vc {
+
+namespace {
+// The last logon through the dialog used the template's initial password.
+bool typedInitialPassword = false;
+}  // namespace
 
 std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& userId) {
     if (!platform::EnsureWxInitialized()) {
@@ -23,7 +30,12 @@ std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& us
     const bool ok = dialog.ShowModal() == wxID_OK;
     userId = dialog.userId();
     if (!ok) return std::nullopt;
+    typedInitialPassword = dialog.initialPassword();
     return dialog.masterKey();
+}
+
+bool TakeInitialPasswordNotice() {
+    return std::exchange(typedInitialPassword, false);
 }
 
 void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,

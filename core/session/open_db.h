@@ -21,6 +21,9 @@ namespace vc {
 // `userId` becomes the user selected when the dialog closed (left alone when it cannot be
 // shown; without a display that is said in a message box, kLogOnNoDisplay).
 std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& userId);
+// Whether a logon through RunLogOnDialog since the last call used the template's initial
+// password (so the window can ask for one of the user's own); the notice is taken.
+bool TakeInitialPasswordNotice();
 
 // Shows the logon dialog. On OK: key, user id and logged on = 1; on Cancel logged on = 0 and the
 // key and user id are left alone.

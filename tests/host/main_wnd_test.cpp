@@ -9,6 +9,10 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/backup.h"
+#include "core/session/open_db.h"
+#include "core/storage/schema.h"
+#include "core/storage/template_database.h"
+#include "host/change_password_dlg.h"
 #include "host/new_database_dlg.h"
 #include "host/record_dlg.h"
 #include "core/session/about_dlg.h"
@@ -481,6 +485,38 @@ TEST(MainWndAfterTheMove, OffersToReplaceTheBackupsOfTheOldForm) {
 
 // A file that is not a database: the window opens with nothing listed and shows the error of
 // each read in its box.
+// A logon with the template's initial password, which anybody can look up, ends in the window
+// saying so and offering Change Password; another password asks nothing.
+TEST(MainWndAfterTheInitialPassword, AsksForAPasswordOfTheUsersOwn) {
+    VC_REQUIRE_WX();
+    testsupport::WriteCheapKeyCost();
+    const std::string path = testsupport::MakeTempDir("initial-password") + "/vault.spm";
+    std::string fileKey;
+    ASSERT_TRUE(vc::CreateProtectedDatabase(path, nullptr, &fileKey));
+    const int admin = vc::schema::AdminUser().id;
+    testsupport::DialogDriver driver;
+    driver.OnDialogTitled("Log On to Zorvane (vault.spm)", [](wxDialog& dialog) {
+        testsupport::SetText(testsupport::FindById(&dialog, 1039),
+                             vc::schema::kInitialAdminPassword);
+        Click(FindById(&dialog, wxID_OK));
+    });
+    int32_t userId = admin;
+    ASSERT_TRUE(vc::RunLogOnDialog(path, userId).has_value());
+    driver.OnMessage("You logged on with the initial password \"admin\"");
+    driver.OnDialog<host::CChangePasswordDlg>(
+        [](host::CChangePasswordDlg& dlg) { Click(FindById(&dlg, wxID_CANCEL)); });
+    vc::Rights rights{};
+    rights.fill(1);
+    vc::Session().masterKey = fileKey;
+    auto* window = new CMainWnd(path, fileKey, admin, rights);
+    window->Show();
+    testsupport::Pump(500);
+    driver.Verify();
+    EXPECT_FALSE(vc::TakeInitialPasswordNotice()) << "the notice is taken once";
+    window->Destroy();
+    testsupport::Pump(100);
+}
+
 TEST(MainWndOnADamagedFile, OpensEmptyAndShowsEachReadError) {
     VC_REQUIRE_WX();
     const std::string path = testsupport::MakeTempDir("main_wnd_notes") + "/notes.spm";

@@ -94,6 +94,8 @@ TEST(HostNew, ANewFileOpensUnderOverriddenCipherSettings) {
             RunHost({"logon", path, "--user", admin, "--key", vc::schema::kInitialAdminPassword},
                     environment);
         EXPECT_EQ(logon.status, 0) << logon.out << logon.err;
+        // A script still logs on with the initial password; whoever runs it is warned.
+        EXPECT_THAT(logon.err, HasSubstr("warning: logged on with the initial password"));
         // Without the setting the names are unreadable: they are enciphered under the setting.
         if (std::string(setting) == "builtinkey") {
             EXPECT_THAT(RunHost({"user", "list", path}).out, Not(HasSubstr("\tAdministrator")));

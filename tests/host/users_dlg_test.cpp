@@ -243,8 +243,13 @@ TEST_F(UserCommands, ChangePasswordInSchemeTwoKeepsTheKey) {
         testsupport::SetText(FindByName(&dlg, "old"), "first");
         testsupport::SetText(FindByName(&dlg, "new"), "second");
         testsupport::SetText(FindByName(&dlg, "again"), "second");
+        // A short password is taken only when the user says so after the warning.
+        Click(testsupport::FindById(&dlg, wxID_OK));
+        EXPECT_TRUE(dlg.IsModal());
         Click(testsupport::FindById(&dlg, wxID_OK));
     });
+    driver.OnMessage("The new password has fewer than 8 characters", wxID_NO);
+    driver.OnMessage("The new password has fewer than 8 characters", wxID_YES);
     host::CChangePasswordDlg dlg(nullptr, path_, kAdmin, kAdminKey);
     ASSERT_EQ(dlg.ShowModal(), wxID_OK);
     EXPECT_EQ(dlg.MasterKey(), kAdminKey);
