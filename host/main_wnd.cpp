@@ -3,6 +3,7 @@
 #include "toolbar/shared_session.h"
 
 #include "host/folder_tree.h"
+#include "host/record_preview.h"
 
 #include "core/options/settings_file.h"
 #include "core/records/template_dlg.h"
@@ -163,6 +164,8 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
     rightSizer->Add(search_, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
     rightSizer->Add(records_, wxSizerFlags(1).Expand());
+    preview_ = new CRecordPreview(right);
+    rightSizer->Add(preview_, wxSizerFlags().Expand().Border(wxTOP, 4));
     right->SetSizer(rightSizer);
     splitter->SplitVertically(folders_, right, 220);
     splitter->SetMinimumPaneSize(120);
@@ -206,6 +209,12 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
         }
     });
     records_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenRecord(); });
+    // The preview follows the selection (after the list has updated it).
+    for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
+        records_->Bind(type, [this](wxListEvent& event) {
+            event.Skip();
+            CallAfter([this] { preview_->ShowRecord(SelectedRow()); });
+        });
     BindFolderEvents();
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
     // "VaultCore lock" ends the session for every program that uses it: this window too.
@@ -399,6 +408,7 @@ void CMainWnd::LoadRows() {
 void CMainWnd::FillList() {
     if (locked_) {
         records_->Clear();
+        preview_->ShowRecord(nullptr);
         return;
     }
     const wxString typed = search_->GetValue().Lower();
@@ -415,6 +425,7 @@ void CMainWnd::FillList() {
         if (listed) shown.push_back(i);
     }
     records_->ShowRows(&rows_, std::move(shown));
+    preview_->ShowRecord(nullptr);
     if (keepSelected_ != 0) records_->SelectRecord(keepSelected_);
     keepSelected_ = 0;
 }

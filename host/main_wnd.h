@@ -31,6 +31,7 @@ class wxMenuBar;
 namespace host {
 
 class CFolderTree;
+class CRecordPreview;
 class CGlobalHotkeys;
 class CTrayIcon;
 class DesktopLockWatch;
@@ -208,6 +209,7 @@ private:
     CFolderTree* folders_ = nullptr;
     wxTextCtrl* search_ = nullptr;
     CRecordList* records_ = nullptr;
+    CRecordPreview* preview_ = nullptr;
     wxPanel* lockPanel_ = nullptr;
     wxPanel* listPanel_ = nullptr;
 

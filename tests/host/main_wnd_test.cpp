@@ -15,6 +15,7 @@
 #include "host/change_password_dlg.h"
 #include "host/new_database_dlg.h"
 #include "host/record_dlg.h"
+#include "host/record_preview.h"
 #include "core/session/about_dlg.h"
 #include "platform/host_session_objects.h"
 #include "platform/session_objects.h"
@@ -316,6 +317,36 @@ TEST_F(MainWndTest, NewDatabaseFromTheFileMenuOpensIt) {
     EXPECT_FALSE(next->Locked());
     EXPECT_EQ(vc::Session().databasePath, path);
     EXPECT_TRUE(next->HoldsSession());
+}
+
+// The pane under the list shows the selected record at a glance, never its password.
+TEST_F(MainWndTest, ThePreviewShowsTheSelectedRecordButNotItsPassword) {
+    auto* preview = dynamic_cast<host::CRecordPreview*>(FindByName(window_, "preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->IsShownOnScreen());
+    SelectFolder("Finance (2)");
+    long bank = -1;
+    for (long i = 0; i < list_->GetItemCount(); ++i)
+        if (list_->GetItemText(i) == "Bank of Springfield") bank = i;
+    ASSERT_GE(bank, 0);
+    testsupport::SelectListItem(list_, bank);
+    testsupport::Pump(100);
+    EXPECT_EQ(preview->ValueOf("User name:"), "homer");
+    EXPECT_EQ(preview->ValueOf("Address:"), "https://homer.example.org/");
+    EXPECT_EQ(preview->ValueOf("Password:"), "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
+    bool userShown = false;
+    for (wxWindow* child : preview->GetChildren()) {
+        EXPECT_EQ(child->GetLabel().Find("d0nuts"), wxNOT_FOUND) << "the password is shown";
+        // Laid out inside the pane, not squeezed to nothing.
+        if (child->GetLabel() == "homer")
+            userShown = child->GetSize().y > 0 && child->GetSize().x > 0 &&
+                        child->GetRect().GetBottom() < preview->GetClientSize().y;
+    }
+    EXPECT_TRUE(userShown);
+    Screenshot("main_window_preview.png");
+
+    Command(CMainWnd::ID_LOCK);
+    EXPECT_EQ(preview->ValueOf("User name:"), "") << "nothing of the record stays shown";
 }
 
 TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
