@@ -226,6 +226,9 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     });
     activity_ = std::make_unique<ActivityFilter>();
     sessionWatch_.Start(500);
+    clipboardStatus_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (GetStatusBar()->GetStatusText() == copiedStatus_) SetStatusText(clearedStatus_);
+    });
 
     LogOnDone(key, userId, rights);
     SetUpDesktop();
@@ -455,10 +458,15 @@ void CMainWnd::CopyField(int which) {
     Wipe(value);
     if (!copiedNow)
         SetStatusText("The clipboard could not be opened.");
-    else if (seconds > 0)
+    else if (seconds > 0) {
         SetStatusText(
             wxString::Format("%s copied; the clipboard is cleared in %d s.", copied.what, seconds));
-    else
+        // The status says so once the time is up, unless it has said something else since.
+        copiedStatus_ = GetStatusBar()->GetStatusText();
+        clearedStatus_ =
+            "The copied " + wxString(copied.what).Lower() + " is no longer on the clipboard.";
+        clipboardStatus_.StartOnce(seconds * 1000 + 100);
+    } else
         SetStatusText(wxString::Format("%s copied.", copied.what));
 }
 

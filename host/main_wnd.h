@@ -201,6 +201,9 @@ private:
     std::vector<Row> rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
     wxTimer sessionWatch_;
+    // Ends the status bar's "cleared in" text when the clipboard is cleared.
+    wxTimer clipboardStatus_;
+    wxString copiedStatus_, clearedStatus_;
     class ActivityFilter;
     std::unique_ptr<ActivityFilter> activity_;
     bool loadingFolders_ = false;  // the tree's selection changes while it is rebuilt

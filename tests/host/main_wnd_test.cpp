@@ -209,8 +209,12 @@ TEST_F(MainWndTest, CopiesUserNameAddressAndPasswordAndClearsThemLater) {
     EXPECT_EQ(ClipboardText(), "https://bart.example.org/");
     Command(CMainWnd::ID_COPY_PASSWORD);
     EXPECT_EQ(ClipboardText(), "eat my shorts");
+    EXPECT_EQ(window_->GetStatusBar()->GetStatusText(),
+              "Password copied; the clipboard is cleared in 1 s.");
     testsupport::Pump(1600);
     EXPECT_EQ(ClipboardText(), "") << "the password outlived the delay";
+    EXPECT_EQ(window_->GetStatusBar()->GetStatusText(),
+              "The copied password is no longer on the clipboard.");
 
     // Something copied meanwhile is left alone.
     Command(CMainWnd::ID_COPY_PASSWORD);
