@@ -69,8 +69,10 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
          {std::tuple{int(IDC_ADDRESS), "Address:", page_.url},
           std::tuple{int(IDC_USER_NAME), "User name:", userName.empty() ? "(none)" : userName}}) {
         stored->Add(new wxStaticText(this, wxID_ANY, caption));
-        auto* text = new wxStaticText(this, id, Wx(value), wxDefaultPosition, wxDefaultSize,
+        auto* text = new wxStaticText(this, id, "", wxDefaultPosition, wxDefaultSize,
                                       wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+        // Every character as it is: an "&" in an address is no mnemonic.
+        text->SetLabelText(Wx(value));
         text->SetToolTip(Wx(value));
         stored->Add(text, wxSizerFlags().Expand());
     }

@@ -81,6 +81,23 @@ protected:
     }
 };
 
+// The address shows every character: an "&" in a query is no mnemonic.
+TEST_F(SaveWebFormTest, TheAddressShowsEveryCharacter) {
+    VC_REQUIRE_WX();
+    testsupport::DemoSite site;
+    const std::string address = site.Url("/login?id=start&do=login");
+    ASSERT_TRUE(Show(address));
+    DialogDriver driver;
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        auto* shown = testsupport::FindById(&dlg, CSaveWebFormDlg::IDC_ADDRESS);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(testsupport::TextOf(shown), address);
+        testsupport::Click(testsupport::FindById(&dlg, wxID_CANCEL));
+    });
+    Save("Demo Site Login", address, browser_.Get());
+    driver.Verify();
+}
+
 TEST_F(SaveWebFormTest, SavesTheShownPageAsANewFormForEveryUser) {
     VC_REQUIRE_WX();
     testsupport::DemoSite site;
