@@ -300,7 +300,9 @@ void CLogOnDlg::ReportWrongPassword(bool writeEvent) {
         WriteLogFileEvent(m_strDbPath, kEventLogon, m_nUserId, kLogonWrongPassword, -1, "", "", -1);
     platform::ShowMessageBox(LoadString(IDS_WRONG_PASSWORD), "", platform::MB_OK);
     wxMilliSleep(kWrongPasswordPauseMs);
-    FocusPassword();
+    // The wrong text stays, selected: the next keystroke starts the password afresh.
+    m_pPassword->SetFocus();
+    m_pPassword->SelectAll();
 }
 
 bool CLogOnDlg::passwordMasked() const {

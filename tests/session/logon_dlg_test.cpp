@@ -170,7 +170,11 @@ TEST_F(LogOnDialog, WrongPasswordsAreLoggedAndReportedUntilTheRightOne) {
             ts::SetText(Password(dlg), wrong);
             ts::Click(ts::FindById(&dlg, wxID_OK));
             EXPECT_TRUE(dlg.IsModal());
-            EXPECT_EQ(ts::TextOf(Password(dlg)), wrong);  // the typed text stays
+            EXPECT_EQ(ts::TextOf(Password(dlg)), wrong);  // the typed text stays, selected
+            long from = -1, to = -1;
+            Password(dlg)->GetSelection(&from, &to);
+            EXPECT_EQ(from, 0);
+            EXPECT_EQ(to, static_cast<long>(std::string(wrong).size()));
         }
         ts::SetText(Password(dlg), "b0b");
         ts::Click(ts::FindById(&dlg, wxID_OK));
