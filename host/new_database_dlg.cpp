@@ -1,5 +1,6 @@
 #include "host/new_database_dlg.h"
 
+#include "core/storage/key_move.h"
 #include "core/storage/template_database.h"
 #include "platform/message_box.h"
 
@@ -14,7 +15,6 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace host {
@@ -33,11 +33,6 @@ bool Exists(const std::string& path) {
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
 }
 
 // `typed` made absolute, with ".spm" when the name has no extension.
@@ -107,12 +102,12 @@ CNewDatabaseDlg::CNewDatabaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
 CNewDatabaseDlg::~CNewDatabaseDlg() {
     new_->Clear();
     again_->Clear();
-    Wipe(password_);
+    vc::WipeText(password_);
 }
 
 std::string CNewDatabaseDlg::TakePassword() {
     std::string password = std::move(password_);
-    Wipe(password_);
+    vc::WipeText(password_);
     return password;
 }
 
@@ -148,7 +143,7 @@ void CNewDatabaseDlg::Create() {
                                  "of the file can find it by guessing. Use it anyway?",
                                  kTitle, platform::MB_YESNO | platform::MB_ICONWARNING) !=
             platform::IDYES) {
-        Wipe(password);
+        vc::WipeText(password);
         new_->SetFocus();
         new_->SelectAll();
         return;
@@ -160,7 +155,7 @@ void CNewDatabaseDlg::Create() {
         created = vc::CreateDatabaseWithPassword(path, password, &error);
     }
     if (!created) {
-        Wipe(password);
+        vc::WipeText(password);
         platform::ShowMessageBox(error, kTitle, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }

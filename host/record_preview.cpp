@@ -1,5 +1,6 @@
 #include "host/record_preview.h"
 
+#include "core/storage/key_move.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 
@@ -23,11 +24,6 @@ constexpr size_t kCommentsShown = 160;
 std::string Read(int objectId, int fieldId) {
     const vc::SessionValues& session = vc::Session();
     return vc::GetObjectFieldValue(objectId, fieldId, session.databasePath, session.masterKey);
-}
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
 }
 
 }  // namespace
@@ -72,10 +68,10 @@ void CRecordPreview::ShowRecord(const RecordRow* row) {
     title_->SetLabelText(wxString::FromUTF8(row->name + "  (" + row->templateName + ")"));
     std::string user = Read(row->objectId, kUserField);
     Set("User name:", user);
-    Wipe(user);
+    vc::WipeText(user);
     std::string password = Read(row->objectId, kPasswordField);
     Set("Password:", password.empty() ? "" : "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
-    Wipe(password);
+    vc::WipeText(password);
     std::string address = Read(row->objectId, kAddressField);
     if (address.empty()) address = Read(row->objectId, kWebFormAddressField);
     Set("Address:", address);
@@ -90,7 +86,7 @@ void CRecordPreview::ShowRecord(const RecordRow* row) {
         comments = comments.substr(0, cut) + "...";
     }
     Set("Comments:", comments);
-    Wipe(comments);
+    vc::WipeText(comments);
     Layout();
 }
 

@@ -3,6 +3,7 @@
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/key_move.h"
 #include "core/storage/password_change.h"
 #include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -162,7 +162,7 @@ bool CreateDatabaseWithPassword(const std::string& path, const std::string& admi
         db.Open(path);
         std::string key = ChangePassword(db, schema::AdminUser().id, schema::kInitialAdminPassword,
                                          adminPassword);
-        std::fill(key.begin(), key.end(), '\0');
+        WipeText(key);
         return true;
     } catch (const std::exception& e) {
         ::unlink(path.c_str());
