@@ -2,7 +2,7 @@
 # Installs every build, test and run dependency from Debian's packages. Safe to run again.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config clang-format clang
+  build-essential cmake pkg-config clang-format clang ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcrypto++-dev zlib1g-dev libminizip-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev nlohmann-json3-dev
