@@ -1,5 +1,6 @@
 #include "core/records/custom_field_dlg.h"
 
+#include "core/records/template_page.h"
 #include "core/res/strings.h"
 #include "core/session/menu_edit.h"
 #include "core/storage/cppsqlite3.h"
@@ -43,6 +44,7 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
     Bind(wxEVT_BUTTON, &CCustomFieldDlg::OnOK, this, wxID_OK);
     Load();
     if (valueEdit_ == nullptr) valueEdit_ = new CMenuEdit(this, IDC_VALUE, Wx(value_));
+    if (unreadable_) CTemplateFieldsPage::MarkUnreadable(valueEdit_);
 
     auto* grid = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(6)));
     grid->AddGrowableCol(1, 1);
@@ -92,7 +94,7 @@ void CCustomFieldDlg::Load() {
                 {objectId_, fieldId_});
             if (q.AtEnd()) return;
             name_ = op.BuiltIn().DecryptString(q.GetText(0));
-            value_ = op.Master().DecryptString(q.GetText(1));
+            unreadable_ = !DecipherValue(op.Master(), q.Text(1), value_);
             type_ = q.GetText(2);
             nameBox_->SetValue(Wx(name_));
             url_->SetValue(type_ == "url");
@@ -105,9 +107,9 @@ void CCustomFieldDlg::Load() {
 void CCustomFieldDlg::OnNameChosen() {
     RunOnDatabase(Session().databasePath, "", kDbErrorPrefix,
                   " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.", [&](DbOperation& op) {
-                      CppSQLite3Query q = op.db.Query(
-                          "SELECT type FROM field WHERE name = ? AND is_custom = 1 AND is_web = 0",
-                          {EncryptPlain(nameBox_->GetValue().utf8_string())});
+                      CppSQLite3Query q =
+                          op.db.Query("SELECT type FROM field WHERE name = ? AND is_custom = 1",
+                                      {EncryptPlain(nameBox_->GetValue().utf8_string())});
                       url_->SetValue(!q.AtEnd() && q.GetText(0) == "url");
                   });
 }
@@ -118,6 +120,11 @@ void CCustomFieldDlg::OnOK(wxCommandEvent&) {
         return;
     }
     value_ = valueEdit_->GetValue().utf8_string();
+    // A value this key cannot read stays as it is unless a new one was typed.
+    if (!newField_ && unreadable_ && value_.empty()) {
+        EndModal(wxID_OK);
+        return;
+    }
     if (newField_ ? StoreNew() : StoreEdit()) EndModal(wxID_OK);
 }
 
@@ -144,8 +151,7 @@ bool CCustomFieldDlg::StoreNew() {
         }
         InTransaction(db, [&] {
             CppSQLite3Query found =
-                db.Query("SELECT field_id FROM FIELD WHERE name=? AND is_custom=1 AND is_web=0;",
-                         {storedName});
+                db.Query("SELECT field_id FROM FIELD WHERE name=? AND is_custom=1;", {storedName});
             if (found.AtEnd()) {
                 found.Finish();
                 db.Execute("INSERT INTO field (name, type, is_custom) VALUES (?, ?, 1);",

@@ -4,8 +4,9 @@
 // fields (names typed in are added to it) and its type from the URL box ("url" or "string");
 // naming a field already in the catalogue reuses it and sets its type for every record that has
 // it. OK writes at once: the catalogue row and the value in one transaction. A missing name or
-// one the record already has keeps the dialog open with a message. Without the edit right the
-// dialog shows the field and writes nothing.
+// one the record already has keeps the dialog open with a message. A stored value this key
+// cannot read is shown empty and marked, and OK keeps it unless a new one was typed. Without
+// the edit right the dialog shows the field and writes nothing.
 #include <wx/dialog.h>
 
 #include <string>
@@ -40,6 +41,7 @@ private:
     int objectId_;
     int fieldId_;
     bool newField_;
+    bool unreadable_ = false;  // the stored value did not decipher under this key
     std::string name_, value_, type_;
     wxComboBox* nameBox_ = nullptr;
     wxTextCtrl* valueEdit_ = nullptr;

@@ -51,7 +51,8 @@ void SetLinkTarget(wxWindow* label, const std::string& url) {
 bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& value) {
     value.clear();
     if (stored == nullptr || *stored == '\0') return true;
-    const std::string text = cipher.DecryptString(stored);
+    std::string text;
+    if (!cipher.Decipher(stored, text)) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size();) {
         const size_t n = Utf8Length(p + i, text.size() - i);

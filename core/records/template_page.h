@@ -83,6 +83,8 @@ public:
     wxWindow* ControlOf(int fieldId) const;
     // True when the field's stored value could not be deciphered when the page loaded.
     bool IsUnreadable(int fieldId) const;
+    // Marks a control whose stored value could not be read (also used by the field dialogs).
+    static void MarkUnreadable(wxWindow* control);
 
 protected:
     // One field write of a save, in order.
@@ -122,8 +124,6 @@ protected:
     void SetTextOf(Slot& slot, const std::string& text);
     Slot* Find(int fieldId);
     const Slot* Find(int fieldId) const;
-    // Marks a control whose stored value could not be read.
-    static void MarkUnreadable(wxWindow* control);
 
     std::vector<Slot> slots_;
     // A button shown after a field's control, by field id.
@@ -134,9 +134,9 @@ private:
     const char* query_;
 };
 
-// Deciphers a stored value. False (and "") when it does not decipher to a readable text: bytes
-// that are not UTF-8, or control characters other than tab and line breaks, as a wrong key or
-// a damaged text gives.
+// Deciphers a stored value. False (and "") when it does not decipher to a readable text: a
+// sealed value that fails its check, bytes that are not UTF-8, or control characters other than
+// tab and line breaks, as a wrong key or a damaged text gives.
 bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& value);
 
 // One row of a field query, deciphered: the field's name under the built-in key, the value

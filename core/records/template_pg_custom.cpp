@@ -89,10 +89,12 @@ void CTemplatePgCustom::SetControlsTextAndLoadObject() {
                  {objectId_});
              !q.AtEnd(); q.Next()) {
             const std::string type = q.GetText(3);
-            types_.emplace_back(q.GetInt(0), type);
+            types_[q.GetInt(0)] = type;
+            // A value this key cannot read is listed empty (the edit dialog keeps it).
+            std::string value;
+            DecipherValue(op.Master(), q.Text(1), value);
             rows.push_back({q.GetInt(0),
-                            {op.BuiltIn().DecryptString(q.GetText(2)),
-                             op.Master().DecryptString(q.GetText(1))},
+                            {op.BuiltIn().DecryptString(q.GetText(2)), value},
                             type == "password"});
         }
     } catch (const CppSQLite3Exception& e) {
@@ -118,16 +120,15 @@ std::unique_ptr<wxMenu> CTemplatePgCustom::CreateListMenu() const {
 bool CTemplatePgCustom::SelectedIsUrl() const {
     const CRecordListCtrl::Row* row = list_->Selected();
     if (row == nullptr) return false;
-    for (const auto& [id, type] : types_)
-        if (id == row->id) return type == "url";
-    return false;
+    const auto found = types_.find(row->id);
+    return found != types_.end() && found->second == "url";
 }
 
 void CTemplatePgCustom::OnNew() {
     if (!CanEdit()) return;
     CCustomFieldDlg dlg(this, objectId_, -1);
     if (dlg.ShowModal() != wxID_OK) return;
-    types_.emplace_back(dlg.FieldId(), dlg.Type());
+    types_[dlg.FieldId()] = dlg.Type();
     list_->AddRow({dlg.FieldId(), {dlg.Name(), dlg.Value()}, dlg.Type() == "password"});
 }
 

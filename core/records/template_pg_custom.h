@@ -6,6 +6,7 @@
 // Values of password fields (as a web form's capture stores them) are shown as dots.
 #include "core/records/template_page.h"
 
+#include <map>
 #include <memory>
 
 class wxButton;
@@ -50,7 +51,7 @@ private:
     wxButton* new_ = nullptr;
     wxButton* delete_ = nullptr;
     // The type of each listed field, by field id.
-    std::vector<std::pair<long, std::string>> types_;
+    std::map<long, std::string> types_;
 };
 
 }  // namespace vc

@@ -221,6 +221,105 @@ TEST_F(CustomFieldsPageTest, SortingAndWidthsAreKeptPerUserAndCutOffCellsShowATi
     Open(vc::kWebFormTemplate, id, false);
 }
 
+// Another user's value (stored under a key this user does not have) is listed and edited as
+// empty and stays as it is until a new value is typed.
+TEST_F(CustomFieldsPageTest, AValueThatDoesNotDecipherIsShownEmptyAndKept) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Shared", "https://shared.example/");
+    const int field = vc::InsertCustomField(id, "x", "PIN", "string", 0, 1);
+    ASSERT_GT(field, 0);
+    vc::CEncryption other;
+    other.SetKey("someone else's key");
+    const std::string foreign = other.EncryptString("4711");
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute("UPDATE object_data SET value = ? WHERE object_id = ? AND field_id = ?",
+                   {foreign, id, field});
+    }
+    DialogDriver driver;
+    driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {
+        wxWindow* value = FindById(&dlg, CCustomFieldDlg::IDC_VALUE);
+        EXPECT_EQ(testsupport::TextOf(value), "");
+        EXPECT_FALSE(value->GetToolTipText().empty());
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {
+        testsupport::SetText(FindById(&dlg, CCustomFieldDlg::IDC_VALUE), "1234");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    std::string afterOk;
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
+        CTemplatePgCustom* page = Custom(dlg);
+        Select(page, "PIN");
+        ASSERT_NE(page->List()->Selected(), nullptr);
+        EXPECT_EQ(page->List()->Selected()->texts[1], "");
+        testsupport::ActivateListItem(page->List(), 0);
+        afterOk = Stored(id)[field];
+        testsupport::ActivateListItem(page->List(), 0);
+        EXPECT_EQ(Shown(page), std::vector<std::string>{"PIN=1234"});
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(afterOk, foreign);
+    EXPECT_EQ(CustomValue(id, "PIN"), "1234");
+}
+
+// A field removed and added again under the same name as an address offers "Open URL".
+TEST_F(CustomFieldsPageTest, ReaddingAFieldAsAnAddressEnablesOpenUrl) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Retyped", "https://retyped.example/");
+    ASSERT_GT(vc::InsertCustomField(id, "plain", "Site", "string", 0, 1), 0);
+    DialogDriver driver;
+    driver.OnMessage("will be removed from the list of available fields", wxID_YES);
+    driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {
+        testsupport::Choose(FindById(&dlg, CCustomFieldDlg::IDC_NAME), "Site");
+        testsupport::SetText(FindById(&dlg, CCustomFieldDlg::IDC_VALUE), "https://site.example/");
+        testsupport::SetChecked(FindById(&dlg, CCustomFieldDlg::IDC_URL), true);
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        CTemplatePgCustom* page = Custom(dlg);
+        Select(page, "Site");
+        EXPECT_FALSE(page->CreateListMenu()->IsEnabled(P::ID_OPEN_URL));
+        Click(FindById(page, P::IDC_DELETE));
+        Click(FindById(page, P::IDC_NEW));
+        Select(page, "Site");
+        EXPECT_TRUE(page->CreateListMenu()->IsEnabled(P::ID_OPEN_URL));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+}
+
+// A name the catalogue holds only as a web field (from a captured form) is found by name: its
+// type ticks the URL box and the new value reuses its row.
+TEST_F(CustomFieldsPageTest, ANameKnownOnlyAsAWebFieldReusesItsCatalogueRow) {
+    VC_REQUIRE_WX();
+    const int captured = AddWebForm("Captured", "https://captured.example/");
+    ASSERT_GT(vc::InsertCustomField(captured, "https://x.example/", "Home", "url", 1, 1), 0);
+    const int id = AddWebForm("Typed", "https://typed.example/");
+    DialogDriver driver;
+    driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {
+        auto* name = Find<wxComboBox>(&dlg, CCustomFieldDlg::IDC_NAME);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->FindString("Home", true), wxNOT_FOUND) << "web fields are not offered";
+        name->SetValue("Home");
+        wxCommandEvent chosen(wxEVT_COMBOBOX, CCustomFieldDlg::IDC_NAME);
+        chosen.SetEventObject(name);
+        name->ProcessWindowEvent(chosen);
+        EXPECT_TRUE(Find<wxCheckBox>(&dlg, CCustomFieldDlg::IDC_URL)->GetValue());
+        testsupport::SetText(FindById(&dlg, CCustomFieldDlg::IDC_VALUE), "https://home.example/");
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        Click(FindById(Custom(dlg), P::IDC_NEW));
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+    EXPECT_EQ(CatalogueRows("Home"), 1);
+    EXPECT_EQ(CustomValue(id, "Home"), "https://home.example/");
+}
+
 TEST_F(CustomFieldsPageTest, WithoutTheEditRightNothingCanBeAddedOrRemoved) {
     VC_REQUIRE_WX();
     rights_[vc::kRightEdit] = 0;
