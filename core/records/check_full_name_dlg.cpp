@@ -78,7 +78,12 @@ void CCheckFullNameDlg::Load() {
                                                              : IDC_LAST_LABEL;
                 if (wxWindow* control = FindWindow(label); control && !row.name.empty())
                     control->SetLabel(Wx(row.name));
-                if (row.fieldId != kTitleField || row.value.empty()) return;
+                if (row.fieldId != kTitleField) return;
+                if (!row.readable) {
+                    titleUnreadable_ = true;
+                    CTemplateFieldsPage::MarkUnreadable(title_);
+                }
+                if (row.value.empty()) return;
                 if (title_->FindString(Wx(row.value), true) == wxNOT_FOUND)
                     title_->Append(Wx(row.value));
                 title_->SetStringSelection(Wx(row.value));
@@ -91,14 +96,19 @@ void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
         EndModal(wxID_CANCEL);
         return;
     }
-    const bool saved = RunOnDatabase(
-        Session().databasePath, Session().masterKey, kErrorNoPrefix,
-        " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
-            op.db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                          {op.Master().EncryptString(title_->GetStringSelection().utf8_string()),
-                           kTitleField, objectId_});
-            return true;
-        });
+    // A title this key cannot read stays as it is unless one is chosen.
+    const std::string title = title_->GetStringSelection().utf8_string();
+    const bool keepTitle = titleUnreadable_ && title.empty();
+    const bool saved =
+        keepTitle ||
+        RunOnDatabase(
+            Session().databasePath, Session().masterKey, kErrorNoPrefix,
+            " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
+                op.db.Execute(
+                    "UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
+                    {op.Master().EncryptString(title), kTitleField, objectId_});
+                return true;
+            });
     if (!saved) return;
     fullName_ = JoinFullName({first_->GetValue().utf8_string(), middle_->GetValue().utf8_string(),
                               last_->GetValue().utf8_string()});

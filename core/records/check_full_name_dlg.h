@@ -2,7 +2,8 @@
 // CCheckFullNameDlg, "Check Full Name": shows a contact's full name split into title, first,
 // middle and last name. OK stores the title (field 13) at once and hands back the full name
 // joined from the three parts; the name fields themselves are stored by the contact page when
-// the record dialog is confirmed. Cancel stores nothing. Read-only without the edit right.
+// the record dialog is confirmed. Cancel stores nothing. Read-only without the edit right. A
+// stored title this key cannot read is shown empty and kept unless a title is chosen.
 #include <wx/dialog.h>
 
 #include <string>
@@ -39,6 +40,7 @@ private:
     int objectId_;
     std::string fullName_;
     wxChoice* title_ = nullptr;
+    bool titleUnreadable_ = false;  // the stored title did not decipher under this key
     wxTextCtrl* first_ = nullptr;
     wxTextCtrl* middle_ = nullptr;
     wxTextCtrl* last_ = nullptr;

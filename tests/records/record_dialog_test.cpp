@@ -369,6 +369,34 @@ TEST_F(RecordDialogTest, CheckFullNameStoresTheTitleAtOnceAndHandsBackTheName) {
     EXPECT_EQ(Value(id, 15), "");
 }
 
+TEST_F(RecordDialogTest, CheckFullNameKeepsATitleThatDoesNotDecipher) {
+    VC_REQUIRE_WX();
+    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    vc::CEncryption other;
+    other.SetKey("someone else's key");
+    const std::string foreign = other.EncryptString("Prof.");
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute("UPDATE object_data SET value = ? WHERE field_id = 13 AND object_id = ?",
+                   {foreign, id});
+    }
+    DialogDriver driver;
+    driver.OnDialog<vc::CCheckFullNameDlg>([](vc::CCheckFullNameDlg& dlg) {
+        auto* title = Find<wxChoice>(&dlg, vc::CCheckFullNameDlg::IDC_TITLE);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetSelection(), wxNOT_FOUND);
+        EXPECT_FALSE(title->GetToolTipText().empty());
+        Click(FindById(&dlg, wxID_OK));
+    });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        Click(FindById(dlg.Tab().Pages().at(0), vc::CTemplateContactPg1::IDC_FULL_NAME_BUTTON));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kContactTemplate, id, false);
+    EXPECT_EQ(Stored(id)[13], foreign);
+}
+
 TEST_F(RecordDialogTest, CtrlTabGoesFromTheLastPageToTheFirst) {
     VC_REQUIRE_WX();
     DialogDriver driver;
