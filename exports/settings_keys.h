@@ -35,15 +35,14 @@ inline constexpr Setting kSettings[] = {
     {"Options", "dbpath",              SettingType::Text,    0, "", SettingScope::OptionsDialog},
     // The database the main window opened last (loadfile 2).
     {"Options", "recentfile",          SettingType::Text,    0, "", SettingScope::HostProgram},
-    // Seconds without keyboard or mouse input after which the main window locks; 0: never.
-    // The Security page's autolock sets it (and still writes automaticlockout, lockouttime).
-    {"Options", "idlelock",            SettingType::Integer, 300, "", SettingScope::OptionsDialog},
     {"Options", "autorun",             SettingType::Integer, 1, "", SettingScope::OptionsDialog},
     {"Options", "iedbpath",            SettingType::Text,    0, "", SettingScope::Toolbar},
     {"Options", "escclick",            SettingType::Integer, 2, "", SettingScope::OptionsDialog},
     {"Options", "clearcbwhenexit",     SettingType::Integer, 0, "", SettingScope::OptionsDialog},
     {"Options", "clearcbwhenninimize", SettingType::Integer, 0, "", SettingScope::OptionsDialog},
     {"Options", "lockwhenminimize",    SettingType::Integer, 0, "", SettingScope::OptionsDialog},
+    // The main window locks after lockouttime seconds without keyboard or mouse input while
+    // automaticlockout is 1 (the Security page's autolock).
     {"Options", "automaticlockout",    SettingType::Integer, 0, "", SettingScope::OptionsDialog},
     {"Options", "lockouttime",         SettingType::Integer, 0, "", SettingScope::OptionsDialog},
     {"Options", "wipecount",           SettingType::Integer, 3, "", SettingScope::OptionsDialog},

@@ -221,7 +221,9 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     sessionWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (locked_) return;
         if (held_ && !held_->AllStillNamed()) return Lock();
-        const int idle = vc::ReadSettingInt(vc::SettingNamed("Options", "idlelock"));
+        const int idle = vc::ReadSettingInt(vc::SettingNamed("Options", "automaticlockout")) != 0
+                             ? vc::ReadSettingInt(vc::SettingNamed("Options", "lockouttime"))
+                             : 0;
         if (idle > 0 && activity_->Idle() >= std::chrono::seconds(idle)) Lock();
     });
     activity_ = std::make_unique<ActivityFilter>();

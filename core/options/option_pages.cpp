@@ -8,6 +8,7 @@
 #include "core/res/strings.h"
 #include "core/storage/params.h"
 #include "core/storage/session.h"
+#include "platform/message_box.h"
 #include "platform/module_path.h"
 #include "platform/shell_folders.h"
 
@@ -25,6 +26,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vc {
@@ -99,6 +101,14 @@ wxBoxSizer* PathRow(wxWindow* parent, wxTextCtrl* edit, wxButton* browse) {
     row->Add(browse, wxSizerFlags().CentreVertical());
     (void)parent;
     return row;
+}
+
+// A spin control cannot show a stored number outside its range and shows the nearest one
+// instead; that stored number is written over only when the user sets another.
+void WriteSpin(const Setting& setting, const wxSpinCtrl* spin, int stored) {
+    const int shown = std::clamp(stored, spin->GetMin(), spin->GetMax());
+    if (shown != stored && spin->GetValue() == shown) return;
+    WriteInt(setting, spin->GetValue());
 }
 
 wxSizerFlags Item() {
@@ -230,7 +240,8 @@ CPropertyOptionBackUp::CPropertyOptionBackUp(wxWindow* parent)
     dependents_ = {group->GetStaticBox(), copiesLabel, copies_, open, clear};
 
     enabled_->SetValue(ReadInt(SettingNamed("BackUp", "backup")) == 1);
-    copies_->SetValue(ReadInt(SettingNamed("BackUp", "backupnumber")));
+    storedCopies_ = ReadInt(SettingNamed("BackUp", "backupnumber"));
+    copies_->SetValue(storedCopies_);
     std::string folder = ReadText(SettingNamed("BackUp", "path"));
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) {
@@ -262,13 +273,17 @@ void CPropertyOptionBackUp::EnableControls() {
 }
 
 void CPropertyOptionBackUp::OnClearFolder(wxCommandEvent&) {
-    MoveFolderContentsToTrash(folder_->GetValue().utf8_string());
+    if (!MoveFolderContentsToTrash(folder_->GetValue().utf8_string()))
+        platform::ShowMessageBox(
+            "Some items of the backup folder could not be moved to the Trash. They are still "
+            "in the folder.",
+            "", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void CPropertyOptionBackUp::Apply() {
     WriteInt(SettingNamed("BackUp", "backup"), enabled_->GetValue() ? 1 : 0);
     WriteText(SettingNamed("BackUp", "path"), folder_->GetValue().utf8_string());
-    WriteInt(SettingNamed("BackUp", "backupnumber"), copies_->GetValue());
+    WriteSpin(SettingNamed("BackUp", "backupnumber"), copies_, storedCopies_);
 }
 
 bool MoveFolderContentsToTrash(const std::string& folder) {
@@ -428,14 +443,17 @@ CPropertyHotkey::CPropertyHotkey(wxWindow* parent)
     });
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         const Row& row = rows_.at(event.GetIndex());
-        action_->SetSelection(row.action - 1);
+        const bool known = row.action >= kActivateProgram && row.action <= kPasteTemplate;
+        action_->SetSelection(known ? row.action - 1 : wxNOT_FOUND);
         hotkey_->SetHotKey(row.key, row.modifiers);
     });
 }
 
 std::string CPropertyHotkey::ActionText(int action) {
-    return action == kActivateProgram ? LoadString(IDS_HOTKEY_ACTIVATE) + kApplicationName
-                                      : LoadString(IDS_HOTKEY_PASTE_TEMPLATE);
+    if (action == kActivateProgram) return LoadString(IDS_HOTKEY_ACTIVATE) + kApplicationName;
+    if (action == kPasteTemplate) return LoadString(IDS_HOTKEY_PASTE_TEMPLATE);
+    // Written by a newer or damaged settings file: kept as it is, shown by its number.
+    return "Unknown action " + std::to_string(action);
 }
 
 void CPropertyHotkey::LoadRows() {
@@ -516,12 +534,12 @@ CPropertyOptionSecurity1::CPropertyOptionSecurity1(wxWindow* parent)
     checks_[0]->SetValue(ReadInt(SettingNamed("Options", "clearcbwhenexit")) != 0);
     checks_[1]->SetValue(ReadInt(SettingNamed("Options", "clearcbwhenninimize")) != 0);
     checks_[2]->SetValue(ReadInt(SettingNamed("Options", "lockwhenminimize")) != 0);
-    // The autolock is the main window's idle lock (Options/idlelock, seconds, 0 never): the
-    // box shows whether it is on, the time how long it waits (the last time set while off).
-    const int idle = ReadInt(SettingNamed("Options", "idlelock"));
-    checks_[3]->SetValue(idle > 0);
-    lockTime_->SetValue(idle > 0 ? idle : ReadInt(SettingNamed("Options", "lockouttime")));
-    wipeCount_->SetValue(ReadInt(SettingNamed("Options", "wipecount")));
+    // The autolock is the main window's idle lock: whether it is on, and after how many seconds.
+    checks_[3]->SetValue(ReadInt(SettingNamed("Options", "automaticlockout")) != 0);
+    storedLockTime_ = ReadInt(SettingNamed("Options", "lockouttime"));
+    lockTime_->SetValue(storedLockTime_);
+    storedWipeCount_ = ReadInt(SettingNamed("Options", "wipecount"));
+    wipeCount_->SetValue(storedWipeCount_);
 }
 
 void CPropertyOptionSecurity1::Apply() {
@@ -529,10 +547,8 @@ void CPropertyOptionSecurity1::Apply() {
     WriteInt(SettingNamed("Options", "clearcbwhenninimize"), checks_[1]->GetValue());
     WriteInt(SettingNamed("Options", "lockwhenminimize"), checks_[2]->GetValue());
     WriteInt(SettingNamed("Options", "automaticlockout"), checks_[3]->GetValue());
-    WriteInt(SettingNamed("Options", "lockouttime"), lockTime_->GetValue());
-    WriteInt(SettingNamed("Options", "idlelock"),
-             checks_[3]->GetValue() ? lockTime_->GetValue() : 0);
-    WriteInt(SettingNamed("Options", "wipecount"), wipeCount_->GetValue());
+    WriteSpin(SettingNamed("Options", "lockouttime"), lockTime_, storedLockTime_);
+    WriteSpin(SettingNamed("Options", "wipecount"), wipeCount_, storedWipeCount_);
 }
 
 // --- User Management ---------------------------------------------------------------------------

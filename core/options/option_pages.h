@@ -97,6 +97,7 @@ private:
     wxCheckBox* enabled_ = nullptr;
     wxTextCtrl* folder_ = nullptr;
     wxSpinCtrl* copies_ = nullptr;
+    int storedCopies_ = 0;  // as read, kept when out of the control's range and not changed
     std::vector<wxWindow*> dependents_;
 };
 
@@ -183,6 +184,9 @@ private:
     std::array<wxCheckBox*, 4> checks_{};
     wxSpinCtrl* lockTime_ = nullptr;
     wxSpinCtrl* wipeCount_ = nullptr;
+    // As read; kept when out of the controls' ranges and not changed.
+    int storedLockTime_ = 0;
+    int storedWipeCount_ = 0;
 };
 
 class CPropertyOptionUserManagement : public COptionPage {

@@ -9,7 +9,9 @@
 #include "platform/dialog_parent.h"
 #include "platform/wx_init.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
@@ -18,6 +20,16 @@ namespace vc {
 namespace {
 
 constexpr int kTreeWidth = 160;
+// The tree's images: a folder for a node, a sheet for a page.
+enum TreeImage : int { kNodeImage, kPageImage };
+
+wxImageList* MakeTreeImages() {
+    const wxSize size(16, 16);
+    auto* images = new wxImageList(size.x, size.y, true, 2);
+    images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, size));
+    images->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, size));
+    return images;
+}
 
 wxString Wx(const std::string& text) {
     return wxString::FromUTF8(text);
@@ -41,6 +53,7 @@ COptionsSheet::COptionsSheet(wxWindow* parent, Pages pages)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     StartApplicationProfile();
     tree_ = new wxTreebook(this, wxID_ANY);
+    tree_->AssignImageList(MakeTreeImages());
     if (pages == Pages::All) {
         AddOptionPage(new CPropertyOptionGeneral(tree_));
         AddOptionPage(new CPropertyOptionStartup(tree_));
@@ -72,7 +85,7 @@ void COptionsSheet::AddOptionPage(COptionPage* page) {
     const std::string& caption = page->Caption();
     const size_t split = caption.find("::");
     if (split == std::string::npos) {
-        tree_->AddPage(page, Wx(caption));
+        tree_->AddPage(page, Wx(caption), false, kPageImage);
         return;
     }
     const std::string node = caption.substr(0, split);
@@ -82,11 +95,11 @@ void COptionsSheet::AddOptionPage(COptionPage* page) {
         if (tree_->GetPageParent(i) == wxNOT_FOUND && tree_->GetPageText(i) == Wx(node))
             nodePos = static_cast<int>(i);
     if (nodePos == wxNOT_FOUND) {
-        tree_->AddPage(new CNodePage(tree_, node), Wx(node));
+        tree_->AddPage(new CNodePage(tree_, node), Wx(node), false, kNodeImage);
         nodePos = static_cast<int>(tree_->GetPageCount()) - 1;
     }
     // The node's last child.
-    tree_->InsertSubPage(nodePos, page, Wx(caption.substr(split + 2)));
+    tree_->InsertSubPage(nodePos, page, Wx(caption.substr(split + 2)), false, kPageImage);
 }
 
 void COptionsSheet::ShowPage(const COptionPage* page) {

@@ -472,13 +472,16 @@ TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
 }
 
 TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
-    vc::WriteSettingInt(vc::SettingNamed("Options", "idlelock"), 1);
+    vc::WriteSettingInt(vc::SettingNamed("Options", "lockouttime"), 1);
+    testsupport::Pump(1500);
+    EXPECT_FALSE(window_->Locked()) << "the autolock is off";
+    vc::WriteSettingInt(vc::SettingNamed("Options", "automaticlockout"), 1);
     testsupport::Pump(2000);
     EXPECT_TRUE(window_->Locked());
     EXPECT_TRUE(vc::Session().masterKey.empty());
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_FALSE(list_->IsShownOnScreen());
-    vc::WriteSettingInt(vc::SettingNamed("Options", "idlelock"), 300);
+    vc::WriteSettingInt(vc::SettingNamed("Options", "automaticlockout"), 0);
 }
 
 // The logon that moved the user's values to the file key leaves older backups in the old form:

@@ -14,6 +14,7 @@
 #include <glib.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -91,6 +92,17 @@ TEST_F(OptionsSheetTest, PagesInTheirTreeShowTheDefaultsWithoutASettingsFile) {
                             "Keyboard/General", "Keyboard/Global Hotkeys", "Security",
                             "Security/General", "User Management"}));
         EXPECT_EQ(sheet.Tree().GetSelection(), 1);  // General first
+        // Every node and page has its picture in the tree.
+        wxImageList* images = sheet.Tree().GetImageList();
+        ASSERT_NE(images, nullptr);
+        int width = 0, height = 0;
+        images->GetSize(0, width, height);
+        EXPECT_EQ(wxSize(width, height), wxSize(16, 16));
+        for (size_t i = 0; i < sheet.Tree().GetPageCount(); ++i) {
+            const int image = sheet.Tree().GetPageImage(i);
+            EXPECT_TRUE(image >= 0 && image < images->GetImageCount()) << i;
+            EXPECT_TRUE(images->GetBitmap(image).IsOk()) << i;
+        }
         EXPECT_TRUE(Control<wxRadioButton>(&sheet, vc::CPropertyOptionGeneral::IDC_DEFAULT_BROWSER)
                         ->GetValue());
         EXPECT_TRUE(Control<wxRadioButton>(&sheet, vc::CPropertyOptionStartup::IDC_NO_FILE + 1)
@@ -225,34 +237,80 @@ TEST_F(OptionsSheetTest, StartupPageSetsAutorunAndTheToolbarsDatabase) {
     EXPECT_EQ(Ini("Options", "iedbpath"), "/data/first.spm");  // already set: kept
 }
 
-// The autolock sets how long the main window waits without input before it locks itself.
-TEST_F(OptionsSheetTest, SecurityPagesAutolockIsTheMainWindowsIdleLock) {
+// OK without touching a page keeps what the settings file holds, also a value the page's
+// controls cannot show (a number outside a spin's range, an unknown hotkey action).
+TEST_F(OptionsSheetTest, OkKeepsStoredValuesTheUserDidNotChange) {
     using Sec = vc::CPropertyOptionSecurity1;
-    struct Step {
-        bool on;
-        int seconds;
-        const char* idlelock;  // stored at OK
+    using H = vc::CPropertyHotkey;
+    struct Stored {
+        const char* section;
+        const char* key;
+        const char* value;
     };
-    // Without a settings file the window locks after 5 minutes: the page says so.
-    Options([](COptionsSheet& sheet) {
-        EXPECT_TRUE(Control<wxCheckBox>(&sheet, Sec::IDC_AUTOLOCK)->GetValue());
-        EXPECT_EQ(Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->GetValue(), 300);
-        Click(FindById(&sheet, wxID_CANCEL));
-    });
-    for (const Step& step : {Step{false, 300, "0"}, Step{true, 90, "90"}}) {
+    const std::vector<std::vector<Stored>> rounds = {
+        {{"Options", "automaticlockout", "0"},
+         {"Options", "lockouttime", "60"},
+         {"Options", "wipecount", "500"},
+         {"BackUp", "backupnumber", "5000"},
+         {"Global Hotkey", "enabled", "1"},
+         {"Global Hotkey", "hotkey1", "3"},
+         {"Global Hotkey", "wparam1", "65"},
+         {"Global Hotkey", "lparam1", "3"}},
+        {{"Options", "automaticlockout", "1"},
+         {"Options", "lockouttime", "100000"},
+         {"Options", "wipecount", "-1"},
+         {"BackUp", "backupnumber", "-5"}},
+    };
+    for (const auto& round : rounds) {
+        for (const Stored& value : round)
+            platform::WritePrivateProfileString(value.section, value.key, value.value,
+                                                vc::SettingsFilePath());
         Options([&](COptionsSheet& sheet) {
-            testsupport::SetChecked(FindById(&sheet, Sec::IDC_AUTOLOCK), step.on);
-            Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->SetValue(step.seconds);
+            EXPECT_EQ(Control<wxCheckBox>(&sheet, Sec::IDC_AUTOLOCK)->GetValue(),
+                      std::string(round[0].value) == "1");
+            if (round.size() > 4) {
+                EXPECT_EQ(Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->GetValue(), 60);
+                auto* list = Control<wxListCtrl>(&sheet, H::IDC_LIST);
+                ASSERT_EQ(list->GetItemCount(), 1);
+                EXPECT_EQ(list->GetItemText(0), "Unknown action 3");
+                testsupport::SelectListItem(list, 0);
+                EXPECT_EQ(Control<wxChoice>(&sheet, H::IDC_ACTION)->GetSelection(), wxNOT_FOUND);
+            }
             Click(FindById(&sheet, wxID_OK));
         });
-        EXPECT_EQ(Ini("Options", "idlelock"), step.idlelock);
-        // Off keeps the time for the next time it is turned on.
-        Options([&](COptionsSheet& sheet) {
-            EXPECT_EQ(Control<wxCheckBox>(&sheet, Sec::IDC_AUTOLOCK)->GetValue(), step.on);
-            EXPECT_EQ(Control<wxSpinCtrl>(&sheet, Sec::IDC_LOCK_TIME)->GetValue(), step.seconds);
-            Click(FindById(&sheet, wxID_CANCEL));
-        });
+        for (const Stored& value : round) EXPECT_EQ(Ini(value.section, value.key), value.value);
     }
+    // A value set in the control replaces the one it could not show.
+    Options([](COptionsSheet& sheet) {
+        Control<wxSpinCtrl>(&sheet, Sec::IDC_WIPE_COUNT)->SetValue(7);
+        Click(FindById(&sheet, wxID_OK));
+    });
+    EXPECT_EQ(Ini("Options", "wipecount"), "7");
+}
+
+// "Clear backup folder" says so when the Trash cannot take the backups.
+TEST_F(OptionsSheetTest, ClearingTheBackupFolderReportsItemsTheTrashRefused) {
+    const std::string folder = root_ + "/backups/";
+    fs::create_directories(folder);
+    ASSERT_TRUE(testsupport::WriteFile(folder + "a.buspm", "kept"));
+    platform::WritePrivateProfileString("BackUp", "path", folder, vc::SettingsFilePath());
+    // A file where the Trash folder should be: nothing can be moved there.
+    const std::string trash = std::string(g_get_user_data_dir()) + "/Trash";
+    const std::string aside = trash + ".aside";
+    std::error_code error;
+    fs::rename(trash, aside, error);
+    ASSERT_TRUE(testsupport::WriteFile(trash, "not a folder"));
+    DialogDriver driver;
+    driver.OnMessage("could not be moved to the Trash", wxID_OK);
+    driver.OnDialog<COptionsSheet>([](COptionsSheet& sheet) {
+        Click(FindById(&sheet, vc::CPropertyOptionBackUp::IDC_CLEAR_FOLDER));
+        Click(FindById(&sheet, wxID_CANCEL));
+    });
+    RunOptionsBackUp();
+    fs::remove(trash);
+    if (!error) fs::rename(aside, trash);
+    driver.Verify();
+    EXPECT_EQ(testsupport::ReadFile(folder + "a.buspm"), "kept");
 }
 
 TEST_F(OptionsSheetTest, BackUpPageMakesItsFolderAndClearsItIntoTheTrash) {
