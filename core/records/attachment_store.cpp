@@ -315,20 +315,15 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
     int64_t fileId = 0;
     try {
         fileId = InTransaction(db, [&] {
-            // Every column after the stored text is reserved as zeros and filled in place, so the
-            // row is written without its text ever being whole in memory.
+            // Every column is text, as readers expect. The stored text is reserved as a text of
+            // zeros and filled in place, so the row is written without it ever being whole in
+            // memory.
             db.Execute(
                 "INSERT INTO files (object_id, name, path, value, custom_1, custom_2, custom_3, "
-                "custom_4) VALUES (?, ?, ?, zeroblob(?), zeroblob(?), zeroblob(?), zeroblob(?), "
-                "'');",
+                "custom_4) VALUES (?, ?, ?, CAST(zeroblob(?) AS TEXT), ?, ?, ?, '');",
                 {objectId, master.EncryptString(name), master.EncryptString(path),
-                 static_cast<int64_t>(length), static_cast<int>(sizeText.size()),
-                 static_cast<int>(storedTime.size()), static_cast<int>(kind.size())});
+                 static_cast<int64_t>(length), sizeText, storedTime, kind});
             const int64_t rowId = db.LastInsertId();
-            Blob(db.Handle(), "custom_1", rowId, true).Write(sizeText.data(), sizeText.size(), 0);
-            Blob(db.Handle(), "custom_2", rowId, true)
-                .Write(storedTime.data(), storedTime.size(), 0);
-            Blob(db.Handle(), "custom_3", rowId, true).Write(kind.data(), kind.size(), 0);
             {
                 Blob value(db.Handle(), "value", rowId, true);
                 BlobWriter writer(value);

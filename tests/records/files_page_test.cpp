@@ -112,6 +112,30 @@ TEST_F(FilesTest, WhatIsPutComesBackByteForByteAndIsStoredEnciphered) {
     EXPECT_EQ(testsupport::ReadFile(unpacked + "/notes.txt"), cases[0].bytes);
 }
 
+// Rows are stored as text (custom_3 the text "1"), as other readers of the table compare
+// them; rows an earlier version stored as blobs still list and come back.
+TEST_F(FilesTest, RowsAreStoredAsTextAndBlobRowsStillRead) {
+    const int64_t id = Put(Source("kind.txt", "stored as text"));
+    ASSERT_GT(id, 0);
+    vc::CppSQLite3DB db;
+    db.Open(path_);
+    {
+        auto q = db.Query(
+            "SELECT typeof(value) || typeof(custom_1) || typeof(custom_2) || typeof(custom_3), "
+            "custom_3 = '1' FROM files WHERE file_id = ?",
+            {id});
+        EXPECT_EQ(q.GetText(0), "texttexttexttext");
+        EXPECT_EQ(q.GetInt(1), 1);
+    }
+    db.Execute(
+        "UPDATE files SET value = CAST(value AS BLOB), custom_1 = CAST(custom_1 AS BLOB), "
+        "custom_2 = CAST(custom_2 AS BLOB), custom_3 = CAST(custom_3 AS BLOB) WHERE file_id = ?",
+        {id});
+    ASSERT_EQ(db.QueryInt("SELECT count(*) FROM files WHERE typeof(value) = 'blob'"), 1);
+    db.Close();
+    EXPECT_EQ(testsupport::ReadFile(Get(id)), "stored as text");
+}
+
 TEST_F(FilesTest, StoredLengthAndSizeTextsFollowTheFormat) {
     // Both forms: the old one and the sealed one of a file key, whose pieces are 64 KiB.
     for (const std::string& key : {std::string("key"), vc::NewFileKey()}) {
