@@ -198,9 +198,10 @@ void CTemplatePgFiles::OnGet() {
     if (!settings.empty()) start = CIni(settings).GetString(kFolderKey, "", kFolderSection);
     wxDirDialog dialog(this, wxString::FromUTF8(LoadString(IDS_SELECT_DIRECTORY)),
                        wxString::FromUTF8(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const std::string folder = dialog.GetPath().utf8_string();
-    GetFile(fileId, folder);
+    // The folder is remembered once a file was written there; a cancelled choice keeps the old.
+    const bool chosen = dialog.ShowModal() == wxID_OK;
+    const std::string folder = chosen ? dialog.GetPath().utf8_string() : start;
+    if (chosen && GetFile(fileId, folder).empty()) return;
     if (!settings.empty()) CIni(settings).WriteString(kFolderKey, folder, kFolderSection);
 }
 

@@ -8,9 +8,11 @@
 #include "core/records/template_pg_files.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "platform/private_profile.h"
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <wx/dirdlg.h>
 #include <zip.h>
 
 #include <csignal>
@@ -264,6 +266,49 @@ TEST_F(FilesTest, ThePageStoresListsAndDeletesAtOnce) {
     Open(vc::kWebFormTemplate, record_, false);
     EXPECT_EQ(Files(), 1);
     EXPECT_EQ(testsupport::ReadFile(out_ + "/second.txt"), std::string(1024, 'b'));
+}
+
+// "Get File..." remembers the folder a file was written to, and only that: a get that wrote
+// nothing (the user kept the existing file) leaves the remembered folder as it was.
+TEST_F(FilesTest, GetRemembersTheFolderOnlyAfterAFileWasWritten) {
+    VC_REQUIRE_WX();
+    const std::string ini = dir_ + "/VaultCore.ini";
+    const std::string start = testsupport::MakeTempDir("files_start");
+    platform::WritePrivateProfileString("Options", "getfilepath", start, ini);
+    const std::string fresh = testsupport::MakeTempDir("files_fresh");
+    ASSERT_TRUE(testsupport::WriteFile(out_ + "/doc.txt", "already here"));
+    const std::string source = Source("doc.txt", "from the database");
+    const auto choose = [](const std::string& folder) {
+        return [folder](wxDirDialog& dlg) {
+            // As the user's choice of a folder in the dialog.
+            dlg.wxDirDialogBase::SetPath(wxString::FromUTF8(folder));
+            dlg.EndModal(wxID_OK);
+        };
+    };
+    std::vector<std::string> remembered;
+    DialogDriver driver;
+    driver.OnDialog<wxDirDialog>(choose(out_));
+    driver.OnMessage("already contains a file named", wxID_NO);
+    driver.OnDialog<wxDirDialog>(choose(fresh));
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
+        CTemplatePgFiles* page = nullptr;
+        for (size_t i = 0; i < dlg.Tab().Pages().size() && !page; ++i)
+            if ((page = dynamic_cast<CTemplatePgFiles*>(dlg.Tab().Pages()[i])))
+                dlg.Tab().SetSelection(i);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->PutFile(source));
+        testsupport::SelectListItem(page->List(), 0);
+        for (int i = 0; i < 2; ++i) {
+            Click(FindById(page, CTemplatePgFiles::IDC_GET));
+            remembered.push_back(
+                platform::GetPrivateProfileString("Options", "getfilepath", "", ini));
+        }
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, record_, false);
+    EXPECT_EQ(remembered, (std::vector<std::string>{start, fresh}));
+    EXPECT_EQ(testsupport::ReadFile(out_ + "/doc.txt"), "already here");
+    EXPECT_EQ(testsupport::ReadFile(fresh + "/doc.txt"), "from the database");
 }
 
 }  // namespace
