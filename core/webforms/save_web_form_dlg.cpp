@@ -224,7 +224,10 @@ void CSaveWebFormDlg::OnDelete(wxCommandEvent&) {
     if (platform::ShowMessageBox(question, "", platform::MB_YESNO | platform::MB_ICONWARNING) !=
         platform::IDYES)
         return;
-    if (!DeleteWebFormRecord(static_cast<int>(forms_->GetItemData(row)), name)) return;
+    const int formId = static_cast<int>(forms_->GetItemData(row));
+    if (!DeleteWebFormRecord(formId)) return;
+    WriteLogFileEvent(Session().databasePath, kEventDeleteObject, Session().userId, name, formId,
+                      "", "", 0);
     forms_->DeleteItem(row);
     formNames_.erase(formNames_.begin() + row);
     SelectRow(row < forms_->GetItemCount() ? row : forms_->GetItemCount() - 1);

@@ -246,17 +246,13 @@ std::string WebFormUserName(const std::vector<WebFormField>& fields) {
     return first;
 }
 
-bool DeleteWebFormRecord(int formId, const std::string& name) {
-    const bool deleted = RunOnDatabase(
-        Session().databasePath, "", kErrorNoPrefix,
-        " in function CWebFormsDlg::OnBnClickedWfmsBtn2.", false, [&](DbOperation& op) {
-            op.db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});
-            return true;
-        });
-    if (!deleted) return false;
-    WriteLogFileEvent(Session().databasePath, kEventDeleteObject, Session().userId, name, formId,
-                      "", "", 0);
-    return true;
+bool DeleteWebFormRecord(int formId) {
+    return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix,
+                         " in function CWebFormsDlg::OnBnClickedWfmsBtn2.", false,
+                         [&](DbOperation& op) {
+                             op.db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});
+                             return true;
+                         });
 }
 
 }  // namespace vc

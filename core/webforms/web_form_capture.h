@@ -63,9 +63,8 @@ std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser);
 // when there is none.
 std::string WebFormUserName(const std::vector<WebFormField>& fields);
 
-// Deletes the record (the database's triggers remove its data, settings and files) and writes a
-// Delete-object event naming it. False after a database error (shown in the error box); then
-// no event is written.
-bool DeleteWebFormRecord(int formId, const std::string& name);
+// Deletes the record (the database's triggers remove its data, settings and files). False after
+// a database error (shown in the error box).
+bool DeleteWebFormRecord(int formId);
 
 }  // namespace vc

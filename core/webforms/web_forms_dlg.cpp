@@ -64,8 +64,8 @@ struct FormRow {
     std::string address;
 };
 
-// Every web form of the database, by name (without regard to case), then by id. Stops at a
-// database error (shown in the box) with the rows read so far.
+// Every web form of the database, in the order the query gives them. Stops at a database error
+// (shown in the box) with the rows read so far.
 std::vector<FormRow> LoadWebForms() {
     std::vector<FormRow> rows;
     const SessionValues& session = Session();
@@ -85,10 +85,6 @@ std::vector<FormRow> LoadWebForms() {
         row.address =
             GetObjectFieldValue(row.formId, kAddressField, session.databasePath, session.masterKey);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const FormRow& a, const FormRow& b) {
-        const int order = Wx(a.name).CmpNoCase(Wx(b.name));
-        return order != 0 ? order < 0 : a.formId < b.formId;
-    });
     return rows;
 }
 
@@ -160,6 +156,7 @@ CWebFormsDlg::CWebFormsDlg(wxWindow* parent)
     Bind(wxEVT_MENU, &CWebFormsDlg::OnAction, this, ID_GO_AND_LOGIN, ID_GO_TO);
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CWebFormsDlg::OnRowActivated, this);
     list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CWebFormsDlg::OnRowRightClick, this);
+    list_->Bind(wxEVT_CONTEXT_MENU, &CWebFormsDlg::OnContextMenu, this);
     list_->Bind(wxEVT_LIST_COL_END_DRAG, &CWebFormsDlg::OnColumnEndDrag, this);
 
     wxPersistentRegisterAndRestore(this, "CWebFormsDlg");
@@ -203,7 +200,6 @@ std::unique_ptr<wxMenu> CWebFormsDlg::CreateListMenu() const {
     menu->Append(ID_GO_TO, "&Go to");
     menu->AppendSeparator();
     menu->Append(ID_DELETE, "&Delete");
-    menu->Enable(ID_DELETE, Session().rights[kRightDeleteWebForms] != 0);
     return menu;
 }
 
@@ -234,7 +230,7 @@ void CWebFormsDlg::OnDelete(wxCommandEvent&) {
     if (platform::ShowMessageBox(FormatString(IDS_DELETE_OBJECT, name), "",
                                  platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
-    if (!DeleteWebFormRecord(static_cast<int>(list_->GetItemData(row)), name)) return;
+    if (!DeleteWebFormRecord(static_cast<int>(list_->GetItemData(row)))) return;
     list_->DeleteItem(row);
     SelectRow(row < list_->GetItemCount() ? row : list_->GetItemCount() - 1);
 }
@@ -259,7 +255,20 @@ void CWebFormsDlg::OnRowActivated(wxListEvent&) {
 void CWebFormsDlg::OnRowRightClick(wxListEvent& event) {
     SelectRow(event.GetIndex());
     std::unique_ptr<wxMenu> menu = CreateListMenu();
-    list_->PopupMenu(menu.get());
+    showMenu_(*menu, list_->ScreenToClient(wxGetMousePosition()));
+}
+
+void CWebFormsDlg::OnContextMenu(wxContextMenuEvent& event) {
+    // A right click is the row's own (above); from the keyboard the menu opens just below the
+    // selected row's top-left corner, when that point is still on the row.
+    if (event.GetPosition() != wxDefaultPosition) return;
+    const long row = SelectedRow();
+    wxRect rect;
+    if (row < 0 || !list_->GetItemRect(row, rect)) return;
+    const wxPoint at = rect.GetTopLeft() + wxPoint(0, 16);
+    if (!rect.Contains(at)) return;
+    std::unique_ptr<wxMenu> menu = CreateListMenu();
+    showMenu_(*menu, at);
 }
 
 void CWebFormsDlg::OnColumnEndDrag(wxListEvent& event) {

@@ -1,7 +1,7 @@
 #pragma once
-// CWebFormsDlg, "WebForms": every web form of the database with its address, sorted by name.
-// The user edits a form in the record dialog (Edit, Open or a double click), deletes one (with
-// the right to delete web forms, after a question; the deletion is logged), or picks one of the
+// CWebFormsDlg, "WebForms": every web form of the database with its address, in the order the
+// database lists them. The user edits a form in the record dialog (Edit, Open or a double
+// click), deletes one (with the right to delete web forms, after a question), or picks one of the
 // seven form actions from the list's menu. An action closes the dialog and is handed back with
 // the form's id and address (Result, FormId, Address); the caller carries it out. OK without an
 // action leaves the result at -1.
@@ -13,6 +13,7 @@
 #include <wx/listctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,8 +69,13 @@ public:
     const std::string& Address() const { return address_; }
     CWebFormsListCtrl& List() { return *list_; }
 
-    // The list's menu: Open, the seven actions, Delete (enabled with the right to delete).
+    // The list's menu: Open, the seven actions, Delete (refused with a message without the
+    // right to delete).
     std::unique_ptr<wxMenu> CreateListMenu() const;
+    // Replaces how the list's menu is shown (at a point of the list); tests look at it there.
+    void SetMenuShower(std::function<void(wxMenu&, const wxPoint&)> show) {
+        showMenu_ = std::move(show);
+    }
 
 private:
     void FillWebFormsList();
@@ -81,12 +87,15 @@ private:
     void OnAction(wxCommandEvent& event);
     void OnRowActivated(wxListEvent& event);
     void OnRowRightClick(wxListEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     void OnColumnEndDrag(wxListEvent& event);
 
     CWebFormsListCtrl* list_ = nullptr;
     int32_t result_ = kNoAction;
     int32_t formId_ = -1;
     std::string address_;
+    std::function<void(wxMenu&, const wxPoint&)> showMenu_ =
+        [this](wxMenu& menu, const wxPoint& at) { list_->PopupMenu(&menu, at); };
 };
 
 }  // namespace vc

@@ -43,7 +43,7 @@ TEST(WebFormCapture, DatabaseErrorsShowTheirBoxAndGiveTheFailureValue) {
         {"overwrite",
          [&] { return int(vc::OverwriteWebFormRecord(3, "https://bank.com/", fields)); }, 0,
          errorNo, " in function SetObjectFieldValue"},
-        {"delete", [] { return int(vc::DeleteWebFormRecord(3, "Bank")); }, 0, errorNo,
+        {"delete", [] { return int(vc::DeleteWebFormRecord(3)); }, 0, errorNo,
          " in function CWebFormsDlg::OnBnClickedWfmsBtn2."},
     };
     for (const Case& c : cases) {

@@ -58,7 +58,7 @@ protected:
     }();
 };
 
-TEST_F(WebFormsDlgTest, ListsEveryStoredFormByNameAndClosesWithoutAnAction) {
+TEST_F(WebFormsDlgTest, ListsEveryStoredFormInTheDatabasesOrderAndClosesWithoutAnAction) {
     VC_REQUIRE_WX();
     AddWebForm("mail", "https://mail.example/login");
     AddWebForm("Bank", "https://bank.example/");
@@ -67,8 +67,8 @@ TEST_F(WebFormsDlgTest, ListsEveryStoredFormByNameAndClosesWithoutAnAction) {
     driver.OnDialog<CWebFormsDlg>([&](CWebFormsDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "WebForms");
         EXPECT_EQ(Rows(dlg), (std::vector<std::pair<std::string, std::string>>{
-                                 {"Bank", "https://bank.example/"},
                                  {"mail", "https://mail.example/login"},
+                                 {"Bank", "https://bank.example/"},
                                  {"Zeta shop", ""}}));
         EXPECT_EQ(dlg.List().GetColumnWidth(0), 150);
         EXPECT_EQ(dlg.List().GetColumnWidth(1), 230);
@@ -138,11 +138,11 @@ TEST_F(WebFormsDlgTest, EditThenOkRefreshesTheRowAndLogsTheEdit) {
     driver.OnDialog<CWebFormsDlg>([&](CWebFormsDlg& dlg) {
         testsupport::SelectListItem(&dlg.List(), 0);
         Click(FindById(&dlg, CWebFormsDlg::IDC_EDIT));
-        // Renamed past "Mail": the row moves and stays selected.
+        // Renamed: the row keeps its place and stays selected.
         EXPECT_EQ(Rows(dlg), (std::vector<std::pair<std::string, std::string>>{
-                                 {"Mail", "https://mail.example/"},
-                                 {"Online bank", "https://bank.example/"}}));
-        EXPECT_EQ(dlg.List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+                                 {"Online bank", "https://bank.example/"},
+                                 {"Mail", "https://mail.example/"}}));
+        EXPECT_EQ(dlg.List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
         Click(FindById(&dlg, wxID_OK));
     });
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
@@ -164,15 +164,17 @@ TEST_F(WebFormsDlgTest, DeleteNeedsTheRightAsksAndRemovesTheFormAndItsData) {
     AddWebForm("Bank", "https://bank.example/", {{"user", "alice", "text"}});
     const int mail = AddWebForm("Mail", "https://mail.example/", {{"user", "bob", "text"}});
 
-    // Without the right: the privileges message, nothing deleted.
+    // Without the right: the privileges message (from the button and the menu), nothing deleted.
     rights_[vc::kRightDeleteWebForms] = 0;
     {
         DialogDriver driver;
         driver.OnMessage("You do not have sufficient privileges", wxID_OK);
+        driver.OnMessage("You do not have sufficient privileges", wxID_OK);
         driver.OnDialog<CWebFormsDlg>([](CWebFormsDlg& dlg) {
-            EXPECT_FALSE(dlg.CreateListMenu()->IsEnabled(CWebFormsDlg::ID_DELETE));
+            EXPECT_TRUE(dlg.CreateListMenu()->IsEnabled(CWebFormsDlg::ID_DELETE));
             testsupport::SelectListItem(&dlg.List(), 1);
             Click(FindById(&dlg, CWebFormsDlg::IDC_DELETE));
+            Command(dlg, CWebFormsDlg::ID_DELETE);
             EXPECT_EQ(dlg.List().GetItemCount(), 2);
             Click(FindById(&dlg, wxID_OK));
         });
@@ -200,9 +202,40 @@ TEST_F(WebFormsDlgTest, DeleteNeedsTheRightAsksAndRemovesTheFormAndItsData) {
     EXPECT_EQ(Count("SELECT count(*) FROM object WHERE object_id = ?", {mail}), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM object_data WHERE object_id = ?", {mail}), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM webform_param WHERE object_id = ?", {mail}), 0);
+    // The manager's delete is not logged.
     EXPECT_EQ(Count("SELECT count(*) FROM logfile WHERE Object = ? AND Event = ?",
                     {mail, vc::EncryptPlain("Delete object")}),
-              1);
+              0);
+}
+
+// The list's menu opens from the keyboard too: just below the selected row's corner.
+TEST_F(WebFormsDlgTest, TheMenuOpensFromTheKeyboardOnTheSelectedRow) {
+    VC_REQUIRE_WX();
+    AddWebForm("Bank", "https://bank.example/");
+    AddWebForm("Mail", "https://mail.example/");
+    DialogDriver driver;
+    driver.OnDialog<CWebFormsDlg>([](CWebFormsDlg& dlg) {
+        std::vector<wxPoint> shown;
+        dlg.SetMenuShower([&](wxMenu& menu, const wxPoint& at) {
+            EXPECT_NE(menu.FindItem(CWebFormsDlg::ID_GO_AND_FILL), nullptr);
+            shown.push_back(at);
+        });
+        const auto keyboardMenu = [&dlg] {
+            wxContextMenuEvent event(wxEVT_CONTEXT_MENU, dlg.List().GetId(), wxDefaultPosition);
+            event.SetEventObject(&dlg.List());
+            dlg.List().ProcessWindowEvent(event);
+        };
+        keyboardMenu();  // nothing selected: no menu
+        EXPECT_TRUE(shown.empty());
+        testsupport::SelectListItem(&dlg.List(), 1);
+        keyboardMenu();
+        ASSERT_EQ(shown.size(), 1u);
+        wxRect row;
+        ASSERT_TRUE(dlg.List().GetItemRect(1, row));
+        EXPECT_EQ(shown[0], row.GetTopLeft() + wxPoint(0, 16));
+        Click(FindById(&dlg, wxID_OK));
+    });
+    Run();
 }
 
 TEST_F(WebFormsDlgTest, ColumnWidthsAreKeptPerUser) {
