@@ -1,5 +1,6 @@
 #include "core/tools/daduz_udara_dlg.h"
 
+#include "core/options/theme.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
@@ -7,6 +8,7 @@
 #include "core/tools/dialog_parent.h"
 #include "core/tools/tool_icons.h"
 #include "exports/vault_core.h"
+#include "platform/message_box.h"
 #include "platform/wx_init.h"
 
 #include <wx/bmpbuttn.h>
@@ -103,6 +105,7 @@ CDaduzUdaraDlg::CDaduzUdaraDlg(wxWindow* parent, int objectId, const std::string
     top->Add(bottom, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     SetSizerAndFit(top);
     SetMinSize(GetSize());
+    ApplyTheme(this);
     CentreOnParent();
     template_->SetFocus();
 }
@@ -135,6 +138,7 @@ wxMenu* CDaduzUdaraDlg::PrepareMenu(Menu which) {
     }
     menu_ = std::make_unique<wxMenu>();
     int id = kFirstEntry;
+    if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
     for (const std::string& entry : entries) {
         // "&" would be read as a mnemonic: shown doubled, taken back as the name.
         wxString label = Wx(entry);
@@ -168,8 +172,12 @@ void CDaduzUdaraDlg::OnEntry(wxCommandEvent& event) {
 void CDaduzUdaraDlg::OnSpeedChanged() {
     const wxString typed = speed_->GetValue();
     unsigned long delay = 0;
-    // An empty or unreadable speed leaves the template as it is.
-    if (typed.empty() || !typed.ToULong(&delay) || delay > 99999999) return;
+    // An empty or unreadable speed is refused and leaves the template as it is.
+    if (typed.empty() || !typed.ToULong(&delay) || delay > 99999999) {
+        platform::ShowMessageBox("Please enter an integer.", "",
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
     const std::string text = WithDaduzUdaraDelay(Text(), static_cast<int>(delay));
     if (text != Text()) template_->ChangeValue(Wx(text));
 }

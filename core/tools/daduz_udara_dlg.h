@@ -28,8 +28,9 @@ public:
         IDC_HELP = 2044,
     };
     enum class Menu { Keys, GeneralFields, CustomFields };
-    // The first command id of a menu's entries; one id per entry.
+    // The first command id of a menu's entries; one id per entry, at most kMaxEntries.
     static constexpr int kFirstEntry = 3000;
+    static constexpr int kMaxEntries = 60;
     static constexpr int kHelpContext = 1552;
 
     CDaduzUdaraDlg(wxWindow* parent, int objectId, const std::string& text,
@@ -37,8 +38,8 @@ public:
 
     // The template as the controls hold it now.
     std::string Text() const;
-    // Builds the menu a button shows (replacing the previous one) and returns it; null when the
-    // database could not be read (the error box was shown).
+    // Builds the menu a button shows (replacing the previous one) and returns it: its first
+    // kMaxEntries entries. Null when the database could not be read (the error box was shown).
     wxMenu* PrepareMenu(Menu which);
 
 private:

@@ -1,6 +1,8 @@
 // The DaduzUdara notation and its editor: every template the editor can produce reads back as
 // the tokens it was made of; the menus offer the keys in order and exactly the fields that may
 // be typed; the typing speed and the leading delay follow each other.
+#include "core/options/settings_file.h"
+#include "core/options/theme.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/tools/daduz_udara.h"
@@ -174,6 +176,7 @@ TEST(DaduzUdaraDlg, AnUnreadableDatabaseLeavesOnlyTheKeysMenu) {
 TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
     VC_REQUIRE_WX();
     ts::DialogDriver driver;
+    driver.OnMessage("Please enter an integer.", wxID_OK);
     driver.OnDialog<CDaduzUdaraDlg>([](CDaduzUdaraDlg& dlg) {
         // No custom field with a value: nothing to offer.
         EXPECT_FALSE(ts::FindById(&dlg, CDaduzUdaraDlg::IDC_CUSTOM_FIELD)->IsEnabled());
@@ -184,7 +187,7 @@ TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
         EXPECT_EQ(ts::TextOf(text), "{DELAY=35}<a>{TAB}");
         ts::SetText(speed, "350");
         EXPECT_EQ(ts::TextOf(text), "{DELAY=350}<a>{TAB}");
-        ts::SetText(speed, "");  // nothing to read: the template stays
+        ts::SetText(speed, "");  // nothing to read: refused, the template stays
         EXPECT_EQ(ts::TextOf(text), "{DELAY=350}<a>{TAB}");
         ts::SetText(text, "{DELAY=12}<b>");
         EXPECT_EQ(ts::TextOf(speed), "12");
@@ -194,6 +197,31 @@ TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
     EXPECT_EQ(Run(text), 2);
     // Cancel hands the text back too; the caller ignores it.
     EXPECT_EQ(text, "{DELAY=12}<b>");
+}
+
+// A field menu offers at most 60 entries (one command id each), in field order.
+TEST_F(DaduzUdaraDlgTest, AFieldMenuOffersSixtyEntries) {
+    VC_REQUIRE_WX();
+    for (int i = 1; i <= 61; ++i)
+        ASSERT_GT(vc::InsertCustomField(record_, "v", "field " + std::to_string(i), "string", 0, 1),
+                  0);
+    auto* dlg = new CDaduzUdaraDlg(nullptr, record_, "", path_);
+    const auto entries = Entries(dlg->PrepareMenu(CDaduzUdaraDlg::Menu::CustomFields));
+    ASSERT_EQ(entries.size(), 60u);
+    EXPECT_EQ(entries.back(), "field 60");
+    dlg->Destroy();
+}
+
+// The editor follows the theme of the settings file.
+TEST_F(DaduzUdaraDlgTest, FollowsTheTheme) {
+    VC_REQUIRE_WX();
+    const vc::Setting& theme = vc::SettingNamed("General", "theme");
+    const int before = vc::ReadSettingInt(theme);
+    ASSERT_TRUE(vc::WriteSettingInt(theme, 2));
+    auto* dlg = new CDaduzUdaraDlg(nullptr, record_, "", path_);
+    EXPECT_EQ(dlg->GetBackgroundColour(), vc::ThemeBackground(2));
+    dlg->Destroy();
+    vc::WriteSettingInt(theme, before);
 }
 
 // The editor on screen, painted (VC_SCREENSHOT_DIR keeps the picture).
