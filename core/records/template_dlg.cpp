@@ -118,16 +118,15 @@ int CTemplateDlg::ShowModal() {
 }
 
 void CTemplateDlg::OnOK(wxCommandEvent&) {
-    if (Session().rights[kRightEdit] != 0) {
-        const auto& pages = tab_->Pages();
-        for (size_t i = 0; i < pages.size(); ++i) {
-            bool wrote = false;
-            if (!pages[i]->SaveObject(newObject_, wrote)) {
-                tab_->SetSelection(i);
-                return;
-            }
-            if (wrote) dataChanged_ = true;
+    // Read-only pages hold nothing new; a new record still gets its modification stamps.
+    const auto& pages = tab_->Pages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        bool wrote = false;
+        if (!pages[i]->SaveObject(newObject_, wrote)) {
+            tab_->SetSelection(i);
+            return;
         }
+        if (wrote) dataChanged_ = true;
     }
     EndModal(wxID_OK);
 }

@@ -186,7 +186,7 @@ void CTemplatePgDetails::SetReadOnly() {
 void CTemplatePgDetails::SetControlsTextAndLoadObject() {
     const SessionValues& session = Session();
     if (session.databasePath.empty()) return;
-    ReportingDbErrors(kErrorNoPrefix, "CTemplateEmailPgGeneral::SetControlsTextAndLoadObject", [&] {
+    ReportingDbErrors(kErrorNoPrefix, "CTemplateEmailPgGeneral::SetControlsText", [&] {
         std::string userIds[2];
         ReadFieldValues(kLoadQuery, objectId_, [&](const FieldValue& row) {
             const wxString name = Wx(row.name);

@@ -228,6 +228,29 @@ TEST_F(DetailsPageTest, ADatabaseErrorDuringSaveLeavesEveryDetailAsItWas) {
     EXPECT_EQ(ObjectInt(id, "color"), 0xFFFFFF);
 }
 
+TEST_F(DetailsPageTest, ADatabaseErrorWhileLoadingNamesTheLoad) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Broken", "https://broken.example/");
+    DialogDriver driver;
+    driver.OnMessage("SetControlsText", wxID_OK);
+    // The page's field checks that follow fail the same way.
+    for (int i = 0; i < 4; ++i) driver.OnMessage("CTemplatePgDetails::CheckField", wxID_OK);
+    driver.OnDialog<CTemplateDlg>([this](CTemplateDlg& dlg) {
+        // The details page loads when it is first shown: take its table away before.
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute("ALTER TABLE object_data RENAME TO data_away");
+        Details(dlg);
+        db.Execute("ALTER TABLE data_away RENAME TO object_data");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, id, false);
+    driver.Verify();
+    ASSERT_EQ(driver.Messages().size(), 5u);
+    EXPECT_THAT(driver.Messages()[0],
+                ::testing::EndsWith("CTemplateEmailPgGeneral::SetControlsText"));
+}
+
 TEST_F(DetailsPageTest, TheBookmarkActionIsWrittenAtOnceAfterAsking) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Marked", "https://marked.example/");

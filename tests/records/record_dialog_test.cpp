@@ -208,6 +208,22 @@ TEST_F(RecordDialogTest, WithoutTheEditRightEveryControlIsReadOnlyAndOkWritesNot
     EXPECT_EQ(Stored(contact), before);
 }
 
+// A new record made by a user without the edit right is stamped like any other.
+TEST_F(RecordDialogTest, ANewRecordWithoutTheEditRightGetsItsStamps) {
+    VC_REQUIRE_WX();
+    rights_[vc::kRightEdit] = 0;
+    for (const int templateId : {vc::kContactTemplate, vc::kWebFormTemplate}) {
+        SCOPED_TRACE(templateId);
+        DialogDriver driver;
+        driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
+        const Run run = Open(templateId, -1, true);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.dataChanged, 0);
+        EXPECT_EQ(Value(run.objectId, 6), "1");
+        EXPECT_FALSE(Value(run.objectId, 5).empty());
+    }
+}
+
 TEST_F(RecordDialogTest, AValueThatDoesNotDecipherIsShownEmptyAndKept) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Shop", "https://shop.example/");
