@@ -391,6 +391,26 @@ TEST_F(SaveWebFormFaults, TheOverwriteSurvivesADiskFaultAtEveryPosition) {
     }));
 }
 
+// Capturing a page into a stored form updates the inputs it holds and adds the new ones in one
+// transaction: after a fault the form's fields are exactly as before, or all captured.
+TEST_F(SaveWebFormFaults, ThePageCaptureSurvivesADiskFaultAtEveryPosition) {
+    ASSERT_TRUE(ShowMarkup(R"(<!DOCTYPE html><form action="/login">
+      <input name="user"><input type="password" name="pin"><input name="member_no">
+      <input type="checkbox" name="keep" checked></form>)"));
+    Element<platform::IHTMLInputElement>("user")->put_value("alice");
+    Element<platform::IHTMLInputElement>("pin")->put_value("n3w");
+    Element<platform::IHTMLInputElement>("member_no")->put_value("4711");
+    const int formId = AddWebForm("Bank", "http://127.0.0.1/login",
+                                  {{"user", "old", "text"}, {"pin", "old", "password"}});
+    ExpectNoneBroken(SweepOf("page capture", [&](std::vector<std::string>& messages) {
+        // The capture shows its error box and returns nothing: a box is its failure.
+        testsupport::MessageRecorder boxes;
+        GetWebFormData(browser_.Get(), formId, 0, vc::Session().databasePath, kMasterKey, 0);
+        messages = boxes.texts();
+        return messages.empty();
+    }));
+}
+
 // A page of 100 inputs, the 50th of which the database refuses: the box shows once and
 // nothing of the form is left: no record, no field values, no settings rows, no catalogue
 // fields.
