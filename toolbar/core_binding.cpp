@@ -100,6 +100,21 @@ void CoreBinding::WipeKey() {
 void CoreBinding::LogOff() {
     EndSharedSession();
     WipeKey();
+    if (coreCalls_ == 0) core_.reset();
+}
+
+const platform::ScopedLibrary& CoreBinding::LoadCore() const {
+    if (!core_ || !*core_) core_ = std::make_unique<platform::ScopedLibrary>(coreLibraryPath_);
+    return *core_;
+}
+
+CoreBinding::CoreCall::CoreCall(const CoreBinding& binding)
+    : binding(binding), library(binding.LoadCore()) {
+    ++binding.coreCalls_;
+}
+
+CoreBinding::CoreCall::~CoreCall() {
+    if (--binding.coreCalls_ == 0 && !binding.IsLoggedOn()) binding.core_.reset();
 }
 
 bool CoreBinding::WatchSession() {
@@ -107,7 +122,10 @@ bool CoreBinding::WatchSession() {
     const uint32_t number = SharedSession().sessionNumber;
     if (number == seenSession_) return false;
     seenSession_ = number;
-    if (!IsLoggedOn()) WipeKey();
+    if (!IsLoggedOn()) {
+        WipeKey();
+        if (coreCalls_ == 0) core_.reset();
+    }
     return true;
 }
 
@@ -119,6 +137,7 @@ int CoreBinding::EnsureSession(const SessionView& view) {
         // Logged on to this file, perhaps by another process: its key is the one to use.
         masterKey_ = SharedMasterKey();
         seenSession_ = block.sessionNumber;
+        LoadCore();
         return 1;
     }
     WipeKey();
@@ -145,6 +164,7 @@ int CoreBinding::EnsureSession(const SessionView& view) {
         CallCore<core::GetUserParamInfoFn>(
             core::kGetUserParamInfo, [&](auto fn) { fn(hostUserId, databasePath_, block.rights); });
         PublishSession();
+        LoadCore();
         Tell(view, true);
         return 1;
     }
@@ -166,6 +186,7 @@ int CoreBinding::EnsureSession(const SessionView& view) {
     if (called && loggedOn != 0) {
         masterKey_ = key;
         seenSession_ = block.sessionNumber;
+        LoadCore();
     } else {
         LogOff();
         loggedOn = 0;

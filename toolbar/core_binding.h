@@ -4,8 +4,9 @@
 // database and the settings file are; keeps the current database path and this process's
 // copy of the master key; and carries out the session and database commands.
 //
-// The core library is loaded for each call (CallCore) and freed again; when it or the export
-// is missing the call is skipped silently and the operation goes on with empty results. The
+// The core library is loaded at the first call (CallCore) and stays loaded while a user is
+// logged on; without a session it is freed again after each call. When it or the export is
+// missing the call is skipped silently and the operation goes on with empty results. The
 // logged-on user lives in SharedSessionBlock, shared by every process of the user.
 #include "toolbar/core_exports.h"
 #include "toolbar/host_program.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class wxWindow;
@@ -48,16 +50,18 @@ public:
     int32_t UserId() const;
     bool IsLoggedOn() const { return UserId() != kLoggedOff; }
 
-    // Loads the core library, calls `call(export)` when export `name` exists, frees the
-    // library. False when the library or the export is missing.
+    // Calls `call(export)` when export `name` of the core library exists, loading the library
+    // when it is not loaded yet. False when the library or the export is missing.
     template <class Fn, class Call>
     bool CallCore(const char* name, Call&& call) const {
-        platform::ScopedLibrary library(coreLibraryPath_);
-        const Fn fn = library.Get<Fn>(name);
+        const CoreCall scope(*this);
+        const Fn fn = scope.library.Get<Fn>(name);
         if (!fn) return false;
         call(fn);
         return true;
     }
+    // Whether the core library is held loaded now.
+    bool HoldsCoreLibrary() const { return core_ && *core_; }
 
     // The current database file exists. Otherwise, when `showMessage`, says so in a box.
     bool IsDatabaseAvailable(bool showMessage) const;
@@ -92,6 +96,18 @@ public:
 private:
     static constexpr int32_t kLoggedOff = -1;
 
+    // One call into the core library: loads it when needed; the outermost call frees it again
+    // when no user is logged on any more.
+    struct CoreCall {
+        explicit CoreCall(const CoreBinding& binding);
+        ~CoreCall();
+        CoreCall(const CoreCall&) = delete;
+        CoreCall& operator=(const CoreCall&) = delete;
+        const CoreBinding& binding;
+        const platform::ScopedLibrary& library;
+    };
+    const platform::ScopedLibrary& LoadCore() const;
+
     std::string FolderPath(int folderId) const;
     void WriteDatabasePathSetting() const;
     void LogOff();
@@ -104,7 +120,9 @@ private:
     void WipeKey();
 
     std::string masterKey_;
-    uint32_t seenSession_ = 0;  // the session number WatchSession last saw
+    mutable std::unique_ptr<platform::ScopedLibrary> core_;
+    mutable int coreCalls_ = 0;  // calls under way, nested ones counted
+    uint32_t seenSession_ = 0;   // the session number WatchSession last saw
     HostProgramLauncher launcher_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/storage/cppsqlite3.h"
 
+#include "core/storage/check_record.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -393,6 +395,7 @@ void CppSQLite3DB::Open(const std::string& path) {
     }
     db_ = db;
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    if (vc::IsRecordedWhole(path)) wholeAtOpen_ = path;
 }
 
 void CppSQLite3DB::Close() {
@@ -400,6 +403,7 @@ void CppSQLite3DB::Close() {
     // close_v2 lets a cursor that outlives its connection still finish cleanly.
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (!wholeAtOpen_.empty()) vc::CarryWholeRecord(std::exchange(wholeAtOpen_, {}));
 }
 
 void CppSQLite3DB::CheckDB() const {

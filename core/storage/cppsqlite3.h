@@ -146,6 +146,9 @@ private:
 
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = 60000;
+    // The file, when it was recorded whole at Open: Close carries the record over this
+    // connection's own writes (see check_record.h).
+    std::string wholeAtOpen_;
 };
 
 // Runs `work` inside one immediate transaction on `db` and returns what it returns: committed

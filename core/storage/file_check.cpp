@@ -1,5 +1,6 @@
 #include "core/storage/file_check.h"
 
+#include "core/storage/check_record.h"
 #include "core/storage/cppsqlite3.h"
 #include "platform/message_box.h"
 
@@ -59,12 +60,25 @@ std::string DamagedFileText(const std::string& dbPath, const std::string& findin
            ").\nIt has not been changed. Restore it from your latest backup copy.";
 }
 
+std::string FindHeaderDamage(const std::string& dbPath) {
+    try {
+        CppSQLite3DB db;
+        db.Open(dbPath);
+        db.QueryInt("PRAGMA schema_version;");
+        return "";
+    } catch (const CppSQLite3Exception& e) {
+        if (!IsDamageCode(e.Code())) throw;
+        return e.Message();
+    }
+}
+
 std::string FindDamage(const std::string& dbPath, int budgetMs) {
+    std::string finding;
+    bool outOfTime = false;
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
         const Deadline deadline(db.Handle(), std::chrono::milliseconds(budgetMs));
-        std::string finding;
         try {
             CppSQLite3Query q = db.Query("PRAGMA quick_check(1);");
             const std::string result = q.GetText(0);
@@ -72,19 +86,26 @@ std::string FindDamage(const std::string& dbPath, int budgetMs) {
         } catch (const CppSQLite3Exception& e) {
             if (!deadline.Fired()) throw;
         }
-        // Out of time: the file counts as whole (an interrupted walk of the pages could report
-        // pages it never reached as unused).
-        return deadline.Fired() ? "" : finding;
+        outOfTime = deadline.Fired();
     } catch (const CppSQLite3Exception& e) {
+        ForgetWhole(dbPath);
         if (!IsDamageCode(e.Code())) throw;
         return e.Message();
     }
+    // Out of time: the file counts as whole for now (an interrupted walk of the pages could
+    // report pages it never reached as unused), but is checked again next time.
+    if (outOfTime) return "";
+    if (finding.empty())
+        RecordWhole(dbPath);
+    else
+        ForgetWhole(dbPath);
+    return finding;
 }
 
 int CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
     std::string finding;
     try {
-        finding = FindDamage(dbPath, budgetMs);
+        finding = IsRecordedWhole(dbPath) ? FindHeaderDamage(dbPath) : FindDamage(dbPath, budgetMs);
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kDbErrorPrefix, e, " in proc. CheckDatabaseFile.");
         return 0;

@@ -80,17 +80,18 @@ void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std
                 if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
                     matching.push_back(q.GetInt(0));
             }
+            CppSQLite3Statement isWebForm(
+                op.db,
+                "SELECT Count(*) FROM object_data WHERE object_data.object_id=? And "
+                "object_data.field_id=2 And object_data.value=?");
+            CppSQLite3Statement name(
+                op.db,
+                "SELECT object_data.value, field.is_encrypted FROM object_data, field WHERE "
+                "object_data.object_id = ? and object_data.field_id = field.field_id and "
+                "object_data.field_id = 1;");
             for (int id : matching) {
-                if (op.db.QueryInt(
-                        "SELECT Count(*) FROM object_data WHERE object_data.object_id=? And "
-                        "object_data.field_id=2 And object_data.value=?",
-                        {id, webFormTemplate}) == 0)
-                    continue;
-                CppSQLite3Query q = op.db.Query(
-                    "SELECT object_data.value, field.is_encrypted FROM object_data, field WHERE "
-                    "object_data.object_id = ? and object_data.field_id = field.field_id and "
-                    "object_data.field_id = 1;",
-                    {id});
+                if (isWebForm.Query({id, webFormTemplate}).GetInt(0, 0) == 0) continue;
+                CppSQLite3Query q = name.Query({id});
                 kept.emplace_back(id, op.For(q.GetInt(1, 0)).DecryptString(q.GetText(0)));
             }
             return true;

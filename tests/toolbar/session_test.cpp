@@ -352,6 +352,7 @@ TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     auto binding = Load(database_);
     ASSERT_EQ(binding->EnsureSession(), 1);
     ASSERT_EQ(OpenDbCalls(), 1);
+    EXPECT_TRUE(binding->HoldsCoreLibrary()) << "the session keeps the core library loaded";
 
     // Another browser process is logged on too, without a logon of its own.
     testsupport::ProgramRun other = OtherProcess("ensure");
@@ -361,6 +362,8 @@ TEST_F(ToolbarSessionTest, LockInOneProcessMakesTheOthersLogOnAgain) {
     // Lock there logs this process off; its next command logs on again.
     ASSERT_EQ(OtherProcess("lock").status, 0);
     EXPECT_FALSE(binding->IsLoggedOn());
+    EXPECT_TRUE(binding->WatchSession());
+    EXPECT_FALSE(binding->HoldsCoreLibrary()) << "the end of the session frees it";
     EXPECT_EQ(SharedMasterKey(), "") << "Lock leaves no key behind";
     EXPECT_EQ(SharedMemoryText(platform::kToolbarUserIdObject), "-1");
     EXPECT_EQ(SharedMemoryText(platform::kToolbarKeyObject), "");
@@ -491,6 +494,7 @@ TEST_F(ToolbarSessionTest, FailedOrImpossibleLogonLeavesNobodyLoggedOn) {
         auto binding = Load(database_);  // the stand-in answers "not logged on"
         EXPECT_EQ(binding->EnsureSession(), 0);
         EXPECT_FALSE(binding->IsLoggedOn());
+        EXPECT_FALSE(binding->HoldsCoreLibrary()) << "without a session nothing stays loaded";
         EXPECT_EQ(OpenDbCalls(), 1);
         // The path is remembered even when the logon fails.
         EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_),
