@@ -142,6 +142,8 @@ foreach(src ${bench_srcs})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${VC_CORE_COMPONENTS} vc_platform benchmark::benchmark)
 endforeach()
+# The import's benchmark uses the import and export component.
+target_link_libraries(import_bench PRIVATE vc_transfer)
 # The engines' benchmark drives the WebKit engine too.
 target_link_libraries(browser_engines_bench PRIVATE vc_webkit)
 # The main window's benchmark opens the window itself.
