@@ -27,6 +27,11 @@ vc_component(vc_records core/records vc_exports vc_session vc_tools vc_options v
              vc_platform)
 vc_component(vc_webforms core/webforms vc_exports vc_records vc_tools vc_storage vc_res
              vc_platform vc_browser PkgConfig::PSL)
+# Moving entries in from other password managers and browsers and out again: KeePass XML is
+# read with expat.
+find_package(EXPAT REQUIRED)
+vc_component(vc_transfer core/transfer vc_webforms vc_records vc_storage vc_platform vc_browser
+             PkgConfig::CRYPTOPP nlohmann_json::nlohmann_json EXPAT::EXPAT)
 
 # libVaultCore.so: every core component, exporting by name only what core/VaultCore.map lists.
 set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_webforms)
@@ -112,7 +117,7 @@ add_library(vc_host_windows STATIC ${host_window_files}
             ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vc_host_windows PUBLIC ${VC_CORE_COMPONENTS} vc_platform vc_band_host
+target_link_libraries(vc_host_windows PUBLIC ${VC_CORE_COMPONENTS} vc_transfer vc_platform vc_band_host
                       vc_demo PkgConfig::XTST PkgConfig::GIO)
 add_library(VaultCoreWindows SHARED ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
 target_link_options(VaultCoreWindows PRIVATE "LINKER:--whole-archive"
@@ -137,6 +142,8 @@ foreach(src ${bench_srcs})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${VC_CORE_COMPONENTS} vc_platform benchmark::benchmark)
 endforeach()
+# The import's benchmark uses the import and export component.
+target_link_libraries(import_bench PRIVATE vc_transfer)
 # The engines' benchmark drives the WebKit engine too.
 target_link_libraries(browser_engines_bench PRIVATE vc_webkit)
 # The main window's benchmark opens the window itself.

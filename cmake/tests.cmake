@@ -11,7 +11,7 @@ target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
 # Test programs that open windows share the one display (and its pointer and keyboard focus):
 # each of their tests holds the resource lock "display", so they run one at a time while the
 # programs listed here, which open none, run beside them (ctest -j).
-set(VC_SUITES_WITHOUT_WINDOWS storage browser mapi)
+set(VC_SUITES_WITHOUT_WINDOWS storage browser mapi transfer)
 function(vc_test_suite dir)
   set(lock RESOURCE_LOCK display)
   if(dir IN_LIST VC_SUITES_WITHOUT_WINDOWS)
@@ -44,6 +44,11 @@ if(TARGET host_tests)
   target_link_libraries(host_tests PRIVATE vc_host_windows)
 endif()
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
+# Import and export, with the host's folder store, and KeePassXC's command line as the peer.
+vc_test_suite(transfer vc_transfer vc_host_windows)
+if(TARGET transfer_tests)
+  add_dependencies(transfer_tests VaultCoreHost VaultCoreWindows)
+endif()
 
 # Suites that run our binaries need them built first.
 foreach(suite host session)

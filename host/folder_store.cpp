@@ -90,21 +90,34 @@ bool IsWithin(const std::vector<FolderRow>& folders, int folder, int ancestor) {
     return false;
 }
 
+int CreateFolder(vc::CppSQLite3DB& db, int parent, const std::string& name, int userId) {
+    db.Execute(
+        "INSERT INTO folder (name, parent_id, type, no_move, sorte, visible) "
+        "VALUES (?, ?, NULL, 0, ?, 1)",
+        {vc::EncryptPlain(name), parent, NextSorte(db, parent)});
+    const int id = static_cast<int>(db.LastInsertId());
+    db.Execute(
+        "INSERT OR REPLACE INTO folder_param (folder_id, user_id, icon_open, icon_close, "
+        "custom_1) VALUES (?, ?, ?, ?, '1')",
+        {id, userId, kDefaultFolderIcon, kDefaultFolderIcon});
+    return id;
+}
+
 int CreateFolder(const std::string& path, int parent, const std::string& name, int userId) {
     vc::CppSQLite3DB db;
     db.Open(path);
-    return vc::InTransaction(db, [&] {
-        db.Execute(
-            "INSERT INTO folder (name, parent_id, type, no_move, sorte, visible) "
-            "VALUES (?, ?, NULL, 0, ?, 1)",
-            {vc::EncryptPlain(name), parent, NextSorte(db, parent)});
-        const int id = static_cast<int>(db.LastInsertId());
-        db.Execute(
-            "INSERT OR REPLACE INTO folder_param (folder_id, user_id, icon_open, icon_close, "
-            "custom_1) VALUES (?, ?, ?, ?, '1')",
-            {id, userId, kDefaultFolderIcon, kDefaultFolderIcon});
-        return id;
-    });
+    return vc::InTransaction(db, [&] { return CreateFolder(db, parent, name, userId); });
+}
+
+int FindOrCreateFolder(vc::CppSQLite3DB& db, int parent, const std::string& name, int userId) {
+    // Folder names are enciphered with the built-in key, which gives one text for one name.
+    auto q = db.Query(
+        "SELECT folder_id FROM folder WHERE parent_id = ? AND name = ? AND visible = 1 "
+        "ORDER BY sorte",
+        {parent, vc::EncryptPlain(name)});
+    if (!q.AtEnd()) return q.GetInt(0, 0);
+    q.Finish();
+    return CreateFolder(db, parent, name, userId);
 }
 
 void RenameFolder(const std::string& path, int folder, const std::string& name) {

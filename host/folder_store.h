@@ -2,6 +2,8 @@
 // The folder table and the records' place in it, as the main window changes them. Folder names
 // are enciphered with the built-in key; each change runs in one transaction on its own
 // connection and throws vc::CppSQLite3Exception on a database error (nothing is then changed).
+#include "core/storage/cppsqlite3.h"
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ bool IsWithin(const std::vector<FolderRow>& folders, int folder, int ancestor);
 
 // Adds a folder below `parent`, last among its siblings; returns its id.
 int CreateFolder(const std::string& path, int parent, const std::string& name, int userId);
+// CreateFolder on the caller's connection, within its transaction.
+int CreateFolder(vc::CppSQLite3DB& db, int parent, const std::string& name, int userId);
+// The visible folder named `name` below `parent` (the first in sibling order), else a new one;
+// on the caller's connection, within its transaction.
+int FindOrCreateFolder(vc::CppSQLite3DB& db, int parent, const std::string& name, int userId);
 void RenameFolder(const std::string& path, int folder, const std::string& name);
 // Hangs `folder` below `parent`, last among its siblings. False (and nothing changed) when
 // that would put it below itself or when the folder may not move.

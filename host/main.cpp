@@ -86,6 +86,19 @@ const host::Command kCommands[] = {
      "                             \"fills\" (its saved origin) or \"asks\" (another origin of\n"
      "                             the site); forms the page gets nothing from are left out",
      host::RunForms},
+    {"import",
+     "  VaultCore import DB FILE [--format F] [--folder NAME] [--map MAPPING] [--skip-matches]\n"
+     "      entries from KeePass XML, KeePassXC CSV, Bitwarden JSON, Chromium or Firefox CSV\n"
+     "      (F: keepass-xml, keepassxc-csv, bitwarden, chromium, firefox; found from the file\n"
+     "      without one), or any CSV with a header row and MAPPING such as\n"
+     "      title=1,user=2,password=3,url=4,notes=5,folder=6 (F: csv); into folder NAME;\n"
+     "      entries already stored (same address and user name) are updated, or skipped",
+     nullptr},
+    {"export",
+     "  VaultCore export DB FILE --format xml|csv   every record to a KeePass 2 XML file or\n"
+     "      the browsers' password CSV (not enciphered; readable by you alone); import and\n"
+     "      export take [--user ID] [--key -] (the key from VAULTCORE_KEY_FD) or ask",
+     nullptr},
     {"toolbar",
      "  VaultCore toolbar register|unregister   register the browser toolbar (libFormBand.so\n"
      "                                          next to this program) with the browsers;\n"

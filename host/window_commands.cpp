@@ -20,6 +20,8 @@ int RunWebForms(const Args& args);
 int RunProperties(const Args& args);
 int RunOptionsCommand(const Args& args);
 int RunOpen(const Args& args);
+int RunImport(const Args& args);
+int RunExport(const Args& args);
 
 namespace {
 
@@ -41,6 +43,8 @@ const WindowCommand kWindowCommands[] = {
     {"properties", RunProperties},
     {"options", RunOptionsCommand},
     {"open", RunOpen},
+    {"import", RunImport},
+    {"export", RunExport},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ packages=(
   chromium firefox-esr xdotool nodejs
   xvfb xauth xdg-utils openssl
   dpkg-dev file
+  libexpat1-dev keepassxc
 )
 missing=()
 for p in "${packages[@]}"; do

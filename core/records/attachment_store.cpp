@@ -278,10 +278,14 @@ std::string FileSizeText(uint64_t bytes) {
     return text;
 }
 
-bool PutAttachment(int objectId, const std::string& path, const AttachmentProgress& progress,
-                   StoredAttachment* stored) {
-    const SessionValues& session = Session();
-    const std::string name = fs::path(path).filename().string();
+namespace {
+
+// PutAttachment on an open connection: in a transaction of its own, or (`ownTransaction`
+// false) in the caller's. `name` and `storedPath` are what the row keeps of the file.
+bool PutAttachmentOn(CppSQLite3DB& db, const CEncryption& master, bool ownTransaction,
+                     int objectId, const std::string& path, const std::string& name,
+                     const std::string& storedPath, const AttachmentProgress& progress,
+                     StoredAttachment* stored) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw std::runtime_error(SystemError("Cannot read the file", path));
@@ -299,9 +303,6 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
     const uint64_t archiveSize = fs::file_size(archive);
 
     // Step 2: one transaction: the row with room for the stored text, then the text itself.
-    DbOperation op(session.databasePath, session.masterKey);
-    CppSQLite3DB& db = op.db;
-    const CEncryption& master = op.Master();
     const std::string sizeText = master.EncryptString(FileSizeText(size));
     const std::string time = CurrentStoredTime();
     const std::string storedTime = master.EncryptString(time);
@@ -314,14 +315,14 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
     // Cancel ends the work with the row rolled back and nothing stored.
     int64_t fileId = 0;
     try {
-        fileId = InTransaction(db, [&] {
+        auto write = [&] {
             // Every column is text, as readers expect. The stored text is reserved as a text of
             // zeros and filled in place, so the row is written without it ever being whole in
             // memory.
             db.Execute(
                 "INSERT INTO files (object_id, name, path, value, custom_1, custom_2, custom_3, "
                 "custom_4) VALUES (?, ?, ?, CAST(zeroblob(?) AS TEXT), ?, ?, ?, '');",
-                {objectId, master.EncryptString(name), master.EncryptString(path),
+                {objectId, master.EncryptString(name), master.EncryptString(storedPath),
                  static_cast<int64_t>(length), sizeText, storedTime, kind});
             const int64_t rowId = db.LastInsertId();
             {
@@ -349,12 +350,43 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
             }
             if (progress && !progress(0.97)) throw Cancelled{};
             return rowId;
-        });
+        };
+        fileId = ownTransaction ? InTransaction(db, write) : write();
     } catch (const Cancelled&) {
         return false;
     }
     if (stored) *stored = {fileId, name, FileSizeText(size), time};
     return true;
+}
+
+}  // namespace
+
+bool PutAttachment(int objectId, const std::string& path, const AttachmentProgress& progress,
+                   StoredAttachment* stored) {
+    const SessionValues& session = Session();
+    DbOperation op(session.databasePath, session.masterKey);
+    return PutAttachmentOn(op.db, op.Master(), true, objectId, path,
+                           fs::path(path).filename().string(), path, progress, stored);
+}
+
+void PutAttachmentData(CppSQLite3DB& db, const CEncryption& master, int objectId,
+                       const std::string& name, const std::string& data) {
+    // The archive's entry takes the file's name: one without folders, which cannot climb out.
+    std::string entry = fs::path(name).filename().string();
+    if (entry.empty() || entry == "." || entry == "..") entry = "attachment";
+    PrivateTempFolder temp;
+    const std::string path = temp.Path() + "/" + entry;
+    {
+        Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (out.get() < 0) throw std::runtime_error(SystemError("Cannot write", path));
+        for (size_t done = 0; done < data.size();) {
+            const ssize_t n = ::write(out.get(), data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw std::runtime_error(SystemError("Cannot write", path));
+            done += static_cast<size_t>(n);
+        }
+    }
+    PutAttachmentOn(db, master, false, objectId, path, name, name, nullptr, nullptr);
 }
 
 std::string GetAttachment(int64_t fileId, const std::string& folder, const ReplaceQuestion& replace,

@@ -12,6 +12,9 @@
 //
 // Database errors are thrown as CppSQLite3Exception, file errors as std::runtime_error (with a
 // message for the user); a cancelled step leaves nothing behind (no row, no file).
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +52,11 @@ struct StoredAttachment {
 // one transaction. False when cancelled (nothing stored).
 bool PutAttachment(int objectId, const std::string& path, const AttachmentProgress& progress,
                    StoredAttachment* stored);
+
+// Stores `data` as an attachment named `name` of the record, on the caller's connection and
+// within its transaction (the archive passes through a private temporary folder).
+void PutAttachmentData(CppSQLite3DB& db, const CEncryption& master, int objectId,
+                       const std::string& name, const std::string& data);
 
 // Asked before a file in the target folder is replaced; false keeps it (and ends the get).
 using ReplaceQuestion = std::function<bool(const std::string& name)>;

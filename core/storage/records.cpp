@@ -46,8 +46,7 @@ void SetFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::strin
                {stored, fieldId, objectId});
 }
 
-// Builds the record inside the caller's transaction and returns its id.
-int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId) {
+int BuildNewObjectOn(CppSQLite3DB& db, int templateId, int folderId) {
     const SessionValues& session = Session();
     RowCiphers ciphers(session.masterKey);
 
@@ -259,7 +258,7 @@ int CreateNewObject(int templateId, int folderId) {
     return RunOnDatabase(
         Session().databasePath, "", kErrorNoPrefix, "CreateNewObject", -1, [&](DbOperation& op) {
             return InTransaction(op.db,
-                                 [&] { return BuildNewObject(op.db, templateId, folderId); });
+                                 [&] { return BuildNewObjectOn(op.db, templateId, folderId); });
         });
 }
 
@@ -312,6 +311,24 @@ int StoreCustomField(CppSQLite3DB& db, int objectId, const std::string& name,
 }
 
 }  // namespace
+
+int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId) {
+    return BuildNewObjectOn(db, templateId, folderId);
+}
+
+void SetObjectFieldValue(CppSQLite3DB& db, RowCiphers& ciphers, const std::string& value,
+                         int objectId, int fieldId) {
+    std::string stored;
+    if (!value.empty()) stored = ciphers.For(ReadIsEncrypted(fieldId, db)).EncryptString(value);
+    SetFieldValue(db, objectId, fieldId, stored);
+}
+
+int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId,
+                      const std::string& value, const std::string& fieldName,
+                      const std::string& fieldType, int isWeb, int isPopupMenu) {
+    return StoreCustomField(db, objectId, ciphers.BuiltIn().EncryptString(fieldName),
+                            ciphers.Master().EncryptString(value), fieldType, isWeb, isPopupMenu);
+}
 
 int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
                       const std::string& fieldType, int isWeb, int isPopupMenu) {

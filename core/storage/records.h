@@ -8,6 +8,7 @@
 // session values. Each catches its own database errors, shows the database error box and
 // returns its fallback value (GetFolderLevel excepted, see there).
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
 
 #include <string>
 
@@ -47,6 +48,13 @@ int IsBookmark(int objectId, CppSQLite3DB& db);
 // record is built in one transaction, so an error leaves nothing behind. Returns the new id, or
 // -1 on error.
 int CreateNewObject(int templateId, int folderId);
+// CreateNewObject inside the caller's transaction on `db` (session user and master key).
+// Database errors reach the caller as CppSQLite3Exception.
+int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId);
+// SetObjectFieldValue on the caller's connection, within its transaction. Throws
+// CppSQLite3Exception.
+void SetObjectFieldValue(CppSQLite3DB& db, RowCiphers& ciphers, const std::string& value,
+                         int objectId, int fieldId);
 // Deletes the record; the database's trigger removes its values, history, bookmarks, web-form
 // settings and files. 1, or 0 on error.
 int DeleteObject(int objectId);
@@ -56,6 +64,12 @@ int DeleteObject(int objectId);
 // transaction as the value. Returns the field id, or -1 on error (a constraint violation shows
 // no box).
 int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
+                      const std::string& fieldType, int isWeb, int isPopupMenu);
+
+// InsertCustomField on the caller's connection, within its transaction. Throws
+// CppSQLite3Exception.
+int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId,
+                      const std::string& value, const std::string& fieldName,
                       const std::string& fieldType, int isWeb, int isPopupMenu);
 
 // The folder's depth: the root (a folder without a parent) is 1, a child of the root 2, and so

@@ -136,96 +136,89 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
     return forms;
 }
 
+int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::string& pageUrl,
+                       int folderId, const std::vector<WebFormField>& fields) {
+    const SessionValues& session = Session();
+    CppSQLite3DB& db = op.db;
+    db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
+               {folderId, kWebFormIcon, kWhite});
+    const int formId = static_cast<int>(db.LastInsertId());
+    std::vector<int> fieldIds;
+    for (CppSQLite3Query q = db.Query(
+             "SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
+             "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
+             {kWebFormTemplate});
+         !q.AtEnd(); q.Next())
+        fieldIds.push_back(q.GetInt("field_id"));
+    for (int fieldId : fieldIds)
+        db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?,? );",
+                   {fieldId, formId});
+
+    const std::string now = CurrentStoredTime();
+    const std::string user = std::to_string(session.userId);
+    const std::pair<int, std::string> values[] = {
+        {kFieldCreator, op.Master().EncryptString(user)},
+        {kFieldCreated, op.Master().EncryptString(now)},
+        {kFieldTemplate, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
+        {kFieldName, op.BuiltIn().EncryptString(name)},
+        {kFieldModifier, op.Master().EncryptString(user)},
+        {kFieldModified, op.Master().EncryptString(now)},
+        {kFieldAddress, op.BuiltIn().EncryptString(pageUrl)},
+    };
+    for (const auto& [fieldId, stored] : values)
+        db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
+                   {stored, fieldId, formId});
+
+    std::vector<int> users;
+    for (CppSQLite3Query q = db.Query("SELECT user_id FROM user"); !q.AtEnd(); q.Next())
+        users.push_back(q.GetInt(0));
+    for (int userId : users)
+        db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES ( ?,? )",
+                   {formId, userId});
+
+    WebFieldWriter writer(db, session.masterKey);
+    for (const WebFormField& field : fields) writer.Store(formId, field);
+    return formId;
+}
+
 int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
                         const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();
     try {
         DbOperation op(session.databasePath, session.masterKey);
-        CppSQLite3DB& db = op.db;
-        return InTransaction(db, [&] {
-            db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
-                       {folderId, kWebFormIcon, kWhite});
-            const int formId = static_cast<int>(db.LastInsertId());
-            std::vector<int> fieldIds;
-            for (CppSQLite3Query q = db.Query(
-                     "SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
-                     "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
-                     {kWebFormTemplate});
-                 !q.AtEnd(); q.Next())
-                fieldIds.push_back(q.GetInt("field_id"));
-            for (int fieldId : fieldIds)
-                db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?,? );",
-                           {fieldId, formId});
-
-            const std::string now = CurrentStoredTime();
-            const std::string user = std::to_string(session.userId);
-            const std::pair<int, std::string> values[] = {
-                {kFieldCreator, op.Master().EncryptString(user)},
-                {kFieldCreated, op.Master().EncryptString(now)},
-                {kFieldTemplate, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
-                {kFieldName, op.BuiltIn().EncryptString(name)},
-                {kFieldModifier, op.Master().EncryptString(user)},
-                {kFieldModified, op.Master().EncryptString(now)},
-                {kFieldAddress, op.BuiltIn().EncryptString(pageUrl)},
-            };
-            for (const auto& [fieldId, stored] : values)
-                db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
-                           {stored, fieldId, formId});
-
-            std::vector<int> users;
-            for (CppSQLite3Query q = db.Query("SELECT user_id FROM user"); !q.AtEnd(); q.Next())
-                users.push_back(q.GetInt(0));
-            for (int userId : users)
-                db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES ( ?,? )",
-                           {formId, userId});
-
-            {
-                WebFieldWriter writer(db, session.masterKey);
-                for (const WebFormField& field : fields) writer.Store(formId, field);
-            }
-            return formId;
-        });
+        return InTransaction(op.db,
+                             [&] { return BuildWebFormRecord(op, name, pageUrl, folderId, fields); });
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
         return -1;
     }
 }
 
+void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUrl,
+                          const std::vector<WebFormField>& fields) {
+    const SessionValues& session = Session();
+    CppSQLite3DB& db = op.db;
+    // Each stamp under its field's key, as SetObjectFieldValue stores it.
+    const std::pair<int, std::string> stamps[] = {
+        {kFieldAddress, pageUrl},
+        {kFieldModified, CurrentStoredTime()},
+        {kFieldModifier, std::to_string(session.userId)},
+    };
+    for (const auto& [fieldId, value] : stamps) SetObjectFieldValue(db, op, value, formId, fieldId);
+    WebFieldWriter writer(db, session.masterKey);
+    for (const WebFormField& field : fields) writer.Store(formId, field);
+}
+
 bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
                             const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();
-    return RunOnDatabase(
-        session.databasePath, session.masterKey, kErrorNoPrefix, " in function SetObjectFieldValue",
-        false, [&](DbOperation& op) {
-            CppSQLite3DB& db = op.db;
-            return InTransaction(db, [&] {
-                // Each stamp under its field's key, as SetObjectFieldValue stores it.
-                const std::pair<int, std::string> stamps[] = {
-                    {kFieldAddress, pageUrl},
-                    {kFieldModified, CurrentStoredTime()},
-                    {kFieldModifier, std::to_string(session.userId)},
-                };
-                for (const auto& [fieldId, value] : stamps) {
-                    std::string stored;
-                    if (!value.empty()) {
-                        const bool encrypted =
-                            db.Query("SELECT  is_encrypted  FROM field WHERE field_id = ?;",
-                                     {fieldId})
-                                .GetInt(0, 0) != 0;
-                        stored = op.For(encrypted).EncryptString(value);
-                    }
-                    db.Execute(
-                        "UPDATE object_data SET value =  ? WHERE    field_id = ? and   "
-                        "object_id = ?;",
-                        {stored, fieldId, formId});
-                }
-                {
-                    WebFieldWriter writer(db, session.masterKey);
-                    for (const WebFormField& field : fields) writer.Store(formId, field);
-                }
-                return true;
-            });
-        });
+    return RunOnDatabase(session.databasePath, session.masterKey, kErrorNoPrefix,
+                         " in function SetObjectFieldValue", false, [&](DbOperation& op) {
+                             return InTransaction(op.db, [&] {
+                                 RestampWebFormRecord(op, formId, pageUrl, fields);
+                                 return true;
+                             });
+                         });
 }
 
 std::vector<WebFormField> ReadBrowserFields(platform::IWebBrowser2& browser) {

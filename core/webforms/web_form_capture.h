@@ -46,6 +46,11 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl);
 int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
                         const std::vector<WebFormField>& fields);
 
+// CreateWebFormRecord inside the caller's transaction on `op`'s connection. Throws
+// CppSQLite3Exception.
+int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::string& pageUrl,
+                       int folderId, const std::vector<WebFormField>& fields);
+
 // Saves the page again into the stored record `formId`: marks it as saved now by the session
 // user for `pageUrl` (fields 100, 5, 6) and stores `fields` as its web fields (stored ones are
 // updated, missing ones added, none removed); its name and folder stay. All of it in one
@@ -53,6 +58,11 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
 // is as it was.
 bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
                             const std::vector<WebFormField>& fields);
+
+// OverwriteWebFormRecord inside the caller's transaction on `op`'s connection. Throws
+// CppSQLite3Exception.
+void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUrl,
+                          const std::vector<WebFormField>& fields);
 
 // The inputs of the page `browser` shows, as they would be stored (see ReadPageFields); empty
 // when the page has none or cannot be read.

@@ -1,0 +1,393 @@
+#include "core/transfer/database_import.h"
+
+#include "core/records/attachment_store.h"
+#include "core/storage/db_operation.h"
+#include "core/storage/records.h"
+#include "core/storage/schema.h"
+#include "core/storage/session.h"
+#include "core/webforms/web_form_capture.h"
+#include "platform/browser/url.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace vc::transfer {
+namespace {
+
+constexpr int kTopFolder = 1;
+constexpr int kGeneralTemplate = 1, kLoginTemplate = 2, kCardTemplate = 3, kContactTemplate = 5,
+              kWebFormTemplate = 7;
+constexpr int kFieldName = 1, kFieldTemplate = 2, kFieldModified = 5, kFieldModifier = 6,
+              kFieldComments = 7, kFieldExpires = 8, kFieldLogin = 9, kFieldPassword = 10,
+              kFieldUrl = 11, kFieldWebAddress = 100;
+// The inputs a web-form record made from an imported login has: the commonest names of a
+// page's user-name and password inputs.
+constexpr char kUserInput[] = "username";
+constexpr char kPasswordInput[] = "password";
+
+// The template fields of card and identity details.
+const std::map<std::string, int>& DetailFields() {
+    static const std::map<std::string, int> kFields = {
+        {role::kCardBrand, 67},  {role::kCardNumber, 68}, {role::kCardHolder, 69},
+        {role::kCardExpiry, 71}, {role::kCardCode, 72},   {role::kTitle, 13},
+        {role::kLastName, 14},   {role::kFirstName, 15},  {role::kMiddleName, 16},
+        {role::kCompany, 20},    {role::kEmail, 21},      {role::kPhone, 37},
+        {role::kAddress, 51},    {role::kCountry, 53},    {role::kState, 58},
+        {role::kPostalCode, 59}, {role::kCity, 102},
+    };
+    return kFields;
+}
+
+// Readable names for details that end up as custom fields (a card's role on a note, say).
+std::string FieldLabel(const std::string& name) {
+    static const std::map<std::string, std::string> kLabels = {
+        {role::kCardBrand, "Card Type"},
+        {role::kCardNumber, "Card Number"},
+        {role::kCardHolder, "Card Holder"},
+        {role::kCardExpiry, "Valid Thru"},
+        {role::kCardCode, "Security Code"},
+        {role::kTitle, "Title"},
+        {role::kLastName, "Last Name"},
+        {role::kFirstName, "First Name"},
+        {role::kMiddleName, "Middle Name"},
+        {role::kCompany, "Company"},
+        {role::kEmail, "E-mail"},
+        {role::kPhone, "Phone"},
+        {role::kAddress, "Address"},
+        {role::kCountry, "Country/Region"},
+        {role::kState, "State"},
+        {role::kPostalCode, "ZIP/Postal Code"},
+        {role::kCity, "City"},
+    };
+    auto it = kLabels.find(name);
+    return it != kLabels.end() ? it->second : name.empty() ? "Field" : name;
+}
+
+// Where an entry's values go in its record.
+struct Layout {
+    int templateId = kGeneralTemplate;
+    std::string name;
+    std::string address;
+    std::vector<std::pair<int, std::string>> fixed;  // template fields
+    std::vector<EntryField> custom;                  // custom fields, names unique
+};
+
+std::string HostOf(const std::string& url) {
+    const std::string host = platform::UrlHost(url);
+    return host.empty() ? url : host;
+}
+
+Layout LayoutOf(const TransferEntry& entry) {
+    Layout layout;
+    layout.templateId = TemplateFor(entry);
+    std::vector<EntryField> custom;
+    auto addCustom = [&](const std::string& name, const std::string& value, bool secret) {
+        if (!value.empty()) custom.push_back({name, value, secret});
+    };
+    if (!entry.notes.empty()) layout.fixed.emplace_back(kFieldComments, entry.notes);
+    if (!entry.expires.empty()) layout.fixed.emplace_back(kFieldExpires, entry.expires);
+    switch (layout.templateId) {
+        case kWebFormTemplate:
+            layout.address = entry.urls.front();
+            break;
+        case kLoginTemplate:
+            layout.fixed.emplace_back(kFieldLogin, entry.user);
+            layout.fixed.emplace_back(kFieldPassword, entry.password);
+            break;
+        case kContactTemplate:
+            layout.fixed.emplace_back(89, entry.user);
+            layout.fixed.emplace_back(90, entry.password);
+            break;
+        default:
+            addCustom("User name", entry.user, false);
+            addCustom("Password", entry.password, true);
+    }
+    for (size_t i = layout.templateId == kWebFormTemplate ? 1 : 0; i < entry.urls.size(); ++i)
+        addCustom(i == 0 ? "URL" : "URL " + std::to_string(i + 1), entry.urls[i], false);
+    const int cardOrContact = layout.templateId == kCardTemplate      ? 1
+                              : layout.templateId == kContactTemplate ? 2
+                                                                      : 0;
+    for (const EntryField& field : entry.fields) {
+        auto detail = DetailFields().find(field.name);
+        const bool cardRole = field.name.rfind("card.", 0) == 0;
+        const bool identityRole = field.name.rfind("identity.", 0) == 0;
+        if (detail != DetailFields().end() &&
+            ((cardRole && cardOrContact == 1) || (identityRole && cardOrContact == 2)))
+            layout.fixed.emplace_back(detail->second, field.value);
+        else
+            custom.push_back({FieldLabel(field.name), field.value, field.secret});
+    }
+    // Two values of one name would share one custom field: the later ones are numbered.
+    std::set<std::string> names;
+    for (EntryField& field : custom) {
+        std::string name = field.name;
+        for (int n = 2; !names.insert(name).second; ++n)
+            name = field.name + " (" + std::to_string(n) + ")";
+        field.name = name;
+        layout.custom.push_back(std::move(field));
+    }
+    layout.name = !entry.title.empty()      ? entry.title
+                  : !layout.address.empty() ? HostOf(layout.address)
+                  : !entry.user.empty()     ? entry.user
+                                            : "Imported entry";
+    return layout;
+}
+
+std::string MatchKey(int templateId, const std::string& address, const std::string& name,
+                     const std::string& user) {
+    return std::to_string(templateId) + '\x1f' + (address.empty() ? "\x1e" + name : address) +
+           '\x1f' + user;
+}
+
+// A stored record that an entry may match.
+struct Stored {
+    int id = 0;
+    std::string userInput = kUserInput;  // the web form's user-name and password inputs
+    std::string userType = "text";
+    std::string passwordInput = kPasswordInput;
+    std::set<std::string> files;  // names of its attachments
+};
+
+// The records outside the Trash, by match key.
+std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers& ciphers) {
+    struct Record {
+        int templateId = 0;
+        std::string name, login, url, address;
+        std::vector<WebFormField> web;
+    };
+    std::map<int, Record> records;
+    for (CppSQLite3Query q = db.Query(
+             "SELECT object_data.object_id, object_data.field_id, object_data.value, "
+             "field.is_encrypted FROM object_data, field ON field.field_id = object_data.field_id "
+             "WHERE object_data.field_id IN (1, 2, 9, 11, 100) AND object_data.object_id NOT IN "
+             "(SELECT object_id FROM object WHERE folder_id = ?)",
+             {schema::kTrashFolder});
+         !q.AtEnd(); q.Next()) {
+        const std::string stored = q.GetText(2, "");
+        const std::string value =
+            stored.empty() ? "" : ciphers.For(q.GetInt(3, 0)).DecryptString(stored);
+        Record& record = records[q.GetInt(0, 0)];
+        switch (q.GetInt(1, 0)) {
+            case kFieldName:
+                record.name = value;
+                break;
+            case kFieldTemplate:
+                record.templateId = std::atoi(value.c_str());
+                break;
+            case kFieldLogin:
+                record.login = value;
+                break;
+            case kFieldUrl:
+                record.url = value;
+                break;
+            case kFieldWebAddress:
+                record.address = value;
+                break;
+        }
+    }
+    // A web form's user name is its first text input before the password (see
+    // WebFormUserName); passwords are not deciphered.
+    for (CppSQLite3Query q = db.Query(
+             "SELECT object_data.object_id, field.name, field.type, object_data.value, "
+             "field.is_encrypted FROM object_data, field ON field.field_id = object_data.field_id "
+             "WHERE field.is_custom = 1 AND field.is_web = 1");
+         !q.AtEnd(); q.Next()) {
+        auto it = records.find(q.GetInt(0, 0));
+        if (it == records.end()) continue;
+        WebFormField field;
+        field.name = ciphers.BuiltIn().DecryptString(q.GetText(1, ""));
+        field.type = q.GetText(2, "");
+        const std::string stored = q.GetText(3, "");
+        if (field.type != "password" && !stored.empty())
+            field.value = ciphers.For(q.GetInt(4, 1)).DecryptString(stored);
+        it->second.web.push_back(std::move(field));
+    }
+    std::map<int, std::set<std::string>> files;
+    for (CppSQLite3Query q = db.Query("SELECT object_id, name FROM files"); !q.AtEnd(); q.Next())
+        if (records.count(q.GetInt(0, 0)))
+            files[q.GetInt(0, 0)].insert(ciphers.Master().DecryptString(q.GetText(1, "")));
+
+    std::unordered_map<std::string, Stored> stored;
+    for (auto& [id, record] : records) {
+        Stored s;
+        s.id = id;
+        s.files = files[id];
+        std::string user = record.login;
+        std::string address = record.url;
+        if (record.templateId == kWebFormTemplate) {
+            address = record.address;
+            user = WebFormUserName(record.web);
+            bool beforePassword = true;
+            for (const WebFormField& field : record.web) {
+                if (field.type == "password") {
+                    if (beforePassword) s.passwordInput = field.name;
+                    beforePassword = false;
+                } else if (beforePassword && field.value == user && !user.empty() &&
+                           (field.type == "text" || field.type == "email")) {
+                    s.userInput = field.name;
+                    s.userType = field.type;
+                }
+            }
+        } else if (record.templateId != kLoginTemplate) {
+            address.clear();
+            user.clear();
+        }
+        stored.emplace(MatchKey(record.templateId, address, record.name, user), std::move(s));
+    }
+    return stored;
+}
+
+std::string EntryKey(const TransferEntry& entry, const Layout& layout) {
+    const bool hasUser =
+        layout.templateId == kWebFormTemplate || layout.templateId == kLoginTemplate;
+    return MatchKey(layout.templateId, layout.address, layout.name, hasUser ? entry.user : "");
+}
+
+// The import's writes on one connection.
+class Writer {
+public:
+    Writer(DbOperation& op, const ImportOptions& options, const FolderFinder& folders)
+        : op_(op), folders_(folders) {
+        top_ = options.folder.empty() ? kTopFolder : Folder(kTopFolder, options.folder);
+    }
+
+    int Folder(int parent, const std::string& name) {
+        auto key = std::make_pair(parent, name);
+        auto it = folderIds_.find(key);
+        if (it != folderIds_.end()) return it->second;
+        return folderIds_[key] = folders_(op_.db, parent, name);
+    }
+
+    int FolderOf(const TransferEntry& entry) {
+        int folder = top_;
+        for (const std::string& name : entry.folder) folder = Folder(folder, name);
+        return folder;
+    }
+
+    Stored Create(const TransferEntry& entry, const Layout& layout) {
+        Stored made;
+        const int folder = FolderOf(entry);
+        if (layout.templateId == kWebFormTemplate) {
+            made.id = BuildWebFormRecord(op_, layout.name, layout.address, folder,
+                                         WebFields(entry, made));
+        } else {
+            made.id = BuildNewObject(op_.db, layout.templateId, folder);
+            SetObjectFieldValue(op_.db, op_, layout.name, made.id, kFieldName);
+            SetObjectFieldValue(op_.db, op_, CurrentStoredTime(), made.id, kFieldModified);
+            SetObjectFieldValue(op_.db, op_, std::to_string(Session().userId), made.id,
+                                kFieldModifier);
+        }
+        Fill(entry, layout, made);
+        return made;
+    }
+
+    void Update(const TransferEntry& entry, const Layout& layout, Stored& stored) {
+        if (layout.templateId == kWebFormTemplate)
+            RestampWebFormRecord(op_, stored.id, layout.address, WebFields(entry, stored));
+        else {
+            SetObjectFieldValue(op_.db, op_, CurrentStoredTime(), stored.id, kFieldModified);
+            SetObjectFieldValue(op_.db, op_, std::to_string(Session().userId), stored.id,
+                                kFieldModifier);
+        }
+        Fill(entry, layout, stored);
+    }
+
+private:
+    std::vector<WebFormField> WebFields(const TransferEntry& entry, const Stored& inputs) {
+        std::vector<WebFormField> fields;
+        if (!entry.user.empty()) fields.push_back({inputs.userInput, entry.user, inputs.userType});
+        if (!entry.password.empty())
+            fields.push_back({inputs.passwordInput, entry.password, "password"});
+        return fields;
+    }
+
+    void Fill(const TransferEntry& entry, const Layout& layout, Stored& record) {
+        for (const auto& [fieldId, value] : layout.fixed)
+            SetObjectFieldValue(op_.db, op_, value, record.id, fieldId);
+        for (const EntryField& field : layout.custom)
+            InsertCustomField(op_.db, op_, record.id, field.value, field.name,
+                              field.secret ? "password" : "string", 0, 1);
+        for (const EntryAttachment& file : entry.attachments)
+            if (record.files.insert(file.name).second)
+                PutAttachmentData(op_.db, op_.Master(), record.id, file.name, file.data);
+    }
+
+    DbOperation& op_;
+    const FolderFinder& folders_;
+    int top_ = kTopFolder;
+    std::map<std::pair<int, std::string>, int> folderIds_;
+};
+
+template <class OnEntry>
+ImportSummary Walk(const ParsedFile& file, const ImportOptions& options,
+                   std::unordered_map<std::string, Stored>& stored, OnEntry&& onEntry) {
+    ImportSummary summary;
+    summary.leftOut = file.leftOut;
+    summary.leftOutWhat = file.leftOutWhat;
+    for (const TransferEntry& entry : file.entries) {
+        const Layout layout = LayoutOf(entry);
+        const std::string key = EntryKey(entry, layout);
+        auto match = stored.find(key);
+        if (match != stored.end() && options.onMatch == OnMatch::Skip) {
+            ++summary.skipped;
+            continue;
+        }
+        summary.customFields += static_cast<int>(layout.custom.size());
+        summary.attachments += static_cast<int>(entry.attachments.size());
+        if (match != stored.end()) {
+            ++summary.updated;
+            onEntry(entry, layout, &match->second, key);
+        } else {
+            ++summary.created[static_cast<int>(entry.kind)];
+            onEntry(entry, layout, nullptr, key);
+        }
+    }
+    return summary;
+}
+
+}  // namespace
+
+int TemplateFor(const TransferEntry& entry) {
+    switch (entry.kind) {
+        case EntryKind::Login:
+            return entry.urls.empty() ? kLoginTemplate : kWebFormTemplate;
+        case EntryKind::Card:
+            return kCardTemplate;
+        case EntryKind::Identity:
+            return kContactTemplate;
+        case EntryKind::Note:
+            break;
+    }
+    return kGeneralTemplate;
+}
+
+ImportSummary PlanImport(const ParsedFile& file, const ImportOptions& options) {
+    const SessionValues& session = Session();
+    DbOperation op(session.databasePath, session.masterKey);
+    auto stored = ReadStored(op.db, op);
+    return Walk(file, options, stored,
+                [&](const TransferEntry&, const Layout&, Stored* match, const std::string& key) {
+                    if (!match) stored.emplace(key, Stored{});
+                });
+}
+
+ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options,
+                            const FolderFinder& folders) {
+    const SessionValues& session = Session();
+    DbOperation op(session.databasePath, session.masterKey);
+    return InTransaction(op.db, [&] {
+        auto stored = ReadStored(op.db, op);
+        Writer writer(op, options, folders);
+        return Walk(file, options, stored,
+                    [&](const TransferEntry& entry, const Layout& layout, Stored* match,
+                        const std::string& key) {
+                        if (match)
+                            writer.Update(entry, layout, *match);
+                        else
+                            stored.emplace(key, writer.Create(entry, layout));
+                    });
+    });
+}
+
+}  // namespace vc::transfer
