@@ -8,6 +8,7 @@
 #include "toolbar/database_files.h"
 #include "toolbar/host_session.h"
 #include "toolbar/identifiers.h"
+#include "toolbar/no_database_dlg.h"
 #include "toolbar/res/string_table.h"
 #include "toolbar/settings.h"
 #include "toolbar/shared_session.h"
@@ -66,9 +67,24 @@ int32_t CoreBinding::UserId() const {
 bool CoreBinding::IsDatabaseAvailable(bool showMessage) const {
     if (DatabaseFileExists(databasePath_)) return true;
     if (showMessage)
-        platform::ShowMessageBox(LoadToolbarString(IDS_NO_DATABASE), kProgramTitle,
-                                 platform::MB_OK);
+        platform::ShowMessageBox(NoDatabaseText(ReadSettingText(kToolbarDatabase, settingsPath_)),
+                                 kProgramTitle, platform::MB_OK | platform::MB_ICONWARNING);
     return false;
+}
+
+bool CoreBinding::EnsureDatabase(const SessionView& view) {
+    if (DatabaseFileExists(databasePath_)) return true;
+    const auto host = ReadHostSession();
+    if (host && DatabaseFileExists(host->databasePath)) return true;
+    CNoDatabaseDlg choice(view.owner, ReadSettingText(kToolbarDatabase, settingsPath_));
+    switch (choice.ShowModal()) {
+        case wxID_OPEN:
+            return OpenDatabase(view);
+        case wxID_NEW:
+            return NewDatabase(view);
+        default:
+            return false;
+    }
 }
 
 bool CoreBinding::CanReadHostSession() const {

@@ -65,6 +65,10 @@ public:
 
     // The current database file exists. Otherwise, when `showMessage`, says so in a box.
     bool IsDatabaseAvailable(bool showMessage) const;
+    // Makes sure there is a database file to work on: the current one, the host program's (which
+    // the logon then takes over), or one the user opens (and logs on to) or creates now, offered
+    // in place of a box that only says there is none. False when there is still none.
+    bool EnsureDatabase(const SessionView& view = {});
     // The host program holds a session that can be read.
     bool CanReadHostSession() const;
 

@@ -104,7 +104,7 @@ CFormCommands::CFormCommands(CMFToolbar& toolbar, CoreBinding& binding, WindowOp
       openWindow_(openWindow ? std::move(openWindow) : WindowOpener(StartBrowserWindow)) {}
 
 bool CFormCommands::Ready() {
-    return Binding().IsDatabaseAvailable(true) && Binding().EnsureSession(View()) != 0;
+    return Binding().EnsureDatabase(View()) && Binding().EnsureSession(View()) != 0;
 }
 
 std::string CFormCommands::PageAddress() {

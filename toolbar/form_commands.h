@@ -72,7 +72,8 @@ public:
     const PendingFill& Pending() const { return pending_; }
 
 private:
-    // The database-available test (with its message), then the logon. False ends a command.
+    // A database file (offering to open or create one when there is none), then the logon.
+    // False ends a command.
     bool Ready();
     std::string PageAddress();
     std::string FormAddress(int formId);

@@ -2,6 +2,7 @@
 
 #include "platform/com/guid.h"
 #include "toolbar/identifiers.h"
+#include "toolbar/no_database_dlg.h"
 #include "toolbar/native_widgets.h"
 #include "toolbar/res/icons.h"
 #include "toolbar/res/string_table.h"
@@ -265,6 +266,12 @@ std::unique_ptr<wxMenu> CMFToolbar::BuildMainMenu() {
 
 std::unique_ptr<wxMenu> CMFToolbar::BuildWebFormsMenu() {
     auto menu = std::make_unique<wxMenu>();
+    // Without a passwords file the menu leads to one instead of to a box saying there is none.
+    if (commands_ && !commands_->IsDatabaseAvailable() && !commands_->CanReadHostSession()) {
+        menu->Append(ID_OPEN, wxString::FromUTF8(kOpenDatabaseText));
+        menu->Append(ID_NEW, wxString::FromUTF8(kNewDatabaseText));
+        return menu;
+    }
     menu->Append(ID_EDIT_FORMS, Text(IDS_EDIT_FORMS));
     menu->AppendSeparator();
     const int count =

@@ -13,6 +13,7 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/icon.h>
 #include <wx/listctrl.h>
@@ -60,6 +61,7 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_SUBJECT)), wxLIST_FORMAT_LEFT, kSubjectWidth);
     forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_DATE)), wxLIST_FORMAT_LEFT, kDateWidth);
     FillFormsList();
+    sameLogin_ = FindStoredLogin(page_.url, page_.fields);
 
     // What Save keeps: the address, and the user name of the login (the password never shows).
     auto* stored = new wxFlexGridSizer(2, wxSize(8, 4));
@@ -81,6 +83,21 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     const wxSizerFlags label = wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 8);
     const wxSizerFlags box = wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, 8);
     top->Add(stored, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 8));
+    // Saving a login that is stored already updates it, unless the user asks for a new one.
+    for (long row = 0; row < forms_->GetItemCount(); ++row) {
+        if (static_cast<int>(forms_->GetItemData(row)) != sameLogin_) continue;
+        auto* note = new wxStaticText(this, IDC_UPDATE_NOTE,
+                                      Wx("This login is stored already as \"" + formNames_[row] +
+                                         "\": Save updates it with what the page holds now."));
+        note->SetLabelText(note->GetLabel());  // a name's "&" is no mnemonic
+        note->SetFont(note->GetFont().Bold());
+        note->Wrap(ConvertDialogToPixels(wxSize(252, 0)).x);
+        saveAsNew_ = new wxCheckBox(this, IDC_SAVE_AS_NEW, "Save as a &new web form");
+        top->Add(note, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 8));
+        top->Add(saveAsNew_, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 8));
+        SelectRow(row);
+        break;
+    }
     top->Add(new wxStaticText(this, 2005, "&Name"), label);
     top->Add(name_, box);
     top->Add(new wxStaticText(this, 2006, "&Folder"), label);
@@ -102,6 +119,18 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     forms_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CSaveWebFormDlg::OnRowRightClick, this);
     Bind(wxEVT_MENU, &CSaveWebFormDlg::OnOpen, this, ID_FORM_OPEN);
     Bind(wxEVT_MENU, &CSaveWebFormDlg::OnDelete, this, ID_FORM_DELETE);
+
+    if (saveAsNew_) {
+        saveAsNew_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowSaveAsNew(); });
+        forms_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+            event.Skip();
+            if (saveAsNew_->IsChecked()) {
+                saveAsNew_->SetValue(false);
+                ShowSaveAsNew();
+            }
+        });
+        ShowSaveAsNew();
+    }
 
     wxPersistentRegisterAndRestore(this, "CSaveWebFormDlg");
     CentreOnParent();
@@ -143,6 +172,24 @@ void CSaveWebFormDlg::SelectRow(long row) {
     forms_->EnsureVisible(row);
 }
 
+bool CSaveWebFormDlg::IsSameLogin(long row) const {
+    return row >= 0 && sameLogin_ >= 0 && static_cast<int>(forms_->GetItemData(row)) == sameLogin_;
+}
+
+void CSaveWebFormDlg::ShowSaveAsNew() {
+    const bool asNew = saveAsNew_->IsChecked();
+    if (asNew) {
+        const long row = SelectedRow();
+        if (row >= 0) forms_->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    } else {
+        for (long row = 0; row < forms_->GetItemCount(); ++row)
+            if (IsSameLogin(row)) SelectRow(row);
+    }
+    // An update keeps the stored form's name and folder.
+    name_->Enable(asNew);
+    folders_->Enable(asNew);
+}
+
 bool CSaveWebFormDlg::AskOverwrite(long row) const {
     const std::string question = FormatString(IDS_WEB_FORM_EXISTS, formNames_[row]);
     return platform::ShowMessageBox(question, "", platform::MB_YESNO | platform::MB_ICONQUESTION) ==
@@ -163,11 +210,12 @@ bool CSaveWebFormDlg::Overwrite(long row) {
 
 void CSaveWebFormDlg::OnOK(wxCommandEvent&) {
     const long row = SelectedRow();
-    if (row < 0) {
+    if (row < 0 || (saveAsNew_ && saveAsNew_->IsChecked())) {
         if (SaveNew()) EndModal(wxID_OK);
         return;
     }
-    if (!AskOverwrite(row) || !Overwrite(row)) return;
+    // The dialog said that this login is updated: no question.
+    if ((!IsSameLogin(row) && !AskOverwrite(row)) || !Overwrite(row)) return;
     EndModal(wxID_CANCEL);
 }
 

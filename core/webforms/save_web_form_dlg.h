@@ -7,7 +7,10 @@
 // OK with no form picked creates a new web-form record, captures the page into it and ends the
 // dialog with wxID_OK. OK (or a double click) on a stored form asks before overwriting it; Yes
 // updates its address, change stamps and fields (name and folder stay) and ends the dialog
-// with wxID_CANCEL, No keeps the dialog open. A save that fails (new or overwrite) is reported
+// with wxID_CANCEL, No keeps the dialog open. When a stored form already holds this login (same
+// address and user name, FindStoredLogin) the dialog opens with that form picked and says that
+// Save updates it; OK then updates it without a question, and "Save as a new web form" makes a
+// new record instead. A save that fails (new or overwrite) is reported
 // once and keeps the dialog open with nothing written. The list's menu opens a stored form in the
 // record dialog (the list is filled again after OK) and deletes one, for a user with the right to
 // delete web forms.
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class wxCheckBox;
 class wxComboBox;
 class wxListCtrl;
 class wxListEvent;
@@ -41,6 +45,8 @@ public:
         IDC_NAME = 2008,
         IDC_ADDRESS = 2010,
         IDC_USER_NAME = 2011,
+        IDC_UPDATE_NOTE = 2012,
+        IDC_SAVE_AS_NEW = 2013,
     };
     // The list menu's commands (wx menu ids stay below 32768).
     enum CommandId : int { ID_FORM_OPEN = wxID_OPEN, ID_FORM_DELETE = wxID_DELETE };
@@ -68,6 +74,10 @@ private:
     bool AskOverwrite(long row) const;
     bool SaveNew();
     bool Overwrite(long row);
+    // Whether `row` is the stored form this login already is, to be updated without a question.
+    bool IsSameLogin(long row) const;
+    // Follows "Save as a new web form": name and folder count only for a new form.
+    void ShowSaveAsNew();
 
     void OnOK(wxCommandEvent& event);
     void OnRowActivated(wxListEvent& event);
@@ -80,6 +90,8 @@ private:
     CFolderComboBox* folders_ = nullptr;
     wxListCtrl* forms_ = nullptr;
     std::vector<std::string> formNames_;  // per row of the list
+    int sameLogin_ = -1;                  // the stored form holding this login, or -1
+    wxCheckBox* saveAsNew_ = nullptr;
 };
 
 }  // namespace vc

@@ -181,6 +181,21 @@ int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::stri
     return formId;
 }
 
+int FindStoredLogin(const std::string& pageUrl, const std::vector<WebFormField>& fields) {
+    const std::string address = platform::StripFragment(pageUrl);
+    const std::string userName = WebFormUserName(fields);
+    const SessionValues& session = Session();
+    for (const StoredWebForm& form : ListHostWebForms(pageUrl)) {
+        std::string stored;
+        GetWebFormAddress(form.formId, session.databasePath, &stored);
+        if (platform::StripFragment(stored) != address) continue;
+        std::vector<WebFormField> storedFields;
+        ReadWebFormFields(form.formId, session.databasePath, session.masterKey, &storedFields);
+        if (WebFormUserName(storedFields) == userName) return form.formId;
+    }
+    return -1;
+}
+
 int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
                         const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();

@@ -37,6 +37,11 @@ struct StoredWebForm {
 // address; after a database error, the forms read so far.
 std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl);
 
+// The stored form that already holds this page's login: one of ListHostWebForms(pageUrl) whose
+// address is the page's (fragments aside) and whose user name (WebFormUserName of its stored
+// fields) is the one `fields` log in with. -1 when there is none.
+int FindStoredLogin(const std::string& pageUrl, const std::vector<WebFormField>& fields);
+
 // Saves the page as a new web-form record (template 7) named `name` for `pageUrl` in
 // `folderId`: the object row, one row per template field, the creation and change stamps of the
 // session user, one web-form settings row (default action) for every user of the database, and

@@ -607,5 +607,33 @@ TEST_F(NativeHostTest, SavesThePageThroughSaveWebForm) {
     EXPECT_EQ(filled["changes"][0], json({{"form", 1}, {"control", 0}, {"value", "bob"}}));
 }
 
+// Saving a login the extension has saved before updates that form: the dialog says so, OK asks
+// nothing more, and the page keeps one form with the new password.
+TEST_F(NativeHostTest, SavingTheSameLoginAgainUpdatesIt) {
+    VC_REQUIRE_WX();
+    TestExtension extension;
+    auto host = Paired(extension);
+    const std::string url = "https://shop.example/account/login";
+    for (const char* password : {"pa55", "changed"}) {
+        SCOPED_TRACE(password);
+        const bool again = std::string(password) == "changed";
+        testsupport::DialogDriver driver;
+        driver.OnDialogTitled("Save Web Form", [&](wxDialog& dialog) {
+            EXPECT_EQ(testsupport::FindById(&dialog, 2012) != nullptr, again);
+            testsupport::Click(testsupport::FindById(&dialog, wxID_OK));
+        });
+        const json saved = extension.Ask(*host, {{"action", "save"},
+                                                 {"url", url},
+                                                 {"title", "Shop"},
+                                                 {"page", LoginPage("bob", password)}});
+        EXPECT_EQ(saved["result"], again ? 2 : 1);
+    }
+    const json forms = extension.Ask(*host, {{"action", "forms"}, {"url", url}})["forms"];
+    ASSERT_EQ(forms.size(), 1u);
+    std::vector<vc::WebFormField> fields;
+    GetWebFormDataFirefox(&fields, forms[0]["id"].get<int>(), database_, key_);
+    EXPECT_THAT(fields, ::testing::Contains(::testing::Field(&vc::WebFormField::value, "changed")));
+}
+
 }  // namespace
 }  // namespace nativehost

@@ -22,6 +22,7 @@
 #include "toolbar/core_binding.h"
 #include "toolbar/form_commands.h"
 #include "toolbar/form_lists.h"
+#include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/reflection_wnd.h"
 #include "toolbar/settings.h"
@@ -273,6 +274,25 @@ TEST(FormLists, SortedByNameWithoutRegardToCase) {
 }
 
 // --- The Fill button ---------------------------------------------------------------------------
+
+// The first Save in a browser that has no passwords file yet leads to one (the chooser) and
+// not to a box that only says there is none; Cancel there ends the Save quietly.
+TEST_F(FormCommandsTest, TheFirstSaveWithoutADatabaseOffersToOpenOrCreateOne) {
+    const std::string settings = dir_ + "/First.ini";
+    binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings);
+    CMFToolbar& toolbar = MakeToolbar();
+    Open(site_.Url("/login"));
+    testsupport::DialogDriver driver;
+    driver.OnDialogTitled(kProgramTitle, [](wxDialog& dialog) {
+        EXPECT_NE(testsupport::FindByLabel(&dialog, "&Open a passwords file…"), nullptr);
+        EXPECT_NE(testsupport::FindByLabel(&dialog, "&Create a new passwords file…"), nullptr);
+        testsupport::ExpectScreenshot(&dialog, "no_database_chooser.png");
+        testsupport::Click(testsupport::FindById(&dialog, wxID_CANCEL));
+    });
+    EXPECT_TRUE(toolbar.Dispatch(ID_SAVE));
+    driver.Verify();
+    EXPECT_EQ(binding_->DatabasePath(), "");
+}
 
 TEST_F(FormCommandsTest, FillButtonFollowsTheFormsStoredForThePage) {
     AddForm("Elsewhere", "https://other.example/login");

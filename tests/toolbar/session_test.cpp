@@ -13,9 +13,11 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
 #include "toolbar/core_binding.h"
+#include "toolbar/no_database_dlg.h"
 #include "toolbar/database_files.h"
 #include "toolbar/host_program.h"
 #include "toolbar/host_session.h"
+#include "toolbar/identifiers.h"
 #include "toolbar/shared_session.h"
 
 #include <gmock/gmock.h>
@@ -606,11 +608,14 @@ TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
     }
 }
 
-// The file dialogs are native ones, found by their (empty) title.
-testsupport::DialogDriver::Script FileDialogScript(std::function<void(wxFileDialog&)> script) {
-    return [script](wxDialog& d) {
+// The file dialogs are native ones, which say what they choose in their titles;
+// wx reports an empty title for them; the title the user reads is the dialog's message.
+testsupport::DialogDriver::Script FileDialogScript(const std::string& title,
+                                                   std::function<void(wxFileDialog&)> script) {
+    return [title, script](wxDialog& d) {
         auto* dialog = wxDynamicCast(&d, wxFileDialog);
         ASSERT_NE(dialog, nullptr) << testsupport::ClassNameOf(d);
+        EXPECT_EQ(dialog->GetMessage().utf8_string(), title);
         script(*dialog);
     };
 }
@@ -625,7 +630,7 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
     ASSERT_EQ(binding->EnsureSession(), 1);
 
     testsupport::DialogDriver driver;
-    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+    driver.OnDialogTitled("", FileDialogScript(kNewDatabaseTitle, [&](wxFileDialog& dlg) {
                               EXPECT_EQ(dlg.GetFilename().utf8_string(), "Passwords.spm");
                               std::string folder = dlg.GetDirectory().utf8_string();
                               if (!folder.empty() && folder.back() == '/') folder.pop_back();
@@ -652,7 +657,7 @@ TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
     // No template database next to the library this time.
     ASSERT_EQ(unlink((folder_ + "template.spm").c_str()), 0);
     testsupport::DialogDriver driver;
-    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+    driver.OnDialogTitled("", FileDialogScript(kNewDatabaseTitle, [&](wxFileDialog& dlg) {
                               dlg.SetPath(wxString::FromUTF8(dir_ + "/x.spm"));
                               dlg.EndModal(wxID_OK);
                           }));
@@ -685,7 +690,7 @@ TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) 
     EXPECT_FALSE(binding->IsDatabaseAvailable(false));
     setenv("FAKE_CORE_OPENDB", "1 2 k2", 1);
     testsupport::DialogDriver driver;
-    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+    driver.OnDialogTitled("", FileDialogScript(kOpenDatabaseTitle, [&](wxFileDialog& dlg) {
                               dlg.SetPath(wxString::FromUTF8(database_));
                               dlg.EndModal(wxID_OK);
                           }));
@@ -693,6 +698,51 @@ TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) 
     driver.Verify();
     EXPECT_EQ(binding->DatabasePath(), database_);
     EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + database_));
+}
+
+// A command that needs a passwords file and finds none offers to open or create one, says why
+// there is none, and the file chosen is the one the next browser starts with.
+TEST_F(ToolbarSessionTest, WithoutADatabaseTheUserOpensOrCreatesOneAndItIsRemembered) {
+    VC_REQUIRE_WX();
+    setenv("FAKE_CORE_OPENDB", "1 2 k2", 1);
+    const std::string made = dir_ + "/First.spm";
+    const struct {
+        const char* remembered;  // the setting before
+        int choice;              // the button pressed in the chooser
+        const char* fileDialog;  // the file dialog that follows, "" for none
+        std::string chosen;      // the file chosen there, or "" when none is remembered
+    } kCases[] = {
+        {"", wxID_OPEN, kOpenDatabaseTitle, database_},
+        {"/gone/old.spm", wxID_NEW, kNewDatabaseTitle, made},
+        {"", wxID_CANCEL, "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fileDialog);
+        platform::WritePrivateProfileString("Options", "iedbpath", c.remembered, settings_);
+        auto binding = std::make_unique<CoreBinding>(folder_, settings_);
+        ASSERT_FALSE(binding->IsDatabaseAvailable(false));
+        testsupport::DialogDriver driver;
+        driver.OnDialogTitled(kProgramTitle, [&](wxDialog& dialog) {
+            wxString why = testsupport::FindByName(&dialog, "why")->GetLabel();
+            why.Replace("\n", " ");
+            EXPECT_EQ(why.utf8_string(), NoDatabaseText(c.remembered));
+            EXPECT_NE(testsupport::FindByLabel(&dialog, "&Open a passwords file…"), nullptr);
+            EXPECT_NE(testsupport::FindByLabel(&dialog, "&Create a new passwords file…"), nullptr);
+            testsupport::Click(testsupport::FindById(&dialog, c.choice));
+        });
+        if (*c.fileDialog)
+            driver.OnDialogTitled("", FileDialogScript(c.fileDialog, [&](wxFileDialog& dlg) {
+                                      dlg.SetPath(wxString::FromUTF8(c.chosen));
+                                      dlg.EndModal(wxID_OK);
+                                  }));
+        EXPECT_EQ(binding->EnsureDatabase(), !c.chosen.empty());
+        driver.Verify();
+        EXPECT_EQ(binding->DatabasePath(), c.chosen);
+        EXPECT_EQ(CoreBinding(folder_, settings_).DatabasePath(), c.chosen) << "remembered";
+    }
+    EXPECT_NE(NoDatabaseText("").find("No passwords file is chosen yet."), std::string::npos);
+    EXPECT_NE(NoDatabaseText("/gone/old.spm").find("\"/gone/old.spm\" cannot be found"),
+              std::string::npos);
 }
 
 TEST(DatabaseFileNames, ExtensionIsAppendedOnlyWhenTheNameHasNone) {
@@ -752,8 +802,10 @@ TEST_F(ToolbarSessionTest, HostProgramIsNotStartedWithoutADatabaseFile) {
     auto binding = Load(dir_ + "/gone.spm");
     EXPECT_FALSE(binding->StartHostProgram());
     ASSERT_EQ(messages.texts().size(), 1u);
-    EXPECT_EQ(messages.texts()[0],
-              "The passwords file is currently not available or has not been created. ");
+    EXPECT_EQ(messages.texts()[0], "The passwords file \"" + dir_ +
+                                       "/gone.spm\" cannot be found: it may have been moved, "
+                                       "renamed or deleted, or be on a disk that is not connected. "
+                                       "Open it where it is now, or create a new passwords file.");
     EXPECT_EQ(messages.messages()[0].caption, "Zorvane Vidazave Dodazid");
 }
 

@@ -404,6 +404,25 @@ TEST_F(ToolbarWindowTest, WebFormsMenuListsEveryStoredFormAfterEdit) {
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"RunStoredForm(1)"});
 }
 
+// Without a passwords file (nor a host program's session to take one from) the menu leads to one.
+TEST_F(ToolbarWindowTest, WebFormsMenuWithoutADatabaseOffersToOpenOrCreateOne) {
+    observed_.databaseAvailable = false;
+    CMFToolbar& toolbar = MakeToolbar();
+    PopupMenus menus(&toolbar);
+    for (int position : {0, 1}) {
+        std::vector<ShownItem> shown;
+        OpenMenu(ID_WEB_FORMS, menus, [&](wxMenu& menu) {
+            shown = toolbartest::ItemsOf(menu);
+            PopupMenus::ClickItem(menu, position, wxMOUSE_BTN_LEFT);
+        });
+        testsupport::Pump(100);
+        EXPECT_EQ(shown, (std::vector<ShownItem>{{ID_OPEN, "Open a passwords file…"},
+                                                 {ID_NEW, "Create a new passwords file…"}}));
+        EXPECT_EQ(TakeCalls(),
+                  std::vector<std::string>{position == 0 ? "OpenDatabase" : "NewDatabase"});
+    }
+}
+
 TEST_F(ToolbarWindowTest, RightClickOnAStoredFormOpensItsContextMenu) {
     CMFToolbar& toolbar = MakeToolbar();
     toolbar.AllForms() = {{7, "Bank"}, {12, "Mail"}};

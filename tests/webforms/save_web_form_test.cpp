@@ -224,6 +224,71 @@ TEST_F(SaveWebFormTest, OverwritesAStoredFormOnlyAfterYes) {
                                              std::pair{"gone", "kept"}));
 }
 
+// Saving a login that is stored already (same address, same user name) updates that form by
+// default, says so, and asks nothing; "Save as a new web form" still makes a second one. Another
+// user name on the same page is another login.
+TEST_F(SaveWebFormTest, SavingAStoredLoginAgainUpdatesIt) {
+    VC_REQUIRE_WX();
+    const std::string url = "https://wiki.example/doku.php?id=start&do=login";
+    const int alice =
+        AddWebForm("Wiki & co", url + "#top", {{"u", "alice", "text"}, {"p", "old", "password"}});
+    const int bob = AddWebForm("Wiki bob", url, {{"u", "bob", "text"}, {"p", "b", "password"}});
+    const std::vector<vc::WebFormField> page = {{"u", "alice", "text"}, {"p", "new", "password"}};
+    const auto password = [&](int formId) {
+        for (const auto& f : Fields(formId))
+            if (f.name == "p") return f.value;
+        return std::string("(none)");
+    };
+
+    DialogDriver driver;
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        auto* note = testsupport::FindById(&dlg, CSaveWebFormDlg::IDC_UPDATE_NOTE);
+        ASSERT_NE(note, nullptr);
+        EXPECT_THAT(testsupport::TextOf(note), HasSubstr("\"Wiki & co\": Save updates it"));
+        wxListCtrl* list = List(dlg);
+        const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list->GetItemText(row).utf8_string(), "Wiki & co");
+        EXPECT_FALSE(Find<wxComboBox>(&dlg, CSaveWebFormDlg::IDC_NAME)->IsEnabled());
+        testsupport::ExpectScreenshot(&dlg, "save_web_form_update.png");
+        Click(testsupport::FindById(&dlg, wxID_OK));  // no question follows
+    });
+    EXPECT_EQ(Save("Wiki", url, nullptr, &page), 2);
+    driver.Verify();
+    EXPECT_EQ(WebFormIds().size(), 2u);
+    EXPECT_EQ(password(alice), "new");
+    EXPECT_EQ(password(bob), "b");
+    EXPECT_EQ(Value(alice, 1), "Wiki & co");
+
+    // Save as new: a second form, the stored one untouched; the name box counts again.
+    const std::vector<vc::WebFormField> again = {{"u", "alice", "text"},
+                                                 {"p", "newer", "password"}};
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        testsupport::SetChecked(testsupport::FindById(&dlg, CSaveWebFormDlg::IDC_SAVE_AS_NEW),
+                                true);
+        auto* name = Find<wxComboBox>(&dlg, CSaveWebFormDlg::IDC_NAME);
+        EXPECT_TRUE(name->IsEnabled());
+        EXPECT_EQ(List(dlg)->GetSelectedItemCount(), 0);
+        testsupport::SetText(name, "Wiki again");
+        Click(testsupport::FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Save("Wiki", url, nullptr, &again), 1);
+    driver.Verify();
+    ASSERT_EQ(WebFormIds().size(), 3u);
+    EXPECT_EQ(password(alice), "new");
+    EXPECT_EQ(password(WebFormIds().back()), "newer");
+
+    // A user name nobody stored for the address: nothing picked, nothing said.
+    const std::vector<vc::WebFormField> carol = {{"u", "carol", "text"}, {"p", "c", "password"}};
+    driver.OnDialog<CSaveWebFormDlg>([&](CSaveWebFormDlg& dlg) {
+        EXPECT_EQ(testsupport::FindById(&dlg, CSaveWebFormDlg::IDC_UPDATE_NOTE), nullptr);
+        EXPECT_EQ(List(dlg)->GetSelectedItemCount(), 0);
+        Click(testsupport::FindById(&dlg, wxID_CANCEL));
+    });
+    EXPECT_EQ(Save("Wiki", url, nullptr, &carol), 2);
+    driver.Verify();
+}
+
 // Delete from the list's menu: refused for a user without the right to delete web forms,
 // asked and carried out for one with it.
 TEST_F(SaveWebFormTest, DeletesFromTheListOnlyWithTheRight) {

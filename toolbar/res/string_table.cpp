@@ -34,8 +34,6 @@ std::string LoadToolbarString(int id) {
         {IDS_EDIT_FORMS, "Edit..."},
         {IDS_LOCK, "Lock"},
         {IDS_MAIL_BUG_REPORT_SUBJECT, "Vidazave Dodazid - Bug Report"},
-        {IDS_NO_DATABASE,
-         "The passwords file is currently not available or has not been created. "},
         {IDS_GO_AND_LOGIN, "Go && Login"},
         {IDS_LOGIN_NEW_WINDOW, "Login in New Window"},
         {IDS_GO_AND_FILL, "Go && Fill"},
