@@ -1,8 +1,9 @@
 // VaultCore edit DB ID, VaultCore new-contact DB [FOLDER], VaultCore new-webform DB [FOLDER]:
 // log on as "VaultCore logon" does (--user ID, --key KEY, "-" reading the key from
-// VAULTCORE_KEY_FD), then open the record dialog on a stored contact or web form, or on a new
-// one in FOLDER (the root folder without one). Prints the record and the names of the fields
-// that changed (never their values); exit status 0 after OK, 1 after Cancel or an error.
+// VAULTCORE_KEY_FD), then open the record dialog on a stored record of any template, or on a
+// new contact or web form in FOLDER (the root folder without one). Prints the record and the names
+// of the fields that changed (never their values); exit status 0 after OK, 1 after Cancel or an
+// error.
 #include "core/records/template_dlg.h"
 #include "core/options/settings_file.h"
 #include "core/storage/cppsqlite3.h"
@@ -118,10 +119,6 @@ int OpenRecord(const std::string& command, const Args& args, int templateId) {
             return Fail(command, "no record " + request.target + " in the database");
         templateId = std::atoi(
             vc::GetObjectFieldValue(objectId, kTemplateField, request.path, request.key).c_str());
-        if (templateId != vc::kContactTemplate && templateId != vc::kWebFormTemplate)
-            return Fail(command,
-                        "record " + request.target +
-                            " is neither a contact nor a web form; the main window edits it");
     }
 
     const vc::LogSettings log = vc::LoadLogSettings(request.path, request.key);
@@ -131,7 +128,9 @@ int OpenRecord(const std::string& command, const Args& args, int templateId) {
                      newObject ? number : 0, &objectId, rights, newObject ? 1 : 0, templateId,
                      &dataChanged, log.data());
     platform::ShutdownWx();
-    const char* kind = templateId == vc::kContactTemplate ? "contact" : "web form";
+    const char* kind = templateId == vc::kContactTemplate   ? "contact"
+                       : templateId == vc::kWebFormTemplate ? "web form"
+                                                            : "record";
     if (result != 1) {
         std::printf(newObject ? "Cancelled: no new %s.\n" : "Cancelled: %s %d is unchanged.\n",
                     kind, static_cast<int>(objectId));

@@ -56,8 +56,8 @@ const host::Command kCommands[] = {
      "                                               (KEY \"-\": read from VAULTCORE_KEY_FD)",
      host::RunLogon},
     {"edit",
-     "  VaultCore edit DB ID [--user ID] [--key KEY]   open record ID (a contact or web form)\n"
-     "                                                 in the record dialog after logging on",
+     "  VaultCore edit DB ID [--user ID] [--key KEY]   open record ID in the record dialog\n"
+     "                                                 after logging on",
      nullptr},
     {"new-contact",
      "  VaultCore new-contact DB [FOLDER] [--user ID] [--key KEY]   a new contact in FOLDER\n"

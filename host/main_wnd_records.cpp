@@ -8,7 +8,6 @@
 #include "host/folder_tree.h"
 #include "host/main_wnd.h"
 #include "host/record_list.h"
-#include "host/record_dlg.h"
 #include "platform/message_box.h"
 
 #include <wx/choicdlg.h>
@@ -128,22 +127,15 @@ void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newOb
     bool confirmed = false;
     bool changed = false;
     int edited = objectId;
-    if (templateId == vc::kContactTemplate || templateId == vc::kWebFormTemplate) {
-        int32_t result = 2;
-        int32_t id = objectId;
-        int32_t dataChanged = 0;
-        RunObjectWebForm(&result, path_, session.settingsPath, session.masterKey, session.userId,
-                         folderId, &id, session.rights.data(), newObject ? 1 : 0, templateId,
-                         &dataChanged, session.logSettings.data());
-        confirmed = result == 1;
-        changed = dataChanged != 0;
-        edited = id;
-    } else {
-        CRecordDlg dlg(this, objectId, templateId, newObject, folderId);
-        confirmed = dlg.ShowModal() == wxID_OK;
-        changed = dlg.DataChanged();
-        edited = dlg.ObjectId();
-    }
+    int32_t result = 2;
+    int32_t id = objectId;
+    int32_t dataChanged = 0;
+    RunObjectWebForm(&result, path_, session.settingsPath, session.masterKey, session.userId,
+                     folderId, &id, session.rights.data(), newObject ? 1 : 0, templateId,
+                     &dataChanged, session.logSettings.data());
+    confirmed = result == 1;
+    changed = dataChanged != 0;
+    edited = id;
     if (!confirmed || edited <= 0) return;
     const std::string name =
         vc::GetObjectFieldValue(edited, 1, session.databasePath, session.masterKey);

@@ -2,17 +2,21 @@
 
 #include "core/records/placement.h"
 #include "core/records/template_pages.h"
+#include "core/records/template_pg_general.h"
 #include "core/records/template_pg_custom.h"
 #include "core/records/template_pg_details.h"
 #include "core/records/template_pg_files.h"
 #include "core/res/tree_icons.h"
+#include "core/storage/db_operation.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/tools/dialog_parent.h"
 #include "exports/vault_core.h"
+#include "platform/message_box.h"
 #include "platform/wx_init.h"
 
 #include <wx/button.h>
+#include <wx/datectrl.h>
 #include <wx/icon.h>
 #include <wx/sizer.h>
 
@@ -26,7 +30,7 @@ struct TemplateLook {
     int templateId;
     wxSize minSize;
     int icon;
-    const char* placement;
+    std::string placement;
 };
 constexpr int kContactIcon = 27;  // the person
 const TemplateLook kLooks[] = {
@@ -34,10 +38,30 @@ const TemplateLook kLooks[] = {
     {kWebFormTemplate, wxSize(380, 380), kWebFormIcon, "CTemplateWebFormDlg"},
 };
 
-const TemplateLook* LookOf(int templateId) {
+// The template's icon as the database gives it; -1 when it has none or cannot be read. No box:
+// the title, read from the same row just before, has already reported a failing database.
+int StoredTemplateIcon(int templateId) {
+    const SessionValues& session = Session();
+    try {
+        DbOperation op(session.databasePath, session.masterKey);
+        auto q = op.db.Query("SELECT icon FROM template WHERE template_id = ?", {templateId});
+        return q.AtEnd() ? -1 : q.GetInt(0, -1);
+    } catch (const CppSQLite3Exception&) {
+        return -1;
+    }
+}
+
+TemplateLook LookOf(int templateId) {
     for (const TemplateLook& look : kLooks)
-        if (look.templateId == templateId) return &look;
-    return nullptr;
+        if (look.templateId == templateId) return look;
+    return {templateId, wxSize(540, 420), StoredTemplateIcon(templateId),
+            "CTemplateDlg" + std::to_string(templateId)};
+}
+
+bool InDatePicker(wxWindow* window, const wxWindow* dialog) {
+    for (; window != nullptr && window != dialog; window = window->GetParent())
+        if (dynamic_cast<wxDatePickerCtrl*>(window) != nullptr) return true;
+    return false;
 }
 
 }  // namespace
@@ -53,10 +77,13 @@ void CTemplateTab::CreatePages(int templateId, int objectId) {
         pages_ = {new CTemplateContactPg1(this, objectId), new CTemplateContactPg2(this, objectId),
                   new CTemplateContactPg3(this, objectId), new CTemplatePgDetails(this, objectId),
                   new CTemplatePgFiles(this, objectId),    new CTemplatePgCustom(this, objectId)};
-    } else if (templateId == kWebFormTemplate) {
-        pages_ = {new CTemplateWebFormPgGeneral(this, objectId),
-                  new CTemplatePgDetails(this, objectId), new CTemplatePgFiles(this, objectId),
-                  new CTemplatePgCustom(this, objectId)};
+    } else {
+        CTemplatePage* general =
+            templateId == kWebFormTemplate
+                ? static_cast<CTemplatePage*>(new CTemplateWebFormPgGeneral(this, objectId))
+                : new CTemplatePgGeneral(this, objectId, templateId);
+        pages_ = {general, new CTemplatePgDetails(this, objectId),
+                  new CTemplatePgFiles(this, objectId), new CTemplatePgCustom(this, objectId)};
     }
     for (CTemplatePage* page : pages_) AddPage(page, wxString::FromUTF8(page->Caption()));
 }
@@ -98,21 +125,22 @@ CTemplateDlg::CTemplateDlg(wxWindow* parent, int objectId, int templateId, bool 
 
 int CTemplateDlg::ShowModal() {
     if (newObject_) objectId_ = CreateNewObject(templateId_, folderId_);
-    const TemplateLook* look = LookOf(templateId_);
-    if (look != nullptr && objectId_ >= 0) {
-        tab_->CreatePages(templateId_, objectId_);
-        if (Session().rights[kRightEdit] == 0)
-            for (CTemplatePage* page : tab_->Pages()) page->SetReadOnly();
-        SetTitle(wxString::FromUTF8(GetTemplateName(templateId_, Session().databasePath)));
+    if (objectId_ < 0) return wxID_CANCEL;
+    const TemplateLook look = LookOf(templateId_);
+    tab_->CreatePages(templateId_, objectId_);
+    if (Session().rights[kRightEdit] == 0)
+        for (CTemplatePage* page : tab_->Pages()) page->SetReadOnly();
+    SetTitle(wxString::FromUTF8(GetTemplateName(templateId_, Session().databasePath)));
+    if (look.icon >= 0 && look.icon < kTreeIconCount) {
         wxIcon icon;
-        icon.CopyFromBitmap(TreeIcon(look->icon));
+        icon.CopyFromBitmap(TreeIcon(look.icon));
         SetIcon(icon);
-        // Never smaller than the template's minimum, nor than its pages need.
-        const wxSize fit = GetBestSize();
-        const wxSize minSize(std::max(look->minSize.x, fit.x), std::max(look->minSize.y, fit.y));
-        SetSize(minSize);
-        if (!RememberPlacement(this, look->placement, minSize)) CentreOnParent();
     }
+    // Never smaller than the template's minimum, nor than its pages need.
+    const wxSize fit = GetBestSize();
+    const wxSize minSize(std::max(look.minSize.x, fit.x), std::max(look.minSize.y, fit.y));
+    SetSize(minSize);
+    if (!RememberPlacement(this, look.placement, minSize)) CentreOnParent();
     if (!tab_->Pages().empty()) tab_->Pages().front()->SetFocus();
     return wxDialog::ShowModal();
 }
@@ -131,7 +159,19 @@ void CTemplateDlg::OnOK(wxCommandEvent&) {
     EndModal(wxID_OK);
 }
 
+bool CTemplateDlg::HasUnsavedChanges() const {
+    if (Session().rights[kRightEdit] == 0) return false;
+    for (const CTemplatePage* page : tab_->Pages())
+        if (page->HasChanges()) return true;
+    return false;
+}
+
 void CTemplateDlg::OnCancel(wxCommandEvent&) {
+    // Cancel, Escape and the close box all end here: typed text goes only when the user says so.
+    if (HasUnsavedChanges() &&
+        platform::ShowMessageBox("Discard the changes you made to this record?", "",
+                                 platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
     if (newObject_ && objectId_ >= 0) DeleteObject(objectId_);
     EndModal(wxID_CANCEL);
 }
@@ -139,6 +179,12 @@ void CTemplateDlg::OnCancel(wxCommandEvent&) {
 void CTemplateDlg::OnCharHook(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_TAB && event.GetModifiers() == wxMOD_CONTROL) {
         tab_->SelectNextPage();
+        return;
+    }
+    // Escape in a date picker is the picker's (it closes its calendar), not the dialog's.
+    if (event.GetKeyCode() == WXK_ESCAPE &&
+        InDatePicker(dynamic_cast<wxWindow*>(event.GetEventObject()), this)) {
+        event.DoAllowNextEvent();
         return;
     }
     event.Skip();

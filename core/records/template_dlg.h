@@ -1,12 +1,15 @@
 #pragma once
-// CTemplateDlg: the record dialog. It edits one contact (template 5) or web-form (template 7)
-// record in a resizable window with a tab per page (CTemplateTab). A new record is created when
-// the dialog opens, so every page works on a real record, and deleted again on Cancel. OK saves
-// every page, each in a transaction of its own; when a page cannot be saved the error box names
-// it and the dialog stays open on that page (the pages saved before it keep what they wrote).
-// Without the edit right every page is read-only and OK writes nothing. Ctrl+Tab moves to the
-// next page, from the last to the first. Size and position are remembered per template, never
-// below the template's minimum size.
+// CTemplateDlg: the record dialog, for a record of any template, in a resizable window with a
+// tab per page (CTemplateTab). A contact (template 5) and a web form (template 7) have pages of
+// their own; every other template gets a "General" page with its fields. All records have the
+// Details (expiration, icon, colours), Files and Custom field pages. A new record is created
+// when the dialog opens, so every page works on a real record, and deleted again on Cancel. OK
+// saves every page, each in a transaction of its own; when a page cannot be saved the error box
+// names it and the dialog stays open on that page (the pages saved before it keep what they
+// wrote). Cancel, Escape and the close box ask before typed changes are thrown away; Escape in
+// a date picker is the picker's. Without the edit right every page is read-only and OK writes
+// nothing. Ctrl+Tab moves to the next page, from the last to the first. Size and position are
+// remembered per template, never below the template's minimum size.
 #include "core/records/template_page.h"
 
 #include <wx/dialog.h>
@@ -27,7 +30,7 @@ public:
     inline static constexpr int IDC = 2045;
     explicit CTemplateTab(wxWindow* parent);
 
-    // Makes the template's pages for the record (none for a template other than 5 or 7).
+    // Makes the template's pages for the record.
     void CreatePages(int templateId, int objectId);
     // Shows the next page, the first after the last.
     void SelectNextPage();
@@ -59,6 +62,8 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // Some page holds typed changes the user may lose.
+    bool HasUnsavedChanges() const;
 
     CTemplateTab* tab_ = nullptr;
     int objectId_ = -1;

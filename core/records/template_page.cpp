@@ -8,7 +8,14 @@
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "core/tools/password_generator_dlg.h"
+#include "core/tools/secret_clipboard.h"
+#include "core/options/settings_file.h"
+#include "exports/settings_keys.h"
 
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
@@ -118,6 +125,21 @@ CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, int id, int objectId,
                 slot.show->Bind(wxEVT_CHECKBOX, [this, fieldId](wxCommandEvent& event) {
                     ShowSecret(fieldId, event.IsChecked());
                 });
+                auto* copy = new wxBitmapButton(
+                    this, wxID_ANY, wxArtProvider::GetBitmap(wxART_COPY, wxART_BUTTON),
+                    wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "copy");
+                copy->SetToolTip("Copy to the clipboard (cleared again after a while)");
+                copy->Bind(wxEVT_BUTTON, [this, fieldId](wxCommandEvent&) { CopySecret(fieldId); });
+                slot.copy = copy;
+                if (field.generator) {
+                    auto* generate =
+                        new wxButton(this, wxID_ANY, "&Generate...", wxDefaultPosition,
+                                     wxDefaultSize, wxBU_EXACTFIT, wxDefaultValidator, "generate");
+                    generate->SetToolTip("Make a new password with the password generator");
+                    generate->Bind(wxEVT_BUTTON,
+                                   [this, fieldId](wxCommandEvent&) { GenerateInto(fieldId); });
+                    slot.generate = generate;
+                }
                 break;
             }
             case Kind::MultiLine:
@@ -173,7 +195,11 @@ void CTemplateFieldsPage::BuildLayout(const std::vector<int>& order, wxSizer* ab
             if (slot->show != nullptr) {
                 auto* entry = new wxBoxSizer(wxHORIZONTAL);
                 entry->Add(slot->control, wxSizerFlags(1).CentreVertical());
-                entry->Add(slot->show, wxSizerFlags().CentreVertical().Border(wxLEFT, FromDIP(6)));
+                for (wxWindow* beside :
+                     {static_cast<wxWindow*>(slot->show), slot->copy, slot->generate})
+                    if (beside != nullptr)
+                        entry->Add(beside,
+                                   wxSizerFlags().CentreVertical().Border(wxLEFT, FromDIP(6)));
                 grid->Add(entry, wxSizerFlags().Expand());
             } else {
                 grid->Add(slot->control, wxSizerFlags().Expand());
@@ -209,6 +235,21 @@ wxWindow* CTemplateFieldsPage::ControlOf(int fieldId) const {
 bool CTemplateFieldsPage::IsUnreadable(int fieldId) const {
     const Slot* slot = Find(fieldId);
     return slot && slot->unreadable;
+}
+
+wxCheckBox* CTemplateFieldsPage::ShowBoxOf(int fieldId) const {
+    const Slot* slot = Find(fieldId);
+    return slot ? slot->show : nullptr;
+}
+
+wxWindow* CTemplateFieldsPage::CopyButtonOf(int fieldId) const {
+    const Slot* slot = Find(fieldId);
+    return slot ? slot->copy : nullptr;
+}
+
+wxWindow* CTemplateFieldsPage::GeneratorButtonOf(int fieldId) const {
+    const Slot* slot = Find(fieldId);
+    return slot ? slot->generate : nullptr;
 }
 
 CTemplateFieldsPage::Slot* CTemplateFieldsPage::Find(int fieldId) {
@@ -315,13 +356,37 @@ void CTemplateFieldsPage::ShowSecret(int fieldId, bool shown) {
     edit->SetSelection(from, to);
 }
 
+void CTemplateFieldsPage::CopySecret(int fieldId) {
+    const Slot* slot = Find(fieldId);
+    if (slot == nullptr) return;
+    const wxString value = static_cast<wxTextCtrl*>(slot->control)->GetValue();
+    if (value.empty()) return;
+    CopySecretToClipboard(value, ReadSettingInt(SettingNamed("PwdGen", "clearclipboard")));
+}
+
+void CTemplateFieldsPage::GenerateInto(int fieldId) {
+    Slot* slot = Find(fieldId);
+    if (slot == nullptr) return;
+    CPasswordGeneratorDlg dlg(this, "", false);
+    if (dlg.ShowModal() != wxID_OK || dlg.password().empty()) return;
+    static_cast<wxTextCtrl*>(slot->control)->SetValue(wxString::FromUTF8(dlg.password()));
+}
+
 void CTemplateFieldsPage::SetReadOnly() {
     for (Slot& slot : slots_) {
         if (auto* edit = dynamic_cast<wxTextCtrl*>(slot.control))
             edit->SetEditable(false);
         else
             slot.control->Disable();
+        if (slot.generate != nullptr) slot.generate->Disable();
     }
+}
+
+bool CTemplateFieldsPage::HasChanges() const {
+    if (!IsLoaded()) return false;
+    for (const Slot& slot : slots_)
+        if (TextOf(slot) != slot.loaded) return true;
+    return ExtraChanged();
 }
 
 std::string CTemplateFieldsPage::Subject() const {
@@ -342,9 +407,13 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     if (writes.empty() && !newObject) return true;
 
     const SessionValues& session = Session();
+    // A field the record has no row for (a record made before the field joined its template)
+    // gets its row, so that what the user typed is kept.
     const auto store = [&](CppSQLite3DB& db, int fieldId, const std::string& stored) {
-        db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                   {stored, fieldId, objectId_});
+        if (db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
+                       {stored, fieldId, objectId_}) == 0)
+            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
+                       {fieldId, objectId_, stored});
     };
     const bool saved = RunOnDatabase(
         session.databasePath, session.masterKey, kErrorNoPrefix,

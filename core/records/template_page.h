@@ -41,6 +41,9 @@ public:
     void EnsureLoaded();
     // Makes every editing control read-only or disabled.
     virtual void SetReadOnly() = 0;
+    // True when something typed or chosen on the page differs from what was loaded (or last
+    // saved) and the page may be edited: closing without saving would lose it.
+    virtual bool HasChanges() const { return false; }
     // Writes what changed. Returns false when the database refused (the error box was shown and
     // nothing of this page was written); `wrote` is set when something was written. A page that
     // saved takes its texts as loaded, so saving again writes nothing.
@@ -58,7 +61,9 @@ private:
 
 class CTemplateFieldsPage : public CTemplatePage {
 public:
-    // Secret: a one-line entry shown as dots, with a Show box beside it.
+    // Secret: a one-line entry shown as dots, with a Show box and a copy button beside it (the
+    // copy leaves the clipboard after the delay the generator's setting gives); a password also
+    // gets a button that opens the password generator.
     enum class Kind { Edit, Secret, MultiLine, Gender, Date };
     enum class Key { BuiltIn, Master };
     struct Field {
@@ -68,8 +73,9 @@ public:
         int controlId;
         Kind kind = Kind::Edit;
         Key key = Key::Master;
-        int column = 0;     // pages with two columns of fields: 0 left, 1 right
-        bool link = false;  // the label is a link to the address the field holds
+        int column = 0;          // pages with two columns of fields: 0 left, 1 right
+        bool link = false;       // the label is a link to the address the field holds
+        bool generator = false;  // a secret the password generator may fill in
     };
 
     // `fields` in write order; `query` reads them, with the record id as its one parameter.
@@ -77,6 +83,7 @@ public:
                         std::string className, std::vector<Field> fields, const char* query);
 
     void SetReadOnly() override;
+    bool HasChanges() const override;
     bool SaveObject(bool newObject, bool& wrote) override;
 
     // The control showing a field (for the page's own extras and for tests).
@@ -85,6 +92,10 @@ public:
     bool IsUnreadable(int fieldId) const;
     // Marks a control whose stored value could not be read (also used by the field dialogs).
     static void MarkUnreadable(wxWindow* control);
+    // A secret's Show box, copy button and generator button; nullptr where the field has none.
+    wxCheckBox* ShowBoxOf(int fieldId) const;
+    wxWindow* CopyButtonOf(int fieldId) const;
+    wxWindow* GeneratorButtonOf(int fieldId) const;
 
 protected:
     // One field write of a save, in order.
@@ -101,12 +112,18 @@ protected:
         wxWindow* control = nullptr;
         std::string loaded;
         bool unreadable = false;
-        wxCheckBox* show = nullptr;  // for a secret
+        wxCheckBox* show = nullptr;    // for a secret
+        wxWindow* copy = nullptr;      // for a secret
+        wxWindow* generate = nullptr;  // for a secret the generator may fill in
     };
 
     void SetControlsTextAndLoadObject() override;
     // Masks or shows a secret: its entry is made again, as masking is fixed at creation.
     void ShowSecret(int fieldId, bool shown);
+    // Puts a secret on the clipboard for the delay the settings give.
+    void CopySecret(int fieldId);
+    // Opens the password generator; OK puts its password into the field.
+    void GenerateInto(int fieldId);
     // Lays the fields out: label, control and the field's trailing button (if any) per row, in
     // `order` (field ids; default: the write order); `above` and `below` frame them.
     void BuildLayout(const std::vector<int>& order = {}, wxSizer* above = nullptr,
@@ -117,6 +134,8 @@ protected:
     virtual void AfterLoad() {}
     virtual void AddExtraWrites(std::vector<Write>& writes) {}
     virtual void TakeExtraAsLoaded() {}
+    // Whether the page's extras differ from what was loaded.
+    virtual bool ExtraChanged() const { return false; }
     // The subject written into the events: the page's own subject field, else the record's.
     virtual std::string Subject() const;
     // A field's text as the user sees it now.

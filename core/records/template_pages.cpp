@@ -59,7 +59,7 @@ std::vector<CTemplateFieldsPage::Field> LabelledPairs(
     for (const auto& [fieldId, label, caption, column] : rows)
         fields.push_back({fieldId, label, caption, label + 1,
                           schema::IsSecretField(fieldId, "") ? Kind::Secret : Kind::Edit,
-                          Key::Master, column});
+                          Key::Master, column, false, schema::IsPasswordField(fieldId, "")});
     return fields;
 }
 
@@ -130,6 +130,10 @@ void CTemplateContactPg1::TakeExtraAsLoaded() {
     nameParts_[0] = parts.first;
     nameParts_[1] = parts.middle;
     nameParts_[2] = parts.last;
+}
+
+bool CTemplateContactPg1::ExtraChanged() const {
+    return fullName_->GetValue().utf8_string() != fullNameLoaded_;
 }
 
 void CTemplateContactPg1::SetReadOnly() {

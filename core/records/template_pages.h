@@ -23,6 +23,7 @@ private:
     void AfterLoad() override;
     void AddExtraWrites(std::vector<Write>& writes) override;
     void TakeExtraAsLoaded() override;
+    bool ExtraChanged() const override;
     void OnFullNameButton(wxCommandEvent& event);
 
     wxTextCtrl* fullName_ = nullptr;

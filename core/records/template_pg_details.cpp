@@ -357,16 +357,24 @@ void CTemplatePgDetails::OnEditTemplate() {
     if (result == 1) template_->ChangeValue(Wx(text));
 }
 
+bool CTemplatePgDetails::ExpirationChanged() const {
+    return expiration_.IsValid() != loadedExpiration_.IsValid() ||
+           (expiration_.IsValid() && expiration_ != loadedExpiration_);
+}
+
+bool CTemplatePgDetails::HasChanges() const {
+    return IsLoaded() &&
+           (ExpirationChanged() || icon_ != loadedIcon_ || rowColourValue_ != loadedRowColour_ ||
+            fontColourValue_ != loadedFontColour_ ||
+            template_->GetValue().utf8_string() != loadedTemplate_);
+}
+
 bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
     wrote = false;
     if (!IsLoaded()) return true;
     const std::string text = template_->GetValue().utf8_string();
-    const bool expirationChanged = expiration_.IsValid() != loadedExpiration_.IsValid() ||
-                                   (expiration_.IsValid() && expiration_ != loadedExpiration_);
-    const bool changed = expirationChanged || icon_ != loadedIcon_ ||
-                         rowColourValue_ != loadedRowColour_ ||
-                         fontColourValue_ != loadedFontColour_ || text != loadedTemplate_;
-    if (!changed) return true;
+    const bool expirationChanged = ExpirationChanged();
+    if (!HasChanges()) return true;
 
     const SessionValues& session = Session();
     const bool saved = RunOnDatabase(

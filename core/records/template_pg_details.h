@@ -50,6 +50,7 @@ public:
     ~CTemplatePgDetails() override;
 
     void SetReadOnly() override;
+    bool HasChanges() const override;
     bool SaveObject(bool newObject, bool& wrote) override;
 
     // The expiration as the page holds it (invalid: none) and the days number shown.
@@ -69,6 +70,7 @@ private:
     void OnEditTemplate();
     void ShowExpiration();
     void ShowIcon();
+    bool ExpirationChanged() const;
 
     wxStaticText* expiredLabel_ = nullptr;
     wxDatePickerCtrl* expirationPicker_ = nullptr;

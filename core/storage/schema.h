@@ -190,6 +190,12 @@ inline bool IsSecretField(int fieldId, const std::string& type) {
     }
 }
 
+// Whether a secret field holds a password, so that the password generator is offered for it:
+// a field of type "password" and the contact's default password.
+inline bool IsPasswordField(int fieldId, const std::string& type) {
+    return type == "password" || fieldId == 90;
+}
+
 struct TemplateDef {
     int id;
     const char* name;

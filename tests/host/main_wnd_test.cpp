@@ -14,7 +14,7 @@
 #include "core/storage/template_database.h"
 #include "host/change_password_dlg.h"
 #include "host/new_database_dlg.h"
-#include "host/record_dlg.h"
+#include "core/records/template_pg_general.h"
 #include "host/record_preview.h"
 #include "core/session/about_dlg.h"
 #include "platform/host_session_objects.h"
@@ -424,9 +424,11 @@ TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
     testsupport::ActivateListItem(list_, 0);
     driver.Verify();
 
-    // A login opens in the host's own record dialog.
-    driver.OnDialog<host::CRecordDlg>([](host::CRecordDlg& dlg) {
-        EXPECT_EQ(testsupport::TextOf(dlg.ControlOf(1)), "Credit Union");
+    // A login opens in the same dialog, on a General page of its template's fields.
+    driver.OnDialog<vc::CTemplateDlg>([](vc::CTemplateDlg& dlg) {
+        auto* general = dynamic_cast<vc::CTemplatePgGeneral*>(dlg.Tab().Pages().front());
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(testsupport::TextOf(general->ControlOf(1)), "Credit Union");
         testsupport::Click(testsupport::FindById(&dlg, wxID_CANCEL));
     });
     testsupport::SetText(FindByName(window_, "search"), "credit");

@@ -30,8 +30,6 @@ TEST(HostRecordCommands, RefuseWhatTheRecordDialogCannotOpen) {
     const std::string path = testsupport::MakeTempDir("record_commands") + "/test.spm";
     const std::string key = vc::schema::kInitialAdminPassword;
     ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key));
-    const int other = vc::CreateNewObject(1, 1);  // a record of a template the main window edits
-    ASSERT_GT(other, 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -43,8 +41,6 @@ TEST(HostRecordCommands, RefuseWhatTheRecordDialogCannotOpen) {
         {{"new-contact", path, "1", "2"}, "wrong arguments"},
         {{"new-webform", path, "--folder", "2"}, "unknown option"},
         {{"edit", path, "99999", "--user", "1", "--key", key}, "no record 99999"},
-        {{"edit", path, std::to_string(other), "--user", "1", "--key", key},
-         "neither a contact nor a web form"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

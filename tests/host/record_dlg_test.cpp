@@ -2,15 +2,18 @@
 // template, a login opens in the record dialog built from its template's fields, OK writes
 // exactly what changed with its events, Cancel and a refused write leave everything as it was,
 // a user without the rights can only look, and Delete asks before it removes a record.
-#include "host/record_dlg.h"
-
 #include "core/records/template_dlg.h"
+#include "core/records/template_pg_details.h"
+#include "core/records/template_pg_general.h"
 #include "core/session/open_database.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "core/tools/password_generator_dlg.h"
+#include "core/options/settings_file.h"
+#include "exports/settings_keys.h"
 #include "host/main_wnd.h"
 #include "tests/host/logged_on_database.h"
 #include "tests/support/stored_values.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
 #include <wx/datectrl.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -40,7 +44,6 @@
 namespace {
 
 using host::CMainWnd;
-using host::CRecordDlg;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testsupport::Click;
@@ -49,6 +52,9 @@ using testsupport::FindById;
 using testsupport::FindByName;
 using testsupport::SetText;
 using testsupport::TextOf;
+using vc::CTemplateDlg;
+using vc::CTemplatePgDetails;
+using vc::CTemplatePgGeneral;
 
 constexpr char kPassword[] = "correct horse battery";
 constexpr int kUser = 2;
@@ -165,8 +171,20 @@ protected:
             EXPECT_TRUE(testsupport::SaveScreenshot(&window, std::string(out) + "/" + name));
         }
     }
-    static wxTextCtrl* Entry(CRecordDlg& dlg, int fieldId) {
-        return dynamic_cast<wxTextCtrl*>(dlg.ControlOf(fieldId));
+    // The General page with the template's fields.
+    static CTemplatePgGeneral& General(CTemplateDlg& dlg) {
+        auto* page = dynamic_cast<CTemplatePgGeneral*>(dlg.Tab().Pages().at(0));
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static wxTextCtrl* Entry(CTemplateDlg& dlg, int fieldId) {
+        return dynamic_cast<wxTextCtrl*>(General(dlg).ControlOf(fieldId));
+    }
+    // The expiration date picker, on the Details page.
+    static wxWindow* Expiration(CTemplateDlg& dlg) {
+        dlg.Tab().SetSelection(1);
+        testsupport::Pump(50);
+        return FindById(&dlg, CTemplatePgDetails::IDC_EXPIRATION);
     }
     // Chooses a template in the New Record question.
     static void ChooseTemplate(DialogDriver& driver, const std::string& name) {
@@ -200,34 +218,39 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
         testsupport::Choose(names, "Login");
         Click(FindById(&dlg, wxID_OK));
     });
-    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Login");
-        // Name first, the template's own fields, the comments last.
-        EXPECT_THAT(dlg.ShownFields(), ElementsAre(1, 8, 9, 10, 11, 12, 7));
+        // The pages every record has; on General the name first, the template's own fields,
+        // the comments last (the expiration is on Details).
+        std::vector<std::string> tabs;
+        for (size_t i = 0; i < dlg.Tab().GetPageCount(); ++i)
+            tabs.push_back(dlg.Tab().GetPageText(i).utf8_string());
+        EXPECT_THAT(tabs, ElementsAre("General", "Details", "Files", "Custom field"));
+        EXPECT_THAT(General(dlg).ShownFields(), ElementsAre(1, 9, 10, 11, 12, 7));
         EXPECT_NE(testsupport::FindByLabel(&dlg, "Password"), nullptr);
         wxTextCtrl* password = Entry(dlg, 10);
         ASSERT_NE(password, nullptr);
         EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
         EXPECT_TRUE(Entry(dlg, 7)->IsMultiLine());
-        EXPECT_NE(dynamic_cast<wxDatePickerCtrl*>(dlg.ControlOf(8)), nullptr);
         SetText(Entry(dlg, 1), "Savings");
         SetText(Entry(dlg, 9), "homer");
         SetText(password, "d0nuts!");
         // Shown in clear and masked again, the typed password stays.
-        testsupport::SetChecked(dlg.ShowBoxOf(10), true);
+        testsupport::SetChecked(General(dlg).ShowBoxOf(10), true);
         EXPECT_FALSE(Entry(dlg, 10)->HasFlag(wxTE_PASSWORD));
         EXPECT_EQ(TextOf(Entry(dlg, 10)), "d0nuts!");
         // Every field whole inside the window, the Show box right of its password.
         const wxRect client(wxPoint(0, 0), dlg.GetClientSize());
-        for (int field : dlg.ShownFields()) {
+        for (int field : General(dlg).ShownFields()) {
             SCOPED_TRACE(field);
-            EXPECT_TRUE(client.Contains(dlg.ControlOf(field)->GetRect()));
-            EXPECT_GE(dlg.ControlOf(field)->GetSize().x, 200);
+            EXPECT_TRUE(client.Contains(General(dlg).ControlOf(field)->GetRect()));
+            EXPECT_GE(General(dlg).ControlOf(field)->GetSize().x, 200);
         }
-        EXPECT_TRUE(client.Contains(dlg.ShowBoxOf(10)->GetRect()));
-        EXPECT_GT(dlg.ShowBoxOf(10)->GetPosition().x, Entry(dlg, 10)->GetRect().GetRight());
+        EXPECT_TRUE(client.Contains(General(dlg).ShowBoxOf(10)->GetRect()));
+        EXPECT_GT(General(dlg).ShowBoxOf(10)->GetPosition().x,
+                  Entry(dlg, 10)->GetRect().GetRight());
         Screenshot(dlg, "record_dlg.png");
-        testsupport::SetChecked(dlg.ShowBoxOf(10), false);
+        testsupport::SetChecked(General(dlg).ShowBoxOf(10), false);
         EXPECT_TRUE(Entry(dlg, 10)->HasFlag(wxTE_PASSWORD));
         EXPECT_EQ(TextOf(Entry(dlg, 10)), "d0nuts!");
         Click(FindById(&dlg, wxID_OK));
@@ -262,7 +285,7 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
         db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = 12", {id});
     }
     const auto stored = Stored(id);
-    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_EQ(TextOf(Entry(dlg, 1)), "Savings");
         EXPECT_EQ(TextOf(Entry(dlg, 9)), "homer");
         EXPECT_EQ(TextOf(Entry(dlg, 10)), "d0nuts!");
@@ -296,7 +319,7 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
 
     // OK without a change writes nothing but the opening.
     const auto unchanged = Stored(id);
-    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
     testsupport::ActivateListItem(list_, 0);
     driver.Verify();
     EXPECT_EQ(Stored(id), unchanged);
@@ -313,7 +336,7 @@ TEST_F(RecordCommandsTest, CancelOnNewLeavesNoRecordBehind) {
         [](wxSingleChoiceDialog& dlg) { Click(FindById(&dlg, wxID_CANCEL)); });
     Command(CMainWnd::ID_NEW_RECORD);
     ChooseTemplate(driver, "Bank Account");
-    driver.OnDialog<CRecordDlg>([&](CRecordDlg& dlg) {
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Bank Account");
         SetText(Entry(dlg, 1), "typed, then cancelled");
         // Escape and Cancel ask first: No keeps the dialog and the text.
@@ -352,8 +375,8 @@ TEST_F(RecordCommandsTest, EscapeInTheDatePickerLeavesTheDialogOpen) {
     ASSERT_EQ(list_->GetItemCount(), 1);
     DialogDriver driver;  // a question here would fail the test
     bool stayed = false;
-    driver.OnDialog<CRecordDlg>([&](CRecordDlg& dlg) {
-        wxWindow* picker = dlg.ControlOf(8);
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
+        wxWindow* picker = Expiration(dlg);
         ASSERT_NE(dynamic_cast<wxDatePickerCtrl*>(picker), nullptr);
         picker->SetFocus();
         testsupport::PressKey(picker, WXK_ESCAPE);
@@ -367,33 +390,86 @@ TEST_F(RecordCommandsTest, EscapeInTheDatePickerLeavesTheDialogOpen) {
     EXPECT_TRUE(driver.Messages().empty());
 }
 
-// Security codes, PINs and PUKs are secrets like the password: dots, with a Show box.
-TEST_F(RecordCommandsTest, EverySecretIsMaskedWithAShowBox) {
+// Security codes, PINs and PUKs are secrets like the password: dots, with a Show box and a copy
+// button; the generator is offered for passwords only.
+TEST_F(RecordCommandsTest, EverySecretIsMaskedWithShowAndCopy) {
     const struct {
         int templateId;
         std::vector<int> secrets;
         int plain;
-    } kCases[] = {{3, {72, 73}, 67}, {4, {88}, 80}, {2, {10}, 9}};
+        bool generator;
+    } kCases[] = {{3, {72, 73}, 67, false}, {4, {88}, 80, false}, {2, {10}, 9, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.templateId);
         const int id = vc::CreateNewObject(c.templateId, kFinance);
         for (int field : c.secrets) vc::SetObjectFieldValue("1234", id, field);
-        CRecordDlg dlg(nullptr, id, c.templateId, false, kFinance);
+        CTemplateDlg dlg(nullptr, id, c.templateId, false, kFinance);
         DialogDriver driver;
-        driver.OnDialog<CRecordDlg>([&](CRecordDlg& shown) {
+        driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& shown) {
+            const wxRect client(wxPoint(0, 0), General(shown).GetClientSize());
             for (int field : c.secrets) {
                 SCOPED_TRACE(field);
                 ASSERT_NE(Entry(shown, field), nullptr);
                 EXPECT_TRUE(Entry(shown, field)->HasFlag(wxTE_PASSWORD));
-                EXPECT_NE(shown.ShowBoxOf(field), nullptr);
+                ASSERT_NE(General(shown).ShowBoxOf(field), nullptr);
+                wxWindow* copy = General(shown).CopyButtonOf(field);
+                ASSERT_NE(copy, nullptr);
+                EXPECT_TRUE(client.Contains(copy->GetRect()));
+                EXPECT_GT(copy->GetPosition().x,
+                          General(shown).ShowBoxOf(field)->GetRect().GetRight());
+                EXPECT_EQ(General(shown).GeneratorButtonOf(field) != nullptr, c.generator);
             }
             ASSERT_NE(Entry(shown, c.plain), nullptr);
             EXPECT_FALSE(Entry(shown, c.plain)->HasFlag(wxTE_PASSWORD));
+            EXPECT_EQ(General(shown).CopyButtonOf(c.plain), nullptr);
             Click(FindById(&shown, wxID_CANCEL));
         });
         dlg.ShowModal();
         driver.Verify();
     }
+}
+
+// The copy button leaves the password on the clipboard for the delay of Copy Password; the
+// generator's password goes into the field and counts as typed.
+TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
+    vc::WriteSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"), 1);
+    const int id = AddLogin("Copied", "krusty", "hey hey");
+    const auto clipboard = [] {
+        wxClipboardLocker lock;
+        wxTextDataObject data;
+        if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            !wxTheClipboard->GetData(data))
+            return std::string();
+        return data.GetText().utf8_string();
+    };
+    vc::Session().rights = rights_;
+    CTemplateDlg dlg(nullptr, id, kLoginTemplate, false, kFinance);
+    DialogDriver driver;
+    std::string generated;
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& shown) {
+        Click(General(shown).CopyButtonOf(10));
+        EXPECT_EQ(clipboard(), "hey hey");
+        EXPECT_TRUE(Entry(shown, 10)->HasFlag(wxTE_PASSWORD)) << "copying shows nothing";
+        testsupport::Pump(1600);
+        EXPECT_EQ(clipboard(), "") << "the password outlived the delay";
+
+        driver.OnDialog<vc::CPasswordGeneratorDlg>([&](vc::CPasswordGeneratorDlg& generator) {
+            testsupport::SetChecked(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_LOWER_CASE),
+                                    true);
+            SetText(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_LENGTH), "16");
+            Click(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_GENERATE));
+            generated = TextOf(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_PASSWORD));
+            Click(FindById(&generator, wxID_OK));
+        });
+        Click(General(shown).GeneratorButtonOf(10));
+        EXPECT_FALSE(generated.empty());
+        EXPECT_EQ(TextOf(Entry(shown, 10)), generated);
+        Click(FindById(&shown, wxID_CANCEL));
+    });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
+    dlg.ShowModal();
+    driver.Verify();
+    EXPECT_EQ(Value(id, 10), "hey hey");
 }
 
 TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
@@ -411,8 +487,8 @@ TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {
     Search("locked");
     ASSERT_EQ(list_->GetItemCount(), 1);
     DialogDriver driver;
-    driver.OnMessage("CRecordDlg::Save", wxID_OK);
-    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+    driver.OnMessage("CTemplatePgGeneral::SaveObject", wxID_OK);
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         SetText(Entry(dlg, 1), "Unlocked");
         SetText(Entry(dlg, 10), "new sax");
         Click(FindById(&dlg, wxID_OK));
@@ -452,8 +528,15 @@ TEST_F(RecordCommandsTest, DatabaseErrorsAreShownAndChangeNothing) {
     const Case cases[] = {
         {"SQLITE_ERROR[1]: no such table: template in function CMainWnd::NewRecord",
          [&](DialogDriver&) { Command(CMainWnd::ID_NEW_RECORD); }},
-        {"SQLITE_ERROR[1]: no such table: template in function CRecordDlg::LoadFields",
-         [&](DialogDriver&) { testsupport::ActivateListItem(list_, 0); }},
+        {"SQLITE_ERROR[1]: no such table: template in function GetTemplateName",
+         [&](DialogDriver& driver) {
+             // The record still opens, without its title.
+             driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+                 EXPECT_EQ(TextOf(Entry(dlg, 1)), "Kept");
+                 Click(FindById(&dlg, wxID_CANCEL));
+             });
+             testsupport::ActivateListItem(list_, 0);
+         }},
         {"SQLITE_CONSTRAINT[19]: delete refused in function CMainWnd::DeleteRecord",
          [&](DialogDriver& driver) {
              driver.OnMessage("Are you sure you want to delete the object ''Kept''?", wxID_YES);
@@ -483,15 +566,16 @@ TEST_F(RecordCommandsTest, WithoutTheEditRightARecordCanOnlyBeLookedAt) {
     Search("bank");
     ASSERT_EQ(list_->GetItemCount(), 1);
     DialogDriver driver;
-    driver.OnDialog<CRecordDlg>([](CRecordDlg& dlg) {
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         for (int field : {1, 9, 10, 11, 12, 7}) {
             SCOPED_TRACE(field);
             ASSERT_NE(Entry(dlg, field), nullptr);
             EXPECT_FALSE(Entry(dlg, field)->IsEditable());
         }
-        EXPECT_FALSE(dlg.ControlOf(8)->IsEnabled());
+        EXPECT_FALSE(Expiration(dlg)->IsEnabled());
+        dlg.Tab().SetSelection(0);
         // The password may still be shown.
-        testsupport::SetChecked(dlg.ShowBoxOf(10), true);
+        testsupport::SetChecked(General(dlg).ShowBoxOf(10), true);
         EXPECT_EQ(TextOf(Entry(dlg, 10)), "okily dokily");
         EXPECT_FALSE(Entry(dlg, 10)->IsEditable());
         Entry(dlg, 1)->ChangeValue("changed anyway");

@@ -150,6 +150,7 @@ TEST_F(DetailsPageTest, IconColoursAndTemplateAreSavedAtOkAndDroppedOnCancel) {
         testsupport::SetText(FindById(page, D::IDC_TEMPLATE), "<Name>{ENTER}");
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     Open(vc::kWebFormTemplate, id, false);
     EXPECT_EQ(Stored(id), before);
     EXPECT_EQ(ObjectInt(id, "color"), 0xFFFFFF);
@@ -223,6 +224,7 @@ TEST_F(DetailsPageTest, ADatabaseErrorDuringSaveLeavesEveryDetailAsItWas) {
         EXPECT_TRUE(dlg.IsShown());
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     EXPECT_EQ(Open(vc::kWebFormTemplate, id, false).result, 2);
     EXPECT_EQ(Stored(id), before);
     EXPECT_EQ(ObjectInt(id, "color"), 0xFFFFFF);

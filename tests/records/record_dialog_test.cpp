@@ -51,8 +51,15 @@ TEST_F(RecordDialogTest, NewContactIsDroppedOnCancelAndKeptOnOk) {
                   (std::vector<std::string>{"General", "Communication", "Contact's Details",
                                             "Details", "Files", "Custom field"}));
         testsupport::SetText(Edit(dlg, 0, 17), "typed, then cancelled");
+        // Cancel asks first: No keeps the dialog and the text; the close box asks again.
         Click(FindById(&dlg, wxID_CANCEL));
+        testsupport::Pump(50);
+        EXPECT_TRUE(dlg.IsModal());
+        EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 17)), "typed, then cancelled");
+        dlg.Close();
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_NO);
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     const Run cancelled = Open(vc::kContactTemplate, -1, true);
     EXPECT_EQ(cancelled.result, 2);
     EXPECT_GT(cancelled.objectId, 0);
@@ -95,6 +102,7 @@ TEST_F(RecordDialogTest, ExistingWebFormWritesExactlyTheChangedField) {
         testsupport::SetText(Edit(dlg, 0, 7), "typed, then cancelled");
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     EXPECT_EQ(Open(vc::kWebFormTemplate, id, false).result, 2);
     EXPECT_EQ(Stored(id), before);
 
@@ -132,6 +140,7 @@ TEST_F(RecordDialogTest, APageThatFailsHalfWayWritesNothingAndKeepsTheDialogOpen
         EXPECT_EQ(testsupport::TextOf(Edit(dlg, 0, 1)), "Unlocked");
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     const Run run = Open(vc::kWebFormTemplate, id, false);
     EXPECT_EQ(run.result, 2);
     EXPECT_EQ(run.dataChanged, 0);
@@ -379,6 +388,7 @@ TEST_F(RecordDialogTest, CheckFullNameStoresTheTitleAtOnceAndHandsBackTheName) {
                   "Ann Marie Smith");
         Click(FindById(&dlg, wxID_CANCEL));
     });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
     Open(vc::kContactTemplate, id, false);
     // The title stays although the record dialog was cancelled; the name parts do not.
     EXPECT_EQ(Value(id, 13), "Ms.");
