@@ -35,6 +35,8 @@ inline constexpr Setting kSettings[] = {
     {"Options", "dbpath",              SettingType::Text,    0, "", SettingScope::OptionsDialog},
     // The database the main window opened last (loadfile 2).
     {"Options", "recentfile",          SettingType::Text,    0, "", SettingScope::HostProgram},
+    // File > Recent: the databases opened last, newest first, as absolute paths.
+    {"Options", "recent",              SettingType::Text,    0, "", SettingScope::HostProgram, 8},
     // Seconds without keyboard or mouse input after which the main window locks; 0: never.
     // The Security page's autolock sets it (and still writes automaticlockout, lockouttime).
     {"Options", "idlelock",            SettingType::Integer, 300, "", SettingScope::OptionsDialog},

@@ -249,7 +249,7 @@ void CMainWnd::BuildMenus() {
     file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
     auto* record = new wxMenu;
     record->Append(ID_OPEN_RECORD, "&Open...\tCtrl+O");
-    SetUpBackupsAndTyping(file, record);
+    SetUpBackupsAndTyping(file);
     AddDatabaseCommands(file);
     AddBrowserItems(record);
     auto* bar = new wxMenuBar;
@@ -339,6 +339,8 @@ void CMainWnd::LoadRows() {
         Wipe(row.name);
         Wipe(row.sortName);
         Wipe(row.searched);
+        Wipe(row.userName);
+        Wipe(row.address);
     }
     rows_.clear();
     std::map<int, Row> byId;
@@ -375,6 +377,10 @@ void CMainWnd::LoadRows() {
                 case kLoginField:
                 case kAddressField:
                 case kWebFormAddressField:
+                    if (q.GetInt(1) == kLoginField)
+                        row->second.userName = value;
+                    else if (q.GetInt(1) == kAddressField || row->second.address.empty())
+                        row->second.address = value;
                     if (!value.empty()) {
                         row->second.searched += '\n';
                         row->second.searched += wxString::FromUTF8(value).Lower().utf8_string();
@@ -476,6 +482,8 @@ void CMainWnd::WipeSession() {
         Wipe(row.name);
         Wipe(row.sortName);
         Wipe(row.searched);
+        Wipe(row.userName);
+        Wipe(row.address);
     }
     rows_.clear();
     rows_.shrink_to_fit();
