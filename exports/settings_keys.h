@@ -35,6 +35,8 @@ inline constexpr Setting kSettings[] = {
     {"Options", "dbpath",              SettingType::Text,    0, "", SettingScope::OptionsDialog},
     // The database the main window opened last (loadfile 2).
     {"Options", "recentfile",          SettingType::Text,    0, "", SettingScope::HostProgram},
+    // File > Recent: the databases opened last, newest first, as absolute paths.
+    {"Options", "recent",              SettingType::Text,    0, "", SettingScope::HostProgram, 8},
     {"Options", "autorun",             SettingType::Integer, 1, "", SettingScope::OptionsDialog},
     {"Options", "iedbpath",            SettingType::Text,    0, "", SettingScope::Toolbar},
     {"Options", "escclick",            SettingType::Integer, 2, "", SettingScope::OptionsDialog},

@@ -12,6 +12,7 @@
 #include "host/logon.h"
 #include "host/main_wnd.h"
 #include "host/new_database_dlg.h"
+#include "host/recent_databases.h"
 #include "platform/canonical_path.h"
 #include "platform/session_objects.h"
 #include "platform/wx_init.h"
@@ -121,7 +122,7 @@ int RunOpen(const Args& args) {
         return 1;
     }
     // Absolute, so that a start from any folder finds it again.
-    vc::WriteSettingText(kRecentDatabase, platform::CanonicalPath(path));
+    RememberDatabase(path);
 
     auto* window = new CMainWnd(path, key, userId, rights);
     std::fill(key.begin(), key.end(), '\0');

@@ -251,7 +251,7 @@ void CMainWnd::BuildMenus() {
     file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
     auto* record = new wxMenu;
     record->Append(ID_OPEN_RECORD, "&Open...\tCtrl+O");
-    SetUpBackupsAndTyping(file, record);
+    SetUpBackupsAndTyping(file);
     AddDatabaseCommands(file);
     AddBrowserItems(record);
     auto* bar = new wxMenuBar;
@@ -341,6 +341,8 @@ void CMainWnd::LoadRows() {
         Wipe(row.name);
         Wipe(row.sortName);
         Wipe(row.searched);
+        Wipe(row.userName);
+        Wipe(row.address);
     }
     rows_.clear();
     std::map<int, Row> byId;
@@ -377,6 +379,10 @@ void CMainWnd::LoadRows() {
                 case kLoginField:
                 case kAddressField:
                 case kWebFormAddressField:
+                    if (q.GetInt(1) == kLoginField)
+                        row->second.userName = value;
+                    else if (q.GetInt(1) == kAddressField || row->second.address.empty())
+                        row->second.address = value;
                     if (!value.empty()) {
                         row->second.searched += '\n';
                         row->second.searched += wxString::FromUTF8(value).Lower().utf8_string();
@@ -478,6 +484,8 @@ void CMainWnd::WipeSession() {
         Wipe(row.name);
         Wipe(row.sortName);
         Wipe(row.searched);
+        Wipe(row.userName);
+        Wipe(row.address);
     }
     rows_.clear();
     rows_.shrink_to_fit();

@@ -118,6 +118,10 @@ private:
     // and Help menus; the toolbar (main_wnd_menus.cpp).
     void AddDatabaseCommands(wxMenu* file);
     void BuildEditMenu(wxMenuBar* bar);
+    // File > Recent Databases: the other databases opened last; one opens after the logon.
+    wxMenu* RecentMenu();
+    // Edit > Columns: the list's columns the user chooses.
+    wxMenu* ColumnsMenu();
     void BuildToolsMenu(wxMenuBar* bar);
     void BuildHelpMenu(wxMenuBar* bar);
     void BuildToolBar();
@@ -184,9 +188,9 @@ private:
     void EmptyTrash();
     // Reads the records again (list, search and folder counts), selecting the record.
     void ReloadShowing(int objectId);
-    // Backups and Auto-Type (main_wnd_tools.cpp): their menu entries, the backup taken when
+    // Backups and Auto-Type (main_wnd_tools.cpp): the backup menu entries, the backup taken when
     // the window closes and the global hotkeys.
-    void SetUpBackupsAndTyping(wxMenu* file, wxMenu* record);
+    void SetUpBackupsAndTyping(wxMenu* file);
     void BackUpNow();
     void RestoreFromBackup();
     // After a logon that moved the user's values to the file key: offers to replace the backups

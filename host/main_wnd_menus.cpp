@@ -1,5 +1,6 @@
-// The main window's File additions (other databases, Properties), the Edit, Tools and Help
-// menus, and the toolbar with the common actions.
+// The main window's File additions (other databases, the recent ones, Properties), the Edit
+// menu with the list's columns, the Tools and Help menus, and the toolbar with the common
+// actions.
 #include "core/options/db_properties_dlg.h"
 #include "core/options/options_sheet.h"
 #include "core/options/settings_file.h"
@@ -13,11 +14,14 @@
 #include "host/folder_tree.h"
 #include "host/main_wnd.h"
 #include "host/new_database_dlg.h"
+#include "host/recent_databases.h"
 #include "host/record_list.h"
 #include "platform/canonical_path.h"
+#include "platform/message_box.h"
 
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -36,8 +40,9 @@ constexpr int32_t kHelpGeneral = 1040;
 void CMainWnd::AddDatabaseCommands(wxMenu* file) {
     file->Insert(0, ID_NEW_DATABASE, "&New Database...");
     file->Insert(1, ID_OPEN_DATABASE, "&Open Database...");
-    file->Insert(2, ID_PROPERTIES, "Database P&roperties...");
-    file->InsertSeparator(3);
+    file->Insert(2, wxID_ANY, "Recen&t Databases", RecentMenu());
+    file->Insert(3, ID_PROPERTIES, "Database P&roperties...");
+    file->InsertSeparator(4);
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
@@ -68,6 +73,39 @@ void CMainWnd::AddDatabaseCommands(wxMenu* file) {
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, ID_PROPERTIES);
 }
 
+wxMenu* CMainWnd::RecentMenu() {
+    auto* menu = new wxMenu;
+    const std::string current = platform::CanonicalPath(path_);
+    int id = wxID_FILE1;
+    for (const std::string& path : RecentDatabases()) {
+        if (path == current || id > wxID_FILE9) continue;
+        wxString label = wxString::FromUTF8(path);
+        label.Replace("&", "&&");
+        // "&1 /home/me/Passwords.spm": the number is the mnemonic.
+        menu->Append(id, wxString::Format("&%d %s", id - wxID_FILE1 + 1, label));
+        Bind(
+            wxEVT_MENU,
+            [this, path](wxCommandEvent& event) {
+                if (!wxFileName::FileExists(wxString::FromUTF8(path))) {
+                    ForgetDatabase(path);
+                    wxMenuItem* item = GetMenuBar()->FindItem(event.GetId());
+                    if (item != nullptr) item->GetMenu()->Destroy(item);
+                    platform::ShowMessageBox("The database \"" + path +
+                                                 "\" is no longer there; it is taken off the "
+                                                 "list of recent databases.",
+                                             "Recent Databases", platform::MB_ICONWARNING);
+                    return;
+                }
+                std::string key;
+                SwitchTo(path, key, -1, false);
+            },
+            id);
+        ++id;
+    }
+    if (id == wxID_FILE1) menu->Append(wxID_ANY, "&No Other Databases")->Enable(false);
+    return menu;
+}
+
 void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userId, bool userKnown) {
     int32_t loggedOn = 0;
     vc::Rights rights{};
@@ -83,7 +121,7 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
         SetStatusText("Not logged on to " + wxString::FromUTF8(path) + ".");
         return;
     }
-    vc::WriteSettingText(vc::SettingNamed("Options", "recentfile"), platform::CanonicalPath(path));
+    RememberDatabase(path);
     auto* next = new CMainWnd(path, key, userId, rights);
     std::fill(key.begin(), key.end(), '\0');
     next->Show();
@@ -98,6 +136,8 @@ void CMainWnd::BuildEditMenu(wxMenuBar* bar) {
     edit->AppendSeparator();
     edit->Append(wxID_FIND, "&Find\tCtrl+F");
     edit->Append(wxID_SELECTALL, "Select &All\tCtrl+A");
+    edit->AppendSeparator();
+    edit->AppendSubMenu(ColumnsMenu(), "&Columns");
     bar->Append(edit, "&Edit");
     Bind(
         wxEVT_MENU,
@@ -120,10 +160,43 @@ void CMainWnd::BuildEditMenu(wxMenuBar* bar) {
             wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, id);
 }
 
+wxMenu* CMainWnd::ColumnsMenu() {
+    auto* menu = new wxMenu;
+    const struct {
+        CRecordList::Column column;
+        const char* label;
+    } kChoices[] = {
+        {CRecordList::kUserName, "&User Name"},
+        {CRecordList::kAddress, "&Address"},
+        {CRecordList::kTemplate, "&Template"},
+        {CRecordList::kModified, "&Modified"},
+    };
+    for (const auto& choice : kChoices) {
+        const int id = NewControlId();
+        menu->AppendCheckItem(id, choice.label);
+        const CRecordList::Column column = choice.column;
+        Bind(
+            wxEVT_MENU,
+            [this, column](wxCommandEvent& event) {
+                records_->ShowColumn(column, event.IsChecked());
+            },
+            id);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this, column](wxUpdateUIEvent& e) {
+                e.Check(records_->Shows(column));
+                e.Enable(!locked_);
+            },
+            id);
+    }
+    return menu;
+}
+
 void CMainWnd::BuildToolsMenu(wxMenuBar* bar) {
     auto* tools = new wxMenu;
     tools->Append(ID_PASSWORD_GENERATOR, "Password &Generator...");
     tools->Append(ID_WEB_FORMS, "&Web Forms...");
+    tools->Append(ID_AUTO_TYPE, "&Auto-Type\tCtrl+Shift+V");
     tools->AppendSeparator();
     tools->Append(wxID_PREFERENCES, "&Options...");
     bar->Append(tools, "&Tools");

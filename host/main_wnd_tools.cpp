@@ -1,6 +1,7 @@
 // The main window's backups and Auto-Type: File > Back Up Now and Restore from Backup..., the
-// backup taken when the window closes (when backups are on), Record > Auto-Type, which types the
-// selected record into the window that was active before this one, and the global hotkeys,
+// backup taken when the window closes (when backups are on), Tools > Auto-Type (its menu item is
+// the Tools menu's), which types the selected record into the window that was active before this
+// one, and the global hotkeys,
 // which type the record named by the active window's title.
 #include "core/options/settings_file.h"
 #include "core/session/open_database.h"
@@ -74,12 +75,10 @@ std::string TypeRecordInto(CKeyTyper& typer, int objectId, XWindowId target) {
 
 }  // namespace
 
-void CMainWnd::SetUpBackupsAndTyping(wxMenu* file, wxMenu* record) {
+void CMainWnd::SetUpBackupsAndTyping(wxMenu* file) {
     file->Insert(0, ID_BACK_UP_NOW, "&Back Up Now");
     file->Insert(1, ID_RESTORE_BACKUP, "&Restore from Backup...");
     file->InsertSeparator(2);
-    record->AppendSeparator();
-    record->Append(ID_AUTO_TYPE, "Auto-&Type\tCtrl+Shift+V");
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { BackUpNow(); }, ID_BACK_UP_NOW);
     Bind(

@@ -4,6 +4,9 @@
 #include "core/storage/params.h"
 #include "core/storage/session.h"
 
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+
 #include <algorithm>
 
 namespace host {
@@ -12,15 +15,24 @@ namespace {
 struct ColumnInfo {
     const char* caption;
     const char* widthParam;
-    int defaultWidth;
 };
 constexpr ColumnInfo kColumns[CRecordList::kColumnCount] = {
-    {"Name", "listcol1w", 260},
-    {"Template", "listcol2w", 140},
-    {"Modified", "listcol3w", 160},
+    {"Name", "listcol1w"},      {"Template", "listcol2w"}, {"Modified", "listcol3w"},
+    {"User Name", "listcol4w"}, {"Address", "listcol5w"},
 };
+// The order columns show in, whichever of them are chosen.
+constexpr CRecordList::Column kOrder[] = {CRecordList::kName, CRecordList::kUserName,
+                                          CRecordList::kAddress, CRecordList::kTemplate,
+                                          CRecordList::kModified};
+// Which columns show: one bit per column; the name's bit is ignored.
+constexpr char kShownParam[] = "listcolshown";
+constexpr int kShownByDefault = 1 << CRecordList::kTemplate | 1 << CRecordList::kModified;
 constexpr char kSortColumnParam[] = "listcols";
 constexpr char kSortAscendingParam[] = "listasc";
+// Fitting a column to its content looks at the rows on screen, or this many before the list
+// has a size, so that it stays quick.
+constexpr int kRowsFitted = 40;
+constexpr int kFittedMaxWidth = 480;
 
 constexpr long kDefaultRowColor = 16777215;
 
@@ -34,6 +46,10 @@ const std::string& SortKey(const RecordRow& row, int column) {
             return row.templateName;
         case CRecordList::kModified:
             return row.modifiedSorted;
+        case CRecordList::kUserName:
+            return row.userName;
+        case CRecordList::kAddress:
+            return row.address;
         default:
             return row.sortName;
     }
@@ -44,25 +60,114 @@ const std::string& SortKey(const RecordRow& row, int column) {
 CRecordList::CRecordList(wxWindow* parent)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
                  wxDefaultValidator, "records") {
-    for (const ColumnInfo& column : kColumns)
-        AppendColumn(column.caption, wxLIST_FORMAT_LEFT, FromDIP(column.defaultWidth));
     auto* icons = new wxImageList(vc::kTreeIconSize, vc::kTreeIconSize, true, vc::kTreeIconCount);
     for (const wxBitmap& icon : vc::TreeIcons()) icons->Add(icon);
     AssignImageList(icons, wxIMAGE_LIST_SMALL);
+    RebuildColumns();
 
-    Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { SortByColumn(event.GetColumn()); });
+    Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) {
+        const int index = event.GetColumn();
+        if (index >= 0 && index < static_cast<int>(columns_.size())) SortByColumn(columns_[index]);
+    });
+    Bind(wxEVT_LIST_COL_RIGHT_CLICK, [this](wxListEvent&) { ShowColumnMenu(); });
     Bind(wxEVT_LIST_COL_END_DRAG, [this](wxListEvent& event) {
-        const int column = event.GetColumn();
+        const int index = event.GetColumn();
         // The new width is set once the event has been handled.
-        CallAfter([this, column] {
-            if (column < 0 || column >= kColumnCount) return;
+        CallAfter([this, index] {
+            if (index < 0 || index >= static_cast<int>(columns_.size())) return;
+            const Column column = columns_[index];
+            userSized_[column] = true;
             const vc::SessionValues& session = vc::Session();
             if (session.masterKey.empty()) return;
-            vc::SetUserParam(kColumns[column].widthParam, std::to_string(GetColumnWidth(column)),
+            vc::SetUserParam(kColumns[column].widthParam, std::to_string(GetColumnWidth(index)),
                              session.userId, session.databasePath);
         });
         event.Skip();
     });
+}
+
+wxString CRecordList::Caption(Column column) {
+    return kColumns[column].caption;
+}
+
+bool CRecordList::Shows(Column column) const {
+    return IndexOf(column) >= 0;
+}
+
+int CRecordList::IndexOf(Column column) const {
+    const auto at = std::find(columns_.begin(), columns_.end(), column);
+    return at == columns_.end() ? -1 : static_cast<int>(at - columns_.begin());
+}
+
+void CRecordList::ShowColumn(Column column, bool show) {
+    if (column == kName || column < 0 || column >= kColumnCount || Shows(column) == show) return;
+    std::vector<Column> columns;
+    for (Column c : kOrder)
+        if (c == column ? show : Shows(c)) columns.push_back(c);
+    columns_ = std::move(columns);
+    if (!show && sortColumn_ == column) sortColumn_ = kName;
+    RebuildColumns();
+    fitPending_ = true;
+    if (rows_ != nullptr) ShowRows(rows_, shown_);
+    const vc::SessionValues& session = vc::Session();
+    if (session.masterKey.empty()) return;
+    int bits = 0;
+    for (Column c : columns_) bits |= 1 << c;
+    vc::SetUserParam(kShownParam, std::to_string(bits), session.userId, session.databasePath);
+}
+
+void CRecordList::ShowColumnMenu() {
+    wxMenu menu;
+    for (Column column : kOrder) {
+        if (column == kName) continue;
+        const int id = wxWindow::NewControlId();
+        menu.AppendCheckItem(id, Caption(column))->Check(Shows(column));
+        menu.Bind(
+            wxEVT_MENU, [this, column](wxCommandEvent&) { ShowColumn(column, !Shows(column)); },
+            id);
+    }
+    PopupMenu(&menu);
+}
+
+void CRecordList::RebuildColumns() {
+    // The widths of the columns that stay, as they are now.
+    std::vector<int> widths(kColumnCount, -1);
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(i, item);
+        for (int c = 0; c < kColumnCount; ++c)
+            if (item.GetText() == kColumns[c].caption) widths[c] = GetColumnWidth(i);
+    }
+    DeleteAllColumns();
+    for (Column column : columns_)
+        AppendColumn(Caption(column), wxLIST_FORMAT_LEFT,
+                     widths[column] > 0 ? widths[column] : FromDIP(120));
+    ShowSortIndicator(IndexOf(static_cast<Column>(sortColumn_)), ascending_);
+}
+
+void CRecordList::FitUnsizedColumns() {
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const int padding = FromDIP(16);
+    // The rows on screen (a page from the top before the list has a size).
+    const long first = std::max(0L, GetTopItem());
+    const long last = std::min<long>(static_cast<long>(shown_.size()),
+                                     first + std::max(GetCountPerPage(), kRowsFitted) + 1);
+    for (size_t index = 0; index < columns_.size(); ++index) {
+        const Column column = columns_[index];
+        if (userSized_[column]) continue;
+        // The header also holds the sort arrow.
+        int width = dc.GetTextExtent(Caption(column)).x + padding + FromDIP(16);
+        const int lead = column == kName ? FromDIP(vc::kTreeIconSize) + FromDIP(8) : 0;
+        for (long i = first; i < last; ++i)
+            if (const RecordRow* row = At(i))
+                width = std::max(width, dc.GetTextExtent(TextOf(*row, column)).x + padding + lead);
+        width = std::min(width, FromDIP(kFittedMaxWidth));
+        // Only wider: the columns do not jump about while the user types a search.
+        if (fitPending_ || width > GetColumnWidth(static_cast<int>(index)))
+            SetColumnWidth(static_cast<int>(index), width);
+    }
 }
 
 const RecordRow* CRecordList::At(long item) const {
@@ -74,17 +179,27 @@ const RecordRow* CRecordList::At(long item) const {
 
 void CRecordList::LoadLayout() {
     const vc::SessionValues& session = vc::Session();
-    for (int i = 0; i < kColumnCount; ++i) {
-        const int width = vc::GetUserParamInt(kColumns[i].widthParam, session.userId,
-                                              kColumns[i].defaultWidth, session.databasePath);
-        SetColumnWidth(i, width > 0 ? width : FromDIP(kColumns[i].defaultWidth));
-    }
+    const int bits =
+        vc::GetUserParamInt(kShownParam, session.userId, kShownByDefault, session.databasePath);
+    columns_.clear();
+    for (Column column : kOrder)
+        if (column == kName || (bits & 1 << column) != 0) columns_.push_back(column);
     sortColumn_ =
         vc::GetUserParamInt(kSortColumnParam, session.userId, kName, session.databasePath);
-    if (sortColumn_ < 0 || sortColumn_ >= kColumnCount) sortColumn_ = kName;
+    if (sortColumn_ < 0 || sortColumn_ >= kColumnCount || !Shows(static_cast<Column>(sortColumn_)))
+        sortColumn_ = kName;
     ascending_ =
         vc::GetUserParamInt(kSortAscendingParam, session.userId, 1, session.databasePath) != 0;
-    ShowSortIndicator(sortColumn_, ascending_);
+    DeleteAllColumns();
+    RebuildColumns();
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int width =
+            vc::GetUserParamInt(kColumns[c].widthParam, session.userId, 0, session.databasePath);
+        userSized_[c] = width > 0;
+        if (userSized_[c] && Shows(static_cast<Column>(c)))
+            SetColumnWidth(IndexOf(static_cast<Column>(c)), width);
+    }
+    fitPending_ = true;
 }
 
 void CRecordList::ShowRows(const std::vector<RecordRow>* rows, std::vector<size_t> shown) {
@@ -96,6 +211,10 @@ void CRecordList::ShowRows(const std::vector<RecordRow>* rows, std::vector<size_
     shown_ = std::move(shown);
     Sort();
     SetItemCount(static_cast<long>(shown_.size()));
+    if (!shown_.empty()) {
+        FitUnsizedColumns();
+        fitPending_ = false;
+    }
     if (keep != 0) SelectRecord(keep);
     Refresh();
 }
@@ -138,11 +257,11 @@ bool CRecordList::SelectRecord(int objectId) {
     return false;
 }
 
-void CRecordList::SortByColumn(int column) {
-    if (column < 0 || column >= kColumnCount) return;
+void CRecordList::SortByColumn(Column column) {
+    if (!Shows(column)) return;
     ascending_ = column == sortColumn_ ? !ascending_ : true;
     sortColumn_ = column;
-    ShowSortIndicator(sortColumn_, ascending_);
+    ShowSortIndicator(IndexOf(column), ascending_);
     if (rows_ != nullptr) ShowRows(rows_, shown_);
     const vc::SessionValues& session = vc::Session();
     if (session.masterKey.empty()) return;
@@ -165,10 +284,7 @@ void CRecordList::Sort() {
     });
 }
 
-wxString CRecordList::OnGetItemText(long item, long column) const {
-    const RecordRow* shown = At(item);
-    if (shown == nullptr) return "";
-    const RecordRow& row = *shown;
+wxString CRecordList::TextOf(const RecordRow& row, Column column) const {
     switch (column) {
         case kName: {
             wxString name = wxString::FromUTF8(row.name);
@@ -179,9 +295,19 @@ wxString CRecordList::OnGetItemText(long item, long column) const {
             return wxString::FromUTF8(row.templateName);
         case kModified:
             return wxString::FromUTF8(row.modified);
+        case kUserName:
+            return wxString::FromUTF8(row.userName);
+        case kAddress:
+            return wxString::FromUTF8(row.address);
         default:
             return "";
     }
+}
+
+wxString CRecordList::OnGetItemText(long item, long column) const {
+    const RecordRow* row = At(item);
+    if (row == nullptr || column < 0 || column >= static_cast<long>(columns_.size())) return "";
+    return TextOf(*row, columns_[column]);
 }
 
 int CRecordList::OnGetItemImage(long item) const {

@@ -21,17 +21,16 @@ int ReadSettingInt(const Setting& setting, int slot) {
     return SettingsIni(setting).GetInt(KeyName(setting, slot), setting.intDefault);
 }
 
-std::string ReadSettingText(const Setting& setting) {
-    return SettingsIni(setting).GetString(std::string(setting.key),
-                                          std::string(setting.textDefault));
+std::string ReadSettingText(const Setting& setting, int slot) {
+    return SettingsIni(setting).GetString(KeyName(setting, slot), std::string(setting.textDefault));
 }
 
 bool WriteSettingInt(const Setting& setting, int value, int slot) {
     return SettingsIni(setting).WriteInt(KeyName(setting, slot), value);
 }
 
-bool WriteSettingText(const Setting& setting, const std::string& value) {
-    return SettingsIni(setting).WriteString(std::string(setting.key), value);
+bool WriteSettingText(const Setting& setting, const std::string& value, int slot) {
+    return SettingsIni(setting).WriteString(KeyName(setting, slot), value);
 }
 
 }  // namespace vc

@@ -14,8 +14,8 @@ using platform::SettingsFilePath;
 
 // `slot` numbers the keys of a numbered setting (1 ... slots); it is ignored for the others.
 int ReadSettingInt(const Setting& setting, int slot = 0);
-std::string ReadSettingText(const Setting& setting);
+std::string ReadSettingText(const Setting& setting, int slot = 0);
 bool WriteSettingInt(const Setting& setting, int value, int slot = 0);
-bool WriteSettingText(const Setting& setting, const std::string& value);
+bool WriteSettingText(const Setting& setting, const std::string& value, int slot = 0);
 
 }  // namespace vc

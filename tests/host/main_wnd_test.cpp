@@ -15,6 +15,7 @@
 #include "host/change_password_dlg.h"
 #include "host/new_database_dlg.h"
 #include "core/records/template_pg_general.h"
+#include "host/recent_databases.h"
 #include "host/record_preview.h"
 #include "core/session/about_dlg.h"
 #include "platform/host_session_objects.h"
@@ -40,6 +41,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <functional>
 #include <chrono>
@@ -52,6 +54,7 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using host::CMainWnd;
 using ::testing::IsSupersetOf;
 using testsupport::Click;
@@ -241,6 +244,7 @@ TEST_F(MainWndTest, TheMenusAndToolbarReachEveryFeature) {
     } kItems[] = {
         {"File", "New Database..."},
         {"File", "Open Database..."},
+        {"File", "Recent Databases"},
         {"File", "Back Up Now"},
         {"File", "Restore from Backup..."},
         {"File", "Users..."},
@@ -253,6 +257,9 @@ TEST_F(MainWndTest, TheMenusAndToolbarReachEveryFeature) {
         {"Edit", "Copy Address"},
         {"Edit", "Find"},
         {"Edit", "Select All"},
+        {"Edit", "Columns"},
+        {"Edit", "User Name"},
+        {"Edit", "Address"},
         {"Record", "New..."},
         {"Record", "Delete"},
         {"Record", "Restore from Trash"},
@@ -260,18 +267,22 @@ TEST_F(MainWndTest, TheMenusAndToolbarReachEveryFeature) {
         {"Tools", "Password Generator..."},
         {"Tools", "Web Forms..."},
         {"Tools", "Options..."},
+        {"Tools", "Auto-Type"},
         {"Help", "Help"},
         {"Help", "About Zorvane..."},
     };
     for (const auto& c : kItems)
         EXPECT_NE(bar->FindMenuItem(c.menu, c.item), wxNOT_FOUND) << c.menu << " > " << c.item;
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-        for (const wxMenuItem* item : bar->GetMenu(i)->GetMenuItems()) {
+    // Submenus too.
+    std::function<void(wxMenu*)> checkMnemonics = [&](wxMenu* menu) {
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
             if (item->IsSeparator()) continue;
             EXPECT_NE(item->GetItemLabel().Find('&'), wxNOT_FOUND)
                 << item->GetItemLabel() << " has no mnemonic";
+            if (item->IsSubMenu()) checkMnemonics(item->GetSubMenu());
         }
-    }
+    };
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) checkMnemonics(bar->GetMenu(i));
     EXPECT_TRUE(bar->FindItem(wxID_HELP)->GetItemLabel().EndsWith("\tF1"));
     EXPECT_TRUE(bar->FindItem(wxID_FIND)->GetItemLabel().EndsWith("\tCtrl+F"));
 
@@ -321,6 +332,138 @@ TEST_F(MainWndTest, NewDatabaseFromTheFileMenuOpensIt) {
     EXPECT_FALSE(next->Locked());
     EXPECT_EQ(vc::Session().databasePath, path);
     EXPECT_TRUE(next->HoldsSession());
+}
+
+// File > Recent Databases lists the other databases opened last, by their absolute paths; one
+// of them opens after the logon, and one that is gone is taken off the list.
+TEST_F(MainWndTest, RecentDatabasesOpenAfterTheLogon) {
+    const std::string dir = testsupport::MakeTempDir("recent");
+    const std::string other = dir + "/Other & Co.spm";
+    ASSERT_EQ(RunHost({"new", other}).status, 0);
+    ASSERT_EQ(RunHost({"user", "add", other, "tester", kPassword}).status, 0);
+    for (const std::string& path : host::RecentDatabases()) host::ForgetDatabase(path);
+    const std::string gone = dir + "/Gone.spm";
+    ASSERT_TRUE(testsupport::WriteFile(gone, "x"));
+    {
+        // A path given relative to the working folder is kept absolute.
+        const std::string before = fs::current_path();
+        fs::current_path(dir);
+        host::RememberDatabase("Other & Co.spm");
+        fs::current_path(before);
+    }
+    host::RememberDatabase(gone);
+    host::RememberDatabase(path_);
+    fs::remove(gone);
+    EXPECT_EQ(host::RecentDatabases(), (std::vector<std::string>{path_, gone, other}));
+
+    window_->Destroy();
+    window_ = new CMainWnd(path_, key_, 2, rights_);
+    window_->Show();
+    testsupport::Pump(100);
+    const auto recentLabels = [this] {
+        std::vector<std::string> labels;
+        wxMenuBar* bar = window_->GetMenuBar();
+        wxMenuItem* recent = bar->FindItem(bar->FindMenuItem("File", "Recent Databases"));
+        if (recent == nullptr || !recent->IsSubMenu()) return labels;
+        for (const wxMenuItem* item : recent->GetSubMenu()->GetMenuItems())
+            labels.push_back(item->GetItemLabel().utf8_string());
+        return labels;
+    };
+    // The database open now is not offered.
+    EXPECT_EQ(recentLabels(),
+              (std::vector<std::string>{"&1 " + gone, "&2 " + dir + "/Other && Co.spm"}));
+
+    testsupport::DialogDriver driver;
+    driver.OnMessage("is no longer there");
+    Command(wxID_FILE1);
+    driver.Verify();
+    EXPECT_EQ(recentLabels(), (std::vector<std::string>{"&2 " + dir + "/Other && Co.spm"}));
+    EXPECT_EQ(host::RecentDatabases(), (std::vector<std::string>{path_, other}));
+
+    driver.OnDialog<vc::CLogOnDlg>([](vc::CLogOnDlg& dlg) {
+        testsupport::Choose(FindById(&dlg, vc::CLogOnDlg::IDC_USER_LIST), "tester");
+        testsupport::SetText(FindById(&dlg, vc::CLogOnDlg::IDC_PASSWORD), kPassword);
+        Click(FindById(&dlg, wxID_OK));
+    });
+    CMainWnd* old = window_;
+    Command(wxID_FILE2);
+    driver.Verify();
+    testsupport::Pump(200);
+    CMainWnd* next = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* w = dynamic_cast<CMainWnd*>(top); w && w != old && !w->IsBeingDeleted()) next = w;
+    ASSERT_NE(next, nullptr);
+    window_ = next;
+    EXPECT_EQ(next->GetTitle(), "VaultCore - Other & Co.spm");
+    EXPECT_FALSE(next->Locked());
+    EXPECT_EQ(host::RecentDatabases(), (std::vector<std::string>{other, path_}));
+    EXPECT_EQ(vc::ReadSettingText(vc::SettingNamed("Options", "recentfile")), other);
+    EXPECT_EQ(recentLabels(), (std::vector<std::string>{"&1 " + path_}));
+}
+
+// Edit > Columns: the user adds the user name and address and drops the template; the list
+// shows them, sorts by them, fits them to their texts and keeps the choice for the next logon.
+TEST_F(MainWndTest, TheUserChoosesTheListsColumns) {
+    AddLogin(kFinance, "A record whose name is far longer than a column is wide at first",
+             "homer.j.simpson.of.742.evergreen.terrace", "x");
+    wxMenuBar* bar = window_->GetMenuBar();
+    const auto choose = [&](const char* column, bool show) {
+        wxCommandEvent event(wxEVT_MENU, bar->FindMenuItem("Edit", column));
+        event.SetInt(show ? 1 : 0);
+        event.SetEventObject(window_);
+        window_->ProcessWindowEvent(event);
+        testsupport::Pump(50);
+    };
+    const auto headers = [&] {
+        std::vector<std::string> captions;
+        for (int i = 0; i < list_->GetColumnCount(); ++i) {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT);
+            list_->GetColumn(i, item);
+            captions.push_back(item.GetText().utf8_string());
+        }
+        return captions;
+    };
+    EXPECT_EQ(headers(), (std::vector<std::string>{"Name", "Template", "Modified"}));
+    choose("User Name", true);
+    choose("Address", true);
+    choose("Template", false);
+    EXPECT_EQ(headers(), (std::vector<std::string>{"Name", "User Name", "Address", "Modified"}));
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(bar->FindMenuItem("Edit", "User Name")));
+    EXPECT_FALSE(bar->IsChecked(bar->FindMenuItem("Edit", "Template")));
+
+    // Closed and opened again: the same columns, fitted to what they show.
+    window_->Destroy();
+    window_ = new CMainWnd(path_, key_, 2, rights_);
+    window_->Show();
+    testsupport::Pump(200);
+    list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
+    ASSERT_NE(list_, nullptr);
+    EXPECT_EQ(headers(), (std::vector<std::string>{"Name", "User Name", "Address", "Modified"}));
+    SelectFolder("Finance (3)");
+    ASSERT_EQ(list_->GetItemCount(), 3);
+    for (long row = 0; row < list_->GetItemCount(); ++row) {
+        for (int column = 0; column < list_->GetColumnCount(); ++column) {
+            const wxString text = list_->GetItemText(row, column);
+            EXPECT_GE(list_->GetColumnWidth(column), list_->GetTextExtent(text).x)
+                << "\"" << text << "\" is cut";
+        }
+    }
+    EXPECT_EQ(list_->GetItemText(1, 2), "https://homer.example.org/");
+    Screenshot("main_window_columns.png");
+
+    // A click on the user name's header sorts by it.
+    wxListEvent click(wxEVT_LIST_COL_CLICK, list_->GetId());
+    click.SetEventObject(list_);
+    click.m_col = 1;
+    list_->HandleWindowEvent(click);
+    std::vector<std::string> sorted;
+    for (long row = 0; row < list_->GetItemCount(); ++row)
+        sorted.push_back(list_->GetItemText(row, 1).utf8_string());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"homer", "homer.j.simpson.of.742.evergreen.terrace",
+                                                "marge"}));
+    EXPECT_EQ(list_->GetSortIndicator(), 1);
 }
 
 // The pane under the list shows the selected record at a glance, never its password.

@@ -338,7 +338,7 @@ TEST_F(MainWndToolsTest, BacksUpOnDemandAndWhenTheWindowCloses) {
     EXPECT_NE(bar->FindMenuItem("File", "Restore from Backup..."), wxNOT_FOUND);
     wxMenuItem* autoType = bar->FindItem(CMainWnd::ID_AUTO_TYPE);
     ASSERT_NE(autoType, nullptr);
-    EXPECT_EQ(autoType->GetItemLabel(), "Auto-&Type\tCtrl+Shift+V");
+    EXPECT_EQ(autoType->GetItemLabel(), "&Auto-Type\tCtrl+Shift+V");
     Command(CMainWnd::ID_BACK_UP_NOW);
     Screenshot("main_window_backed_up.png");
     const std::vector<std::string> first = host::BackupsOf(path_, folder);
