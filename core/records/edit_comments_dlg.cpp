@@ -19,9 +19,9 @@ CEditCommentsDlg::CEditCommentsDlg(wxWindow* parent, const std::string& comment)
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       comment_(comment) {
     // The edit works with "\n"; a comment written with "\r\n" gets them back after OK.
-    wxString shown = wxString::FromUTF8(comment);
-    shown.Replace("\r\n", "\n");
-    edit_ = new wxTextCtrl(this, IDC_COMMENTS, shown, wxDefaultPosition, wxDefaultSize,
+    shown_ = wxString::FromUTF8(comment);
+    shown_.Replace("\r\n", "\n");
+    edit_ = new wxTextCtrl(this, IDC_COMMENTS, shown_, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxVSCROLL);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(edit_, wxSizerFlags(1).Expand().Border(wxALL, 8));
@@ -36,9 +36,12 @@ CEditCommentsDlg::CEditCommentsDlg(wxWindow* parent, const std::string& comment)
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            // Unedited, the comment comes back exactly as it came, whatever its line breaks.
             wxString text = edit_->GetValue();
-            if (comment_.find("\r\n") != std::string::npos) text.Replace("\n", "\r\n");
-            comment_ = text.utf8_string();
+            if (text != shown_) {
+                if (comment_.find("\r\n") != std::string::npos) text.Replace("\n", "\r\n");
+                comment_ = text.utf8_string();
+            }
             EndModal(wxID_OK);
         },
         wxID_OK);

@@ -24,6 +24,7 @@ public:
 private:
     wxTextCtrl* edit_ = nullptr;
     std::string comment_;
+    wxString shown_;  // the comment as the edit first showed it
 };
 
 }  // namespace vc

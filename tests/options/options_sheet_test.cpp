@@ -119,6 +119,12 @@ TEST_F(OptionsSheetTest, PagesInTheirTreeShowTheDefaultsWithoutASettingsFile) {
             3);
         EXPECT_EQ(Control<wxSpinCtrl>(&sheet, vc::CPropertyOptionBackUp::IDC_COPIES)->GetValue(),
                   50);
+        // No autolock until the user turns it on.
+        EXPECT_FALSE(
+            Control<wxCheckBox>(&sheet, vc::CPropertyOptionSecurity1::IDC_AUTOLOCK)->GetValue());
+        EXPECT_EQ(
+            Control<wxSpinCtrl>(&sheet, vc::CPropertyOptionSecurity1::IDC_LOCK_TIME)->GetValue(),
+            0);
         // Without a database there is no user management.
         EXPECT_FALSE(FindById(&sheet, vc::CPropertyOptionUserManagement::IDC_FOLDER_PERMISSION)
                          ->IsEnabled());

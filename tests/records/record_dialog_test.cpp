@@ -169,6 +169,24 @@ TEST_F(RecordDialogTest, TheCommentsEditorEditsTheWebFormComment) {
     EXPECT_EQ(Value(id, 7), "line one\nline two");
 }
 
+// A comment whose lines end in both ways is no change when the editor is closed unedited.
+TEST_F(RecordDialogTest, TheCommentsEditorUneditedLeavesAMixedCommentAsItWas) {
+    VC_REQUIRE_WX();
+    const int id = AddWebForm("Mixed", "https://mixed.example/");
+    const std::string comment = "one\r\ntwo\nthree";
+    vc::SetObjectFieldValue(comment, id, 7);
+    DialogDriver driver;
+    driver.OnDialog<vc::CEditCommentsDlg>(
+        [](vc::CEditCommentsDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
+    driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
+        Click(FindById(&dlg, CTemplateWebFormPgGeneral::IDC_EDIT_COMMENTS));
+        Click(FindById(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(Open(vc::kWebFormTemplate, id, false).dataChanged, 0);
+    EXPECT_EQ(Value(id, 7), comment);
+    EXPECT_THAT(DataChangedEvents(id), IsEmpty());
+}
+
 TEST_F(RecordDialogTest, OkWithoutChangesWritesNothing) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Mail", "https://mail.example/");
