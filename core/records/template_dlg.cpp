@@ -146,7 +146,12 @@ int CTemplateDlg::ShowModal() {
 }
 
 void CTemplateDlg::OnOK(wxCommandEvent&) {
-    // Read-only pages hold nothing new; a new record still gets its modification stamps.
+    // Without the edit right the pages are read-only and an existing record is left exactly as
+    // it was; a new record still gets its modification stamps.
+    if (Session().rights[kRightEdit] == 0 && !newObject_) {
+        EndModal(wxID_OK);
+        return;
+    }
     const auto& pages = tab_->Pages();
     for (size_t i = 0; i < pages.size(); ++i) {
         bool wrote = false;
