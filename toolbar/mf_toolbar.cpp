@@ -128,6 +128,10 @@ void CMFToolbar::DocumentComplete() {
     if (commands_) commands_->DocumentComplete();
 }
 
+void CMFToolbar::GiveKeyboardToPage() {
+    if (wxWindow* page = FindWindowByName("page", wxGetTopLevelParent(this))) page->SetFocus();
+}
+
 void CMFToolbar::ShowSessionImage(int index) {
     sessionImage_ = index;
     SetToolNormalBitmap(ID_MAIN_MENU, Image(index));

@@ -101,6 +101,10 @@ public:
     void PageChanged();
     void DocumentComplete();
 
+    // Gives the keyboard to the page of this browser window (the window named "page"), so that
+    // Enter after a fill goes to the filled form rather than to the address bar.
+    void GiveKeyboardToPage();
+
     // Shows image `index` (kImageLocked, kImageUnlocked or kNoImage) on button 111.
     void ShowSessionImage(int index);
     int SessionImage() const { return sessionImage_; }
