@@ -174,7 +174,12 @@ void CMFToolbar::OnTool(wxCommandEvent& event) {
         OpenDropDown(id);
         return;
     }
+    // The pointer stays on the button while the command's dialog is open: its tooltip would stay
+    // drawn over the dialog. It is taken away for as long as the command runs.
+    const wxString help = GetToolShortHelp(id);
+    if (!help.empty()) SetToolShortHelp(id, "");
     if (!Dispatch(id)) event.Skip();
+    if (!help.empty() && FindById(id)) SetToolShortHelp(id, help);
     RefreshSessionImage();
 }
 
