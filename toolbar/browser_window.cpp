@@ -1,7 +1,7 @@
 #include "toolbar/browser_window.h"
 
+#include <glib.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,17 +12,6 @@ extern char** environ;
 
 namespace formband {
 namespace {
-
-// The windows this process started and has not yet seen end.
-std::vector<pid_t>& Started() {
-    static std::vector<pid_t> started;
-    return started;
-}
-
-void ReapEnded() {
-    auto& started = Started();
-    std::erase_if(started, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
 
 std::string ThisProgram() {
     char path[PATH_MAX];
@@ -47,17 +36,22 @@ std::string RefusedAddressText(const std::string& address) {
 }
 
 bool StartBrowserWindow(const std::string& address) {
-    ReapEnded();
-    if (!IsBrowsableAddress(address)) return false;
-    const std::string program = ThisProgram();
-    if (program.empty()) return false;
+    return StartWindowProgram(ThisProgram(), address);
+}
+
+bool StartWindowProgram(const std::string& program, const std::string& address, pid_t* started) {
+    if (!IsBrowsableAddress(address) || program.empty()) return false;
     // The address is one argument after the end of the options, never read by a shell.
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--"),
                             const_cast<char*>(address.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return false;
-    Started().push_back(pid);
+    // The window's process is waited for as soon as it ends (from this process's event loop),
+    // so that no zombie of it stays behind.
+    g_child_watch_add(
+        pid, [](GPid, gint, gpointer) {}, nullptr);
+    if (started) *started = pid;
     return true;
 }
 

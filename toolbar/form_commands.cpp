@@ -186,6 +186,7 @@ void CFormCommands::Fill(int formId, bool submit) {
     Binding().CallCore<core::GetWebFormDataFn>(core::kGetWebFormData, [&](auto fn) {
         fn(browser, formId, 1, Binding().DatabasePath(), Binding().MasterKey(), submit ? 1 : 0);
     });
+    Toolbar().GiveKeyboardToPage();
 }
 
 void CFormCommands::Navigate(const std::string& address) {

@@ -27,6 +27,11 @@ constexpr std::array<int, kFormActionCount> kActionTexts{
     IDS_GO_AND_LOGIN,       IDS_LOGIN_NEW_WINDOW,  IDS_GO_AND_FILL, IDS_FILL_NEW_WINDOW,
     IDS_LOGIN_CURRENT_FORM, IDS_FILL_CURRENT_FORM, IDS_GO_TO};
 
+// The same texts with a mnemonic each, for the stored forms' submenus.
+constexpr std::array<const char*, kFormActionCount> kActionMnemonicTexts{
+    "&Go && Login",        "Login in &New Window", "Go && &Fill", "Fill in New &Window",
+    "&Login Current Form", "Fill &Current Form",   "Go &to"};
+
 wxString Text(int id) {
     return wxString::FromUTF8(LoadToolbarString(id));
 }
@@ -123,6 +128,10 @@ void CMFToolbar::DocumentComplete() {
     if (commands_) commands_->DocumentComplete();
 }
 
+void CMFToolbar::GiveKeyboardToPage() {
+    if (wxWindow* page = FindWindowByName("page", wxGetTopLevelParent(this))) page->SetFocus();
+}
+
 void CMFToolbar::ShowSessionImage(int index) {
     sessionImage_ = index;
     SetToolNormalBitmap(ID_MAIN_MENU, Image(index));
@@ -165,7 +174,12 @@ void CMFToolbar::OnTool(wxCommandEvent& event) {
         OpenDropDown(id);
         return;
     }
+    // The pointer stays on the button while the command's dialog is open: its tooltip would stay
+    // drawn over the dialog. It is taken away for as long as the command runs.
+    const wxString help = GetToolShortHelp(id);
+    if (!help.empty()) SetToolShortHelp(id, "");
     if (!Dispatch(id)) event.Skip();
+    if (!help.empty() && FindById(id)) SetToolShortHelp(id, help);
     RefreshSessionImage();
 }
 
@@ -227,6 +241,14 @@ bool CMFToolbar::Dispatch(int id) {
     }
     if (id >= ID_FIRST_PAGE_FORM && id <= ID_LAST_PAGE_FORM)
         return run([&](ToolbarCommands& c) { c.FillPageForm(id - ID_FIRST_PAGE_FORM); });
+    if (id >= ID_FIRST_STORED_FORM_ACTION && id <= ID_LAST_STORED_FORM_ACTION &&
+        (id - ID_FIRST_STORED_FORM_ACTION) % 8 < kFormActionCount) {
+        const size_t index = static_cast<size_t>(id - ID_FIRST_STORED_FORM_ACTION) / 8;
+        const int action = (id - ID_FIRST_STORED_FORM_ACTION) % 8 + 1;
+        if (index >= allForms_.size()) return true;
+        const int storedId = allForms_[index].id;
+        return run([&](ToolbarCommands& c) { c.RunFormAction(storedId, action); });
+    }
     if (id >= ID_FIRST_STORED_FORM && id <= ID_LAST_STORED_FORM)
         return run([&](ToolbarCommands& c) { c.RunStoredForm(id - ID_FIRST_STORED_FORM); });
     return false;
@@ -276,7 +298,22 @@ std::unique_ptr<wxMenu> CMFToolbar::BuildWebFormsMenu() {
     menu->AppendSeparator();
     const int count =
         std::min<int>(allForms_.size(), ID_LAST_STORED_FORM - ID_FIRST_STORED_FORM + 1);
-    for (int i = 0; i < count; ++i) menu->Append(ID_FIRST_STORED_FORM + i, FormLabel(allForms_[i]));
+    for (int i = 0; i < count; ++i)
+        menu->Append(ID_FIRST_STORED_FORM + i, FormLabel(allForms_[i]), BuildFormActionsMenu(i));
+    return menu;
+}
+
+wxMenu* CMFToolbar::BuildFormActionsMenu(int index) {
+    int preferred = commands_ ? commands_->DefaultAction(allForms_[index].id) : kDefaultFormAction;
+    if (preferred < 1 || preferred > kFormActionCount) preferred = kDefaultFormAction;
+    auto* menu = new wxMenu();
+    const auto add = [&](int action) {
+        return menu->Append(ID_FIRST_STORED_FORM_ACTION + 8 * index + action - 1,
+                            kActionMnemonicTexts[action - 1]);
+    };
+    native::ShowBold(*add(preferred));
+    for (int action = 1; action <= kFormActionCount; ++action)
+        if (action != preferred) add(action);
     return menu;
 }
 

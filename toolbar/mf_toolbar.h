@@ -8,6 +8,10 @@
 // the session state), 1 command 117 "Save", 2 command 123 "Web Forms" (whole drop-down: every
 // stored form), 3 command 127 "Fill" (hidden, or one page form's name, or a drop-down of the
 // page's forms). Image indices: 0 save, 1 generate, 2 web forms, 3 locked, 4 unlocked.
+//
+// In the web forms menu each stored form is a submenu of its seven actions: its default action
+// first, in bold, then the others; each with a mnemonic. A right-click on a form opens the
+// context menu of the same actions and "Set Default Action".
 #include "platform/browser/browser_interfaces.h"
 #include "toolbar/toolbar_commands.h"
 
@@ -56,6 +60,10 @@ enum CommandId : int {
     ID_LAST_PAGE_FORM = 600,
     ID_FIRST_STORED_FORM = 601,
     ID_LAST_STORED_FORM = 800,
+    // The actions of each stored form's submenu in the web forms menu:
+    // 2000 + 8 * index of the all forms list + action - 1.
+    ID_FIRST_STORED_FORM_ACTION = 2000,
+    ID_LAST_STORED_FORM_ACTION = 2000 + 8 * (ID_LAST_STORED_FORM - ID_FIRST_STORED_FORM) + 6,
 };
 
 // Image indices of button 111.
@@ -93,6 +101,10 @@ public:
     void PageChanged();
     void DocumentComplete();
 
+    // Gives the keyboard to the page of this browser window (the window named "page"), so that
+    // Enter after a fill goes to the filled form rather than to the address bar.
+    void GiveKeyboardToPage();
+
     // Shows image `index` (kImageLocked, kImageUnlocked or kNoImage) on button 111.
     void ShowSessionImage(int index);
     int SessionImage() const { return sessionImage_; }
@@ -127,6 +139,8 @@ private:
     void OpenDropDown(int id);
     std::unique_ptr<wxMenu> BuildMainMenu();
     std::unique_ptr<wxMenu> BuildWebFormsMenu();
+    // The actions of entry `index` of the all forms list, its default action first.
+    wxMenu* BuildFormActionsMenu(int index);
     std::unique_ptr<wxMenu> BuildFillMenu();
     void OnDropDownRightClick(int position);
     void OpenContextMenu(const wxPoint& screenPoint);

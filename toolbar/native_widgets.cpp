@@ -4,6 +4,8 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <vector>
+
 namespace formband::native {
 namespace {
 
@@ -12,7 +14,12 @@ constexpr gboolean kStopEmission = GDK_EVENT_STOP;
 constexpr gboolean kPassOn = GDK_EVENT_PROPAGATE;
 constexpr guint kModifierMask = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
 
-using Handler = std::function<void(int)>;
+// A right-click handler and the menu whose items it reports: a submenu that is open takes the
+// pointer's events from its parent menu, so it hands them on to its parent's handler.
+struct RightClick {
+    std::function<void(int)> handler;
+    GtkWidget* menu;
+};
 
 // The position of the selected item of `menuWidget` among its children, or -1.
 int SelectedPosition(GtkWidget* menuWidget) {
@@ -40,12 +47,13 @@ gboolean OnButton(GtkWidget* menuWidget, GdkEvent* event, gpointer data) {
 gboolean OnButtonRelease(GtkWidget* menuWidget, GdkEvent* event, gpointer data) {
     guint button = 0;
     if (!gdk_event_get_button(event, &button) || button != kRightButton) return kPassOn;
-    (*static_cast<Handler*>(data))(SelectedPosition(menuWidget));
+    const auto* click = static_cast<RightClick*>(data);
+    click->handler(SelectedPosition(click->menu));
     return kStopEmission;
 }
 
 void DeleteHandler(gpointer data, GClosure*) {
-    delete static_cast<Handler*>(data);
+    delete static_cast<RightClick*>(data);
 }
 
 // Hands a focus move into wx's box around the GTK toolbar on to the toolbar, which gives it to
@@ -161,15 +169,37 @@ wxRect ToolRect(wxToolBar& toolbar, int pos) {
 
 void OnItemRightClick(wxMenu& menu, std::function<void(int position)> handler) {
     // The press is swallowed too, so that it neither opens nor closes anything.
-    g_signal_connect_data(menu.m_menu, "button-press-event", G_CALLBACK(&OnButton), nullptr,
-                          nullptr, GConnectFlags());
-    g_signal_connect_data(menu.m_menu, "button-release-event", G_CALLBACK(&OnButtonRelease),
-                          new Handler(std::move(handler)), &DeleteHandler, GConnectFlags());
+    std::vector<GtkWidget*> widgets{menu.m_menu};
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        if (item->GetSubMenu()) widgets.push_back(item->GetSubMenu()->m_menu);
+    for (GtkWidget* widget : widgets) {
+        g_signal_connect_data(widget, "button-press-event", G_CALLBACK(&OnButton), nullptr, nullptr,
+                              GConnectFlags());
+        g_signal_connect_data(widget, "button-release-event", G_CALLBACK(&OnButtonRelease),
+                              new RightClick{handler, menu.m_menu}, &DeleteHandler,
+                              GConnectFlags());
+    }
 }
 
 void CloseMenu(wxMenu& menu) {
     if (menu.m_menu && gtk_widget_get_visible(menu.m_menu))
         gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.m_menu));
+}
+
+void ShowBold(wxMenuItem& item) {
+    // A style class rather than markup in the label: wx sets the label's text again when the
+    // menu is shown.
+    static GtkCssProvider* const provider = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, ".vaultcore-bold label { font-weight: bold; }", -1,
+                                        nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return css;
+    }();
+    (void)provider;
+    if (GtkWidget* widget = item.GetMenuItem())
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), "vaultcore-bold");
 }
 
 }  // namespace formband::native

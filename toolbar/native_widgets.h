@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 
 class wxMenu;
+class wxMenuItem;
 class wxToolBar;
 
 namespace formband::native {
@@ -37,5 +38,8 @@ void OnItemRightClick(wxMenu& menu, std::function<void(int position)> handler);
 
 // Closes `menu` when it is shown as a popup menu; PopupMenu then returns.
 void CloseMenu(wxMenu& menu);
+
+// Shows the label of `item` in bold (wx offers fonts of menu items on Windows alone).
+void ShowBold(wxMenuItem& item);
 
 }  // namespace formband::native

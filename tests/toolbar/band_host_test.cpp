@@ -13,12 +13,19 @@
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include <httplib.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -276,6 +283,69 @@ TEST_F(BandHostTest, TheBrowserShowsThePageWithTheToolbarAndFindsItsWayBack) {
     EXPECT_TRUE(back->IsEnabled());
     testsupport::Click(back);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Location(frame) == site.Url("/login"); }));
+}
+
+// As in every browser, a page that has loaded has the keyboard: what the user types next goes
+// into the page, not into the address bar. A user who is typing another address while a page
+// loads keeps the keyboard and what he typed.
+TEST_F(BandHostTest, ALoadedPageHasTheKeyboardUnlessAnAddressIsBeingTyped) {
+    httplib::Server server;
+    std::atomic<int> fastLoads{0};
+    server.Get("/fast", [&](const httplib::Request&, httplib::Response& res) {
+        ++fastLoads;
+        res.set_content("<title>Fast</title><input name=user autofocus>", "text/html");
+    });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        res.set_content("<title>Slow</title>", "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string site = "127.0.0.1:" + std::to_string(port);
+
+    BandHostFrame& frame = OpenWindow("", platform::PageView::Engine::WebKit);
+    auto* address = dynamic_cast<wxTextCtrl*>(frame.FindWindow("address"));
+    auto* page = dynamic_cast<wxWebView*>(frame.View().Window());
+    ASSERT_TRUE(address && page);
+    // The window is the active one, as a window manager would make it.
+    frame.Raise();
+    wxUIActionSimulator keys;
+    keys.MouseMove(address->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    address->SetFocus();
+    testsupport::Pump(150);
+    keys.Text((site + "/fast").c_str());
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return frame.GetTitle() == "Fast - Page Browser"; }, 15));
+    testsupport::Pump(300);
+    EXPECT_TRUE(page->HasFocus()) << "the keyboard stayed in the address bar";
+    // What is typed now, Enter included, goes to the page: the address bar neither takes it nor
+    // loads the page again. (WebKit under Xvfb without a window manager never marks its document
+    // focused, so the field itself is not asked.)
+    keys.Text("abc");
+    keys.Char(WXK_RETURN);
+    testsupport::Pump(600);
+    EXPECT_TRUE(page->HasFocus());
+    EXPECT_EQ(address->GetValue(), "http://" + site + "/fast");
+    EXPECT_EQ(fastLoads.load(), 1);
+
+    // Typing another address while a slow page loads.
+    frame.Open(site + "/slow");
+    testsupport::Pump(300);
+    address->SetFocus();
+    address->SetInsertionPointEnd();
+    testsupport::Pump(100);
+    keys.Text("?more");
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return frame.GetTitle() == "Slow - Page Browser"; }, 15));
+    testsupport::Pump(300);
+    EXPECT_TRUE(address->HasFocus());
+    EXPECT_EQ(address->GetValue(), "http://" + site + "/slow?more");
+
+    Close();
+    server.stop();
+    serving.join();
 }
 
 TEST(CompleteAddressTest, WhatAUserTypesBecomesAnAddress) {

@@ -38,6 +38,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -562,6 +563,18 @@ TEST(BrowserWindow, OnlyWebPagesAndFilesAreOpened) {
     for (const auto& c : kCases) EXPECT_EQ(IsBrowsableAddress(c.address), c.opened) << c.address;
     // Refused before anything is started.
     EXPECT_FALSE(StartBrowserWindow("--gtk-module=/tmp/x.so"));
+}
+
+// A window opened for a new-window action that has been closed leaves no zombie process in the
+// browser that opened it: the event loop waits for it as it ends.
+TEST(BrowserWindow, AClosedWindowLeavesNoZombie) {
+    VC_REQUIRE_DISPLAY_FOR(testsupport::StartWx(), "no display (use xvfb-run)");
+    pid_t pid = 0;
+    ASSERT_TRUE(StartWindowProgram("/bin/true", "https://example.org/login", &pid));
+    const std::string proc = "/proc/" + std::to_string(pid);
+    for (int i = 0; i < 100 && std::filesystem::exists(proc); ++i) testsupport::Pump(50);
+    EXPECT_FALSE(std::filesystem::exists(proc)) << "the ended window's process is still there";
+    EXPECT_FALSE(StartWindowProgram("/bin/true", "--help"));
 }
 
 TEST_F(FormCommandsTest, AStoredAddressThatIsNoPageOpensNoWindowAndSaysWhy) {

@@ -26,6 +26,11 @@ typedef struct _GdkWindow GdkWindow;
 GdkWindow* gtk_widget_get_window(GtkWidget* widget);
 int gdk_window_get_origin(GdkWindow* window, int* x, int* y);
 void gtk_widget_get_allocation(GtkWidget* widget, PopupMenusAllocation* allocation);
+GtkWidget* gtk_bin_get_child(GtkWidget* bin);
+typedef struct _GtkStyleContext GtkStyleContext;
+GtkStyleContext* gtk_widget_get_style_context(GtkWidget* widget);
+int gtk_widget_get_state_flags(GtkWidget* widget);
+void gtk_style_context_get(GtkStyleContext* context, int state, const char* property, ...);
 }
 
 namespace toolbartest {
@@ -68,6 +73,17 @@ inline std::vector<ShownItem> ItemsOf(const wxMenu& menu) {
                          item->IsCheckable() && item->IsChecked()});
     }
     return items;
+}
+
+// Whether the item's label is drawn in bold (the weight its style gives the label).
+inline bool ShownBold(const wxMenuItem& item) {
+    GtkWidget* widget = item.GetMenuItem();
+    GtkWidget* label = widget ? gtk_bin_get_child(widget) : nullptr;
+    if (!label) return false;
+    int weight = 0;
+    gtk_style_context_get(gtk_widget_get_style_context(label), gtk_widget_get_state_flags(label),
+                          "font-weight", &weight, nullptr);
+    return weight >= 700;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const ShownItem& item) {

@@ -26,6 +26,7 @@
 #include <wx/combobox.h>
 #include <webkit2/webkit2.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/webview.h>
 
 namespace formband {
@@ -138,6 +139,25 @@ TEST_F(RealBrowserTest, SaveStoresWhatTheUserTyped) {
     const auto fields = StoredFields(id);
     EXPECT_EQ(fields.at("username"), "alice");
     EXPECT_EQ(fields.at("password"), "s3cret");
+}
+
+// A fill leaves the keyboard in the page, never where Enter would load the page again (the
+// address bar the user was in).
+TEST_F(RealBrowserTest, AFillGivesTheKeyboardToThePage) {
+    auto* address = new wxTextCtrl(window_->Frame(), wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                   wxTE_PROCESS_ENTER, wxDefaultValidator, "address");
+    window_->Frame()->GetSizer()->Prepend(address, wxSizerFlags().Expand());
+    window_->Frame()->Layout();
+    const int id = AddForm("/login");
+    ASSERT_TRUE(window_->Open(site_.Url("/login")));
+    address->SetFocus();
+    testsupport::Pump(100);
+    ASSERT_TRUE(address->HasFocus());
+    commands_->RunFormAction(id, kFillCurrentForm);
+    testsupport::Pump(300);
+    EXPECT_EQ(window_->PageScript("document.querySelector('[name=password]').value"),
+              testsupport::DemoSite::kPassword);
+    EXPECT_TRUE(window_->Browser()->View()->HasFocus());
 }
 
 TEST_F(RealBrowserTest, GoAndLoginLogsInToTheLoginPagesRealSitesMake) {

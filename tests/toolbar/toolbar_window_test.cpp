@@ -388,20 +388,41 @@ TEST_F(ToolbarWindowTest, WebFormsMenuListsEveryStoredFormAfterEdit) {
     EXPECT_EQ(shown, (std::vector<ShownItem>{{1007, "Edit..."}, {wxID_SEPARATOR, "---"}}));
     EXPECT_FALSE(toolbar.IsTrackingWebFormsMenu());
 
+    // Each form is a submenu of its actions, the default one first and in bold; a click on
+    // one of them runs it.
     toolbar.AllForms() = {{7, "Bank"}, {12, "Mail & News"}};
+    observed_.defaultAction = 6;
+    std::vector<ShownItem> actions;
+    std::vector<bool> bold;
     bool tracking = false;
     OpenMenu(ID_WEB_FORMS, menus, [&](wxMenu& menu) {
         shown = toolbartest::ItemsOf(menu);
         tracking = toolbar.IsTrackingWebFormsMenu();
-        PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_LEFT);
+        wxMenu* sub = menu.FindItemByPosition(3)->GetSubMenu();
+        ASSERT_NE(sub, nullptr);
+        actions = toolbartest::ItemsOf(*sub);
+        for (const wxMenuItem* item : sub->GetMenuItems())
+            bold.push_back(toolbartest::ShownBold(*item));
+        PopupMenus::ClickItem(menu, 3, wxMOUSE_BTN_LEFT);  // opens the submenu
+        toolbartest::After(600, [sub] { PopupMenus::ClickItem(*sub, 1, wxMOUSE_BTN_LEFT); });
     });
+    testsupport::Pump(1200);
     EXPECT_EQ(
         shown,
         (std::vector<ShownItem>{
             {1007, "Edit..."}, {wxID_SEPARATOR, "---"}, {601, "Bank"}, {602, "Mail & News"}}));
     EXPECT_TRUE(tracking);
-    testsupport::Pump(100);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"RunStoredForm(1)"});
+    const int base = ID_FIRST_STORED_FORM_ACTION + 8;  // the second form's actions
+    EXPECT_EQ(actions, (std::vector<ShownItem>{{base + 5, "Fill Current Form"},
+                                               {base + 0, "Go & Login"},
+                                               {base + 1, "Login in New Window"},
+                                               {base + 2, "Go & Fill"},
+                                               {base + 3, "Fill in New Window"},
+                                               {base + 4, "Login Current Form"},
+                                               {base + 6, "Go to"}}));
+    EXPECT_EQ(bold, (std::vector<bool>{true, false, false, false, false, false, false}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"DefaultAction(7)", "DefaultAction(12)",
+                                                     "RunFormAction(12,1)"}));
 }
 
 // Without a passwords file (nor a host program's session to take one from) the menu leads to one.
@@ -450,7 +471,9 @@ TEST_F(ToolbarWindowTest, RightClickOnAStoredFormOpensItsContextMenu) {
     }
     EXPECT_EQ(shown[7].label, "---");
     EXPECT_EQ(shown[8].label, "Set Default Action");
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"DefaultAction(12)", "RunFormAction(12,1)"}));
+    // The menu asks each form's default action for its submenu, the context menu once more.
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"DefaultAction(7)", "DefaultAction(12)",
+                                                     "DefaultAction(12)", "RunFormAction(12,1)"}));
 }
 
 TEST_F(ToolbarWindowTest, RightClickOnEditOrTheSeparatorOpensNoContextMenu) {
@@ -465,7 +488,8 @@ TEST_F(ToolbarWindowTest, RightClickOnEditOrTheSeparatorOpensNoContextMenu) {
         EXPECT_EQ(menus.Opened(), position + 1) << "position " << position;
     }
     EXPECT_EQ(toolbar.ContextFormId(), -1);
-    EXPECT_TRUE(TakeCalls().empty());
+    // Only the form's submenu asked for its default action, once for each menu.
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"DefaultAction(7)", "DefaultAction(7)"}));
 }
 
 TEST_F(ToolbarWindowTest, FillMenuShowsThePageFormsInListOrder) {

@@ -51,7 +51,8 @@ public:
                    UINT*) override {
         if (!frame_) return S_OK;
         const Variant* url = params ? params->Arg(1) : nullptr;
-        if (id == DISPID_NAVIGATECOMPLETE2 && url)
+        // An address the user is typing is not replaced by the one of the page arriving.
+        if (id == DISPID_NAVIGATECOMPLETE2 && url && !frame_->IsTypingAddress())
             frame_->address_->ChangeValue(Wx(url->Deref().AsText()));
         if (id == DISPID_DOCUMENTCOMPLETE) frame_->ShowPage();
         if (id == DISPID_NAVIGATEERROR && url) {
@@ -120,6 +121,8 @@ BandHostFrame::BandHostFrame(const std::string& address, PageView::Engine engine
 
     const auto open = [this](wxCommandEvent&) { Open(address_->GetValue().utf8_string()); };
     address_->Bind(wxEVT_TEXT_ENTER, open);
+    // Only the user's typing sends this: the window sets the address with ChangeValue.
+    address_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { typingAddress_ = true; });
     go->Bind(wxEVT_BUTTON, open);
     // Buttons and menu items share their ids: one handler each serves both.
     const auto bindCommand = [this](wxWindowID id, std::function<void()> action) {
@@ -275,6 +278,7 @@ void BandHostFrame::Open(const std::string& address) {
     const std::string url = CompleteAddress(address);
     if (url.empty() || shutDown_) return;
     address_->ChangeValue(Wx(url));
+    typingAddress_ = false;
     if (FAILED(Browser()->Navigate(url, Variant(), Variant(), Variant(), Variant())))
         OnNavigateError(url, view_->LastError());
     else
@@ -283,8 +287,14 @@ void BandHostFrame::Open(const std::string& address) {
 
 void BandHostFrame::ShowPage() {
     view_->DocumentShown();
+    // Keys typed now go to the page (and Enter no longer loads the address again).
+    if (!IsTypingAddress()) view_->Window()->SetFocus();
     ShowTitle();
     SetStatusText("Done");
+}
+
+bool BandHostFrame::IsTypingAddress() const {
+    return typingAddress_ && address_->HasFocus();
 }
 
 void BandHostFrame::ShowTitle() {

@@ -5,7 +5,8 @@
 // browser it stands in for, it creates the registered helper objects (sited on the browser) and the
 // registered toolbar bands (sited on a BandSite), asks each band for its band information and
 // places its window, shows and hides bands as the browser's ShowBrowserBar asks, and delivers
-// the browser's events to everything advised on it.
+// the browser's events to everything advised on it. Like every browser it gives the keyboard to
+// the page once a document has loaded, unless the user is typing a new address.
 #include "platform/browser/band_host/band_site.h"
 #include "platform/browser/band_host/page_view.h"
 
@@ -56,6 +57,8 @@ private:
     void LoadBands();
     void LayOutBands();
     void ShowPage();
+    // The address bar has the keyboard and the user has typed into it since the last Open.
+    bool IsTypingAddress() const;
     void ShowTitle();
     void OnNavigateError(const std::string& url, const std::string& reason);
     void OnClose(wxCloseEvent& event);
@@ -74,6 +77,9 @@ private:
     wxButton* forward_ = nullptr;
     wxMenu* toolbarsMenu_ = nullptr;
     bool shutDown_ = false;
+    // The user has typed into the address bar since the last address was opened: a page that
+    // finishes loading then leaves the keyboard there.
+    bool typingAddress_ = false;
 };
 
 // The address to load for what a user typed: a path is a file address, an address without a
