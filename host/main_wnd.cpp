@@ -222,7 +222,8 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
         if (locked_) return;
         if (held_ && !held_->AllStillNamed()) return Lock();
         const int idle = vc::ReadSettingInt(vc::SettingNamed("Options", "idlelock"));
-        if (idle > 0 && activity_->Idle() >= std::chrono::seconds(idle)) Lock();
+        if (idle > 0 && activity_->Idle() >= std::chrono::seconds(idle))
+            Lock(formband::SessionEnd::Idle);
     });
     activity_ = std::make_unique<ActivityFilter>();
     sessionWatch_.Start(500);
@@ -236,7 +237,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
 
 CMainWnd::~CMainWnd() {
     // A locked window holds nothing; the session may be another window's by now.
-    if (!locked_) WipeSession();
+    if (!locked_) WipeSession(formband::SessionEnd::ProgramEnded);
     if (vc::ReadSettingInt(vc::SettingNamed("Options", "clearcbwhenexit")) != 0)
         vc::ClearSecretFromClipboard();
 }
@@ -470,7 +471,7 @@ void CMainWnd::CopyField(int which) {
         SetStatusText(wxString::Format("%s copied.", copied.what));
 }
 
-void CMainWnd::WipeSession() {
+void CMainWnd::WipeSession(formband::SessionEnd why) {
     if (records_) records_->Clear();
     for (Row& row : rows_) {
         Wipe(row.name);
@@ -479,15 +480,17 @@ void CMainWnd::WipeSession() {
     }
     rows_.clear();
     rows_.shrink_to_fit();
+    // Lock means locked everywhere: the browsers and the extension log on again too. The
+    // shared session ends first, so that no browser takes the objects' going for the program's
+    // end.
+    formband::EndEverySession(why);
     held_.reset();
-    // Lock means locked everywhere: the browsers and the extension log on again too.
-    formband::EndEverySession();
     Wipe(vc::Session().masterKey);
     locked_ = true;
 }
 
-void CMainWnd::Lock() {
-    WipeSession();
+void CMainWnd::Lock(formband::SessionEnd why) {
+    WipeSession(why);
     search_->ChangeValue("");
     FillList();
     folders_->Clear();

@@ -31,14 +31,14 @@ wxString Folder(const std::string& folder) {
 }  // namespace
 
 std::string RunOpenDatabaseDialog(wxWindow* parent, const std::string& initialFolder) {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, Folder(initialFolder), wxEmptyString,
+    wxFileDialog dialog(parent, kOpenDatabaseTitle, Folder(initialFolder), wxEmptyString,
                         Filter(true), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return "";
     return dialog.GetPath().utf8_string();
 }
 
 std::string RunNewDatabaseDialog(wxWindow* parent, const std::string& initialFolder) {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, Folder(initialFolder),
+    wxFileDialog dialog(parent, kNewDatabaseTitle, Folder(initialFolder),
                         wxString("Passwords.") + kDatabaseExtension, Filter(false),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return "";

@@ -11,6 +11,10 @@ inline constexpr char kDatabaseExtension[] = "spm";
 // The template database, installed next to the toolbar library.
 inline constexpr char kTemplateFileName[] = "template.spm";
 
+// The titles of the two file dialogs: they say what is chosen.
+inline constexpr char kOpenDatabaseTitle[] = "Open a passwords file";
+inline constexpr char kNewDatabaseTitle[] = "Create a new passwords file";
+
 // The file dialog for an existing database, starting in `initialFolder`. The chosen file's
 // full path, or "" on Cancel.
 std::string RunOpenDatabaseDialog(wxWindow* parent, const std::string& initialFolder);

@@ -276,26 +276,30 @@ TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
     const std::string hostDatabase = dir_ + "/host.spm";
     const int alice = MakeDatabaseWithUser(hostDatabase, "pw");
     ASSERT_GE(alice, 0);
+    using enum SessionEnd;
     const struct {
         const char* way;
         bool hostOwns;  // the host program's session, taken over; else a browser's own logon
         std::function<void(HostProgram*, OwningBrowser*)> end;
+        SessionEnd why;  // what the browsers then tell the user
     } kCases[] = {
         {"VaultCore lock", true,
-         [](HostProgram*, OwningBrowser*) { EXPECT_EQ(testsupport::RunHost({"lock"}).status, 0); }},
+         [](HostProgram*, OwningBrowser*) { EXPECT_EQ(testsupport::RunHost({"lock"}).status, 0); },
+         ByHand},
         {"the Lock of another browser window or of the extension", true,
-         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }},
+         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }, ByHand},
         {"the host program ends (SIGTERM)", true,
          [](HostProgram* host, OwningBrowser*) {
              kill(host->Pid(), SIGTERM);
              waitpid(host->Pid(), nullptr, 0);
-         }},
+         },
+         ProgramEnded},
         {"the host program is killed", true,
-         [](HostProgram* host, OwningBrowser*) { host->Kill(); }},
+         [](HostProgram* host, OwningBrowser*) { host->Kill(); }, ProgramEnded},
         {"the browser that logged on is killed", false,
-         [](HostProgram*, OwningBrowser* browser) { browser->Kill(); }},
+         [](HostProgram*, OwningBrowser* browser) { browser->Kill(); }, ProgramEnded},
         {"the browser that logged on locks", false,
-         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }},
+         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }, ByHand},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.way);
@@ -326,6 +330,7 @@ TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
         }
         EXPECT_FALSE(binding->IsLoggedOn());
         EXPECT_EQ(binding->MasterKey(), "") << "the process's copy of the key is wiped";
+        EXPECT_EQ(LastSessionEnd(), c.why);
         if (host) {
             // The host program holding the session has ended too (or was ended by the case).
             pid_t ended = 0;
@@ -602,11 +607,14 @@ TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
     }
 }
 
-// The file dialogs are native ones, found by their (empty) title.
-testsupport::DialogDriver::Script FileDialogScript(std::function<void(wxFileDialog&)> script) {
-    return [script](wxDialog& d) {
+// The file dialogs are native ones, found by their (empty) title before it is set; the title
+// they are given says what they choose.
+testsupport::DialogDriver::Script FileDialogScript(const char* title,
+                                                   std::function<void(wxFileDialog&)> script) {
+    return [title, script](wxDialog& d) {
         auto* dialog = wxDynamicCast(&d, wxFileDialog);
         ASSERT_NE(dialog, nullptr) << testsupport::ClassNameOf(d);
+        EXPECT_EQ(dialog->GetMessage().utf8_string(), title);
         script(*dialog);
     };
 }
@@ -621,7 +629,7 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
     ASSERT_EQ(binding->EnsureSession(), 1);
 
     testsupport::DialogDriver driver;
-    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+    driver.OnDialogTitled("", FileDialogScript(kNewDatabaseTitle, [&](wxFileDialog& dlg) {
                               EXPECT_EQ(dlg.GetFilename().utf8_string(), "Passwords.spm");
                               std::string folder = dlg.GetDirectory().utf8_string();
                               if (!folder.empty() && folder.back() == '/') folder.pop_back();
@@ -648,7 +656,7 @@ TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
     // No template database next to the library this time.
     ASSERT_EQ(unlink((folder_ + "template.spm").c_str()), 0);
     testsupport::DialogDriver driver;
-    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+    driver.OnDialogTitled("", FileDialogScript(kNewDatabaseTitle, [&](wxFileDialog& dlg) {
                               dlg.SetPath(wxString::FromUTF8(dir_ + "/x.spm"));
                               dlg.EndModal(wxID_OK);
                           }));
@@ -681,7 +689,7 @@ TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) 
     EXPECT_FALSE(binding->IsDatabaseAvailable(false));
     setenv("FAKE_CORE_OPENDB", "1 2 k2", 1);
     testsupport::DialogDriver driver;
-    driver.OnDialogTitled("", FileDialogScript([&](wxFileDialog& dlg) {
+    driver.OnDialogTitled("", FileDialogScript(kOpenDatabaseTitle, [&](wxFileDialog& dlg) {
                               dlg.SetPath(wxString::FromUTF8(database_));
                               dlg.EndModal(wxID_OK);
                           }));
