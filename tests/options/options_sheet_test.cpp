@@ -89,7 +89,7 @@ TEST_F(OptionsSheetTest, PagesInTheirTreeShowTheDefaultsWithoutASettingsFile) {
                             "General Preferences", "General Preferences/General",
                             "General Preferences/Startup", "General Preferences/BackUp", "Keyboard",
                             "Keyboard/General", "Keyboard/Global Hotkeys", "Security",
-                            "Security/General", "User Management"}));
+                            "Security/General", "User Management", "Browsers"}));
         EXPECT_EQ(sheet.Tree().GetSelection(), 1);  // General first
         EXPECT_TRUE(Control<wxRadioButton>(&sheet, vc::CPropertyOptionGeneral::IDC_DEFAULT_BROWSER)
                         ->GetValue());
