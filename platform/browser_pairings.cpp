@@ -88,7 +88,8 @@ bool Edit(const std::string& path, const std::function<bool(std::vector<BrowserP
     mkdir(parent.c_str(), 0700);
     mkdir(folder.c_str(), 0700);
     const std::string earlier = EarlierFileOf(path);
-    const bool changed = RewriteTextFile(path, [&](std::string& content) {
+    bool edited = false;
+    const bool written = RewriteTextFile(path, [&](std::string& content) {
         std::vector<BrowserPairing> pairings = Parse(content);
         if (auto old = ReadTextFile(earlier)) {
             for (BrowserPairing& p : ParseEarlier(*old))
@@ -97,7 +98,7 @@ bool Edit(const std::string& path, const std::function<bool(std::vector<BrowserP
                     pairings.push_back(std::move(p));
             WipeString(*old);
         }
-        const bool edited = edit(pairings);
+        edited = edit(pairings);
         if (edited) {
             json list = json::array();
             for (const auto& p : pairings) list.push_back(ToJson(p));
@@ -107,6 +108,8 @@ bool Edit(const std::string& path, const std::function<bool(std::vector<BrowserP
         for (auto& p : pairings) WipeString(p.hostSecret);
         return edited;
     });
+    // (RewriteTextFile succeeds when nothing was to change, too.)
+    const bool changed = written && edited;
     if (changed && path != earlier) unlink(earlier.c_str());
     return changed;
 }
