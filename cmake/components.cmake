@@ -1,6 +1,7 @@
 # Components, from the bottom up. Each names only the components and packages its own files
 # use (the layering test, tests/layers/, holds every quoted include to that list).
-vc_component(vc_platform platform ${wxWidgets_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS} rt)
+vc_component(vc_platform platform ${wxWidgets_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS} rt
+             nlohmann_json::nlohmann_json)
 # Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
 # each one's files are listed where it is added below.
 vc_component(vc_com platform/com vc_platform)

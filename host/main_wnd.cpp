@@ -224,7 +224,8 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
         const int idle = vc::ReadSettingInt(vc::SettingNamed("Options", "automaticlockout")) != 0
                              ? vc::ReadSettingInt(vc::SettingNamed("Options", "lockouttime"))
                              : 0;
-        if (idle > 0 && activity_->Idle() >= std::chrono::seconds(idle)) Lock();
+        if (idle > 0 && activity_->Idle() >= std::chrono::seconds(idle))
+            Lock(formband::SessionEnd::Idle);
     });
     activity_ = std::make_unique<ActivityFilter>();
     sessionWatch_.Start(500);
@@ -238,7 +239,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
 
 CMainWnd::~CMainWnd() {
     // A locked window holds nothing; the session may be another window's by now.
-    if (!locked_) WipeSession();
+    if (!locked_) WipeSession(formband::SessionEnd::ProgramEnded);
     if (vc::ReadSettingInt(vc::SettingNamed("Options", "clearcbwhenexit")) != 0)
         vc::ClearSecretFromClipboard();
 }
@@ -478,7 +479,7 @@ void CMainWnd::CopyField(int which) {
         SetStatusText(wxString::Format("%s copied.", copied.what));
 }
 
-void CMainWnd::WipeSession() {
+void CMainWnd::WipeSession(formband::SessionEnd why) {
     if (records_) records_->Clear();
     for (Row& row : rows_) {
         Wipe(row.name);
@@ -489,15 +490,17 @@ void CMainWnd::WipeSession() {
     }
     rows_.clear();
     rows_.shrink_to_fit();
+    // Lock means locked everywhere: the browsers and the extension log on again too. The
+    // shared session ends first, so that no browser takes the objects' going for the program's
+    // end.
+    formband::EndEverySession(why);
     held_.reset();
-    // Lock means locked everywhere: the browsers and the extension log on again too.
-    formband::EndEverySession();
     Wipe(vc::Session().masterKey);
     locked_ = true;
 }
 
-void CMainWnd::Lock() {
-    WipeSession();
+void CMainWnd::Lock(formband::SessionEnd why) {
+    WipeSession(why);
     search_->ChangeValue("");
     FillList();
     folders_->Clear();

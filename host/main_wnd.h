@@ -13,6 +13,7 @@
 #include "core/storage/schema.h"
 #include "host/record_list.h"
 #include "platform/host_session_objects.h"
+#include "toolbar/shared_session.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -87,8 +88,9 @@ public:
     // Whether the session objects for the toolbar are held (another program may hold them).
     bool HoldsSession() const { return held_ != nullptr; }
 
-    // Wipes the key, the cached names and the session objects; shows the logon panel.
-    void Lock();
+    // Wipes the key, the cached names and the session objects; shows the logon panel. `why`
+    // is what the browsers tell the user.
+    void Lock(formband::SessionEnd why = formband::SessionEnd::ByHand);
     // Logs on again through the logon dialog; false after Cancel.
     bool Unlock();
 
@@ -154,7 +156,7 @@ private:
     void CopyField(int which);
     void ShowLocked(bool locked);
     // Forgets the key, the cached names and the session objects.
-    void WipeSession();
+    void WipeSession(formband::SessionEnd why);
 
     // Folders and moving records (main_wnd_folders.cpp).
     void BuildFolderMenu(wxMenuBar* bar, wxMenu* recordMenu);

@@ -105,7 +105,7 @@ void CMainWnd::SetUpDesktop() {
         },
         [this] {
             // The session ends: nothing of the logon may outlive it.
-            Lock();
+            Lock(formband::SessionEnd::ProgramEnded);
             Close(true);
         });
 }

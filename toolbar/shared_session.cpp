@@ -108,7 +108,8 @@ public:
         // A child made by fork shares the parent's locks: only the process that came in leaves.
         if (!memory_ || getpid() != process_) return;
         // The session this process owns ends with it.
-        if (Owns(sharedBlock->sessionNumber) && sharedBlock->userId != kNoUser) EndSharedSession();
+        if (Owns(sharedBlock->sessionNumber) && sharedBlock->userId != kNoUser)
+            EndSharedSession(SessionEnd::ProgramEnded);
         owner_.reset();
         // Whatever still runs at the end of the process works on a block of its own.
         sharedBlock = nullptr;
@@ -178,6 +179,7 @@ bool StartSharedSession(int32_t userId, const std::string& key, const std::strin
     block.pendingAction = -1;
     block.pendingFormId = -1;
     block.owner = owner == SessionOwner::HostProgram ? kOwnedByHostProgram : kOwnedByProcess;
+    block.endReason = static_cast<int32_t>(SessionEnd::Unknown);
     if (membership) {
         membership->Disown();
         if (userId != kNoUser && owner == SessionOwner::ThisProcess)
@@ -186,14 +188,23 @@ bool StartSharedSession(int32_t userId, const std::string& key, const std::strin
     return true;
 }
 
-void EndSharedSession() {
-    if (SharedSession().userId == kNoUser && SharedSession().masterKey[0] == '\0') return;
-    StartSharedSession(kNoUser, "", "");
+void EndSharedSession(SessionEnd why) {
+    SharedSessionBlock& block = SharedSession();
+    // The reason is kept even when no browser took the session over: one may ask later.
+    if (block.userId != kNoUser || block.masterKey[0] != '\0') StartSharedSession(kNoUser, "", "");
+    block.endReason = static_cast<int32_t>(why);
 }
 
-void EndEverySession() {
-    EndSharedSession();
+void EndEverySession(SessionEnd why) {
+    EndSharedSession(why);
     platform::EndHostSession();
+}
+
+SessionEnd LastSessionEnd() {
+    const int32_t reason = SharedSession().endReason;
+    if (reason < 0 || reason > static_cast<int32_t>(SessionEnd::ProgramEnded))
+        return SessionEnd::Unknown;
+    return static_cast<SessionEnd>(reason);
 }
 
 bool SharedSessionAlive() {
@@ -210,7 +221,7 @@ bool SharedSessionAlive() {
     } else if (membership) {
         alive = membership->Owned(block.sessionNumber);
     }
-    if (!alive) EndSharedSession();
+    if (!alive) EndSharedSession(SessionEnd::ProgramEnded);
     return alive;
 }
 

@@ -44,10 +44,17 @@ struct SharedSessionBlock {
     int64_t pendingSince;
     // Who owns the session: kOwnedByProcess or kOwnedByHostProgram.
     int32_t owner;
+    // Why the last session ended (a SessionEnd), kept until the next one starts.
+    int32_t endReason;
 };
 
 inline constexpr int32_t kOwnedByProcess = 0;
 inline constexpr int32_t kOwnedByHostProgram = 1;
+
+// Why a session ended, as the browsers tell the user: Lock (in any program, or "VaultCore
+// lock"), the main window's lock after a time without use, or the end of the program that
+// owned the session.
+enum class SessionEnd : int32_t { Unknown = 0, ByHand = 1, Idle = 2, ProgramEnded = 3 };
 
 // Who a new session belongs to: this process (it logged on), or the host program whose session
 // was taken over (it lives as long as the host program holds it).
@@ -72,12 +79,15 @@ std::string SharedDatabasePath();
 // nothing, when the key or path does not fit.
 bool StartSharedSession(int32_t userId, const std::string& key, const std::string& canonicalPath,
                         SessionOwner owner = SessionOwner::ThisProcess);
-// Ends the session, if any, for every process: nobody is logged on and the key is wiped.
-void EndSharedSession();
+// Ends the session, if any, for every process, for the reason `why` (kept even when there was
+// none): nobody is logged on and the key is wiped.
+void EndSharedSession(SessionEnd why = SessionEnd::ByHand);
 // Lock: ends the shared session and the host program's session (platform/
 // host_session_objects.h), so that every window, browser and program that used either asks
 // for a logon again.
-void EndEverySession();
+void EndEverySession(SessionEnd why = SessionEnd::ByHand);
+// Why the last session ended; Unknown while one is live or none has ended yet.
+SessionEnd LastSessionEnd();
 // Whether a session is live: a user is logged on and the owner still holds the session. A
 // session whose owner has gone (ended, locked, killed) is ended here for everyone.
 bool SharedSessionAlive();

@@ -12,8 +12,31 @@ const PENDING_MS = 60000;
 // A submitted login form stays on offer for saving this long.
 const OFFER_MS = 120000;
 
+// What the user reads when the link to VaultCore fails: never the browser's own text.
+const HOST_MISSING = 'VaultCore\'s browser integration is not installed. Run ' +
+    '`VaultCore browser-integration install` in a terminal, then open this popup again.';
+const HOST_FORBIDDEN = 'VaultCore\'s browser integration does not admit this extension. Run ' +
+    '`VaultCore browser-integration install` in a terminal, then open this popup again.';
+const HOST_ENDED = 'VaultCore\'s helper for this browser (vaultcore-native-host) ended ' +
+    'before it answered. Open this popup again to start it anew.';
+
+function linkFailure(raw) {
+  if (/not found|no such native application|not installed/i.test(raw)) return HOST_MISSING;
+  if (/forbidden/i.test(raw)) return HOST_FORBIDDEN;
+  return HOST_ENDED;
+}
+
+// The words for what the host refused, in place of its short technical answers.
+function hostRefusal(error) {
+  if (/did not pair/.test(error)) return 'The pairing was refused in VaultCore\'s window.';
+  if (/could not be stored/.test(error)) return 'VaultCore could not keep the pairing: ' + error;
+  if (/refused|not paired/.test(error)) return error;
+  return 'VaultCore did not answer as expected (' + error + ').';
+}
+
 const Channel = {
   port: null,
+  busy: '',  // the window of VaultCore the user is to answer first ('' for none)
   shared: null,
   session: '',
   seq: 0,
@@ -32,14 +55,17 @@ const Channel = {
 
   connect() {
     if (this.port) return;
-    this.port = chrome.runtime.connectNative(HOST_NAME);
-    this.port.onMessage.addListener((message) => this.received(message));
-    this.port.onDisconnect.addListener(() => {
-      const why = (chrome.runtime.lastError && chrome.runtime.lastError.message) ||
-                  'VaultCore is not reachable';
+    const port = chrome.runtime.connectNative(HOST_NAME);
+    this.port = port;
+    port.onMessage.addListener((message) => this.received(message));
+    port.onDisconnect.addListener((ended) => {
+      // Chromium says why in lastError, Firefox in the port's error.
+      const raw = (chrome.runtime.lastError && chrome.runtime.lastError.message) ||
+                  (ended && ended.error && ended.error.message) || '';
+      if (this.port !== port) return;
       this.port = null;
       this.session = '';
-      for (const w of this.waiting.splice(0)) w.reject(new Error(why));
+      for (const w of this.waiting.splice(0)) w.reject(new Error(linkFailure(raw)));
     });
   },
 
@@ -119,10 +145,11 @@ const Channel = {
     const answer = await this.sendRaw({pair: VaultCoreBox.toBase64(
         VaultCoreBox.publicKeyOf(secretKey))});
     if (!answer || typeof answer.paired !== 'string')
-      throw new Error((answer && answer.error) || 'VaultCore did not pair');
+      throw new Error(hostRefusal((answer && answer.error) || 'no pairing'));
     await chrome.storage.local.set({hostKey: answer.paired});
     this.shared = null;
     this.drop();
+    return typeof answer.name === 'string' ? answer.name : '';
   },
 
   async request(request) {
@@ -138,6 +165,58 @@ const Channel = {
     return this.sendBoxed(request);
   },
 };
+
+// Tells the open popups that something they show has changed.
+function announce() {
+  chrome.runtime.sendMessage({cmd: 'changed'}).catch(() => {});
+}
+
+// The pairing in progress, kept here rather than in the popup: Chromium closes the popup when
+// VaultCore's window takes the focus, so the popup shows it again when it is opened again.
+// state: 'waiting', then 'paired' (with the name VaultCore keeps the browser under) or
+// 'failed' (with the words to show); a finished pairing is shown for a minute.
+const SHOWN_MS = 60000;
+const Pairing = {
+  current: null,
+
+  async start() {
+    if (this.current && this.current.state === 'waiting') return this.current;
+    const code = await Channel.pairingCode();
+    this.current = {state: 'waiting', code};
+    Channel.busy = 'pairing';
+    Channel.pair().then((name) => {
+      this.current = {state: 'paired', code, name, until: Date.now() + SHOWN_MS};
+    }, (e) => {
+      this.current = {state: 'failed', code, message: String(e && e.message || e),
+                      until: Date.now() + SHOWN_MS};
+    }).finally(() => {
+      Channel.busy = '';
+      announce();
+    });
+    return this.current;
+  },
+
+  // What a popup shows of the pairing: the one waiting, or the last result while it is new.
+  take() {
+    const shown = this.current;
+    if (shown && shown.state !== 'waiting' && shown.until < Date.now()) this.current = null;
+    return this.current;
+  },
+};
+
+// A request that opens a window of VaultCore (the logon, Save Web Form, the generator) holds
+// the link until the user answers it: meanwhile every popup says so at once instead of
+// waiting behind it.
+const WINDOWS = {unlock: 'Log On', save: 'Save Web Form', generate: 'Password Generator'};
+async function inWindow(cmd, work) {
+  Channel.busy = WINDOWS[cmd];
+  try {
+    return await work();
+  } finally {
+    Channel.busy = '';
+    announce();
+  }
+}
 
 // Actions of a stored form, as the toolbar numbers them.
 const Go = {LOGIN: 1, LOGIN_NEW: 2, FILL: 3, FILL_NEW: 4, LOGIN_HERE: 5, FILL_HERE: 6, GO: 7};
@@ -197,9 +276,15 @@ chrome.tabs.onRemoved.addListener((tabId) => {
 
 async function handle(message, sender) {
   const tabId = message.tabId;
+  // While VaultCore shows one of its windows, nothing else is sent to it.
+  if (Channel.busy && !['state', 'submitted', 'changed'].includes(message.cmd))
+    return {busy: Channel.busy};
   switch (message.cmd) {
     case 'state': {
-      if (!(await Channel.paired())) return {paired: false};
+      const pairing = Pairing.take();
+      if (pairing && pairing.state === 'waiting') return {paired: false, pairing};
+      if (Channel.busy) return {busy: Channel.busy};
+      if (!(await Channel.paired())) return {paired: false, pairing};
       const tab = await chrome.tabs.get(tabId);
       let answer;
       try {
@@ -217,16 +302,15 @@ async function handle(message, sender) {
       const offer = offers.get(tabId);
       const canSave = !!offer && offer.until > Date.now() &&
                       new URL(offer.url).origin === new URL(tab.url).origin;
-      if (answer.error === 'locked') return {paired: true, locked: true};
+      if (answer.error === 'locked')
+        return {paired: true, locked: true, reason: answer.reason || '',
+                database: answer.database || '', missing: !!answer.missing, pairing};
       if (answer.error) return {paired: true, error: answer.error};
       return {paired: true, url: tab.url, forms: answer.forms, why: answer.why || '',
-              offerSave: canSave};
+              offerSave: canSave, pairing};
     }
-    case 'pairingCode':
-      return {code: await Channel.pairingCode()};
     case 'pair':
-      await Channel.pair();
-      return {paired: true};
+      return {pairing: await Pairing.start()};
     case 'run': {
       const tab = await chrome.tabs.get(tabId);
       return runAction(tabId, tab.url, message.formId, message.action, message.confirmed);
@@ -236,7 +320,7 @@ async function handle(message, sender) {
       return Channel.request({action: 'setAction', url: tab.url, formId: message.formId,
                               value: message.value});
     }
-    case 'save': {
+    case 'save': return inWindow('save', async () => {
       const tab = await chrome.tabs.get(tabId);
       const offer = offers.get(tabId);
       const live = offer && offer.until > Date.now() &&
@@ -248,18 +332,18 @@ async function handle(message, sender) {
       chrome.action.setBadgeText({tabId, text: ''});
       return Channel.request({action: 'save', url: live ? tab.url : offer.url,
                               title: live ? tab.title || '' : offer.page.title || '', page});
-    }
-    case 'generate': {
+    });
+    case 'generate': return inWindow('generate', async () => {
       const answer = await Channel.request({action: 'generate'});
       if (answer.password && message.insert)
         await chrome.tabs.sendMessage(tabId, {cmd: 'insert', text: answer.password},
                                       {frameId: 0}).catch(() => {});
       return answer;
-    }
+    });
     case 'lock':
       return Channel.request({action: 'lock'});
     case 'unlock':
-      return Channel.request({action: 'unlock'});
+      return inWindow('unlock', () => Channel.request({action: 'unlock'}));
     case 'submitted':
       if (sender.tab && sender.frameId === 0) {
         offers.set(sender.tab.id, {url: sender.tab.url, page: message.page,

@@ -34,10 +34,31 @@ function status(text, isError) {
   content.append(note);
 }
 
+// The words for an error a command answered with.
+function failure(answer) {
+  if (answer.busy) return busyText(answer.busy);
+  if (answer.error === 'locked') return 'Locked in VaultCore. ' + lockReason(answer.reason);
+  return answer.error;
+}
+
+function busyText(window) {
+  if (window === 'pairing') return 'VaultCore is asking you to confirm a pairing in its window.';
+  return 'VaultCore is waiting for you in its ' + window + ' window: answer it there first.';
+}
+
+// Why the session ended, as the host says it.
+function lockReason(reason) {
+  switch (reason) {
+    case 'hand': return 'It was locked by hand.';
+    case 'idle': return 'It locked itself after a time without use.';
+    case 'ended': return 'The VaultCore program that was logged on has ended.';
+  }
+  return 'Nobody is logged on.';
+}
+
 async function run(formId, action, confirmed = false) {
   const answer = await send({cmd: 'run', formId, action, confirmed});
-  if (answer && answer.error) return status(answer.error === 'locked' ?
-      'VaultCore is locked.' : answer.error, true);
+  if (answer && (answer.error || answer.busy)) return status(failure(answer), true);
   if (answer && answer.ask) return ask(answer.ask, () => run(formId, action, true));
   window.close();
 }
@@ -76,61 +97,88 @@ function formRow(form) {
   ]);
 }
 
+// The pairing as the background keeps it: waiting for the user's answer in VaultCore's window
+// (the popup may have been closed meanwhile), or its result.
+function pairingNodes(pairing) {
+  if (!pairing) return [];
+  if (pairing.state === 'waiting')
+    return [element('p', {className: 'note', id: 'pairing-note',
+                          textContent: 'Confirm the pairing in the VaultCore window if it shows ' +
+                                       'the same code:'}),
+            element('p', {className: 'code', id: 'pairing-code', textContent: pairing.code})];
+  if (pairing.state === 'paired')
+    return [element('p', {className: 'note', id: 'pairing-result',
+                          textContent: 'Paired with VaultCore, which keeps this browser as "' +
+                                       pairing.name + '".'})];
+  return [element('p', {className: 'error', id: 'pairing-result', textContent: pairing.message})];
+}
+
 async function refresh() {
   let state;
   try {
     state = await send({cmd: 'state'});
   } catch (e) {
-    state = {error: String(e)};
+    state = {error: 'VaultCore did not answer.'};
+  }
+  if (state && state.busy) {
+    show(element('p', {className: 'note', id: 'busy', textContent: busyText(state.busy)}));
+    return;
   }
   if (!state || state.error) {
-    show(element('p', {className: 'error', textContent: (state && state.error) ||
+    show(element('p', {className: 'error', id: 'failure', textContent: (state && state.error) ||
         'VaultCore did not answer.'}));
     return;
   }
+  const pairing = pairingNodes(state.pairing);
   if (!state.paired) {
+    if (state.pairing && state.pairing.state === 'waiting') return show(...pairing);
     const pair = element('button', {type: 'button', id: 'pair', textContent: 'Pair with VaultCore'});
     pair.onclick = async () => {
-      const {code} = await send({cmd: 'pairingCode'});
-      show(element('p', {className: 'note', id: 'pairing-note',
-                         textContent: 'Confirm the pairing in the VaultCore window if it shows ' +
-                                      'the same code:'}),
-           element('p', {className: 'code', id: 'pairing-code', textContent: code}));
       const answer = await send({cmd: 'pair'});
-      if (answer.error) return status(answer.error, true);
-      refresh();
+      if (answer.busy) return status(busyText(answer.busy), true);
+      show(...pairingNodes(answer.pairing));
     };
-    show(element('p', {className: 'note',
-                       textContent: 'This browser is not paired with VaultCore yet.'}), pair);
+    show(...pairing, element('p', {className: 'note',
+                                   textContent: 'This browser is not paired with VaultCore yet.'}),
+         pair);
     return;
   }
   if (state.locked) {
     const unlock = element('button', {type: 'button', id: 'unlock', textContent: 'Log On…'});
     unlock.onclick = async () => {
       const answer = await send({cmd: 'unlock'});
-      if (answer.error) return status(answer.error, true);
+      if (answer.error || answer.busy) return status(failure(answer), true);
       refresh();
     };
-    show(element('p', {className: 'note', textContent: 'VaultCore is locked.'}), unlock);
+    const file = state.missing ?
+        'The passwords file ' + state.database + ' is missing: Log On… lets you choose it again.' :
+        !state.database ? 'No passwords file is chosen yet: Log On… lets you choose one.' : '';
+    show(...pairing,
+         element('p', {className: 'locked', id: 'locked', textContent: 'Locked in VaultCore'}),
+         element('p', {className: 'note', id: 'locked-why', textContent: lockReason(state.reason)}),
+         ...(file ? [element('p', {className: 'note', id: 'locked-file', textContent: file})] : []),
+         unlock);
     return;
   }
-  const nodes = [];
+  const nodes = [...pairing];
   if (state.offerSave) {
     const save = element('button', {type: 'button', id: 'save', textContent: 'Save Web Form…'});
     save.onclick = async () => {
       const answer = await send({cmd: 'save'});
-      if (answer.error) return status(answer.error, true);
+      if (answer.error || answer.busy) return status(failure(answer), true);
       refresh();
     };
-    nodes.push(element('p', {className: 'note'}, ['You just logged in here. ', save]));
+    nodes.push(element('p', {className: 'note', id: 'offer'}, ['You just logged in here. ', save]));
   }
-  if (!state.forms.length) {
+  // After a login the offer above is the one: no second one for the same form.
+  if (!state.forms.length && !state.offerSave) {
     nodes.push(element('p', {className: 'note', id: 'empty',
                              textContent: state.why || 'No web forms are stored for this page.'}));
-    const save = element('button', {type: 'button', textContent: 'Save This Page\'s Form…'});
+    const save = element('button', {type: 'button', id: 'save-page',
+                                    textContent: 'Save This Page\'s Form…'});
     save.onclick = async () => {
       const answer = await send({cmd: 'save'});
-      if (answer.error) return status(answer.error, true);
+      if (answer.error || answer.busy) return status(failure(answer), true);
       refresh();
     };
     if (/^https?:/.test(state.url)) nodes.push(save);
@@ -141,12 +189,18 @@ async function refresh() {
 
 document.getElementById('generate').onclick = async () => {
   const answer = await send({cmd: 'generate', insert: true});
-  if (answer.error) status(answer.error === 'locked' ? 'VaultCore is locked.' : answer.error, true);
+  if (answer.error || answer.busy) status(failure(answer), true);
 };
 document.getElementById('lock').onclick = async () => {
-  await send({cmd: 'lock'});
+  const answer = await send({cmd: 'lock'});
+  if (answer && answer.busy) return status(failure(answer), true);
   refresh();
 };
+
+// The background says when a pairing or a window of VaultCore has been answered.
+chrome.runtime.onMessage.addListener((message) => {
+  if (message && message.cmd === 'changed') refresh();
+});
 
 (async () => {
   const named = Number(new URLSearchParams(location.search).get('tab'));

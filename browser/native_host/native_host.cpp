@@ -9,9 +9,12 @@
 #include "toolbar/database_files.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/host_session.h"
+#include "toolbar/settings.h"
 #include "toolbar/shared_session.h"
 
 #include <nlohmann/json.hpp>
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstring>
@@ -85,11 +88,11 @@ std::string BrowserOf(int argc, const char* const* argv) {
 }
 
 NativeHost::NativeHost(std::string pairingPath, formband::CoreBinding& binding,
-                       ConfirmPairing confirm)
-    : pairingPath_(std::move(pairingPath)), binding_(binding), confirm_(std::move(confirm)) {
-    if (const auto pairing = LoadPairing(pairingPath_))
-        channel_ = std::make_unique<SecureChannel>(*pairing);
-}
+                       ConfirmPairing confirm, std::string browser)
+    : pairingPath_(std::move(pairingPath)),
+      binding_(binding),
+      confirm_(std::move(confirm)),
+      browser_(std::move(browser)) {}
 
 NativeHost::~NativeHost() = default;
 
@@ -103,7 +106,11 @@ std::string NativeHost::Answer(const std::string& text) {
             answer = Error("the message is not a JSON object");
         } else if (message.contains("pair")) {
             answer = Pair(message);
-        } else if (!channel_) {
+        } else if (channel_ && !StillPaired()) {
+            // Removed in Options while the browser was connected.
+            channel_.reset();
+            answer = Error("not paired");
+        } else if (!channel_ && !Bind(message)) {
             answer = Error("not paired");
         } else {
             json request;
@@ -134,15 +141,61 @@ json NativeHost::Pair(const json& message) {
     const auto key = message.find("pair");
     if (!key->is_string() || !FromBase64(key->get<std::string>(), extensionKey.data(), kKeyBytes))
         return Error("the pairing request carries no public key");
-    const PairingQuestion question{PairingCode(extensionKey),
-                                   LoadPairing(pairingPath_).has_value()};
+    const std::string keyText = Base64(extensionKey.data(), kKeyBytes);
+    std::vector<platform::BrowserPairing> kept = platform::LoadBrowserPairings(pairingPath_);
+    PairingQuestion question;
+    question.code = PairingCode(extensionKey);
+    for (platform::BrowserPairing& p : kept) {
+        platform::WipeString(p.hostSecret);
+        if (p.extensionKey == keyText) {
+            question.replaces = true;
+            question.name = p.name;
+        } else {
+            question.others += (question.others.empty() ? "" : ", ") + p.name;
+        }
+    }
+    if (!question.replaces) question.name = platform::UnusedPairingName(kept, browser_);
     if (!confirm_ || !confirm_(question))
         return Error("refused: the user did not pair the extension");
     const Pairing pairing = NewPairing(extensionKey);
-    if (!SavePairing(pairingPath_, pairing))
+    if (!SavePairing(pairingPath_, pairing, browser_, question.name))
         return Error("the pairing could not be stored in " + pairingPath_);
     channel_ = std::make_unique<SecureChannel>(pairing);
-    return {{"paired", Base64(pairing.hostPublic.data(), kKeyBytes)}};
+    boundKey_ = keyText;
+    seenPairings_.clear();
+    return {{"paired", Base64(pairing.hostPublic.data(), kKeyBytes)}, {"name", question.name}};
+}
+
+bool NativeHost::Bind(const json& envelope) {
+    bool bound = false;
+    for (platform::BrowserPairing& stored : platform::LoadBrowserPairings(pairingPath_)) {
+        if (!bound) {
+            if (auto pairing = KeysOf(stored)) {
+                auto channel = std::make_unique<SecureChannel>(*pairing);
+                sodium_memzero(pairing->hostSecret.data(), kKeyBytes);
+                if (channel->Opens(envelope)) {
+                    channel_ = std::move(channel);
+                    boundKey_ = stored.extensionKey;
+                    seenPairings_.clear();
+                    bound = true;
+                }
+            }
+        }
+        platform::WipeString(stored.hostSecret);
+    }
+    return bound;
+}
+
+bool NativeHost::StillPaired() {
+    const std::string state = platform::BrowserPairingsState(pairingPath_);
+    if (state == seenPairings_) return boundStillPaired_;
+    seenPairings_ = state;
+    boundStillPaired_ = false;
+    for (platform::BrowserPairing& stored : platform::LoadBrowserPairings(pairingPath_)) {
+        if (stored.extensionKey == boundKey_) boundStillPaired_ = true;
+        platform::WipeString(stored.hostSecret);
+    }
+    return boundStillPaired_;
 }
 
 bool NativeHost::HasSession() {
@@ -159,6 +212,31 @@ bool NativeHost::HasSession() {
     if (!noFile && host->databasePath != platform::CanonicalPath(binding_.DatabasePath()))
         return false;
     return binding_.EnsureSession() != 0;
+}
+
+json NativeHost::Locked() {
+    const char* reason = "";
+    switch (formband::LastSessionEnd()) {
+        case formband::SessionEnd::ByHand:
+            reason = "hand";
+            break;
+        case formband::SessionEnd::Idle:
+            reason = "idle";
+            break;
+        case formband::SessionEnd::ProgramEnded:
+            reason = "ended";
+            break;
+        case formband::SessionEnd::Unknown:
+            break;
+    }
+    // The binding keeps only a file that exists: the setting names one that went as well.
+    std::string database = binding_.DatabasePath();
+    if (database.empty())
+        database = formband::ReadSettingText(formband::kToolbarDatabase, binding_.SettingsPath());
+    return {{"error", "locked"},
+            {"reason", reason},
+            {"database", database},
+            {"missing", !database.empty() && !formband::DatabaseFileExists(database)}};
 }
 
 json NativeHost::Act(const json& request) {
@@ -181,7 +259,7 @@ json NativeHost::Act(const json& request) {
                                          "setAction", "save", "generate"};
     if (std::find(std::begin(kKnown), std::end(kKnown), action) == std::end(kKnown))
         return Error("unknown action");
-    if (!HasSession()) return Error("locked");
+    if (!HasSession()) return Locked();
 
     if (action == "generate") {
         if (!platform::EnsureWxInitialized()) return Error("there is no display");

@@ -1,8 +1,14 @@
 #pragma once
-// NativeHost: answers the browser extension, one message at a time. Before pairing only a
-// pairing request is taken; after it, only boxes of the paired extension (secure_channel.h).
-// Every answer is a JSON text; a message that cannot be read gets {"error": "..."} and the host
-// goes on with the next one.
+// NativeHost: answers the browser extension, one message at a time. Each browser profile is
+// paired on its own (platform/browser_pairings.h): a pairing request adds this browser's
+// entry (or replaces the entry of the same extension key), and a connection belongs to the
+// pairing whose key opens its first box. Only boxes of that pairing are taken after it
+// (secure_channel.h); a pairing removed meanwhile (in Options) ends the connection's answers
+// with "not paired". Every answer is a JSON text; a message that cannot be read gets
+// {"error": "..."} and the host goes on with the next one.
+//
+// Pairing: {"pair": key} is answered {"paired": host key, "name": the name VaultCore keeps
+// the browser under} once the user agreed in VaultCore's window, else an error.
 //
 // Requests inside the channel ("action" and its arguments) and their answers:
 //   hello                          {"session"}: starts the channel's session
@@ -19,7 +25,9 @@
 //   lock                           {"loggedOn": false}
 //   unlock                         {"loggedOn"}: the logon dialog when nobody is logged on
 // While nobody is logged on every request but hello, status, lock and unlock is answered
-// {"error": "locked"} and nothing else.
+// {"error": "locked", "reason", "database", "missing"} and nothing else: why the last session
+// ended ("hand", "idle", "ended" or "" when none has), the passwords file the logon would
+// open ("" when none is chosen) and whether that file is missing.
 #include "browser/native_host/secure_channel.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -47,7 +55,9 @@ bool IsOurExtension(int argc, const char* const* argv);
 // What the user is asked when an extension asks to be paired.
 struct PairingQuestion {
     std::string code;       // PairingCode of the extension's key, which its popup shows too
-    bool replaces = false;  // a pairing is kept already, which the new one replaces
+    bool replaces = false;  // this browser's pairing is kept already and is replaced
+    std::string name;       // the name the browser is kept under (that of the pairing replaced)
+    std::string others;     // the other browsers paired, which stay paired ("" for none)
 };
 
 // The browser that started the host ("Chromium" or "Firefox"), from the same arguments.
@@ -58,8 +68,10 @@ public:
     // Asks the user whether to pair; true when the user agreed.
     using ConfirmPairing = std::function<bool(const PairingQuestion&)>;
 
-    // `pairingPath`: where the pairing is kept; `binding`: the core library and the session.
-    NativeHost(std::string pairingPath, formband::CoreBinding& binding, ConfirmPairing confirm);
+    // `pairingPath`: the pairings file; `binding`: the core library and the session;
+    // `browser`: the browser that started the host (BrowserOf), the name new pairings get.
+    NativeHost(std::string pairingPath, formband::CoreBinding& binding, ConfirmPairing confirm,
+               std::string browser = "Browser");
     ~NativeHost();
 
     // The answer to one message as it came (`text`, not yet parsed).
@@ -68,12 +80,21 @@ public:
 private:
     nlohmann::json Pair(const nlohmann::json& request);
     nlohmann::json Act(const nlohmann::json& request);
+    nlohmann::json Locked();
     bool HasSession();
+    // Binds the connection to the pairing whose key opens `envelope`; false when none does.
+    bool Bind(const nlohmann::json& envelope);
+    // The bound pairing is still kept (the file is read again only when it changed).
+    bool StillPaired();
 
     std::string pairingPath_;
     formband::CoreBinding& binding_;
     ConfirmPairing confirm_;
+    std::string browser_;
     std::unique_ptr<SecureChannel> channel_;
+    std::string boundKey_;      // the extension key of the bound pairing (base64)
+    std::string seenPairings_;  // the pairings file's state when it was last read
+    bool boundStillPaired_ = false;
 };
 
 }  // namespace nativehost

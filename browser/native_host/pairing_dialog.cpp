@@ -24,11 +24,18 @@ CPairingDialog::CPairingDialog(const std::string& browser, const PairingQuestion
     wxStaticText* code = text(question.code, wxSizerFlags().Center());
     code->SetName("code");
     code->SetFont(code->GetFont().Scaled(2.0f).Bold());
-    if (question.replaces)
-        text(
-            "VaultCore is paired with a browser already: this pairing replaces it, and that "
-            "browser will have to be paired again.")
+    if (question.replaces) {
+        text("This browser is paired already, as \"" + question.name +
+             "\": the new pairing replaces that one.")
             ->SetName("replaces");
+    } else {
+        text("VaultCore keeps this browser as \"" + question.name +
+             "\" (Options, Browsers lists it and removes it).")
+            ->SetName("name");
+        if (!question.others.empty())
+            text("The browsers paired already stay paired: " + question.others + ".")
+                ->SetName("others");
+    }
     text("Pair the browser extension with VaultCore?");
 
     // No default button: Return presses only the button that has the focus, and only Yes.

@@ -1,9 +1,10 @@
 #pragma once
 // CPairingDialog: asks the user whether the browser's extension may be paired with VaultCore.
-// It names the browser, shows the code the extension's popup shows (the user compares them)
-// and says when the pairing replaces the one kept now. It has no default button: Return does
-// nothing until the focus is on Yes, so neither a stray keystroke nor a key sent by another
-// program pairs a browser; Escape and the window's close answer No.
+// It names the browser, shows the code the extension's popup shows (the user compares them),
+// the name VaultCore keeps the browser under, and says whether the pairing replaces this
+// browser's earlier one or leaves the other browsers paired. It stays until it is answered. It has
+// no default button: Return does nothing until the focus is on Yes, so neither a stray keystroke
+// nor a key sent by another program pairs a browser; Escape and the window's close answer No.
 #include "browser/native_host/native_host.h"
 
 #include <wx/dialog.h>

@@ -1,7 +1,5 @@
 #include "browser/native_host/secure_channel.h"
 
-#include "platform/atomic_file.h"
-
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -10,22 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <ctime>
 #include <vector>
 
 namespace nativehost {
 namespace {
 
 using nlohmann::json;
-
-std::string ConfigFolder() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return config;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
 
 bool StartSodium() {
     static const bool ready = sodium_init() >= 0;
@@ -41,7 +30,7 @@ int64_t NumberOf(const json& request) {
 }  // namespace
 
 std::string PairingFilePath() {
-    return ConfigFolder() + "/VaultCore/browser-pairing.json";
+    return platform::BrowserPairingsPath();
 }
 
 std::string PairingCode(const Key& extensionPublic) {
@@ -81,41 +70,37 @@ bool FromBase64(const std::string& text, unsigned char* out, size_t size) {
     return true;
 }
 
-std::optional<Pairing> LoadPairing(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::stringstream text;
-    text << file.rdbuf();
-    const json stored = json::parse(text.str(), nullptr, false);
-    if (!stored.is_object()) return std::nullopt;
+std::optional<Pairing> KeysOf(const platform::BrowserPairing& stored) {
     Pairing pairing;
-    auto read = [&](const char* name, Key& key) {
-        const auto it = stored.find(name);
-        return it != stored.end() && it->is_string() &&
-               FromBase64(it->get<std::string>(), key.data(), key.size());
-    };
-    if (!read("extension", pairing.extensionPublic) || !read("hostPublic", pairing.hostPublic) ||
-        !read("hostSecret", pairing.hostSecret))
+    if (!FromBase64(stored.extensionKey, pairing.extensionPublic.data(), kKeyBytes) ||
+        !FromBase64(stored.hostPublic, pairing.hostPublic.data(), kKeyBytes) ||
+        !FromBase64(stored.hostSecret, pairing.hostSecret.data(), kKeyBytes))
         return std::nullopt;
     return pairing;
 }
 
-bool SavePairing(const std::string& path, const Pairing& pairing) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return false;
-    const std::string folder = path.substr(0, slash);
-    const size_t parent = folder.rfind('/');
-    if (parent != std::string::npos && parent > 0) mkdir(folder.substr(0, parent).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
-    const json stored = {
-        {"extension", Base64(pairing.extensionPublic.data(), kKeyBytes)},
-        {"hostPublic", Base64(pairing.hostPublic.data(), kKeyBytes)},
-        {"hostSecret", Base64(pairing.hostSecret.data(), kKeyBytes)},
-    };
-    std::string text = stored.dump();
-    const bool written = platform::WriteFileAtomically(path, text, 0600);
-    sodium_memzero(text.data(), text.size());
-    return written;
+std::optional<Pairing> FindPairing(const std::string& path, const Key& extensionPublic) {
+    const std::string wanted = Base64(extensionPublic.data(), kKeyBytes);
+    std::optional<Pairing> found;
+    for (platform::BrowserPairing& stored : platform::LoadBrowserPairings(path)) {
+        if (stored.extensionKey == wanted && !found) found = KeysOf(stored);
+        platform::WipeString(stored.hostSecret);
+    }
+    return found;
+}
+
+bool SavePairing(const std::string& path, const Pairing& pairing, const std::string& browser,
+                 const std::string& name) {
+    platform::BrowserPairing stored;
+    stored.extensionKey = Base64(pairing.extensionPublic.data(), kKeyBytes);
+    stored.hostPublic = Base64(pairing.hostPublic.data(), kKeyBytes);
+    stored.hostSecret = Base64(pairing.hostSecret.data(), kKeyBytes);
+    stored.browser = browser;
+    stored.name = name.empty() ? browser : name;
+    stored.pairedAt = static_cast<int64_t>(std::time(nullptr));
+    const bool saved = platform::StoreBrowserPairing(path, stored);
+    platform::WipeString(stored.hostSecret);
+    return saved;
 }
 
 Pairing NewPairing(const Key& extensionPublic) {
@@ -137,6 +122,26 @@ SecureChannel::SecureChannel(const Pairing& pairing) {
 
 SecureChannel::~SecureChannel() {
     sodium_memzero(shared_, sizeof shared_);
+}
+
+bool SecureChannel::Opens(const json& envelope) const {
+    const auto nonceIt = envelope.find("nonce");
+    const auto boxIt = envelope.find("box");
+    if (nonceIt == envelope.end() || boxIt == envelope.end() || !nonceIt->is_string() ||
+        !boxIt->is_string())
+        return false;
+    unsigned char nonce[crypto_box_NONCEBYTES];
+    const auto box = FromBase64(boxIt->get<std::string>());
+    if (!FromBase64(nonceIt->get<std::string>(), nonce, sizeof nonce) || !box ||
+        box->size() < crypto_box_MACBYTES)
+        return false;
+    std::string plain(box->size() - crypto_box_MACBYTES, '\0');
+    const bool opened =
+        crypto_box_open_easy_afternm(reinterpret_cast<unsigned char*>(plain.data()),
+                                     reinterpret_cast<const unsigned char*>(box->data()),
+                                     box->size(), nonce, shared_) == 0;
+    sodium_memzero(plain.data(), plain.size());
+    return opened;
 }
 
 SecureChannel::Open SecureChannel::OpenRequest(const json& envelope, json* request) {

@@ -3,15 +3,17 @@
 // over it (libsodium's crypto_box: X25519, XSalsa20, Poly1305).
 //
 // Pairing: the extension sends its public key in the clear; once the user agreed, the host
-// makes a key pair of its own, keeps both public keys and its secret key in the pairing file
-// (mode 0600) and answers with its public key. From then on every message either way is a box
-// from one key to the other with a fresh random nonce:
+// makes a key pair of its own, keeps both public keys and its secret key as that browser's
+// entry in the pairings file (platform/browser_pairings.h) and answers with its public key. From
+// then on every message either way is a box from one key to the other with a fresh random nonce:
 //   {"nonce": "<base64, 24 bytes>", "box": "<base64 of crypto_box_easy>"}
 // The inside of a request carries the channel's session (given out by "hello" when the
 // connection starts, once per connection) and a number that grows with every request; a box
 // that does not open, or
 // an old session or number (a replayed request), is refused. The inside of a reply carries the
 // number of the request it answers ("re").
+#include "platform/browser_pairings.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
@@ -30,12 +32,16 @@ struct Pairing {
     Key hostSecret{};
 };
 
-// $XDG_CONFIG_HOME (else ~/.config) + "/VaultCore/browser-pairing.json".
+// The pairings file of this user (platform::BrowserPairingsPath()).
 std::string PairingFilePath();
-// The pairing stored at `path`; nothing when there is none or it cannot be read.
-std::optional<Pairing> LoadPairing(const std::string& path);
-// Writes `pairing` to `path` (mode 0600, replacing the file as a whole). False on failure.
-bool SavePairing(const std::string& path, const Pairing& pairing);
+// The keys of a stored entry; nothing when one of them is not base64 of 32 bytes.
+std::optional<Pairing> KeysOf(const platform::BrowserPairing& stored);
+// The stored pairing of the extension key `extensionPublic`, if any.
+std::optional<Pairing> FindPairing(const std::string& path, const Key& extensionPublic);
+// Keeps `pairing` at `path` as the entry of its extension key, for `browser` under `name`
+// (the browser's name when empty). False on failure.
+bool SavePairing(const std::string& path, const Pairing& pairing,
+                 const std::string& browser = "Browser", const std::string& name = "");
 // A pairing of `extensionPublic` with a fresh key pair of the host.
 Pairing NewPairing(const Key& extensionPublic);
 // The code both sides show while pairing, for the user to compare: six digits ("123 456") of
@@ -64,6 +70,9 @@ public:
     nlohmann::json Seal(nlohmann::json reply) const;
 
     const std::string& Session() const { return session_; }
+    // Whether `envelope` is a box that this channel's key opens (nothing else is checked, and
+    // nothing changes).
+    bool Opens(const nlohmann::json& envelope) const;
 
 private:
     unsigned char shared_[32];  // crypto_box_beforenm of the two keys

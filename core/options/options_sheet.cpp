@@ -1,5 +1,6 @@
 #include "core/options/options_sheet.h"
 
+#include "core/options/browsers_page.h"
 #include "core/options/profile_manager.h"
 #include "core/options/theme.h"
 #include "core/res/strings.h"
@@ -62,6 +63,7 @@ COptionsSheet::COptionsSheet(wxWindow* parent, Pages pages)
         AddOptionPage(new CPropertyHotkey(tree_));
         AddOptionPage(new CPropertyOptionSecurity1(tree_));
         AddOptionPage(new CPropertyOptionUserManagement(tree_));
+        AddOptionPage(new CPropertyOptionBrowsers(tree_));
     } else if (pages == Pages::BackUpOnly) {
         AddOptionPage(new CPropertyOptionBackUp(tree_));
     } else {

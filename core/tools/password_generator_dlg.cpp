@@ -58,6 +58,9 @@ CPasswordGeneratorDlg::CPasswordGeneratorDlg(wxWindow* parent, const std::string
     LoadSettings();
     m_bInitialized = true;
     UpdateGenerateButton();
+    // It opens with a password made by the settings, ready to take.
+    if (m_pGenerate->IsEnabled()) OnGenerate();
+    UpdateOkButton();
     if (m_bHideOk) {
         // Generate takes the place of the hidden OK button.
         m_pOk->Hide();
@@ -119,6 +122,10 @@ void CPasswordGeneratorDlg::CreateControls() {
     m_pPassword->SetFont(wxFontInfo(GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     m_pPassword->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         m_strPassword = m_pPassword->GetStringSelection().utf8_string();
+    });
+    m_pPassword->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        UpdateOkButton();
     });
     auto* copy = new wxBitmapButton(this, IDC_COPY, CopyIcon());
     copy->SetToolTip("Copy to clipboard");
@@ -216,6 +223,11 @@ void CPasswordGeneratorDlg::UpdateGenerateButton() {
 }
 
 // The strength is what the pool really gives: floor(length x log2(pool size)) bits.
+// OK takes the password shown: there must be one.
+void CPasswordGeneratorDlg::UpdateOkButton() {
+    m_pOk->Enable(!m_pPassword->GetValue().empty());
+}
+
 void CPasswordGeneratorDlg::UpdateStrength() {
     const std::string pool =
         PasswordPool({m_bLowerCase != 0, m_bUpperCase != 0, m_bNumber != 0, m_bSpecial != 0});
@@ -247,6 +259,7 @@ void CPasswordGeneratorDlg::OnGenerate() {
     m_strPassword = GeneratePassword(pool, LeadingNumber(m_strLength));
     if (!m_strPassword.empty()) m_pPassword->Append(FromUtf8(m_strPassword));
     WriteControls();
+    UpdateOkButton();
 }
 
 void CPasswordGeneratorDlg::OnCopy() {

@@ -7,8 +7,10 @@
 // that leave no character to choose from are not written). With the hide-OK flag the OK button is
 // hidden and Enter generates instead of closing.
 //
-// OK ends with the text shown in the drop-down (possibly edited by hand) as the password;
-// Cancel ends with the last password generated or chosen from the list.
+// It opens with a password already made from those settings (when they allow one). OK ends
+// with the text shown in the drop-down (possibly edited by hand) as the password, and is
+// disabled while that text is empty; Cancel ends with the last password generated or chosen
+// from the list.
 #include <wx/dialog.h>
 
 #include <cstdint>
@@ -63,6 +65,7 @@ private:
     void WriteControls();
     bool AnyClass() const;
     void UpdateGenerateButton();
+    void UpdateOkButton();
     void UpdateStrength();
     void OnClassClicked();
     void OnLengthChanged();

@@ -1,7 +1,11 @@
 // End to end with Chromium or Firefox (headless) and the VaultCore extension against the demo site:
-// pairing (confirmed in VaultCore's own dialog, through xdotool on the test's X display), Login
+// pairing (without the host installed, refused by Escape, then confirmed in VaultCore's own
+// dialog through xdotool on the test's X display while the popup is closed), Login
 // Current Form on the login page, the script-built login and the same-origin frame's login, the
-// questions on the site's other port and on http after https, a page on another host, another extension asking for the host (Chromium), and Lock. Prints one JSON line
+// questions on the site's other port and on http after https, a page on another host, another
+// extension asking for the host (Chromium), the one offer after a login typed by hand, Generate
+// Password (and another popup meanwhile), the host ending while its window is open, and Lock
+// with the passwords file gone. Prints one JSON line
 // of what it saw; the GoogleTest around it checks what the site received.
 // Usage: node e2e.mjs CONFIG.json
 import fs from 'node:fs';
@@ -21,13 +25,43 @@ function run(program, args, timeoutMs = 20000) {
   });
 }
 
+// The X window of VaultCore whose title is `title`, once it is shown ('' when none comes).
+async function windowTitled(title) {
+  const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', title]);
+  return found.ok ? found.stdout.trim().split('\n')[0] : '';
+}
+
+// Presses `keys` in VaultCore's window `title`; says whether the window went away.
+async function answerWindow(title, keys) {
+  const id = await windowTitled(title);
+  if (!id) return 'no window';
+  await sleep(500);
+  await run('xdotool', ['windowfocus', id]);
+  await sleep(300);
+  for (const key of keys) {
+    await run('xdotool', ['key', '--clearmodifiers', key]);
+    await sleep(200);
+  }
+  await sleep(500);
+  const still = await run('xdotool', ['search', '--onlyvisible', '--name', title]);
+  return still.ok && still.stdout.trim() ? 'still open' : 'answered';
+}
+
+// Ends the program that shows VaultCore's window `title` (the native host), by its id.
+async function killOwnerOf(title) {
+  const id = await windowTitled(title);
+  if (!id) return 'no window';
+  const pid = (await run('xdotool', ['getwindowpid', id])).stdout.trim();
+  if (!/^[0-9]+$/.test(pid)) return 'no process';
+  process.kill(Number(pid), 'SIGKILL');
+  return 'killed';
+}
+
 // Answers VaultCore's pairing question as a user does: Return alone must not pair (the window
 // has no default button), so the focus moves to Yes first.
 async function confirmPairing() {
-  const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name',
-                                      'VaultCore: pair the browser extension']);
-  const id = found.stdout.trim().split('\n')[0];
-  if (!found.ok || !id) return 'no pairing dialog';
+  const id = await windowTitled('VaultCore: pair the browser extension');
+  if (!id) return 'no pairing dialog';
   await sleep(500);
   await run('xdotool', ['windowfocus', id]);
   await sleep(300);
@@ -155,19 +189,39 @@ try {
   }, form, action);
   const formNames = (popup) =>
       popup.evaluate(() => [...document.querySelectorAll('.form .name')].map((n) => n.textContent));
+  const mainText = (popup) => popup.evaluate(() => document.querySelector('main').innerText);
+  // Clicks `selector` in the popup and waits for the result of a pairing.
+  async function pairAndWait(popup) {
+    await popup.evaluate(() => document.querySelector('#pairing-result')?.remove());
+    await popup.click('#pair');
+    await popup.waitForSelector('#pairing-result', {timeout: 30000});
+    return mainText(popup);
+  }
 
-  // Pairing.
+  // Pairing. First without the host's manifests (after "browser-integration uninstall"): the
+  // popup says what to run, and no text of the browser's own.
   await page.goto(config.login);
   let {popup} = await openPopup(config.login);
-  results.beforePairing = await popup.evaluate(() => document.querySelector('main').innerText);
+  results.beforePairing = await mainText(popup);
+  for (const m of config.hostManifests) fs.renameSync(m, m + '.away');
+  results.noHostText = await pairAndWait(popup);
+  for (const m of config.hostManifests) fs.renameSync(m + '.away', m);
+  // Escape in VaultCore's window answers No.
+  const escaping = answerWindow('VaultCore: pair the browser extension', ['Escape']);
+  results.refusedText = await pairAndWait(popup);
+  results.escape = await escaping;
+  // Yes, while the popup is closed (Chromium closes it when VaultCore's window takes the
+  // focus): the popup opened again shows the result.
   const confirming = confirmPairing();
   await popup.click('#pair');
   // The code the popup shows while VaultCore asks, for the user to compare with VaultCore's.
-  const codeShown = popup.waitForSelector('#pairing-code', {timeout: 15000})
+  results.pairingCode = await popup.waitForSelector('#pairing-code', {timeout: 15000})
       .then((code) => code.evaluate((e) => e.textContent)).catch(() => '');
+  await popup.close();
   results.pairing = await confirming;
-  results.pairingCode = await codeShown;
+  ({popup} = await openPopup(config.login));
   await popup.waitForSelector('.form, #empty, .error', {timeout: 30000});
+  results.pairedText = await mainText(popup);
   results.loginForms = await formNames(popup);
   if (config.screenshots) {
     await popup.setViewport({width: 420, height: 320});
@@ -263,13 +317,52 @@ try {
     results.otherExtension = await otherWorker.evaluate(() => self.tryHost());
   }
 
-  // Lock: the popup says so, and a fill is answered "locked".
+  // A login typed by hand on a page with no form stored: after it, one offer to save it.
+  await page.goto(config.otherHost);
+  await page.bringToFront();
+  await page.type('[name=username]', config.user);
+  await page.type('[name=password]', config.password);
+  await Promise.all([page.waitForNavigation(),
+                     page.$eval('[name=go]', (button) => button.click())]);
+  ({popup} = await openPopup(page.url()));
+  results.offers = await popup.evaluate(() =>
+      ['#offer', '#save-page', '#empty'].filter((s) => document.querySelector(s)));
+  await popup.close().catch(() => {});
+
+  // Generate Password: VaultCore's generator opens with a password of the user's settings
+  // (16 digits) already made; Return takes it into the page's field. Meanwhile another popup
+  // says at once what VaultCore waits for.
+  await page.goto(config.login);
+  await page.focus('[name=password]');
+  ({popup} = await openPopup(config.login));
+  await popup.click('#generate');
+  await windowTitled('Password Generator');
+  const second = await openPopup(config.login);
+  results.busyText = await mainText(second.popup);
+  await second.popup.close().catch(() => {});
+  results.generator = await answerWindow('Password Generator', ['Return']);
+  results.generated = await until('the generated password', () =>
+      page.$eval('[name=password]', (e) => e.value)).catch((e) => String(e));
+  // The host ends while its window is open: the popup says so in words of its own.
+  await popup.click('#generate');
+  results.hostKilled = await killOwnerOf('Password Generator');
+  await popup.waitForSelector('#status', {timeout: 15000});
+  results.hostEndedText = await mainText(popup);
+  await popup.close().catch(() => {});
+
+  // Lock while the passwords file has gone: the popup says it is locked, why, and that the
+  // file is missing; a fill is answered "locked".
   await page.goto(config.login);
   ({popup} = await openPopup(config.login));
+  fs.renameSync(config.database, config.database + '.away');
   await popup.click('#lock');
-  await popup.waitForFunction(() => document.body.innerText.includes('VaultCore is locked.'),
-                              {timeout: 15000});
-  results.lockedText = await popup.evaluate(() => document.querySelector('main').innerText);
+  await popup.waitForSelector('#locked', {timeout: 15000});
+  results.lockedText = await mainText(popup);
+  if (config.screenshots) {
+    await popup.setViewport({width: 420, height: 240});
+    await popup.screenshot({path: `${config.screenshots}/extension_locked.png`});
+  }
+  fs.renameSync(config.database + '.away', config.database);
   results.lockedFill = await popup.evaluate((tabId, formId) =>
       chrome.runtime.sendMessage({cmd: 'run', tabId, formId, action: 5}),
       await tabIdOf(config.login), config.formId);

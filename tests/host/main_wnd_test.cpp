@@ -623,6 +623,8 @@ TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
     vc::WriteSettingInt(vc::SettingNamed("Options", "automaticlockout"), 1);
     testsupport::Pump(2000);
     EXPECT_TRUE(window_->Locked());
+    // The browsers say why.
+    EXPECT_EQ(formband::LastSessionEnd(), formband::SessionEnd::Idle);
     EXPECT_TRUE(vc::Session().masterKey.empty());
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_FALSE(list_->IsShownOnScreen());

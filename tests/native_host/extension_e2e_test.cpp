@@ -1,12 +1,16 @@
 // The VaultCore extension in Chromium (headless, under the test's X display for VaultCore's own
-// pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing, Login
+// pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing (first
+// without the host installed and refused by Escape, each in the popup's own words), Login
 // Current Form on the login page, a script-built form and a same-origin frame's form, Go & Login
 // from another page of the site (the site must receive the credentials each time), the site's
 // other port and plain http after https asking first (and sending nothing after No), a page on
-// another host that gets nothing, another extension refused by the browser, and Lock answering
-// "locked". Chromium, node and xdotool are required: without them the test fails.
+// another host that gets nothing, another extension refused by the browser, one save offer
+// after a login typed by hand, the generator opening with a password of the settings, the host
+// ending while its window is open, and Lock saying why and that the file is missing. Chromium,
+// node and xdotool are required: without them the test fails.
 #include "browser/native_host/native_host.h"
 #include "core/storage/records.h"
+#include "platform/browser_pairings.h"
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
@@ -108,6 +112,13 @@ void RunScene(const std::string& browser, const std::string& executable) {
         profile + "/NativeMessagingHosts/com.vaultcore.native_host.json", manifest));
 
     const std::string otherHost = "http://localhost:" + std::to_string(site.Port()) + "/login";
+    // The generator's settings: 16 digits.
+    for (const auto& [key, value] : {std::pair{"m_strLength", "16"},
+                                     {"m_bNumber", "1"},
+                                     {"m_bLowerCase", "0"},
+                                     {"m_bUpperCase", "0"},
+                                     {"m_bSpecial", "0"}})
+        platform::WritePrivateProfileString("PwdGen", key, value, platform::SettingsFilePath());
     const json config = {
         {"browser", browser},
         {"executable", executable},
@@ -126,6 +137,16 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"tlsFormName", kTlsFormName},
         {"formName", kFormName},
         {"formId", formId},
+        {"database", database},
+        {"user", testsupport::DemoSite::kUser},
+        {"password", testsupport::DemoSite::kPassword},
+        // Every manifest the browsers could find the host by.
+        {"hostManifests",
+         {profile + "/NativeMessagingHosts/com.vaultcore.native_host.json",
+          std::string(std::getenv("XDG_CONFIG_HOME")) +
+              "/chromium/NativeMessagingHosts/com.vaultcore.native_host.json",
+          std::string(std::getenv("HOME")) +
+              "/.mozilla/native-messaging-hosts/com.vaultcore.native_host.json"}},
         {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
     };
     mkdir(VC_BIN_DIR "/../screenshots", 0755);
@@ -139,10 +160,27 @@ void RunScene(const std::string& browser, const std::string& executable) {
     ASSERT_TRUE(seen.is_object()) << run.out << run.err;
     ASSERT_FALSE(seen.contains("failure")) << seen.dump(2) << run.err;
 
+    const std::string browserName = browser == "chromium" ? "Chromium" : "Firefox";
     EXPECT_THAT(seen["beforePairing"].get<std::string>(), HasSubstr("not paired"));
+    // Without the host installed: what to run, and nothing of the browser's own text.
+    const std::string noHost = seen.value("noHostText", "");
+    EXPECT_THAT(noHost, HasSubstr("Run `VaultCore browser-integration install`"));
+    for (const char* raw :
+         {"Specified native messaging host", "No such native application", "Confirm the pairing"})
+        EXPECT_THAT(noHost, Not(HasSubstr(raw)));
+    EXPECT_EQ(seen["escape"], "answered") << "Escape closes VaultCore's window";
+    EXPECT_THAT(seen.value("refusedText", ""),
+                HasSubstr("The pairing was refused in VaultCore's window."));
     EXPECT_EQ(seen["pairing"], "answered") << "Return alone must not pair";
+    // The popup opened again after the answer shows the pairing's result and the forms.
+    EXPECT_THAT(
+        seen.value("pairedText", ""),
+        HasSubstr("Paired with VaultCore, which keeps this browser as \"" + browserName + "\"."));
     // The popup showed the code VaultCore's window showed: that of the key now paired.
-    const auto pairing = nativehost::LoadPairing(nativehost::PairingFilePath());
+    const auto pairings = platform::LoadBrowserPairings(nativehost::PairingFilePath());
+    ASSERT_EQ(pairings.size(), 1u);
+    EXPECT_EQ(pairings[0].name, browserName);
+    const auto pairing = nativehost::KeysOf(pairings[0]);
     ASSERT_TRUE(pairing.has_value());
     EXPECT_EQ(seen.value("pairingCode", ""), nativehost::PairingCode(pairing->extensionPublic));
     for (const char* step : {"login", "script", "frame", "go"}) {
@@ -151,9 +189,10 @@ void RunScene(const std::string& browser, const std::string& executable) {
         EXPECT_EQ(seen[std::string(step) + "Clicked"], true);
         EXPECT_EQ(seen[std::string(step) + "Answer"], "Welcome alice");
     }
-    // The site received the four logins, each with the stored credentials.
+    // The site received the four logins, each with the stored credentials, and the one typed
+    // by hand.
     const auto logins = site.RequestsTo("POST", "/login");
-    ASSERT_EQ(logins.size(), 4u);
+    ASSERT_EQ(logins.size(), 5u);
     for (const auto& login : logins) {
         EXPECT_EQ(FieldOf(login, "username"), testsupport::DemoSite::kUser);
         EXPECT_EQ(FieldOf(login, "password"), testsupport::DemoSite::kPassword);
@@ -189,9 +228,23 @@ void RunScene(const std::string& browser, const std::string& executable) {
         EXPECT_THAT(seen["otherExtension"].get<std::string>(), HasSubstr("forbidden"));
     }
 
-    EXPECT_THAT(seen["lockedText"].get<std::string>(), HasSubstr("VaultCore is locked."));
-    EXPECT_EQ(seen["lockedFill"], json({{"error", "locked"}}));
-    EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 4u);
+    // After a login typed by hand on a page with no form stored: one offer.
+    EXPECT_EQ(seen["offers"], json::array({"#offer"}));
+    // The generator opened with 16 digits made; meanwhile another popup said why it waits.
+    EXPECT_EQ(seen["generator"], "answered");
+    EXPECT_THAT(seen.value("generated", ""), ::testing::MatchesRegex("[0-9]{16}"));
+    EXPECT_THAT(seen.value("busyText", ""), HasSubstr("waiting for you in its Password Generator"));
+    // The host ended while its window was open.
+    EXPECT_EQ(seen["hostKilled"], "killed");
+    EXPECT_THAT(seen.value("hostEndedText", ""), HasSubstr("ended before it answered"));
+    EXPECT_THAT(seen.value("hostEndedText", ""), Not(HasSubstr("exited")));
+
+    const std::string locked = seen.value("lockedText", "");
+    EXPECT_THAT(locked, HasSubstr("Locked in VaultCore"));
+    EXPECT_THAT(locked, HasSubstr("It was locked by hand."));
+    EXPECT_THAT(locked, HasSubstr("The passwords file " + database + " is missing"));
+    EXPECT_EQ(seen["lockedFill"].value("error", ""), "locked");
+    EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 5u);
 }
 
 TEST(ExtensionEndToEnd, PairsFillsOnlyItsSitesAndAnswersLockedInChromium) {

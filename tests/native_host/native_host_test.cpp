@@ -9,6 +9,7 @@
 #include "core/storage/records.h"
 #include "core/webforms/web_form_exports.h"
 #include "core/webforms/web_form_store.h"
+#include "platform/browser_pairings.h"
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
 #include "platform/session_objects.h"
@@ -34,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <functional>
 
 namespace nativehost {
 namespace {
@@ -266,7 +268,7 @@ protected:
         platform::WritePrivateProfileString("Options", "iedbpath", database_, settings_);
         binding_ = std::make_unique<formband::CoreBinding>(VC_BIN_DIR "/", settings_);
         formband::StartSharedSession(1, key_, platform::CanonicalPath(database_));
-        pairing_ = dir_ + "/config/VaultCore/browser-pairing.json";
+        pairing_ = dir_ + "/config/VaultCore/browser-pairings.json";
     }
     void TearDown() override { formband::StartSharedSession(formband::kNoUser, "", ""); }
 
@@ -282,21 +284,31 @@ protected:
         return id;
     }
 
-    std::unique_ptr<NativeHost> MakeHost(bool userAgrees = true) {
-        return std::make_unique<NativeHost>(pairing_, *binding_,
-                                            [this, userAgrees](const PairingQuestion& question) {
-                                                ++questions_;
-                                                asked_.push_back(question);
-                                                return userAgrees;
-                                            });
+    std::unique_ptr<NativeHost> MakeHost(bool userAgrees = true,
+                                         const std::string& browser = "Chromium") {
+        return std::make_unique<NativeHost>(
+            pairing_, *binding_,
+            [this, userAgrees](const PairingQuestion& question) {
+                ++questions_;
+                asked_.push_back(question);
+                return userAgrees;
+            },
+            browser);
     }
 
     // A host paired with `extension`, its channel started.
-    std::unique_ptr<NativeHost> Paired(TestExtension& extension) {
-        auto host = MakeHost();
+    std::unique_ptr<NativeHost> Paired(TestExtension& extension,
+                                       const std::string& browser = "Chromium") {
+        auto host = MakeHost(true, browser);
         EXPECT_TRUE(extension.TakeHostKey(host->Answer(extension.PairRequest())));
         extension.Hello(*host);
         return host;
+    }
+
+    // What a locked host answers, for `reason`, about this fixture's passwords file.
+    json Locked(const std::string& reason) const {
+        return {
+            {"error", "locked"}, {"reason", reason}, {"database", database_}, {"missing", false}};
     }
 
     static constexpr const char* kKey = "admin";  // the Administrator's password
@@ -325,17 +337,60 @@ TEST_F(NativeHostTest, PairsOnlyWhenTheUserAgrees) {
     extension.Hello(*next);
     EXPECT_EQ(questions_, 2);
     EXPECT_TRUE(extension.Ask(*next, {{"action", "status"}}).value("loggedOn", false));
+    ASSERT_EQ(asked_.size(), 2u);
+    EXPECT_EQ(asked_[1].code, extension.Code());
+    EXPECT_THAT(extension.Code(), ::testing::MatchesRegex("[0-9]{3} [0-9]{3}"));
+}
 
-    // Each question shows the code of the extension that asks, and says when it replaces.
-    TestExtension other;
-    EXPECT_THAT(MakeHost(false)->Answer(other.PairRequest()), HasSubstr("refused"));
+// Each browser profile (each extension key) keeps a pairing of its own: pairing another adds
+// one under a name of its own, pairing the same key again replaces its entry, and removing one
+// (as Options does) ends that browser's answers at its next request while the others go on.
+TEST_F(NativeHostTest, EachBrowserIsPairedOnItsOwn) {
+    TestExtension chromium, firefox, secondChromium;
+    auto chromiumHost = Paired(chromium, "Chromium");
+    auto firefoxHost = MakeHost(true, "Firefox");
+    const json firefoxPaired = json::parse(firefoxHost->Answer(firefox.PairRequest()));
+    EXPECT_EQ(firefoxPaired.value("name", ""), "Firefox");
+    ASSERT_TRUE(firefox.TakeHostKey(firefoxPaired.dump()));
+    firefox.Hello(*firefoxHost);
+    Paired(secondChromium, "Chromium");
     ASSERT_EQ(asked_.size(), 3u);
-    EXPECT_EQ(asked_[0].code, extension.Code());
-    EXPECT_FALSE(asked_[0].replaces);
-    EXPECT_EQ(asked_[2].code, other.Code());
-    EXPECT_NE(other.Code(), extension.Code());
-    EXPECT_THAT(other.Code(), ::testing::MatchesRegex("[0-9]{3} [0-9]{3}"));
-    EXPECT_TRUE(asked_[2].replaces);
+    const struct {
+        const char* name;
+        const char* others;
+    } kAsked[] = {{"Chromium", ""}, {"Firefox", "Chromium"}, {"Chromium (2)", "Chromium, Firefox"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(asked_[i].name, kAsked[i].name);
+        EXPECT_EQ(asked_[i].others, kAsked[i].others);
+        EXPECT_FALSE(asked_[i].replaces);
+    }
+    // All three answer, on the connections they paired on and on new ones.
+    EXPECT_TRUE(chromium.Ask(*chromiumHost, {{"action", "status"}}).value("loggedOn", false));
+    EXPECT_TRUE(firefox.Ask(*firefoxHost, {{"action", "status"}}).value("loggedOn", false));
+    std::vector<std::unique_ptr<NativeHost>> connections;
+    for (auto* pair : {&chromium, &firefox, &secondChromium}) {
+        connections.push_back(MakeHost());
+        pair->Hello(*connections.back());
+        EXPECT_TRUE(
+            pair->Ask(*connections.back(), {{"action", "status"}}).value("loggedOn", false));
+    }
+
+    // The first browser pairs again with the same key: asked as a replacement, still three.
+    auto again = MakeHost(true, "Chromium");
+    EXPECT_TRUE(chromium.TakeHostKey(again->Answer(chromium.PairRequest())));
+    EXPECT_TRUE(asked_.back().replaces);
+    EXPECT_EQ(asked_.back().name, "Chromium");
+    EXPECT_EQ(platform::LoadBrowserPairings(pairing_).size(), 3u);
+
+    // Removed while connected: refused at once; the others go on.
+    const std::string firefoxKey = json::parse(firefox.PairRequest())["pair"];
+    ASSERT_TRUE(platform::RemoveBrowserPairing(pairing_, firefoxKey));
+    EXPECT_EQ(connections[1]->Answer(firefox.Box({{"action", "status"}})),
+              R"({"error":"not paired"})");
+    EXPECT_TRUE(
+        secondChromium.Ask(*connections[2], {{"action", "status"}}).value("loggedOn", false));
+    auto fresh = MakeHost();
+    EXPECT_EQ(fresh->Answer(firefox.Box({{"action", "hello"}})), R"({"error":"not paired"})");
 }
 
 TEST_F(NativeHostTest, RefusesOtherKeysReplaysAndOldSessions) {
@@ -389,8 +444,51 @@ TEST_F(NativeHostTest, ALockedDatabaseAnswersLockedAndNothingElse) {
           json{{"action", "generate"}}}) {
         json inside = extension.Ask(*host, request);
         inside.erase("re");
-        EXPECT_EQ(inside, json({{"error", "locked"}})) << request.dump();
+        EXPECT_EQ(inside, Locked("hand")) << request.dump();
     }
+}
+
+// Why it is locked, as the popup says it: by hand, after a time without use (the main
+// window's idle lock ends the session so), the end of the program that held the session, or
+// no session yet; and the passwords file the logon would open, when it is missing.
+TEST_F(NativeHostTest, SaysWhyItIsLockedAndWhetherTheFileIsMissing) {
+    TestExtension extension;
+    auto host = Paired(extension);
+    const std::string canonical = platform::CanonicalPath(database_);
+    const struct {
+        const char* way;
+        std::function<void()> end;
+        const char* reason;
+    } kCases[] = {
+        {"nobody logged on yet", [] { formband::StartSharedSession(formband::kNoUser, "", ""); },
+         ""},
+        {"the main window locked after the idle time",
+         [] { formband::EndEverySession(formband::SessionEnd::Idle); }, "idle"},
+        // A host program's session whose program has gone (it holds no objects).
+        {"the program that held it ended",
+         [&] {
+             formband::StartSharedSession(1, key_, canonical, formband::SessionOwner::HostProgram);
+         },
+         "ended"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.way);
+        formband::StartSharedSession(1, key_, canonical);
+        c.end();
+        json inside =
+            extension.Ask(*host, {{"action", "forms"}, {"url", "https://www.bank.example/"}});
+        inside.erase("re");
+        EXPECT_EQ(inside, Locked(c.reason));
+    }
+
+    const std::string gone = dir_ + "/moved-away.spm";
+    platform::WritePrivateProfileString("Options", "iedbpath", gone, settings_);
+    formband::CoreBinding binding(VC_BIN_DIR "/", settings_);
+    NativeHost missing(pairing_, binding, nullptr);
+    extension.Hello(missing);
+    const json inside = extension.Ask(missing, {{"action", "generate"}});
+    EXPECT_EQ(inside.value("database", ""), gone);
+    EXPECT_EQ(inside.value("missing", false), true);
 }
 
 // A Lock anywhere else ("VaultCore lock" here, as the main window's Lock does) locks the
@@ -404,7 +502,7 @@ TEST_F(NativeHostTest, ALockElsewhereLocksTheExtensionAtItsNextRequest) {
     EXPECT_EQ(binding_->MasterKey(), "");
     json inside = extension.Ask(*host, {{"action", "forms"}, {"url", "https://www.bank.example/"}});
     inside.erase("re");
-    EXPECT_EQ(inside, json({{"error", "locked"}}));
+    EXPECT_EQ(inside, Locked("hand"));
 }
 
 // "Log On…" in the popup: our logon dialog, and the forms again once the user logged on.

@@ -1,8 +1,11 @@
-// The pairing window as the user sees it: the browser and the code it names, the sentence about
-// replacing a pairing only when it does, and no pairing by Return or Escape.
+// The pairing window as the user sees it: the browser, the code and the name it is kept under,
+// the sentence about replacing this browser's pairing only when it does (the other browsers
+// paired are said to stay), and no pairing by Return or Escape.
 #include "browser/native_host/pairing_dialog.h"
 
 #include "tests/support/dialog_driver.h"
+
+#include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,12 +17,15 @@ namespace {
 using nativehost::CPairingDialog;
 using ::testing::HasSubstr;
 
-// Every text the dialog shows, one after another.
+// Every text the dialog shows, one after another (each on one line, as it reads unwrapped).
 std::string TextsOf(wxWindow& window) {
     std::string texts;
     for (wxWindow* child : window.GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(child))
-            texts += label->GetLabel().utf8_string() + "\n";
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+            std::string text = label->GetLabel().utf8_string();
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            texts += text + "\n";
+        }
     return texts;
 }
 
@@ -27,10 +33,16 @@ TEST(PairingDialog, NamesTheBrowserAndTheCodeAndPairsOnlyOnAClickOnYes) {
     VC_REQUIRE_WX();
     const struct {
         bool replaces;
+        const char* others;
+        const char* said;       // the sentence about the name, the replacement, the others
         int keyBeforeTheClick;  // a key that must not answer
         bool clickYes;
     } kCases[] = {
-        {false, WXK_RETURN, true}, {true, WXK_NUMPAD_ENTER, true}, {false, WXK_RETURN, false}};
+        {false, "", "VaultCore keeps this browser as \"Firefox (2)\"", WXK_RETURN, true},
+        {true, "", "This browser is paired already, as \"Firefox (2)\": the new pairing replaces",
+         WXK_NUMPAD_ENTER, true},
+        {false, "Chromium, Firefox", "The browsers paired already stay paired: Chromium, Firefox.",
+         WXK_RETURN, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.replaces ? "replacing" : "first pairing");
         testsupport::DialogDriver driver;
@@ -40,15 +52,16 @@ TEST(PairingDialog, NamesTheBrowserAndTheCodeAndPairsOnlyOnAClickOnYes) {
             EXPECT_THAT(texts, HasSubstr("The VaultCore extension of Firefox asks"));
             EXPECT_EQ(testsupport::TextOf(testsupport::FindByName(&dialog, "code")), "482 913");
             EXPECT_EQ(testsupport::FindByName(&dialog, "replaces") != nullptr, c.replaces);
+            EXPECT_THAT(texts, HasSubstr(c.said));
             EXPECT_NE(dialog.GetDefaultItem(), dialog.YesButton()) << "Yes is no default";
-            if (c.replaces) testsupport::ExpectScreenshot(&dialog, "pairing_dialog.png");
+            if (*c.others) testsupport::ExpectScreenshot(&dialog, "pairing_dialog.png");
             // Return (or Enter) anywhere but on Yes answers nothing.
             testsupport::PressKey(dialog.NoButton(), c.keyBeforeTheClick);
             testsupport::PressKey(&dialog, c.keyBeforeTheClick);
             EXPECT_TRUE(dialog.IsModal());
             testsupport::Click(c.clickYes ? dialog.YesButton() : dialog.NoButton());
         });
-        CPairingDialog dialog("Firefox", {"482 913", c.replaces});
+        CPairingDialog dialog("Firefox", {"482 913", c.replaces, "Firefox (2)", c.others});
         EXPECT_EQ(dialog.Ask(), c.clickYes);
         driver.Verify();
     }
@@ -65,7 +78,7 @@ TEST(PairingDialog, EscapeAnswersNo) {
             testsupport::Click(dialog.NoButton());
         }
     });
-    CPairingDialog dialog("Chromium", {"000 001", false});
+    CPairingDialog dialog("Chromium", {"000 001", false, "Chromium", ""});
     EXPECT_FALSE(dialog.Ask());
 }
 

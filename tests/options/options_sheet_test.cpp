@@ -90,7 +90,7 @@ TEST_F(OptionsSheetTest, PagesInTheirTreeShowTheDefaultsWithoutASettingsFile) {
                             "General Preferences", "General Preferences/General",
                             "General Preferences/Startup", "General Preferences/BackUp", "Keyboard",
                             "Keyboard/General", "Keyboard/Global Hotkeys", "Security",
-                            "Security/General", "User Management"}));
+                            "Security/General", "User Management", "Browsers"}));
         EXPECT_EQ(sheet.Tree().GetSelection(), 1);  // General first
         // Every node and page has its picture in the tree.
         wxImageList* images = sheet.Tree().GetImageList();

@@ -278,26 +278,30 @@ TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
     const std::string hostDatabase = dir_ + "/host.spm";
     const int alice = MakeDatabaseWithUser(hostDatabase, "pw");
     ASSERT_GE(alice, 0);
+    using enum SessionEnd;
     const struct {
         const char* way;
         bool hostOwns;  // the host program's session, taken over; else a browser's own logon
         std::function<void(HostProgram*, OwningBrowser*)> end;
+        SessionEnd why;  // what the browsers then tell the user
     } kCases[] = {
         {"VaultCore lock", true,
-         [](HostProgram*, OwningBrowser*) { EXPECT_EQ(testsupport::RunHost({"lock"}).status, 0); }},
+         [](HostProgram*, OwningBrowser*) { EXPECT_EQ(testsupport::RunHost({"lock"}).status, 0); },
+         ByHand},
         {"the Lock of another browser window or of the extension", true,
-         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }},
+         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }, ByHand},
         {"the host program ends (SIGTERM)", true,
          [](HostProgram* host, OwningBrowser*) {
              kill(host->Pid(), SIGTERM);
              waitpid(host->Pid(), nullptr, 0);
-         }},
+         },
+         ProgramEnded},
         {"the host program is killed", true,
-         [](HostProgram* host, OwningBrowser*) { host->Kill(); }},
+         [](HostProgram* host, OwningBrowser*) { host->Kill(); }, ProgramEnded},
         {"the browser that logged on is killed", false,
-         [](HostProgram*, OwningBrowser* browser) { browser->Kill(); }},
+         [](HostProgram*, OwningBrowser* browser) { browser->Kill(); }, ProgramEnded},
         {"the browser that logged on locks", false,
-         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }},
+         [&](HostProgram*, OwningBrowser*) { EXPECT_EQ(OtherProcess("lock").status, 0); }, ByHand},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.way);
@@ -328,6 +332,7 @@ TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
         }
         EXPECT_FALSE(binding->IsLoggedOn());
         EXPECT_EQ(binding->MasterKey(), "") << "the process's copy of the key is wiped";
+        EXPECT_EQ(LastSessionEnd(), c.why);
         if (host) {
             // The host program holding the session has ended too (or was ended by the case).
             pid_t ended = 0;

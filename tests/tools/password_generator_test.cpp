@@ -106,7 +106,8 @@ void Only(wxDialog& dlg, int classId) {
 TEST(PasswordGeneratorDlg, FirstUseDefaultsAreShownAndSaved) {
     VC_REQUIRE_WX();
     const std::string settings = NewSettingsFile();
-    const Outcome outcome = OpenGenerator(settings, 1, [](CPasswordGeneratorDlg& dlg) {
+    std::string shown;
+    const Outcome outcome = OpenGenerator(settings, 1, [&shown](CPasswordGeneratorDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Password Generator");
         EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_UPPER_CASE)->GetValue());
         EXPECT_TRUE(Check(dlg, CPasswordGeneratorDlg::IDC_LOWER_CASE)->GetValue());
@@ -116,11 +117,17 @@ TEST(PasswordGeneratorDlg, FirstUseDefaultsAreShownAndSaved) {
         EXPECT_EQ(Strength(dlg), "59 bit");  // 10 characters of 62
         EXPECT_TRUE(Generate(dlg)->IsEnabled());
         EXPECT_FALSE(ts::FindById(&dlg, wxID_OK)->IsShown());
-        EXPECT_EQ(ts::TextOf(Passwords(dlg)), "");
+        // It opens with a password of those settings already made, and listed.
+        shown = ts::TextOf(Passwords(dlg));
+        EXPECT_EQ(shown.size(), 10u);
+        EXPECT_EQ(shown.find_first_not_of(vc::PasswordPool({true, true, true, false})),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(Passwords(dlg)->GetCount(), 1u);
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
     EXPECT_EQ(outcome.result, 2);
-    EXPECT_EQ(outcome.password, "");
+    EXPECT_EQ(outcome.password, shown);
     vc::CIni ini(settings, "PwdGen");
     EXPECT_EQ(ini.GetString("m_strLength", "missing"), "10");
     EXPECT_EQ(ini.GetInt("m_bLowerCase", -1), 1);
@@ -143,11 +150,12 @@ TEST(PasswordGeneratorDlg, NumbersOnlyGivesDigitsAndEveryPasswordIsListed) {
             EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos) << first;
             ts::Click(Generate(dlg));
             last = ts::TextOf(Passwords(dlg));
-            ASSERT_EQ(Passwords(dlg)->GetCount(), 2u);
-            EXPECT_EQ(Passwords(dlg)->GetString(0).utf8_string(), first);
-            EXPECT_EQ(Passwords(dlg)->GetString(1).utf8_string(), last);
+            // After the one it opened with.
+            ASSERT_EQ(Passwords(dlg)->GetCount(), 3u);
+            EXPECT_EQ(Passwords(dlg)->GetString(1).utf8_string(), first);
+            EXPECT_EQ(Passwords(dlg)->GetString(2).utf8_string(), last);
             // Choosing an earlier one makes it the password; Cancel hands that back.
-            ts::Choose(Passwords(dlg), 0);
+            ts::Choose(Passwords(dlg), 1);
             last = first;
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         });
@@ -165,7 +173,7 @@ TEST(PasswordGeneratorDlg, GenerateNeedsAClassAndALengthOtherThanZero) {
         EXPECT_TRUE(Generate(dlg)->IsEnabled());
         ts::Click(Generate(dlg));  // an empty password, not listed
         EXPECT_EQ(ts::TextOf(Passwords(dlg)), "");
-        EXPECT_EQ(Passwords(dlg)->GetCount(), 0u);
+        EXPECT_EQ(Passwords(dlg)->GetCount(), 1u);  // the one it opened with
 
         SetLength(dlg, "12");
         EXPECT_EQ(Strength(dlg), "71 bit");
@@ -196,8 +204,16 @@ TEST(PasswordGeneratorDlg, EnterGeneratesWhileOkIsHidden) {
 TEST(PasswordGeneratorDlg, EnterIsOkWhenOkIsShownAndOkTakesTheEditedText) {
     VC_REQUIRE_WX();
     const Outcome outcome = OpenGenerator(NewSettingsFile(), 0, [](CPasswordGeneratorDlg& dlg) {
-        ASSERT_TRUE(ts::FindById(&dlg, wxID_OK)->IsShown());
+        wxWindow* ok = ts::FindById(&dlg, wxID_OK);
+        ASSERT_TRUE(ok->IsShown());
+        EXPECT_TRUE(ok->IsEnabled()) << "it opens with a password to take";
+        // An empty field is no password: neither OK nor Enter ends the dialog with it.
+        ts::SetText(Passwords(dlg), "");
+        EXPECT_FALSE(ok->IsEnabled());
+        ts::PressKey(Passwords(dlg), WXK_RETURN);
+        EXPECT_TRUE(dlg.IsModal());
         ts::Click(Generate(dlg));
+        EXPECT_TRUE(ok->IsEnabled());
         ts::SetText(Passwords(dlg), "typed by hand");
         ts::PressKey(Passwords(dlg), WXK_RETURN);
     });

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         return dialog.Ask();
     };
     nativehost::NativeHost host(nativehost::PairingFilePath(), formband::CoreBinding::Instance(),
-                                confirm);
+                                confirm, browser);
     // A plain kill ends the program in order, so that a session it owns ends with it.
     sigset_t endSignals;
     sigemptyset(&endSignals);
