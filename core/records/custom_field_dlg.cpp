@@ -41,6 +41,17 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
     nameBox_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnNameChosen(); });
     url_ = new wxCheckBox(this, IDC_URL, "&URL");
     Bind(wxEVT_BUTTON, &CCustomFieldDlg::OnOK, this, wxID_OK);
+    // Tab from the name goes on to the value, not to the arrow of the name's drop-down list,
+    // where the next keys would be taken as a choice from the list in place of the typed name.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_TAB && !event.HasAnyModifiers() &&
+            event.GetEventObject() == nameBox_) {
+            valueEdit_->SetFocus();
+            valueEdit_->SelectAll();
+            return;
+        }
+        event.Skip();
+    });
     Load();
     if (valueEdit_ == nullptr) valueEdit_ = new CMenuEdit(this, IDC_VALUE, Wx(value_));
 
