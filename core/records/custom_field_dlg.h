@@ -5,11 +5,13 @@
 // naming a field already in the catalogue reuses it and sets its type for every record that has
 // it. OK writes at once: the catalogue row and the value in one transaction. A missing name or
 // one the record already has keeps the dialog open with a message. Without the edit right the
-// dialog shows the field and writes nothing.
+// dialog shows the field and writes nothing. The value of a password field is shown as dots
+// and can be made with the password generator; Tab from the name goes to the value.
 #include <wx/dialog.h>
 
 #include <string>
 
+class wxButton;
 class wxCheckBox;
 class wxComboBox;
 class wxTextCtrl;
@@ -43,6 +45,7 @@ private:
     std::string name_, value_, type_;
     wxComboBox* nameBox_ = nullptr;
     wxTextCtrl* valueEdit_ = nullptr;
+    wxButton* generate_ = nullptr;  // for a password: opens the generator
     wxCheckBox* url_ = nullptr;
 };
 
