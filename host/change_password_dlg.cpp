@@ -2,6 +2,7 @@
 
 #include "core/storage/password_change.h"
 #include "core/storage/users.h"
+#include "core/tools/strength_meter.h"
 #include "host/messages.h"
 #include "platform/message_box.h"
 
@@ -85,6 +86,8 @@ CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent, const std::string& path
     };
     old_ = entry("&Old password:", "old");
     new_ = entry("&New password:", "new");
+    grid->AddSpacer(0);
+    grid->Add(new vc::CStrengthMeter(this, new_), wxSizerFlags().Expand());
     again_ = entry("&Confirm new password:", "again");
 
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -2,8 +2,10 @@
 // CChangePasswordDlg, "Change Password": the logged-on user changes their own password. The
 // dialog says before anything is done what the change will do (re-wrapping the private key in
 // logon scheme 2; enciphering the user's values anew in scheme 1, with who else it concerns),
-// asks for the old password and the new one twice, and makes the change in one transaction
-// on OK. A wrong old password or a failure leaves the dialog open and the file as it was.
+// asks for the old password and the new one twice (a meter tells how strong the new one is;
+// an empty one is refused, one under 8 characters needs a yes), and makes the change in one
+// transaction on OK. A wrong old password or a failure leaves the dialog open and the file as it
+// was.
 #include <wx/dialog.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "core/storage/key_move.h"
 #include "core/storage/template_database.h"
+#include "core/tools/strength_meter.h"
 #include "platform/message_box.h"
 
 #include <sys/stat.h>
@@ -82,6 +83,8 @@ CNewDatabaseDlg::CNewDatabaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     new_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
     new_->SetName("password");
     grid->Add(new_, wxSizerFlags().Expand());
+    grid->AddSpacer(0);
+    grid->Add(new vc::CStrengthMeter(this, new_), wxSizerFlags().Expand());
     label("&Again:");
     again_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
     again_->SetName("again");

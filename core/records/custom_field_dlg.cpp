@@ -7,6 +7,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
+#include "core/tools/password_generator_dlg.h"
 #include "platform/message_box.h"
 
 #include <sqlite3.h>
@@ -42,6 +43,17 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
     nameBox_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnNameChosen(); });
     url_ = new wxCheckBox(this, IDC_URL, "&URL");
     Bind(wxEVT_BUTTON, &CCustomFieldDlg::OnOK, this, wxID_OK);
+    // Tab from the name goes on to the value, not to the arrow of the name's drop-down list,
+    // where the next keys would be taken as a choice from the list in place of the typed name.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_TAB && !event.HasAnyModifiers() &&
+            event.GetEventObject() == nameBox_) {
+            valueEdit_->SetFocus();
+            valueEdit_->SelectAll();
+            return;
+        }
+        event.Skip();
+    });
     Load();
     if (valueEdit_ == nullptr) valueEdit_ = new CMenuEdit(this, IDC_VALUE, Wx(value_));
     if (unreadable_) CTemplateFieldsPage::MarkUnreadable(valueEdit_);
@@ -51,7 +63,22 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
     grid->Add(new wxStaticText(this, wxID_ANY, "&Name"), wxSizerFlags().CentreVertical());
     grid->Add(nameBox_, wxSizerFlags().Expand());
     grid->Add(new wxStaticText(this, wxID_ANY, "&Value"), wxSizerFlags().CentreVertical());
-    grid->Add(valueEdit_, wxSizerFlags().Expand());
+    if (IsSecretType(type_)) {
+        // A password may be made by the generator.
+        generate_ = new wxButton(this, wxID_ANY, "&Generate...", wxDefaultPosition, wxDefaultSize,
+                                 wxBU_EXACTFIT, wxDefaultValidator, "generate");
+        generate_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            CPasswordGeneratorDlg generator(this, "", false);
+            if (generator.ShowModal() == wxID_OK && !generator.password().empty())
+                valueEdit_->SetValue(Wx(generator.password()));
+        });
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(valueEdit_, wxSizerFlags(1).CentreVertical());
+        row->Add(generate_, wxSizerFlags().CentreVertical().Border(wxLEFT, FromDIP(6)));
+        grid->Add(row, wxSizerFlags().Expand());
+    } else {
+        grid->Add(valueEdit_, wxSizerFlags().Expand());
+    }
     grid->AddSpacer(0);
     grid->Add(url_);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -67,6 +94,7 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
         nameBox_->Disable();
         url_->Disable();
         valueEdit_->SetEditable(false);
+        if (generate_ != nullptr) generate_->Disable();
     }
 }
 

@@ -7,10 +7,13 @@
 // one the record already has keeps the dialog open with a message. A stored value this key
 // cannot read is shown empty and marked, and OK keeps it unless a new one was typed. Without
 // the edit right the dialog shows the field and writes nothing.
+// The value of a password field is shown as dots and can be made with the password generator;
+// Tab from the name goes to the value.
 #include <wx/dialog.h>
 
 #include <string>
 
+class wxButton;
 class wxCheckBox;
 class wxComboBox;
 class wxTextCtrl;
@@ -45,6 +48,7 @@ private:
     std::string name_, value_, type_;
     wxComboBox* nameBox_ = nullptr;
     wxTextCtrl* valueEdit_ = nullptr;
+    wxButton* generate_ = nullptr;  // for a password: opens the generator
     wxCheckBox* url_ = nullptr;
 };
 

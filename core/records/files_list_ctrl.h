@@ -9,6 +9,9 @@ class CFilesListCtrl : public CRecordListCtrl {
 public:
     inline static constexpr int IDC = 1141;
     explicit CFilesListCtrl(wxWindow* parent);
+
+    // Widens the size and date columns where a text of theirs (or the caption) would be cut.
+    void WidenToTexts();
 };
 
 }  // namespace vc

@@ -53,6 +53,16 @@ void SetLinkTarget(wxWindow* label, const std::string& url) {
         link->SetURL(url.empty() ? " " : Wx(url));
 }
 
+// The windows of a sizer tree in the order they are laid out.
+void CollectLaidOut(wxSizer* sizer, std::vector<wxWindow*>& windows) {
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        if (item->IsWindow())
+            windows.push_back(item->GetWindow());
+        else if (item->IsSizer())
+            CollectLaidOut(item->GetSizer(), windows);
+    }
+}
+
 }  // namespace
 
 bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& value) {
@@ -225,6 +235,11 @@ void CTemplateFieldsPage::BuildLayout(const std::vector<int>& order, wxSizer* ab
     if (below)
         top->Add(below, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8)));
     SetSizer(top);
+    // Tab goes through the page as it is laid out (rows above, each column top to bottom, rows
+    // below), whatever order the controls were made in.
+    std::vector<wxWindow*> laidOut;
+    CollectLaidOut(top, laidOut);
+    for (size_t i = 1; i < laidOut.size(); ++i) laidOut[i]->MoveAfterInTabOrder(laidOut[i - 1]);
 }
 
 wxWindow* CTemplateFieldsPage::ControlOf(int fieldId) const {

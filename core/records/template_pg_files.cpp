@@ -17,9 +17,13 @@
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -80,10 +84,12 @@ CTemplatePgFiles::CTemplatePgFiles(wxWindow* parent, int objectId)
     put_ = new wxButton(this, IDC_PUT, "&Put File...");
     auto* get = new wxButton(this, IDC_GET, "&Get File...");
     delete_ = new wxButton(this, IDC_DELETE, "&Delete");
+    auto* open = new wxButton(this, IDC_OPEN, "&Open");
+    open->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpen(); });
     put_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPut(); });
     get->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGet(); });
     delete_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); });
-    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnGet(); });
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOpen(); });
     list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) {
         if (list_->Selected() == nullptr) return;
         const auto menu = CreateListMenu();
@@ -95,16 +101,20 @@ CTemplatePgFiles::CTemplatePgFiles(wxWindow* parent, int objectId)
         wxEVT_MENU, [this](wxCommandEvent&) { OnGet(); }, ID_GET);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnOpen(); }, ID_OPEN);
     list_->SetDropTarget(new DropTarget(this));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (wxButton* button : {put_, get, delete_})
+    for (wxButton* button : {open, put_, get, delete_})
         buttons->Add(button, wxSizerFlags().Border(wxRIGHT, FromDIP(6)));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(list_, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(8)));
     top->Add(buttons, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8)));
     SetSizer(top);
 }
+
+CTemplatePgFiles::~CTemplatePgFiles() = default;
 
 void CTemplatePgFiles::SetReadOnly() {
     put_->Disable();
@@ -135,10 +145,12 @@ void CTemplatePgFiles::SetControlsTextAndLoadObject() {
                                  FormatStoredTime(op.Master().DecryptString(q.GetText(3)), true)}});
         });
     list_->SetRows(std::move(rows));
+    list_->WidenToTexts();
 }
 
 std::unique_ptr<wxMenu> CTemplatePgFiles::CreateListMenu() const {
     auto menu = std::make_unique<wxMenu>();
+    menu->Append(ID_OPEN, "Open");
     menu->Append(ID_PUT, "Put File...");
     menu->Append(ID_GET, "Get File...");
     menu->Append(ID_DELETE, "Delete");
@@ -160,6 +172,7 @@ bool CTemplatePgFiles::PutFile(const std::string& path) {
     }
     list_->AddRow(
         {stored.fileId, {stored.name, stored.sizeText, FormatStoredTime(stored.storedTime, true)}});
+    list_->WidenToTexts();
     return true;
 }
 
@@ -180,6 +193,39 @@ std::string CTemplatePgFiles::GetFile(int64_t fileId, const std::string& folder)
         platform::ShowMessageBox(e.what(), "", platform::MB_OK | platform::MB_ICONERROR);
     }
     return "";
+}
+
+std::string CTemplatePgFiles::OpenFile(int64_t fileId) {
+    std::unique_ptr<PrivateTempFolder> folder;
+    try {
+        folder = std::make_unique<PrivateTempFolder>();
+    } catch (const std::exception& e) {
+        platform::ShowMessageBox(e.what(), "", platform::MB_OK | platform::MB_ICONERROR);
+        return "";
+    }
+    const std::string path = GetFile(fileId, folder->Path());
+    if (path.empty()) return "";
+    ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+    // The program is looked up on the PATH (a failed start of a process that runs on its own
+    // goes unnoticed) and gets the path as its one argument, never through a shell.
+    wxPathList searchPath;
+    searchPath.AddEnvList("PATH");
+    const wxString program = searchPath.FindAbsoluteValidPath("xdg-open");
+    const wxString file = wxString::FromUTF8(path);
+    const wchar_t* argv[] = {program.wc_str(), file.wc_str(), nullptr};
+    if (program.empty() || wxExecute(argv, wxEXEC_ASYNC) <= 0) {
+        platform::ShowMessageBox("No program could be started to open \"" +
+                                     wxFileName(file).GetFullName().utf8_string() +
+                                     "\". Use Get File to save it into a folder instead.",
+                                 "", platform::MB_OK | platform::MB_ICONERROR);
+        return "";
+    }
+    opened_.push_back(std::move(folder));
+    return path;
+}
+
+void CTemplatePgFiles::OnOpen() {
+    if (const CRecordListCtrl::Row* row = list_->Selected()) OpenFile(row->id);
 }
 
 void CTemplatePgFiles::OnPut() {

@@ -1,6 +1,7 @@
 #include "core/tools/password_generator_dlg.h"
 
 #include "core/options/ini.h"
+#include "core/tools/strength_meter.h"
 #include "core/options/settings_file.h"
 #include "core/tools/dialog_parent.h"
 #include "core/tools/password_generator.h"
@@ -122,11 +123,13 @@ void CPasswordGeneratorDlg::CreateControls() {
     m_pPassword->SetFont(wxFontInfo(GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     m_pPassword->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         m_strPassword = m_pPassword->GetStringSelection().utf8_string();
+        m_pMeter->Update();
     });
     m_pPassword->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         event.Skip();
         UpdateOkButton();
     });
+    m_pMeter = new CStrengthMeter(this, m_pPassword);
     auto* copy = new wxBitmapButton(this, IDC_COPY, CopyIcon());
     copy->SetToolTip("Copy to clipboard");
     copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopy(); });
@@ -159,6 +162,7 @@ void CPasswordGeneratorDlg::CreateControls() {
     top->Add(m_pShortWarning,
              wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP).ReserveSpaceEvenIfHidden());
     top->Add(passwordRow, wxSizerFlags().Expand().Border());
+    top->Add(m_pMeter, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     top->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     SetSizer(top);
 
@@ -210,8 +214,10 @@ void CPasswordGeneratorDlg::WriteControls() {
         m_pLength->ChangeValue(FromUtf8(m_strLength));
     m_pLengthSpin->SetValue(std::min(LeadingNumber(m_strLength), kMaxLength));
     m_pStrength->SetLabel(FromUtf8(m_strStrength));
-    if (m_pPassword->GetValue().utf8_string() != m_strPassword)
+    if (m_pPassword->GetValue().utf8_string() != m_strPassword) {
         m_pPassword->ChangeValue(FromUtf8(m_strPassword));
+        m_pMeter->Update();
+    }
 }
 
 bool CPasswordGeneratorDlg::AnyClass() const {

@@ -25,6 +25,8 @@ class wxTextCtrl;
 
 namespace vc {
 
+class CStrengthMeter;
+
 class CPasswordGeneratorDlg : public wxDialog {
 public:
     // Control ids, as the dialog's layout names them.
@@ -52,6 +54,7 @@ public:
     CPasswordGeneratorDlg(wxWindow* parent, const std::string& settingsFile, bool hideOk);
 
     const std::string& password() const { return m_strPassword; }
+    CStrengthMeter* Meter() const { return m_pMeter; }
     bool EnterGenerates() const { return m_bHideOk; }
 
     void EndModal(int retCode) override;
@@ -95,6 +98,8 @@ private:
     wxComboBox* m_pPassword = nullptr;
     wxButton* m_pGenerate = nullptr;
     wxButton* m_pOk = nullptr;
+    // How strong the password shown (generated, chosen or edited) is.
+    CStrengthMeter* m_pMeter = nullptr;
 };
 
 // Shows the generator modally. Returns 1 (OK) or 2 (Cancel, or no display) and sets `password`

@@ -2,6 +2,7 @@
 // the New Database dialog as a user does it.
 #include "host/first_run_dlg.h"
 #include "host/new_database_dlg.h"
+#include "core/tools/strength_meter.h"
 
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/schema.h"
@@ -114,9 +115,14 @@ TEST_F(NewDatabaseTest, CreatesTheFileWhoseAdministratorHasTheTypedPassword) {
     EXPECT_EQ(testsupport::TextOf(FindByName(&dlg, "file")), home_ + "/Documents/Passwords.spm");
     ASSERT_EQ(Run(dlg, driver,
                   [&](host::CNewDatabaseDlg& shown) {
-                      testsupport::ExpectScreenshot(&shown, "new_database_dlg.png");
                       SetText(FindByName(&shown, "file"), home_ + "/Mine");
                       SetText(FindByName(&shown, "password"), "correct horse");
+                      // How strong it is shows below it.
+                      auto* meter =
+                          dynamic_cast<vc::CStrengthMeter*>(FindByName(&shown, "strength"));
+                      ASSERT_NE(meter, nullptr);
+                      EXPECT_EQ(meter->Text().rfind("Strong", 0), 0u) << meter->Text();
+                      testsupport::ExpectScreenshot(&shown, "new_database_dlg.png");
                       SetText(FindByName(&shown, "again"), "correct horse");
                   }),
               wxID_OK);

@@ -2,6 +2,7 @@
 // template, a login opens in the record dialog built from its template's fields, OK writes
 // exactly what changed with its events, Cancel and a refused write leave everything as it was,
 // a user without the rights can only look, and Delete asks before it removes a record.
+#include "core/records/custom_field_dlg.h"
 #include "core/records/template_dlg.h"
 #include "core/records/template_pg_details.h"
 #include "core/records/template_pg_general.h"
@@ -470,6 +471,35 @@ TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
     dlg.ShowModal();
     driver.Verify();
     EXPECT_EQ(Value(id, 10), "hey hey");
+}
+
+// A custom field that holds a password is a password field too: Edit Field offers the
+// generator for it, and OK stores the generated password.
+TEST_F(RecordCommandsTest, ACustomPasswordFieldIsGeneratedInEditField) {
+    vc::Session().rights = rights_;
+    const int id = AddLogin("Custom", "selma", "old");
+    const int field = vc::InsertCustomField(id, "0000", "Door code", "password", 0, 0);
+    ASSERT_GT(field, 0);
+    std::string generated;
+    DialogDriver driver;
+    driver.OnDialog<vc::CCustomFieldDlg>([&](vc::CCustomFieldDlg& dlg) {
+        driver.OnDialog<vc::CPasswordGeneratorDlg>([&](vc::CPasswordGeneratorDlg& generator) {
+            testsupport::SetChecked(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_NUMBERS),
+                                    true);
+            SetText(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_LENGTH), "12");
+            Click(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_GENERATE));
+            generated = TextOf(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_PASSWORD));
+            Click(FindById(&generator, wxID_OK));
+        });
+        Click(FindByName(&dlg, "generate"));
+        EXPECT_EQ(TextOf(FindById(&dlg, vc::CCustomFieldDlg::IDC_VALUE)), generated);
+        Click(FindById(&dlg, wxID_OK));
+    });
+    vc::CCustomFieldDlg dlg(nullptr, id, field);
+    EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+    driver.Verify();
+    EXPECT_EQ(generated.size(), 12u);
+    EXPECT_EQ(Value(id, field), generated);
 }
 
 TEST_F(RecordCommandsTest, ARefusedWriteKeepsTheRecordAndTheDialogAsTheyWere) {

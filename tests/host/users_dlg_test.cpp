@@ -1,6 +1,7 @@
 // User administration and changing one's password from the main window, as a user does it:
 // the menu, the dialogs, the messages, and what a later logon finds.
 #include "host/change_password_dlg.h"
+#include "core/tools/strength_meter.h"
 #include "host/main_wnd.h"
 #include "host/user_dlg.h"
 #include "host/users_dlg.h"
@@ -205,11 +206,23 @@ TEST_F(UserCommands, ChangePasswordMovesTheWindowToTheNewKey) {
             testsupport::SetText(FindByName(&dlg, "again"), again);
             Click(testsupport::FindById(&dlg, wxID_OK));
         };
+        // The meter below the new password follows what is typed there.
+        auto* meter = dynamic_cast<vc::CStrengthMeter*>(FindByName(&dlg, "strength"));
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->Text(), "");
+        testsupport::SetText(FindByName(&dlg, "new"), "abc");
+        EXPECT_EQ(meter->Text().rfind("Very weak", 0), 0u) << meter->Text();
+        EXPECT_GE(meter->GetPosition().y, FindByName(&dlg, "new")->GetRect().GetBottom());
+        EXPECT_LE(meter->GetRect().GetBottom(), FindByName(&dlg, "again")->GetPosition().y);
+        fill("admin", "", "");
+        EXPECT_TRUE(dlg.IsModal()) << "an empty password is refused";
         fill("admin", "n3w pass", "n3w pas");
+        EXPECT_EQ(meter->Text().rfind("Fair", 0), 0u) << meter->Text();
         fill("nope", "n3w pass", "n3w pass");
         Screenshot(&dlg, "change_password_dlg.png");
         fill("admin", "n3w pass", "n3w pass");
     });
+    driver.OnMessage("Type the new password: every user needs one.", wxID_OK);
     driver.OnMessage("The two new passwords differ", wxID_OK);
     driver.OnMessage("The old password is wrong.", wxID_OK);
     Command(CMainWnd::ID_CHANGE_PASSWORD);

@@ -256,6 +256,11 @@ TEST_F(FilesTest, ThePageStoresListsAndDeletesAtOnce) {
         EXPECT_EQ(list->GetItemText(0, 1), "1023 byte");
         EXPECT_EQ(list->GetItemText(1, 1), "1.0 Kb");
         EXPECT_FALSE(list->GetItemText(1, 2).empty());
+        // The size and the date are shown whole.
+        for (int column : {1, 2})
+            EXPECT_GT(list->GetColumnWidth(column),
+                      list->GetTextExtent(list->GetItemText(0, column)).x)
+                << "column " << column << " cuts its text";
         testsupport::SelectListItem(list, 0);
         Click(FindById(page, CTemplatePgFiles::IDC_DELETE));
         ASSERT_EQ(list->GetItemCount(), 1);
@@ -309,6 +314,57 @@ TEST_F(FilesTest, GetRemembersTheFolderOnlyAfterAFileWasWritten) {
     EXPECT_EQ(remembered, (std::vector<std::string>{start, fresh}));
     EXPECT_EQ(testsupport::ReadFile(out_ + "/doc.txt"), "already here");
     EXPECT_EQ(testsupport::ReadFile(fresh + "/doc.txt"), "from the database");
+}
+
+// Open hands a private copy to the desktop's program for the file's type, which is gone once
+// the dialog is closed; without a program the user is told and nothing is left behind.
+TEST_F(FilesTest, OpenHandsAPrivateCopyToTheDesktopsProgram) {
+    VC_REQUIRE_WX();
+    const int64_t id = Put(Source("notes.txt", "open me"));
+    ASSERT_GT(id, 0);
+    // A stand-in for xdg-open: notes what it was given, and how it may be read.
+    const std::string bin = testsupport::MakeTempDir("files_bin");
+    const std::string seen = out_ + "/seen";
+    ASSERT_TRUE(testsupport::WriteFile(
+        bin + "/xdg-open",
+        "#!/bin/sh\n{ echo \"$1\"; stat -c '%a' \"$(dirname \"$1\")\" \"$1\"; cat "
+        "\"$1\"; } > " +
+            seen + ".tmp\nmv " + seen + ".tmp " + seen + "\n"));
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+
+    DialogDriver driver;
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
+        dlg.Tab().SetSelection(2);
+        auto* page = dynamic_cast<CTemplatePgFiles*>(dlg.Tab().Pages().at(2));
+        ASSERT_NE(page, nullptr);
+        testsupport::SelectListItem(page->List(), 0);
+        testsupport::ExpectScreenshot(&dlg, "record_files.png");
+        Click(FindById(page, CTemplatePgFiles::IDC_OPEN));
+        for (int i = 0; i < 100 && !fs::exists(seen); ++i) testsupport::Pump(50);
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, record_, false);
+    driver.Verify();
+    const std::string said = testsupport::ReadFile(seen);
+    const std::string opened = said.substr(0, said.find('\n'));
+    EXPECT_EQ(fs::path(opened).filename(), "notes.txt");
+    EXPECT_EQ(said.substr(opened.size()), "\n700\n600\nopen me");
+    EXPECT_FALSE(fs::exists(fs::path(opened).parent_path())) << "the copy outlived the dialog";
+
+    // No program to open it with.
+    setenv("PATH", testsupport::MakeTempDir("files_nobin").c_str(), 1);
+    driver.OnMessage("No program could be started to open \"notes.txt\"");
+    driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
+        auto* page = dynamic_cast<CTemplatePgFiles*>(dlg.Tab().Pages().at(2));
+        EXPECT_EQ(page->OpenFile(id), "");
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Open(vc::kWebFormTemplate, record_, false);
+    setenv("PATH", path.c_str(), 1);
+    driver.Verify();
+    EXPECT_THAT(Listing(temp_), ::testing::IsEmpty()) << "a copy was left in the temporary folder";
 }
 
 }  // namespace

@@ -436,6 +436,20 @@ void PressKey(wxWindow* target, int keyCode, int modifiers) {
 
 // --- Looking --------------------------------------------------------------------------------
 
+std::vector<wxWindow*> TabStops(wxWindow* root) {
+    std::vector<wxWindow*> stops;
+    for (wxWindow* child : root->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+        if (child->CanAcceptFocusFromKeyboard())
+            stops.push_back(child);
+        else {
+            const std::vector<wxWindow*> inner = TabStops(child);
+            stops.insert(stops.end(), inner.begin(), inner.end());
+        }
+    }
+    return stops;
+}
+
 std::string TextOf(wxWindow* control) {
     if (control == nullptr) {
         ADD_FAILURE() << "TextOf: no such control";

@@ -159,6 +159,9 @@ void PressKey(wxWindow* target, int keyCode, int modifiers = 0);
 // --- Looking -------------------------------------------------------------------------------
 // What the user reads in a control: a text entry's value, a choice's selection, a label.
 std::string TextOf(wxWindow* control);
+// The controls Tab stops on inside `root`, in the order it visits them: children in tab order,
+// each one that takes the focus from the keyboard, else its own children.
+std::vector<wxWindow*> TabStops(wxWindow* root);
 // Lets wx process events for `milliseconds` (painting, layout, queued calls).
 void Pump(int milliseconds);
 // Saves what the window shows on screen to a PNG file. Returns false on failure.

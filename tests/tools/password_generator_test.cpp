@@ -1,6 +1,7 @@
 #include "core/options/ini.h"
 #include "core/tools/password_generator.h"
 #include "core/tools/password_generator_dlg.h"
+#include "core/tools/strength_meter.h"
 #include "platform/dynamic_library.h"
 
 #include "tests/support/dialog_driver.h"
@@ -41,6 +42,29 @@ TEST(PasswordStrength, LengthTimesBitsPerCharacterRoundedDown) {
                           Case{10000, 73, 61898}, Case{0, 62, 0}, Case{8, 0, 0}, Case{1, 1, 0}})
         EXPECT_EQ(vc::PasswordStrengthBits(c.length, c.pool), c.bits)
             << c.length << " x log2(" << c.pool << ")";
+}
+
+// What the meters say of typed passwords: more kinds of characters and more length give more
+// bits; repeats and runs give little.
+TEST(EstimatedStrength, GrowsWithVarietyAndLengthNotWithRepeats) {
+    const struct {
+        const char* password;
+        const char* word;
+    } kCases[] = {
+        {"", ""},
+        {"abc", "Very weak"},
+        {"aaaaaaaaaaaaaaaa", "Very weak"},
+        {"1234567890123", "Very weak"},
+        {"password", "Weak"},
+        {"n3w pass", "Fair"},
+        {"Tr0ub4dor&3", "Strong"},
+        {"correct horse battery staple", "Very strong"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_STREQ(vc::StrengthWord(vc::EstimatedStrengthBits(c.password)), c.word)
+            << c.password << ": " << vc::EstimatedStrengthBits(c.password) << " bit";
+    EXPECT_GT(vc::EstimatedStrengthBits("\xC3\xA4\xC3\xB6"), vc::EstimatedStrengthBits("ab"))
+        << "a character outside ASCII counts once, and for a larger pool";
 }
 
 TEST(GeneratePassword, DrawsEveryPoolCharacterAndNothingElse) {
@@ -161,6 +185,30 @@ TEST(PasswordGeneratorDlg, NumbersOnlyGivesDigitsAndEveryPasswordIsListed) {
         });
     EXPECT_EQ(outcome.result, 2);
     EXPECT_EQ(outcome.password, last);
+}
+
+// The meter under the password tells how strong the password shown is: generated, chosen from
+// the list or edited by hand.
+TEST(PasswordGeneratorDlg, TheMeterShowsTheStrengthOfThePasswordShown) {
+    VC_REQUIRE_WX();
+    OpenGenerator(NewSettingsFile(), 0, [](CPasswordGeneratorDlg& dlg) {
+        ASSERT_NE(dlg.Meter(), nullptr);
+        EXPECT_EQ(dlg.Meter()->Text(), "");
+        Only(dlg, CPasswordGeneratorDlg::IDC_NUMBERS);
+        SetLength(dlg, "4");
+        ts::Click(Generate(dlg));
+        EXPECT_EQ(dlg.Meter()->Text().rfind("Very weak", 0), 0u) << dlg.Meter()->Text();
+        SetLength(dlg, "40");
+        ts::SetChecked(Check(dlg, CPasswordGeneratorDlg::IDC_LOWER_CASE), true);
+        ts::Click(Generate(dlg));
+        EXPECT_EQ(dlg.Meter()->Text().rfind("Very strong", 0), 0u) << dlg.Meter()->Text();
+        ts::Choose(Passwords(dlg), 0);
+        EXPECT_EQ(dlg.Meter()->Text().rfind("Very weak", 0), 0u) << dlg.Meter()->Text();
+        ts::SetText(Passwords(dlg), "Tr0ub4dor&3");
+        EXPECT_EQ(dlg.Meter()->Text().rfind("Strong", 0), 0u) << dlg.Meter()->Text();
+        EXPECT_GE(dlg.Meter()->GetPosition().y, Passwords(dlg)->GetRect().GetBottom());
+        ts::Click(ts::FindById(&dlg, wxID_CANCEL));
+    });
 }
 
 TEST(PasswordGeneratorDlg, GenerateNeedsAClassAndALengthOtherThanZero) {
