@@ -3,6 +3,7 @@
 // from, with its OK / Cancel buttons in view and its list columns as wide as their texts.
 // The checks run in a program of their own on an X server of that size (xvfb-run).
 #include "core/records/template_dlg.h"
+#include "core/res/tree_icons.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/first_run_dlg.h"
@@ -21,6 +22,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -205,6 +207,60 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
     help->Close();
     window->Destroy();
     testsupport::Pump(200);
+}
+
+// The icons of folders and records are drawn for the size asked for (not a small picture
+// doubled), and their outline stands out from a light and from a dark background alike.
+TEST(TreeIcons, AreSharpAtTwiceTheSizeAndSeenOnLightAndDark) {
+    VC_REQUIRE_WX();
+    const struct {
+        int index;
+        const char* what;
+    } kIcons[] = {
+        {61, "Trash"},   {162, "database"}, {2, "key"},      {27, "person"},
+        {39, "monitor"}, {190, "folder"},   {5, "envelope"}, {70, "star"},
+    };
+    const int kBackgrounds[] = {0xFF, 0x30};  // white, the dark theme's grey
+    for (const auto& icon : kIcons) {
+        SCOPED_TRACE(icon.what);
+        const wxBitmapBundle bundle = vc::TreeIconBundle(icon.index);
+        ASSERT_TRUE(bundle.IsOk());
+        const wxImage image = bundle.GetBitmap(wxSize(32, 32)).ConvertToImage();
+        ASSERT_EQ(image.GetSize(), wxSize(32, 32));
+        ASSERT_TRUE(image.HasAlpha());
+        const auto alpha = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= 32 || y >= 32 ? 0 : image.GetAlpha(x, y);
+        };
+        // A doubled 16-pixel picture is made of uniform 2 x 2 blocks.
+        int mixedBlocks = 0;
+        for (int y = 0; y < 32; y += 2)
+            for (int x = 0; x < 32; x += 2)
+                if (alpha(x, y) != alpha(x + 1, y) || alpha(x, y) != alpha(x, y + 1) ||
+                    alpha(x, y) != alpha(x + 1, y + 1))
+                    ++mixedBlocks;
+        EXPECT_GT(mixedBlocks, 8) << "drawn at 16 pixels and doubled";
+        // The rim of the shape: the pixels that show it against the background.
+        for (int background : kBackgrounds) {
+            int rim = 0, standingOut = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    if (alpha(x, y) < 128) continue;
+                    if (alpha(x - 1, y) >= 128 && alpha(x + 1, y) >= 128 &&
+                        alpha(x, y - 1) >= 128 && alpha(x, y + 1) >= 128)
+                        continue;
+                    ++rim;
+                    const double a = alpha(x, y) / 255.0;
+                    const double lum = 0.3 * image.GetRed(x, y) + 0.59 * image.GetGreen(x, y) +
+                                       0.11 * image.GetBlue(x, y);
+                    const double shown = a * lum + (1 - a) * background;
+                    if (std::abs(shown - background) > 48) ++standingOut;
+                }
+            ASSERT_GT(rim, 0);
+            EXPECT_GE(standingOut * 10, rim * 7)
+                << "on grey " << background << " only " << standingOut << " of " << rim
+                << " rim pixels stand out";
+        }
+    }
 }
 
 TEST(ScreenFit, EveryWindowFitsA1280x800ScreenAtScale1And2LightAndDark) {
