@@ -4,6 +4,7 @@
 // The checks run in a program of their own on an X server of that size (xvfb-run).
 #include "core/records/template_dlg.h"
 #include "core/res/tree_icons.h"
+#include "core/session/logon_dlg.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/first_run_dlg.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <wx/html/helpfrm.h>
 #include <wx/listctrl.h>
+#include <wx/bmpbuttn.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/scrolwin.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -117,6 +120,28 @@ void ExpectFitted(wxTopLevelWindow& window, wxWindow* owner, const std::string& 
     }
 }
 
+// The logon dialog's options button shows its menu glyph clearly on the theme's buttons.
+void ExpectOptionsGlyphStandsOut(wxDialog& logon) {
+    auto* button = dynamic_cast<wxBitmapButton*>(logon.FindWindow(vc::CLogOnDlg::IDC_OPTIONS));
+    ASSERT_NE(button, nullptr);
+    const wxImage glyph = button->GetBitmap().ConvertToImage();
+    ASSERT_TRUE(glyph.HasAlpha());
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const auto lum = [](int r, int g, int b) { return 0.3 * r + 0.59 * g + 0.11 * b; };
+    const double background = lum(face.Red(), face.Green(), face.Blue());
+    int ink = 0, clear = 0;
+    for (int y = 0; y < glyph.GetHeight(); ++y)
+        for (int x = 0; x < glyph.GetWidth(); ++x) {
+            if (glyph.GetAlpha(x, y) < 200) continue;
+            ++ink;
+            if (std::abs(lum(glyph.GetRed(x, y), glyph.GetGreen(x, y), glyph.GetBlue(x, y)) -
+                         background) > 90)
+                ++clear;
+        }
+    ASSERT_GT(ink, 0);
+    EXPECT_EQ(clear, ink) << "the menu glyph fades into the button";
+}
+
 // Run by ScreenFit below on a 1280 x 800 X server at the scale GDK_SCALE says.
 TEST(ScreenFitOn, DISABLED_ASmallScreen) {
     VC_REQUIRE_WX();
@@ -189,6 +214,7 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
         testsupport::DialogDriver driver;
         driver.OnDialog<wxDialog>([&](wxDialog& dialog) {
             ExpectFitted(dialog, window, w.name);
+            if (std::string(w.name) == "logon") ExpectOptionsGlyphStandsOut(dialog);
             dialog.EndModal(wxID_CANCEL);
         });
         w.open();
