@@ -121,6 +121,7 @@ void ScrollContent(wxDialog* dialog, const wxSize& room) {
 class FittingHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
+        if (dialog->GetHandle() == nullptr) return wxID_NONE;
         FitOnScreen(dialog);
         // Once shown, a dialog may have grown to what its texts really need: fit it again.
         dialog->CallAfter([dialog] { FitOnScreen(dialog); });
@@ -145,7 +146,8 @@ wxRect WorkAreaOf(const wxWindow* window) {
 }
 
 void FitOnScreen(wxTopLevelWindow* window) {
-    if (window == nullptr) return;
+    // A native dialog made only as it is shown (a message box) is placed by the toolkit.
+    if (window == nullptr || window->GetHandle() == nullptr) return;
     wxWindow* owner = OwnerOf(window);
     const wxRect area = WorkAreaOf(owner != nullptr ? owner : window);
     // What the window manager adds around the client area.
