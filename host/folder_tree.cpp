@@ -72,9 +72,7 @@ CFolderTree::CFolderTree(wxWindow* parent, DropHandler onDrop)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxTR_HIDE_ROOT, wxDefaultValidator, "folders"),
       onDrop_(std::move(onDrop)) {
-    auto* icons = new wxImageList(vc::kTreeIconSize, vc::kTreeIconSize, true, vc::kTreeIconCount);
-    for (const wxBitmap& icon : vc::TreeIcons()) icons->Add(icon);
-    AssignImageList(icons);
+    SetImages(vc::TreeIconBundles());
     SetDropTarget(new RecordsDropTarget(this));
 }
 

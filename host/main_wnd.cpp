@@ -20,6 +20,7 @@
 #include "host/open_address.h"
 #include "host/tray_icon.h"
 #include "platform/canonical_path.h"
+#include "platform/screen_fit.h"
 
 #include <wx/button.h>
 #include <wx/eventfilter.h>
@@ -235,6 +236,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
 
     LogOnDone(key, userId, rights);
     SetUpDesktop();
+    platform::FitOnScreen(this);
 }
 
 CMainWnd::~CMainWnd() {

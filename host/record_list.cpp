@@ -60,9 +60,7 @@ const std::string& SortKey(const RecordRow& row, int column) {
 CRecordList::CRecordList(wxWindow* parent)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
                  wxDefaultValidator, "records") {
-    auto* icons = new wxImageList(vc::kTreeIconSize, vc::kTreeIconSize, true, vc::kTreeIconCount);
-    for (const wxBitmap& icon : vc::TreeIcons()) icons->Add(icon);
-    AssignImageList(icons, wxIMAGE_LIST_SMALL);
+    SetSmallImages(vc::TreeIconBundles());
     RebuildColumns();
 
     Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) {

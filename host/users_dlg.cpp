@@ -4,6 +4,7 @@
 #include "host/messages.h"
 #include "host/user_dlg.h"
 #include "platform/message_box.h"
+#include "platform/list_columns.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -136,6 +137,7 @@ void CUsersDlg::Reload(int selectId) {
             list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }
+    platform::WidenColumnsToContent(list_);
 }
 
 const vc::UserRow* CUsersDlg::Selected() const {

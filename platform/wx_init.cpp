@@ -1,5 +1,7 @@
 #include "platform/wx_init.h"
 
+#include "platform/screen_fit.h"
+
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -18,7 +20,10 @@ public:
 }  // namespace
 
 bool EnsureWxInitialized() {
-    if (wxTheApp != nullptr) return true;
+    if (wxTheApp != nullptr) {
+        FitDialogsOnScreen();
+        return true;
+    }
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         return false;
     wxApp::SetInstance(new PlainApp);
@@ -34,6 +39,7 @@ bool EnsureWxInitialized() {
         return false;
     }
     g_startedHere = true;
+    FitDialogsOnScreen();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/module_path.h"
 #include "platform/shell_folders.h"
+#include "platform/list_columns.h"
 
 #include <gio/gio.h>
 #include <wx/button.h>
@@ -474,6 +475,7 @@ void CPropertyHotkey::ShowRows() {
         const long item = list_->InsertItem(list_->GetItemCount(), Wx(ActionText(row.action)));
         list_->SetItem(item, 1, Wx(CHotKeyCtrl::KeyText(row.key, row.modifiers)));
     }
+    platform::WidenColumnsToContent(list_);
     FindWindow(IDC_ADD)->Enable(enabled_->GetValue() && rows_.size() < kMaxRows);
 }
 

@@ -3,6 +3,7 @@
 #include "core/res/strings.h"
 #include "core/storage/params.h"
 #include "core/storage/session.h"
+#include "platform/list_columns.h"
 
 #include <algorithm>
 
@@ -133,6 +134,7 @@ void CRecordListCtrl::Refill(long selectId) {
             EnsureVisible(item);
         }
     }
+    platform::WidenColumnsToContent(this);
     Thaw();
 }
 

@@ -2,6 +2,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include <cmath>
 
@@ -60,33 +61,42 @@ wxBitmap UserIconStrip() {
     return wxBitmap(strip);
 }
 
-std::vector<wxBitmap> UserIcons() {
-    const wxImage strip = UserIconStrip().ConvertToImage();
-    std::vector<wxBitmap> icons;
+std::vector<wxBitmapBundle> UserIcons() {
+    std::vector<wxBitmapBundle> icons;
     for (int icon = 0; icon < kUserIconCount; ++icon) {
-        wxImage one =
-            strip.GetSubImage(wxRect(icon * kUserIconSize, 0, kUserIconSize, kUserIconSize));
-        one.SetMaskColour(kMagenta[0], kMagenta[1], kMagenta[2]);
-        icons.emplace_back(one);
+        const unsigned char* fill = kUserColours[icon];
+        const wxColour colour(fill[0], fill[1], fill[2]);
+        const wxColour edge(fill[0] / 2, fill[1] / 2, fill[2] / 2);
+        // The person of the strip, drawn for any size, over a light halo for dark themes.
+        const wxString person =
+            "<circle cx='8' cy='5' r='3.4'/>"
+            "<path d='M1.6 16v-1.2c0-3.4 2.9-5.4 6.4-5.4s6.4 2 6.4 5.4V16z'/>";
+        const wxString svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+            "<g fill='none' stroke='#ffffff' stroke-opacity='0.7' stroke-width='2.6'>" +
+            person + "</g><g fill='" + colour.GetAsString(wxC2S_HTML_SYNTAX) + "' stroke='" +
+            edge.GetAsString(wxC2S_HTML_SYNTAX) + "'>" + person + "</g></svg>";
+        icons.push_back(
+            wxBitmapBundle::FromSVG(svg.utf8_str(), wxSize(kUserIconSize, kUserIconSize)));
     }
     return icons;
 }
 
-wxBitmap LogonOptionsIcon() {
-    wxImage image(16, 16);
-    image.InitAlpha();
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            image.SetRGB(x, y, 60, 60, 60);
-            image.SetAlpha(x, y, wxIMAGE_ALPHA_TRANSPARENT);
-        }
-    // Three bars and a small arrow pointing down: "a menu opens here".
-    for (int bar : {3, 7, 11})
-        for (int y = bar; y < bar + 2; ++y)
-            for (int x = 1; x < 10; ++x) image.SetAlpha(x, y, wxIMAGE_ALPHA_OPAQUE);
-    for (int row = 0; row < 3; ++row)
-        for (int x = 11 + row; x < 16 - row; ++x) image.SetAlpha(x, 7 + row, wxIMAGE_ALPHA_OPAQUE);
-    return wxBitmap(image);
+wxBitmapBundle LogonOptionsIcon() {
+    // Three bars and a small arrow pointing down ("a menu opens here"), in the colour of the
+    // theme's button texts, so that it shows on a light and on a dark button alike.
+    const wxString ink =
+        wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT).GetAsString(wxC2S_HTML_SYNTAX);
+    const wxString svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' "
+        "viewBox='0 0 16 16'><g fill='" +
+        ink +
+        "'>"
+        "<rect x='1' y='3' width='9' height='2' rx='0.5'/>"
+        "<rect x='1' y='7' width='9' height='2' rx='0.5'/>"
+        "<rect x='1' y='11' width='9' height='2' rx='0.5'/>"
+        "<path d='M11 7.5h4.5l-2.25 2.5z'/></g></svg>";
+    return wxBitmapBundle::FromSVG(svg.utf8_str(), wxSize(16, 16));
 }
 
 wxBitmap LogonBanner() {

@@ -2,6 +2,7 @@
 // Our own art for the logon dialog, drawn in code: the banner across its top, the strip of user
 // icons of the user list and the icon of its options button. Needs a running wx.
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 
 #include <vector>
 
@@ -23,9 +24,11 @@ wxBitmap LogonBanner();
 // "BitmapUsersIco": the fifteen user icons side by side on magenta (0xFF00FF), the transparent
 // colour, already set as the strip's mask.
 wxBitmap UserIconStrip();
-// The strip cut into its fifteen 16 x 16 icons, each with its mask.
-std::vector<wxBitmap> UserIcons();
-// The options button's icon (a menu glyph) with a transparent background.
-wxBitmap LogonOptionsIcon();
+// The fifteen user icons of the strip, drawn for any size (sharp at every scale, with a light
+// halo that keeps them visible on a dark background).
+std::vector<wxBitmapBundle> UserIcons();
+// The options button's icon (a menu glyph) with a transparent background, drawn in the theme's
+// button text colour at any size.
+wxBitmapBundle LogonOptionsIcon();
 
 }  // namespace vc

@@ -2,96 +2,84 @@
 
 #include <wx/image.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 #include <array>
 
 namespace vc {
 namespace {
 
-// A picture as 16 rows of 16 cells: '#' outline (the colour darkened), 'o' the colour, '+' the
-// colour lightened, 'w' white, anything else transparent.
-using Picture = std::array<const char*, kTreeIconSize>;
+// A picture is a few SVG elements on a 16 x 16 grid, each an element's geometry and its paint,
+// in which {C} stands for the icon's colour, {D} for it darkened (outlines) and {L} for it
+// lightened. Every picture is drawn over a soft light halo of its own outline, so that it stays
+// visible on a dark background.
+struct Element {
+    const char* shape;  // an SVG element without its closing "/>" and without paint
+    const char* paint;  // its fill and stroke
+};
+using Picture = std::vector<Element>;
 
-constexpr Picture kFolder = {
-    "                ", "                ", "  ####          ", " #++++#         ",
-    " #+++++######## ", " #++++++++++++# ", " #oooooooooooo# ", " #oooooooooooo# ",
-    " #oooooooooooo# ", " #oooooooooooo# ", " #oooooooooooo# ", " #oooooooooooo# ",
-    " #oooooooooooo# ", " ############## ", "                ", "                ",
+const Picture kFolder = {
+    {"<path d='M1.5 3.5h4.5l1.5 1.5h7v8.5h-13z'", "fill='{C}' stroke='{D}'"},
+    {"<path d='M2.5 6.5h11'", "fill='none' stroke='{L}'"},
 };
-constexpr Picture kOpenFolder = {
-    "                ", "                ", "  ####          ", " #++++#         ",
-    " #+++++#######  ", " #+++++++++++#  ", " #+++########## ", " #++#oooooooooo#",
-    " #++#ooooooooo# ", " #+#ooooooooo#  ", " #+#oooooooo#   ", " ##oooooooo#    ",
-    " #oooooooo#     ", " ##########     ", "                ", "                ",
+const Picture kSheet = {
+    {"<path d='M3.5 1.5h6l3 3v10h-9z'", "fill='#ffffff' stroke='{D}'"},
+    {"<path d='M5.5 7h5M5.5 9.5h5M5.5 12h3'", "fill='none' stroke='{C}' stroke-width='1.2'"},
 };
-constexpr Picture kSheet = {
-    "                ", "  #########     ", "  #wwwwwww##    ", "  #wwwwwww#w#   ",
-    "  #wwwwwww####  ", "  #woooooooww#  ", "  #wwwwwwwwww#  ", "  #woooooooww#  ",
-    "  #wwwwwwwwww#  ", "  #wooooooooo#  ", "  #wwwwwwwwww#  ", "  #woooooooww#  ",
-    "  #wwwwwwwwww#  ", "  ############  ", "                ", "                ",
+const Picture kKey = {
+    {"<path d='M7.5 7.5h7v2.2h-1.6v1.8h-1.8v-1.8h-3.6z'", "fill='{C}' stroke='{D}'"},
+    {"<circle cx='5' cy='8' r='3.5'", "fill='{C}' stroke='{D}'"},
+    {"<circle cx='4.2' cy='8' r='1.2'", "fill='#ffffff' stroke='{D}' stroke-width='0.6'"},
 };
-constexpr Picture kGlobe = {
-    "                ", "     ######     ", "   ##oo#+oo##   ", "  #ooo#oo#+oo#  ",
-    " #oooo#oo#ooo#  ", " ############## ", " #ooo#oooo#ooo# ", " #ooo#oooo#ooo# ",
-    " ############## ", " #oooo#oo#ooo#  ", "  #ooo#oo#ooo#  ", "   ##oo#ooo##   ",
-    "     ######     ", "                ", "                ", "                ",
+const Picture kGlobe = {
+    {"<circle cx='8' cy='8' r='6.5'", "fill='{C}' stroke='{D}'"},
+    {"<ellipse cx='8' cy='8' rx='2.8' ry='6.5'", "fill='none' stroke='{L}'"},
+    {"<path d='M1.5 8h13M2.8 4.8h10.4M2.8 11.2h10.4'", "fill='none' stroke='{L}'"},
 };
-constexpr Picture kPerson = {
-    "                ", "      ####      ", "     #++++#     ", "    #++oo++#    ",
-    "    #+oooo+#    ", "    #+oooo+#    ", "     #oooo#     ", "      ####      ",
-    "    ########    ", "   #++oooooo#   ", "  #+oooooooooo# ", "  #oooooooooooo#",
-    "  #oooooooooooo#", "  ##############", "                ", "                ",
+const Picture kPerson = {
+    {"<path d='M2 14.5c0-3.5 2.6-5.5 6-5.5s6 2 6 5.5z'", "fill='{C}' stroke='{D}'"},
+    {"<circle cx='8' cy='5' r='3'", "fill='{L}' stroke='{D}'"},
 };
-constexpr Picture kEnvelope = {
-    "                ", "                ", "                ", " ############## ",
-    " ##wwwwwwwwww## ", " #o##wwwwww##o# ", " #oo##wwww##oo# ", " #oooo####oooo# ",
-    " #ooo#oooo#ooo# ", " #oo#oooooo#oo# ", " #o#oooooooo#o# ", " ##oooooooooo## ",
-    " ############## ", "                ", "                ", "                ",
+const Picture kEnvelope = {
+    {"<rect x='1.5' y='3.5' width='13' height='9' rx='1'", "fill='#ffffff' stroke='{D}'"},
+    {"<path d='M1.8 4l6.2 5 6.2-5'", "fill='none' stroke='{C}' stroke-width='1.4'"},
 };
-constexpr Picture kCard = {
-    "                ",  "                ", "                ", " ############## ",
-    " #++++++++++++# ",  " ############## ", " ############## ", " #oooooooooooo# ",
-    " #owwwwoooooooo# ", " #oooooooooooo# ", " #owwwowwwoooo# ", " #oooooooooooo# ",
-    " ############## ",  "                ", "                ", "                ",
+const Picture kCard = {
+    {"<rect x='1.5' y='3.5' width='13' height='9' rx='1.5'", "fill='{C}' stroke='{D}'"},
+    {"<rect x='1.5' y='5.5' width='13' height='2'", "fill='{D}'"},
+    {"<rect x='3.5' y='9' width='4' height='1.6'", "fill='#ffffff'"},
 };
-constexpr Picture kKey = {
-    "                ", "                ", "   ####         ", "  #++++#        ",
-    " #++##++#       ", " #+#  #o######  ", " #+#  #ooooooo# ", " #o#  #o######o#",
-    " #oo##oo#  #o#o#", "  #oooo#    # # ", "   ####         ", "                ",
-    "                ", "                ", "                ", "                ",
+const Picture kLock = {
+    {"<path d='M5 7.5v-2a3 3 0 0 1 6 0v2'", "fill='none' stroke='{D}' stroke-width='1.6'"},
+    {"<rect x='3.5' y='7.5' width='9' height='7' rx='1'", "fill='{C}' stroke='{D}'"},
+    {"<circle cx='8' cy='11' r='1.1'", "fill='#ffffff'"},
 };
-constexpr Picture kDatabase = {
-    "                ", "    ########    ", "  ##++++++++##  ", " #oo++++++++oo# ",
-    " ##oooooooooo## ", " #+##########o# ", " #++oooooooooo# ", " ##oooooooooo## ",
-    " #+##########o# ", " #++oooooooooo# ", " ##oooooooooo## ", " #+##########o# ",
-    " #++oooooooooo# ", "  ##oooooooo##  ", "    ########    ", "                ",
+const Picture kStar = {
+    {"<path d='M8 1.3l2 4.5 4.9.5-3.7 3.3 1.1 4.8L8 11.9l-4.3 2.5 1.1-4.8L1.1 6.3l4.9-.5z'",
+     "fill='{C}' stroke='{D}' stroke-linejoin='round'"},
 };
-constexpr Picture kBin = {
-    "                ", "      ####      ", "  ############  ", "  #++++++++++#  ",
-    "  ############  ", "   #o#oo#o#o#   ", "   #o#oo#o#o#   ", "   #o#oo#o#o#   ",
-    "   #o#oo#o#o#   ", "   #o#oo#o#o#   ", "   #o#oo#o#o#   ", "   #o#oo#o#o#   ",
-    "   #o#oo#o#o#   ", "    ########    ", "                ", "                ",
+const Picture kDatabase = {
+    {"<path d='M2.5 3.5v9c0 1.1 2.5 2 5.5 2s5.5-.9 5.5-2v-9'", "fill='{C}' stroke='{D}'"},
+    {"<path d='M2.5 6.5c0 1.1 2.5 2 5.5 2s5.5-.9 5.5-2M2.5 9.5c0 1.1 2.5 2 5.5 2s5.5-.9 5.5-2'",
+     "fill='none' stroke='{L}'"},
+    {"<ellipse cx='8' cy='3.5' rx='5.5' ry='2'", "fill='{L}' stroke='{D}'"},
 };
-constexpr Picture kStar = {
-    "                ", "       ##       ", "      #++#      ", "      #+o#      ",
-    "     #++oo#     ", " #####+oooo#### ", " #+++ooooooooo# ", "  #+ooooooooo#  ",
-    "   #ooooooooo#  ", "    #ooooooo#   ", "   #oooo#oooo#  ", "   #ooo# #ooo#  ",
-    "  #oo##   ##oo# ", "  ###       ### ", "                ", "                ",
+const Picture kBin = {
+    {"<path d='M3.5 4.5h9l-1 10h-7z'", "fill='{C}' stroke='{D}' stroke-linejoin='round'"},
+    {"<path d='M6.3 6.5v6M9.7 6.5v6'", "fill='none' stroke='{L}' stroke-width='1.2'"},
+    {"<path d='M2 4h12M6 4v-2h4v2'", "fill='none' stroke='{D}' stroke-width='1.4'"},
 };
-constexpr Picture kLock = {
-    "                ",  "     ######     ", "    #++++++#    ", "   #+#    #+#   ",
-    "   #+#    #o#   ",  "   #+#    #o#   ", "  ############  ", "  #++++++++++#  ",
-    "  #+ooo##ooooo#  ", "  #+oo#++#oooo# ", "  #+ooo##ooooo# ", "  #+oooo#ooooo# ",
-    "  #oooooooooooo#",  "  ############  ", "                ", "                ",
-};
-constexpr Picture kMonitor = {
-    "                ", " ############## ", " #oooooooooooo# ", " #o++++++++++o# ",
-    " #o++++++++++o# ", " #o++++++++++o# ", " #o++++++++++o# ", " #o++++++++++o# ",
-    " #oooooooooooo# ", " ############## ", "      #oo#      ", "    ########    ",
-    "   #oooooooo#   ", "   ##########   ", "                ", "                ",
+const Picture kMonitor = {
+    {"<rect x='1.5' y='2.5' width='13' height='9' rx='1'", "fill='{D}' stroke='{D}'"},
+    {"<rect x='3' y='4' width='10' height='6'", "fill='{L}'"},
+    {"<path d='M8 11.5v2.5M5 14.5h6'", "fill='none' stroke='{D}' stroke-width='1.4'"},
 };
 
 // The shapes that unnamed indexes cycle through.
-constexpr std::array<const Picture*, 12> kCycle = {
+const std::array<const Picture*, 12> kCycle = {
     &kFolder, &kSheet, &kKey,  &kGlobe,    &kPerson, &kEnvelope,
     &kCard,   &kLock,  &kStar, &kDatabase, &kBin,    &kMonitor,
 };
@@ -132,44 +120,41 @@ unsigned char Scale(unsigned char c, double factor) {
     return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-wxBitmap Draw(const Picture& picture, Colour colour) {
-    wxImage image(kTreeIconSize, kTreeIconSize);
-    image.InitAlpha();
-    for (int y = 0; y < kTreeIconSize; ++y) {
-        bool ended = false;  // a row shorter than 16 cells is transparent after its end
-        for (int x = 0; x < kTreeIconSize; ++x) {
-            const char cell = ended ? ' ' : picture[y][x];
-            if (cell == '\0') ended = true;
-            Colour c{};
-            switch (ended ? ' ' : cell) {
-                case '#':
-                    c = {Scale(colour.r, 0.45), Scale(colour.g, 0.45), Scale(colour.b, 0.45)};
-                    break;
-                case 'o':
-                    c = colour;
-                    break;
-                case '+':
-                    c = {Scale(colour.r, 1.55), Scale(colour.g, 1.55), Scale(colour.b, 1.55)};
-                    break;
-                case 'w':
-                    c = {0xFF, 0xFF, 0xFF};
-                    break;
-                default:
-                    image.SetRGB(x, y, 0xFF, 0x00, 0xFF);
-                    image.SetAlpha(x, y, 0);
-                    continue;
-            }
-            image.SetRGB(x, y, c.r, c.g, c.b);
-            image.SetAlpha(x, y, 255);
-        }
-    }
-    return wxBitmap(image);
+std::string Hex(Colour c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+std::string Painted(std::string paint, Colour colour) {
+    const std::pair<const char*, std::string> names[] = {
+        {"{C}", Hex(colour)},
+        {"{D}", Hex({Scale(colour.r, 0.45), Scale(colour.g, 0.45), Scale(colour.b, 0.45)})},
+        {"{L}", Hex({Scale(colour.r, 1.55), Scale(colour.g, 1.55), Scale(colour.b, 1.55)})},
+    };
+    for (const auto& [name, value] : names)
+        for (size_t at = paint.find(name); at != std::string::npos; at = paint.find(name))
+            paint.replace(at, 3, value);
+    return paint;
+}
+
+wxBitmapBundle Draw(const Picture& picture, Colour colour) {
+    std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+        "<g fill='none' stroke='#ffffff' stroke-opacity='0.7' stroke-width='3' "
+        "stroke-linejoin='round'>";
+    for (const Element& element : picture) svg += std::string(element.shape) + "/>";
+    svg += "</g>";
+    for (const Element& element : picture)
+        svg += std::string(element.shape) + " " + Painted(element.paint, colour) + "/>";
+    svg += "</svg>";
+    return wxBitmapBundle::FromSVG(svg.c_str(), wxSize(kTreeIconSize, kTreeIconSize));
 }
 
 }  // namespace
 
-wxBitmap TreeIcon(int index) {
-    if (index < 0 || index >= kTreeIconCount) return wxBitmap();
+wxBitmapBundle TreeIconBundle(int index) {
+    if (index < 0 || index >= kTreeIconCount) return wxBitmapBundle();
     for (const Named& named : kNamed)
         if (named.index == index) return Draw(*named.picture, named.colour);
     const int shape = index % static_cast<int>(kCycle.size());
@@ -177,10 +162,22 @@ wxBitmap TreeIcon(int index) {
     return Draw(*kCycle[shape], kPalette[colour]);
 }
 
+wxBitmap TreeIcon(int index) {
+    const wxBitmapBundle bundle = TreeIconBundle(index);
+    return bundle.IsOk() ? bundle.GetBitmap(wxSize(kTreeIconSize, kTreeIconSize)) : wxBitmap();
+}
+
 std::vector<wxBitmap> TreeIcons() {
     std::vector<wxBitmap> icons;
     icons.reserve(kTreeIconCount);
     for (int i = 0; i < kTreeIconCount; ++i) icons.push_back(TreeIcon(i));
+    return icons;
+}
+
+wxVector<wxBitmapBundle> TreeIconBundles() {
+    wxVector<wxBitmapBundle> icons;
+    icons.reserve(kTreeIconCount);
+    for (int i = 0; i < kTreeIconCount; ++i) icons.push_back(TreeIconBundle(i));
     return icons;
 }
 

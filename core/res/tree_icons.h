@@ -1,10 +1,13 @@
 #pragma once
-// Our own art for the icons of folders and records, drawn in code: the 16 x 16 icons that
+// Our own art for the icons of folders and records, drawn as SVG (sharp at any scale, and with a
+// light halo that keeps them visible on a dark background): the 16 x 16 icons that
 // folder_param.icon_open / icon_close, object.icon and template.icon refer to by index. A few
 // indexes used by the template database have a picture of their own (the database root, the
 // recycle bin, web sites, people, mail, finance); the others cycle through a set of shapes in a
 // set of colours, so neighbouring indexes always look different. Needs a running wx.
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
+#include <wx/vector.h>
 
 #include <vector>
 
@@ -17,11 +20,15 @@ inline constexpr int kTreeIconCount = 224;
 // The icon of web-form records (template 7).
 inline constexpr int kWebFormIcon = 187;
 
-// The icon of `index`, with a transparent background; an empty bitmap outside 0 to
+// The icon of `index` at every size, with a transparent background; an empty bundle outside 0 to
 // kTreeIconCount - 1.
+wxBitmapBundle TreeIconBundle(int index);
+// The same at 16 x 16 pixels; an empty bitmap outside 0 to kTreeIconCount - 1.
 wxBitmap TreeIcon(int index);
 
 // All icons in index order: the structure strip followed by the accounts strip.
 std::vector<wxBitmap> TreeIcons();
+// All bundles in index order, for a list's or tree's SetImages.
+wxVector<wxBitmapBundle> TreeIconBundles();
 
 }  // namespace vc

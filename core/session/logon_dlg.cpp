@@ -198,7 +198,7 @@ CMenuEdit* CLogOnDlg::CreatePasswordEdit(bool plain, const wxString& value) {
 }
 
 void CLogOnDlg::FillUserList() {
-    const std::vector<wxBitmap> icons = UserIcons();
+    const std::vector<wxBitmapBundle> icons = UserIcons();
     const int lastUserId = ReadSettingInt(kLastUserId);
     int lastPosition = -1;
     const int version = GetDBParamInt("dbversion", m_strDbPath, m_strPassword);
@@ -209,8 +209,8 @@ void CLogOnDlg::FillUserList() {
         for (; !q.AtEnd(); q.Next()) {
             const int id = q.GetInt(0);
             const int icon = q.GetInt(2, -1);
-            const wxBitmap& image =
-                icon >= 0 && icon < static_cast<int>(icons.size()) ? icons[icon] : wxNullBitmap;
+            const wxBitmapBundle image =
+                icon >= 0 && icon < static_cast<int>(icons.size()) ? icons[icon] : wxBitmapBundle();
             m_pUserList->Append(wxString::FromUTF8(op.BuiltIn().DecryptString(q.GetText(1))),
                                 image);
             if (id == lastUserId) lastPosition = static_cast<int>(m_userIds.size());

@@ -5,11 +5,13 @@
 #include "core/storage/db_operation.h"
 #include "exports/vault_core.h"
 #include "platform/private_profile.h"
+#include "platform/screen_fit.h"
 #include "platform/shell_folders.h"
 #include "platform/version_note.h"
 #include "platform/wx_init.h"
 
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 
 #include <filesystem>
 
@@ -52,7 +54,13 @@ extern "C" void GetFolderPathEx(int32_t folderId, std::string* path) {
 extern "C" int32_t OpenHelpFile(int32_t contextId) {
     int32_t shown = 0;
     vc::exports::GuardExport([&] {
-        if (platform::EnsureWxInitialized()) shown = vc::TheApp().Help().Display(contextId) ? 1 : 0;
+        if (!platform::EnsureWxInitialized()) return;
+        wxHtmlHelpFrame* before = vc::TheApp().Help().GetFrame();
+        const bool wasShown = before != nullptr && before->IsShown();
+        shown = vc::TheApp().Help().Display(contextId) ? 1 : 0;
+        // Opened now: on the screen, centred on the window the user asked from.
+        if (wxHtmlHelpFrame* frame = vc::TheApp().Help().GetFrame(); frame != nullptr && !wasShown)
+            platform::FitOnScreen(frame);
     });
     return shown;
 }

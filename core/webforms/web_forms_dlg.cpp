@@ -15,6 +15,7 @@
 #include "exports/vault_core.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
+#include "platform/list_columns.h"
 
 #include <wx/button.h>
 #include <wx/icon.h>
@@ -174,6 +175,7 @@ void CWebFormsDlg::FillWebFormsList() {
         list_->SetItem(row, 1, Wx(form.address));
         list_->SetItemData(row, form.formId);
     }
+    platform::WidenColumnsToContent(list_);
 }
 
 long CWebFormsDlg::SelectedRow() const {

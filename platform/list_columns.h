@@ -1,0 +1,12 @@
+#pragma once
+// Report lists whose columns show their texts whole.
+class wxListCtrl;
+
+namespace platform {
+
+// Widens each column of the report list `list` that is narrower than its header or the text of
+// one of its first `rows` rows (with the row's icon in the first column); never narrows one, so
+// a width the user dragged wider stays.
+void WidenColumnsToContent(wxListCtrl* list, int rows = 200);
+
+}  // namespace platform
