@@ -81,12 +81,16 @@ void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std
                     // Read-only or busy: the forms are found by reading every address.
                 }
             }
+            // One read transaction for all the statements: one lock of the file, not one per
+            // statement (ended by the connection's close).
+            op.db.Execute("BEGIN;");
             std::vector<int> matching;
             if (candidates) {
                 CppSQLite3Statement address(
                     op.db,
-                    "SELECT value FROM object_data WHERE field_id = 100 AND object_id = ? AND "
-                    "object_id NOT IN (SELECT object_id FROM object WHERE folder_id = ?);");
+                    "SELECT object_data.value FROM object_data JOIN object ON object.object_id = "
+                    "object_data.object_id WHERE object_data.field_id = 100 AND "
+                    "object_data.object_id = ? AND object.folder_id <> ?;");
                 for (int id : *candidates) {
                     CppSQLite3Query q = address.Query({id, schema::kTrashFolder});
                     if (!q.AtEnd() &&
@@ -101,7 +105,9 @@ void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std
                          "object_data.field_id;",
                          {schema::kTrashFolder});
                      !q.AtEnd(); q.Next()) {
-                    if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
+                    // Every address belongs to an empty site: none is deciphered for it.
+                    if (site.empty() ||
+                        StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
                         matching.push_back(q.GetInt(0));
                 }
             }
