@@ -1,11 +1,14 @@
-// Attached files of 100 MiB: Put (pack, encipher, store) and Get (read, decipher, unpack) as the
-// files page runs them, next to their floor: the same file packed into a zip archive and run
-// through AES-256-CFB with the same libraries (zlib's minizip, Crypto++), nothing stored. Each
-// run reports its peak resident memory (the process's high-water mark, reset before the run) and
-// the memory the process held before it.
+// An attached file of 100 MiB (VC_BENCH_FILE_MIB for another size): Put (pack, encipher, store)
+// and Get (read, decipher, unpack) as the files page runs them, each next to its floor, the two
+// run in turn (system, floor, system, floor ...):
+//   attachment-in   floor: the file read once, compressed with zlib, enciphered with
+//                   AES-256-CFB and written into a blob of a files row of the same database,
+//                   in one transaction.
+//   attachment-out  floor: that blob read, deciphered, decompressed and written to a file.
+// Goal: within 2x of the floor. One line each: "target NAME MIB system MS floor MS ratio R goal
+// G met"; the peak resident memory of each side goes to standard error.
 //
-//   build/bin/attachments_bench                     (--benchmark_filter etc. apply)
-//   VC_BENCH_FILE_MIB=20 build/bin/attachments_bench  (another file size)
+//   build/bin/attachments_bench
 #include "bench/bench_setup.h"
 #include "core/records/attachment_store.h"
 #include "core/storage/cipher_constants.h"
@@ -15,13 +18,16 @@
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 
-#include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/sha.h>
-#include <unzip.h>
+#include <sqlite3.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kMasterKey = vc::schema::kInitialAdminPassword;
+using bench::Check;
 
 struct Setup {
     std::string dir, source, database, out;
@@ -75,155 +82,177 @@ Setup& TheSetup() {
     return setup;
 }
 
-// The resident high-water mark, and resetting it.
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
 double ResidentMiB() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     return 0;
 }
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void Report(benchmark::State& state, double before, double peak) {
-    const double fileMiB = TheSetup().size / 1048576.0;
-    state.counters["file_MiB"] = fileMiB;
-    state.counters["rss_before_MiB"] = before;
-    state.counters["peak_MiB"] = peak;
-    state.counters["peak_over_before_MiB"] = peak - before;
-    state.SetBytesProcessed(int64_t(state.iterations()) * TheSetup().size);
+// Wall milliseconds of `work`, and the peak resident memory it added (MiB).
+struct Timed {
+    double ms = 0, peak = 0;
+};
+Timed Time(const std::function<void()>& work) {
+    const double before = ResidentMiB();
+    ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {ms, PeakMiB() - before};
 }
 
-void BM_Put(benchmark::State& state) {
-    Setup& s = TheSetup();
-    double before = 0, peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            vc::CppSQLite3DB db;
-            db.Open(s.database);
-            db.Execute("DELETE FROM files");
-        }
-        before = ResidentMiB();
-        ResetPeak();
-        state.ResumeTiming();
-        vc::StoredAttachment stored;
-        if (!vc::PutAttachment(s.record, s.source, nullptr, &stored))
-            state.SkipWithError("not stored");
-        s.stored = stored.fileId;
-        peak = std::max(peak, PeakMiB());
-    }
-    Report(state, before, peak);
-}
-
-void BM_Get(benchmark::State& state) {
-    Setup& s = TheSetup();
-    if (s.stored < 0) {
-        vc::StoredAttachment stored;
-        vc::PutAttachment(s.record, s.source, nullptr, &stored);
-        s.stored = stored.fileId;
-    }
-    double before = 0, peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove(s.out + "/file.bin");
-        before = ResidentMiB();
-        ResetPeak();
-        state.ResumeTiming();
-        if (vc::GetAttachment(
-                s.stored, s.out, [](const std::string&) { return true; }, nullptr)
-                .empty())
-            state.SkipWithError("not written");
-        peak = std::max(peak, PeakMiB());
-    }
-    Report(state, before, peak);
-}
-
-// The floor of Put: the file zipped into an archive, then the file's bytes through AES-CFB.
-void BM_FloorPut(benchmark::State& state) {
-    Setup& s = TheSetup();
-    double before = 0, peak = 0;
-    unsigned char key[32];
+void Key(unsigned char (&key)[32]) {
     CryptoPP::SHA256().CalculateDigest(key, (const CryptoPP::byte*)kMasterKey.data(),
                                        kMasterKey.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        before = ResidentMiB();
-        ResetPeak();
-        state.ResumeTiming();
-        const std::string archive = s.dir + "/floor.zip";
-        vc::PackFile(s.source, archive, nullptr);
-        CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key, 32, vc::kCipherIV, 16);
-        std::ifstream in(s.source, std::ios::binary);
-        std::vector<char> buffer(1024 * 1024);
-        while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-            aes.ProcessString((CryptoPP::byte*)buffer.data(), in.gcount());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        peak = std::max(peak, PeakMiB());
-        state.PauseTiming();
-        fs::remove(archive);
-        state.ResumeTiming();
-    }
-    Report(state, before, peak);
 }
 
-// The floor of Get: the file's bytes through AES-CFB deciphering, then the archive unzipped.
-void BM_FloorGet(benchmark::State& state) {
-    Setup& s = TheSetup();
-    const std::string archive = s.dir + "/floor_get.zip";
-    vc::PackFile(s.source, archive, nullptr);
+// The floor of Put: read, compress, encipher, and write into a blob, each byte once.
+void FloorPut(Setup& s) {
     unsigned char key[32];
-    CryptoPP::SHA256().CalculateDigest(key, (const CryptoPP::byte*)kMasterKey.data(),
-                                       kMasterKey.size());
-    double before = 0, peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        before = ResidentMiB();
-        ResetPeak();
-        state.ResumeTiming();
-        CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key, 32, vc::kCipherIV, 16);
-        std::ifstream in(s.source, std::ios::binary);
-        std::vector<char> buffer(1024 * 1024);
-        while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-            aes.ProcessString((CryptoPP::byte*)buffer.data(), in.gcount());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        unzFile unz = unzOpen64(archive.c_str());
-        unzGoToFirstFile(unz);
-        unzOpenCurrentFile(unz);
-        std::ofstream out(s.out + "/floor.bin", std::ios::binary);
-        int got;
-        while ((got = unzReadCurrentFile(unz, buffer.data(), buffer.size())) > 0)
-            out.write(buffer.data(), got);
-        out.close();
-        unzCloseCurrentFile(unz);
-        unzClose(unz);
-        peak = std::max(peak, PeakMiB());
-    }
-    fs::remove(archive);
-    Report(state, before, peak);
+    Key(key);
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key, 32, vc::kCipherIV, 16);
+    std::ifstream in(s.source, std::ios::binary);
+    z_stream z{};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    std::vector<unsigned char> input(1024 * 1024), output(1024 * 1024);
+    std::string stored;
+    stored.reserve(s.size);
+    int flush = Z_NO_FLUSH;
+    do {
+        in.read(reinterpret_cast<char*>(input.data()), input.size());
+        z.next_in = input.data();
+        z.avail_in = static_cast<uInt>(in.gcount());
+        flush = in ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = output.data();
+            z.avail_out = static_cast<uInt>(output.size());
+            deflate(&z, flush);
+            const size_t made = output.size() - z.avail_out;
+            aes.ProcessString(output.data(), made);
+            stored.append(reinterpret_cast<char*>(output.data()), made);
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(s.database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN; DELETE FROM files WHERE name = 'floor';", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO files (object_id, name, value) VALUES (?, 'floor', ?)", -1,
+                       &insert, nullptr);
+    sqlite3_bind_int(insert, 1, s.record);
+    sqlite3_bind_blob64(insert, 2, stored.data(), stored.size(), SQLITE_STATIC);
+    Check(sqlite3_step(insert) == SQLITE_DONE, std::string("floor insert: ") + sqlite3_errmsg(db));
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
 }
 
-BENCHMARK(BM_Put)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorPut)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Get)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorGet)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The floor of Get: read the blob, decipher, decompress and write the file, each byte once.
+void FloorGet(Setup& s) {
+    unsigned char key[32];
+    Key(key);
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key, 32, vc::kCipherIV, 16);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(s.database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM files WHERE name = 'floor'", -1, &read, nullptr);
+    Check(sqlite3_step(read) == SQLITE_ROW, "no floor row");
+    std::string stored(static_cast<const char*>(sqlite3_column_blob(read, 0)),
+                       sqlite3_column_bytes(read, 0));
+    sqlite3_finalize(read);
+    sqlite3_close_v2(db);
+    aes.ProcessString(reinterpret_cast<CryptoPP::byte*>(stored.data()), stored.size());
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<unsigned char*>(stored.data());
+    z.avail_in = static_cast<uInt>(stored.size());
+    std::vector<unsigned char> output(1024 * 1024);
+    std::ofstream out(s.out + "/floor.bin", std::ios::binary | std::ios::trunc);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = output.data();
+        z.avail_out = static_cast<uInt>(output.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        out.write(reinterpret_cast<char*>(output.data()), output.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    Check(status == Z_STREAM_END, "floor inflate");
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void SideBySide(const char* name, int pairs, const std::function<void()>& system,
+                const std::function<void()>& floor) {
+    std::vector<double> a, b, r, peakA, peakB;
+    for (int i = 0; i < pairs; ++i) {
+        const Timed x = Time(system);
+        const Timed y = Time(floor);
+        a.push_back(x.ms);
+        b.push_back(y.ms);
+        r.push_back(x.ms / y.ms);
+        peakA.push_back(x.peak);
+        peakB.push_back(y.peak);
+    }
+    const double ratio = Median(r);
+    std::printf("target %s %llu system %.2f floor %.2f ratio %.2f goal <2x %s\n", name,
+                static_cast<unsigned long long>(TheSetup().size >> 20), Median(a), Median(b), ratio,
+                ratio < 2 ? "met" : "MISSED");
+    std::fprintf(stderr, "%s: peak memory added, system %.1f MiB, floor %.1f MiB\n", name,
+                 Median(peakA), Median(peakB));
+    std::fflush(stdout);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+int main() {
+    int status = 0;
+    try {
+        Setup& s = TheSetup();
+        const auto put = [&] {
+            {
+                vc::CppSQLite3DB db;
+                db.Open(s.database);
+                db.Execute("DELETE FROM files WHERE name IS NOT 'floor'");
+            }
+            vc::StoredAttachment stored;
+            Check(vc::PutAttachment(s.record, s.source, nullptr, &stored), "not stored");
+            s.stored = stored.fileId;
+        };
+        SideBySide("attachment-in", 3, put, [&] { FloorPut(s); });
+        const auto get = [&] {
+            fs::remove(s.out + "/file.bin");
+            Check(!vc::GetAttachment(
+                       s.stored, s.out, [](const std::string&) { return true; }, nullptr)
+                       .empty(),
+                  "not written");
+        };
+        SideBySide("attachment-out", 3, get, [&] { FloorGet(s); });
+        Check(fs::file_size(s.out + "/floor.bin") == s.size &&
+                  fs::file_size(s.out + "/file.bin") == s.size,
+              "a file came back with another size");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "attachments_bench: %s\n", e.what());
+        status = 1;
+    } catch (const vc::CppSQLite3Exception& e) {
+        std::fprintf(stderr, "attachments_bench: %s\n", e.Message().c_str());
+        status = 1;
+    }
     std::error_code ignored;
     fs::remove_all(TheSetup().dir, ignored);
-    return 0;
+    return status;
 }

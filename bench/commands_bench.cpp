@@ -167,15 +167,6 @@ void Help(benchmark::State& state) {
                {BinDir() + "/command_floor"}, 1);
 }
 
-void LogonWithKey(benchmark::State& state) {
-    static const std::string db = NewDatabase("logon.spm");
-    SideBySide(
-        state, "VaultCore logon DB --user 1 --key K",
-        {BinDir() + "/VaultCore", "logon", db, "--user", "1", "--key",
-         vc::schema::kInitialAdminPassword},
-        0, {BinDir() + "/command_floor", "logon", db, "1", vc::schema::kInitialAdminPassword}, 0);
-}
-
 void Forms(benchmark::State& state) {
     const int forms = static_cast<int>(state.range(0));
     const std::string db = WebFormDatabase(forms);
@@ -185,7 +176,6 @@ void Forms(benchmark::State& state) {
 }
 
 BENCHMARK(Help)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(LogonWithKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(Forms)
     ->Arg(10000)
     ->Arg(100000)

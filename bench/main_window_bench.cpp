@@ -1,14 +1,17 @@
-// The main window on a database of 10,000 login records, made here: search as you type and
-// opening to a filled list, next to the floor, the same necessary work done directly with
-// SQLite and Crypto++ (one connection, the statement prepared once, the key derived once):
-// reading and deciphering the searched columns (name, user name, address) of every record and
-// matching them without regard to case.
+// The main window on databases of 1,000 / 10,000 / 100,000 login records, made here, each
+// timing next to its floor, the two run in turn (system, floor, system, floor ...):
+//   window-open    from the logon to the window with the folder's records listed; floor: the
+//                  same necessary work directly with SQLite and Crypto++ (one connection, the
+//                  statement prepared once, the key derived once), reading and deciphering the
+//                  searched columns (name, user name, address) of every record. Goal: 1 s.
+//   keystroke      a keystroke in the search box that every record matches, to the list filled
+//                  with them; floor: the same texts, deciphered and in lower case in memory as
+//                  the window holds them, searched for the typed text. Goal: 16 ms.
+//   window-memory  the heap the open window holds (MB) next to the deciphered texts it shows
+//                  and searches (MB). Goal: under twice the texts.
+// One line per target and size: "target NAME SIZE system MS floor MS ratio R goal G met".
 //
-// The keystroke is timed twice: with a text that one record matches, which is the search side
-// alone, and with one that all 10,000 match, which adds filling the list with every row. The
-// difference is the list's share, reported on its own line.
-//
-//   xvfb-run -a build/bin/main_window_bench
+//   xvfb-run -a build/bin/main_window_bench [SIZE...]
 #include "bench/bench_setup.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
@@ -20,7 +23,6 @@
 #include "host/main_wnd.h"
 #include "platform/wx_init.h"
 
-#include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
@@ -30,7 +32,12 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -40,7 +47,7 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
+int kRecords = 10000;  // the size being measured
 constexpr int kLoginTemplate = 2;
 constexpr int kFolder = 1;  // the top folder, the one the window lists when it opens
 const std::string kMasterKey = vc::schema::kInitialAdminPassword;
@@ -54,9 +61,10 @@ struct Database {
 
 // Record i: "Account i" at https://www.site<i>.example.org/ as user<i>.
 Database Build() {
+    static const std::string dir = bench::PrivateFolder("main-window-bench");
     Database d;
-    d.dir = bench::PrivateFolder("main-window-bench");
-    d.path = d.dir + "/bench.spm";
+    d.dir = dir;
+    d.path = d.dir + "/bench" + std::to_string(kRecords) + ".spm";
     bench::TemplateCopy(d.path);
 
     vc::RowCiphers ciphers(kMasterKey);
@@ -69,12 +77,13 @@ Database Build() {
         return ciphers.For(enciphered[field]).EncryptString(value);
     };
     const std::string now = vc::CurrentStoredTime();
+    vc::CppSQLite3Statement object(
+        db, "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (?, 187, 16777215, 0)");
+    vc::CppSQLite3Statement addValue(
+        db, "INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
     db.Execute("BEGIN;");
     for (int i = 0; i < kRecords; ++i) {
-        db.Execute(
-            "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (?, 187, "
-            "16777215, 0)",
-            {kFolder});
+        object.Execute({kFolder});
         const int id = static_cast<int>(db.LastInsertId());
         const std::string n = std::to_string(i);
         const std::pair<int, std::string> fields[] = {
@@ -86,16 +95,16 @@ Database Build() {
             {11, "https://www.site" + n + ".example.org/"},
         };
         for (const auto& [field, value] : fields)
-            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)",
-                       {field, id, stored(field, value)});
+            addValue.Execute({field, id, stored(field, value)});
     }
     db.Execute("COMMIT;");
     return d;
 }
 
 Database& Bench() {
-    static Database d = Build();
-    return d;
+    static std::map<int, Database> made;
+    if (!made.contains(kRecords)) made[kRecords] = Build();
+    return made[kRecords];
 }
 
 host::CMainWnd* OpenWindow() {
@@ -169,135 +178,158 @@ struct Floor {
     RawCipher builtIn;
 };
 
-// Texts typed in turn, each one keystroke from the other.
-const char* const kFew[] = {"site7777.", "site7777"};  // one record
-const char* const kAll[] = {"www.sit", "www.site"};    // every record
+// Two texts typed in turn, each one keystroke from the other, that every record matches.
+const char* const kAll[] = {"www.sit", "www.site"};
 
-void Keystroke_System(benchmark::State& state, const char* const* texts, size_t expected) {
+double WallMs(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Figures {
+    double system = 0, floor = 0, ratio = 0;
+};
+
+// System and floor in turn `pairs` times, after one untimed round of each.
+Figures SideBySide(int pairs, const std::function<double()>& system,
+                   const std::function<double()>& floor) {
+    system();
+    floor();
+    std::vector<double> a, b, r;
+    for (int i = 0; i < pairs; ++i) {
+        a.push_back(system());
+        b.push_back(floor());
+        r.push_back(a.back() / std::max(b.back(), 1e-6));
+    }
+    return {Median(a), Median(b), Median(r)};
+}
+
+void Print(const char* name, const Figures& f, const char* goal, bool met) {
+    std::printf("target %s %d system %.2f floor %.2f ratio %.2f goal %s %s\n", name, kRecords,
+                f.system, f.floor, f.ratio, goal, met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// The searched texts of every record, deciphered and in lower case, as the window keeps them.
+struct Texts {
+    std::vector<std::string> names, searched;
+    size_t bytes = 0;
+    std::vector<int> Search(const std::string& typed) const {
+        std::vector<int> found;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i].find(typed) != std::string::npos ||
+                searched[i].find(typed) != std::string::npos)
+                found.push_back(static_cast<int>(i));
+        return found;
+    }
+};
+
+Texts ReadTexts() {
+    Floor floor;
+    Texts texts;
+    std::map<int, size_t> at;
+    while (sqlite3_step(floor.stmt) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(floor.stmt, 0);
+        RawCipher& cipher = sqlite3_column_int(floor.stmt, 2) ? floor.master : floor.builtIn;
+        std::string value =
+            cipher.Decrypt(sqlite3_column_text(floor.stmt, 1), sqlite3_column_bytes(floor.stmt, 1));
+        texts.bytes += value.size();
+        for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto [slot, added] = at.try_emplace(id, texts.names.size());
+        if (added) {
+            texts.names.push_back(value);
+            texts.searched.emplace_back();
+        } else {
+            texts.searched[slot->second] += "\n" + value;
+        }
+    }
+    sqlite3_reset(floor.stmt);
+    return texts;
+}
+
+size_t HeapBytes() {
+    return mallinfo2().uordblks;
+}
+
+void RunSize() {
+    Bench();
+    const size_t records = static_cast<size_t>(kRecords);
+    const auto open = [&] {
+        host::CMainWnd* window = nullptr;
+        int listed = 0;
+        const double ms = WallMs([&] {
+            window = OpenWindow();
+            auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("records", window));
+            listed = list ? list->GetItemCount() : 0;
+        });
+        delete window;
+        Check(listed >= kRecords, "the list is not filled");
+        return ms;
+    };
+    const Figures opening = SideBySide(kRecords >= 100000 ? 3 : 5, open, [&] {
+        return WallMs([&] { Check(Floor().Search("").size() >= records, "floor"); });
+    });
+    Print("window-open", opening, "<1000", opening.system < 1000);
+
+    const Texts texts = ReadTexts();
+    const size_t before = HeapBytes();
     host::CMainWnd* window = OpenWindow();
+    const size_t held = HeapBytes() - before;
     auto* search = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("search", window));
     auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("records", window));
     Check(search && list, "no search box or list");
-    int turn = 0;
-    for (auto _ : state) {
-        search->SetValue(texts[turn++ % 2]);  // the search box's text event fills the list
-        benchmark::DoNotOptimize(list->GetItemCount());
-    }
-    if (static_cast<size_t>(list->GetItemCount()) != expected)
-        state.SkipWithError("the list does not show the records found");
+    int turn = 0, floorTurn = 0;
+    const Figures keystroke = SideBySide(
+        21,
+        [&] {
+            const double ms = WallMs([&] { search->SetValue(kAll[turn++ % 2]); });
+            Check(static_cast<size_t>(list->GetItemCount()) == records, "not every record");
+            return ms;
+        },
+        [&] {
+            return WallMs([&] {
+                Check(texts.Search(kAll[floorTurn++ % 2]).size() == records, "floor search");
+            });
+        });
+    Print("keystroke", keystroke, "<16", keystroke.system < 16);
     delete window;
+    const Figures memory = {held / 1e6, texts.bytes / 1e6, held / std::max(1.0, 1.0 * texts.bytes)};
+    Print("window-memory", memory, "<2x", memory.ratio < 2);
 }
-
-void Keystroke_Floor(benchmark::State& state, const char* const* texts, size_t expected) {
-    Floor floor;
-    int turn = 0;
-    size_t found = 0;
-    for (auto _ : state) found = floor.Search(texts[turn++ % 2]).size();
-    if (found != expected) state.SkipWithError("the floor finds other records");
-}
-
-void KeystrokeOneFound_System(benchmark::State& state) {
-    Keystroke_System(state, kFew, 1);
-}
-void KeystrokeOneFound_Floor(benchmark::State& state) {
-    Keystroke_Floor(state, kFew, 1);
-}
-void KeystrokeAllFound_System(benchmark::State& state) {
-    Keystroke_System(state, kAll, kRecords);
-}
-void KeystrokeAllFound_Floor(benchmark::State& state) {
-    Keystroke_Floor(state, kAll, kRecords);
-}
-
-// From the logon to the window with the folder's records listed.
-void Open_System(benchmark::State& state) {
-    for (auto _ : state) {
-        host::CMainWnd* window = OpenWindow();
-        auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("records", window));
-        const int listed = list ? list->GetItemCount() : 0;
-        state.PauseTiming();
-        delete window;
-        state.ResumeTiming();
-        if (listed < kRecords) {
-            state.SkipWithError("the list is not filled");
-            break;
-        }
-    }
-}
-void Open_Floor(benchmark::State& state) {
-    for (auto _ : state) {
-        Floor floor;
-        benchmark::DoNotOptimize(floor.Search("").size());
-    }
-}
-
-BENCHMARK(KeystrokeOneFound_System)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(KeystrokeOneFound_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(KeystrokeAllFound_System)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(KeystrokeAllFound_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Open_System)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Open_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
     if (!platform::EnsureWxInitialized()) {
         std::fprintf(stderr, "main_window_bench: no display (use xvfb-run)\n");
         return 1;
     }
+    int status = 0;
     try {
-        Bench();
+        for (int size : sizes) {
+            kRecords = size;
+            RunSize();
+            std::filesystem::remove(Bench().path);
+        }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "main_window_bench: cannot build the database: %s\n", e.what());
-        return 1;
+        std::fprintf(stderr, "main_window_bench: %s\n", e.what());
+        status = 1;
     } catch (const vc::CppSQLite3Exception& e) {
-        std::fprintf(stderr, "main_window_bench: cannot build the database: %s\n",
-                     e.Message().c_str());
-        return 1;
+        std::fprintf(stderr, "main_window_bench: %s\n", e.Message().c_str());
+        status = 1;
     }
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto ms = [&](const std::string& name) { return reporter.seconds[name] * 1e3; };
-    std::printf("\n%-44s %10s %10s %7s  %s\n", "operation", "system ms", "floor ms", "ratio",
-                "aim");
-    const struct {
-        const char* operation;
-        const char* name;
-        bool aimed;
-    } lines[] = {
-        {"keystroke, 1 of 10,000 found (search side)", "KeystrokeOneFound", true},
-        {"keystroke, 10,000 of 10,000 found", "KeystrokeAllFound", true},
-        {"opening to a filled list of 10,000", "Open", false},
-    };
-    for (const auto& line : lines) {
-        const std::string base = line.name;
-        const double system = ms(base + "_System"), floor = ms(base + "_Floor");
-        if (system <= 0 || floor <= 0) continue;
-        char aim[48] = "none";
-        if (line.aimed)
-            std::snprintf(aim, sizeof aim, "%s (50 ms, 1.5x)",
-                          system <= 50 && system <= 1.5 * floor ? "met" : "MISSED");
-        std::printf("%-44s %10.2f %10.2f %7.2f  %s\n", line.operation, system, floor,
-                    system / floor, aim);
-    }
-    std::printf("%-44s %10.2f\n", "list filling with 10,000 rows (the difference)",
-                ms("KeystrokeAllFound_System") - ms("KeystrokeOneFound_System"));
     std::error_code ignored;
     std::filesystem::remove_all(Bench().dir, ignored);
-    return 0;
+    return status;
 }

@@ -156,6 +156,13 @@ add_executable(command_floor ${CMAKE_SOURCE_DIR}/bench/floors/command_floor.cpp
 target_include_directories(command_floor PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(command_floor PRIVATE PkgConfig::SQLITE3 PkgConfig::CRYPTOPP)
 add_dependencies(commands_bench command_floor VaultCore VaultCoreHost)
+# The attachments' floors compress with zlib and store with SQLite directly.
+target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3)
+# The targets' benchmark: the logon's floor unwraps the key with the core's own derivation.
+add_executable(targets_floor ${CMAKE_SOURCE_DIR}/bench/floors/targets_floor.cpp)
+target_link_libraries(targets_floor PRIVATE vc_storage PkgConfig::SQLITE3)
+target_link_libraries(targets_bench PRIVATE vc_toolbar vc_native_host)
+add_dependencies(targets_bench targets_floor VaultCore VaultCoreHost vaultcore-native-host)
 
 # libFormBand.so: the browser toolbar. It links no core component (it loads libVaultCore.so at
 # run time), exports only what toolbar/FormBand.map lists, and carries its registration script

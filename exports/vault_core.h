@@ -73,6 +73,11 @@ using RunDaduzUdaraDlgFn = void (*)(int32_t* result, std::string* text, int32_t 
 // carriage return; ids in decimal each preceded by ","; both in the same order.
 using GetCurrentWebFormsFn = void (*)(std::string* names, std::string* ids, std::string pageUrl,
                                       std::string dbPath);
+// The same list, found through the index of the forms' sites, which `masterKey` (the logged-on
+// user's) opens: a page's forms without deciphering every stored address.
+using GetCurrentWebFormsWithKeyFn = void (*)(std::string* names, std::string* ids,
+                                             std::string pageUrl, std::string dbPath,
+                                             std::string masterKey);
 // The stored address of a form ("" when none).
 using GetWebFormURLFn = void (*)(int32_t formId, std::string* url, std::string dbPath);
 // Fills (fill = 1) the page shown by `browser` from a stored form, submitting when asked.
@@ -135,6 +140,7 @@ inline constexpr char kWipeFile[] = "WipeFile";
 inline constexpr char kGetSecureKeyboard[] = "GetSecureKeyboard";
 inline constexpr char kRunDaduzUdaraDlg[] = "RunDaduzUdaraDlg";
 inline constexpr char kGetCurrentWebForms[] = "GetCurrentWebForms";
+inline constexpr char kGetCurrentWebFormsWithKey[] = "GetCurrentWebFormsWithKey";
 inline constexpr char kGetWebFormURL[] = "GetWebFormURL";
 inline constexpr char kGetWebFormData[] = "GetWebFormData";
 inline constexpr char kGetWebFormFieldCount[] = "GetWebFormFieldCount";

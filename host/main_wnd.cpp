@@ -34,6 +34,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -54,6 +55,18 @@ constexpr int kWebFormAddressField = 100;
 
 wxString Wx(const std::string& text) {
     return wxString::FromUTF8(text);
+}
+
+// The UTF-8 text in lower case as wxString::Lower makes it; ASCII texts without a detour
+// through wxString.
+std::string LowerCase(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+        std::string lower = text;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return lower;
+    }
+    return Wx(text).Lower().utf8_string();
 }
 
 // Overwrites the text's characters before it is released.
@@ -348,13 +361,17 @@ void CMainWnd::LoadRows() {
         Wipe(row.address);
     }
     rows_.clear();
-    std::map<int, Row> byId;
+    // The records in the order of their ids, found by id through `at`.
+    std::vector<Row> read;
+    std::unordered_map<int, size_t> at;
     std::map<int, std::string> templateNames;
-    const auto read = [&](vc::DbOperation& op) {
+    const auto load = [&](vc::DbOperation& op) {
         vc::CppSQLite3DB& db = op.db;
-        for (auto q = db.Query("SELECT object_id, folder_id, icon, color, custom_1 FROM object");
+        for (auto q = db.Query("SELECT object_id, folder_id, icon, color, custom_1 FROM object "
+                               "ORDER BY object_id");
              !q.AtEnd(); q.Next()) {
-            Row& row = byId[q.GetInt(0)];
+            at[q.GetInt(0)] = read.size();
+            Row& row = read.emplace_back();
             row.objectId = q.GetInt(0);
             row.folderId = q.GetInt(1, 0);
             row.icon = q.GetInt(2, -1);
@@ -368,16 +385,17 @@ void CMainWnd::LoadRows() {
                  {kNameField, kTemplateField, kCreatedField, kModifiedField, kLoginField,
                   kAddressField, kWebFormAddressField});
              !q.AtEnd(); q.Next()) {
-            const auto row = byId.find(q.GetInt(0));
-            if (row == byId.end()) continue;
+            const auto found = at.find(q.GetInt(0));
+            if (found == at.end()) continue;
+            Row* const row = &read[found->second];
             const std::string stored = q.GetText(2, "");
             std::string value = op.For(q.GetInt(3, 0)).DecryptString(stored);
             switch (q.GetInt(1)) {
                 case kNameField:
-                    row->second.name = std::move(value);
+                    row->name = std::move(value);
                     break;
                 case kTemplateField:
-                    row->second.templateId = std::atoi(value.c_str());
+                    row->templateId = std::atoi(value.c_str());
                     break;
                 case kLoginField:
                 case kAddressField:
@@ -387,22 +405,22 @@ void CMainWnd::LoadRows() {
                     else if (q.GetInt(1) == kAddressField || row->second.address.empty())
                         row->second.address = value;
                     if (!value.empty()) {
-                        row->second.searched += '\n';
-                        row->second.searched += wxString::FromUTF8(value).Lower().utf8_string();
+                        row->searched += '\n';
+                        row->searched += LowerCase(value);
                     }
                     Wipe(value);
                     break;
                 case kCreatedField:
                     // A record never changed since it was made shows when it was made.
-                    if (row->second.modified.empty()) {
-                        row->second.modified = vc::FormatStoredTime(value, true);
-                        row->second.modifiedSorted = SortableTime(value);
+                    if (row->modified.empty()) {
+                        row->modified = vc::FormatStoredTime(value, true);
+                        row->modifiedSorted = SortableTime(value);
                     }
                     break;
                 default:
                     if (!value.empty()) {
-                        row->second.modified = vc::FormatStoredTime(value, true);
-                        row->second.modifiedSorted = SortableTime(value);
+                        row->modified = vc::FormatStoredTime(value, true);
+                        row->modifiedSorted = SortableTime(value);
                     }
                     break;
             }
@@ -411,10 +429,11 @@ void CMainWnd::LoadRows() {
             templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
     };
     vc::RunOnDatabase(path_, vc::Session().masterKey, vc::kErrorNoPrefix,
-                      " in function CMainWnd::LoadRows", read);
-    for (auto& [id, row] : byId) {
+                      " in function CMainWnd::LoadRows", load);
+    rows_.reserve(read.size());
+    for (Row& row : read) {
         row.templateName = templateNames[row.templateId];
-        row.sortName = Wx(row.name).Lower().utf8_string();
+        row.sortName = LowerCase(row.name);
         rows_.push_back(std::move(row));
     }
 }
@@ -425,17 +444,18 @@ void CMainWnd::FillList() {
         preview_->ShowRecord(nullptr);
         return;
     }
-    const wxString typed = search_->GetValue().Lower();
+    // Both sides in lower-case UTF-8: a byte search finds what a search of the characters finds.
+    const std::string typed = LowerCase(search_->GetValue().utf8_string());
     const int folder = folders_->SelectedFolder();
     std::vector<size_t> shown;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
         // The search leaves out the Trash unless it is the folder looked at.
-        const bool listed =
-            typed.empty()
-                ? row.folderId == folder
-                : (row.folderId != kTrashFolder || folder == kTrashFolder) &&
-                      (Wx(row.sortName).Contains(typed) || Wx(row.searched).Contains(typed));
+        const bool listed = typed.empty()
+                                ? row.folderId == folder
+                                : (row.folderId != kTrashFolder || folder == kTrashFolder) &&
+                                      (row.sortName.find(typed) != std::string::npos ||
+                                       row.searched.find(typed) != std::string::npos);
         if (listed) shown.push_back(i);
     }
     records_->ShowRows(&rows_, std::move(shown));

@@ -122,9 +122,18 @@ std::string CFormCommands::FormAddress(int formId) {
 
 std::vector<FormEntry> CFormCommands::ListForms(const std::string& pageUrl) {
     std::string names, ids;
-    Binding().CallCore<core::GetCurrentWebFormsFn>(core::kGetCurrentWebForms, [&](auto fn) {
-        fn(&names, &ids, pageUrl, Binding().DatabasePath());
-    });
+    // The index of the forms' sites needs the session's key; a core library without it (or
+    // no session) lists by reading every stored address.
+    const bool indexed =
+        Binding().IsLoggedOn() &&
+        Binding().CallCore<core::GetCurrentWebFormsWithKeyFn>(
+            core::kGetCurrentWebFormsWithKey, [&](auto fn) {
+                fn(&names, &ids, pageUrl, Binding().DatabasePath(), Binding().MasterKey());
+            });
+    if (!indexed)
+        Binding().CallCore<core::GetCurrentWebFormsFn>(core::kGetCurrentWebForms, [&](auto fn) {
+            fn(&names, &ids, pageUrl, Binding().DatabasePath());
+        });
     std::vector<FormEntry> entries = ParseFormList(names, ids);
     SortFormList(entries);
     return entries;

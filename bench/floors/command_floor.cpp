@@ -2,8 +2,6 @@
 // necessary work of a command with the same libraries (SQLite, Crypto++), for the side-by-side
 // timing of bench/commands_bench.cpp.
 //
-//   command_floor logon DB USER KEY   opens the file and checks the key against the user's check
-//                                     string; prints what "VaultCore logon" prints
 //   command_floor forms DB HOST       lists the web forms whose address (field 100) belongs to a
 //                                     host ending in HOST, one "id<TAB>name" line each
 #include "core/storage/cipher_constants.h"
@@ -27,16 +25,7 @@ public:
     explicit Cipher(const std::string& passphrase) {
         CryptoPP::SHA256().CalculateDigest(
             key_, reinterpret_cast<const CryptoPP::byte*>(passphrase.data()), passphrase.size());
-        enc_.SetKeyWithIV(key_, sizeof key_, vc::kCipherIV, vc::kCipherIVSize);
         dec_.SetKeyWithIV(key_, sizeof key_, vc::kCipherIV, vc::kCipherIVSize);
-    }
-    std::string Encrypt(std::string plain) {
-        enc_.Resynchronize(vc::kCipherIV);
-        enc_.ProcessString(reinterpret_cast<CryptoPP::byte*>(plain.data()), plain.size());
-        std::string out;
-        CryptoPP::StringSource(
-            plain, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), true, 72));
-        return out;
     }
     std::string Decrypt(const std::string& stored) {
         std::string bytes;
@@ -49,28 +38,12 @@ public:
 
 private:
     CryptoPP::byte key_[32];
-    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption enc_;
     CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption dec_;
 };
 
 std::string Column(sqlite3_stmt* stmt, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
     return text ? std::string(text, sqlite3_column_bytes(stmt, i)) : std::string();
-}
-
-int Logon(sqlite3* db, int userId, const std::string& key) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT check_string FROM user WHERE user_id = ?", -1, &stmt, nullptr);
-    sqlite3_bind_int(stmt, 1, userId);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    const std::string check = found ? Column(stmt, 0) : "";
-    sqlite3_finalize(stmt);
-    if (!found || Cipher(key).Encrypt(vc::kCheckPhraseDefault) != check) {
-        std::puts("Not logged on.");
-        return 2;
-    }
-    std::printf("Logged on as user %d.\n", userId);
-    return 0;
 }
 
 int Forms(sqlite3* db, const std::string& host) {
@@ -102,8 +75,8 @@ int Forms(sqlite3* db, const std::string& host) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!((command == "logon" && argc == 5) || (command == "forms" && argc == 4))) {
-        std::fputs("usage: command_floor logon DB USER KEY | forms DB HOST\n", stderr);
+    if (!(command == "forms" && argc == 4)) {
+        std::fputs("usage: command_floor forms DB HOST\n", stderr);
         return 1;
     }
     sqlite3* db = nullptr;
@@ -112,8 +85,7 @@ int main(int argc, char** argv) {
         sqlite3_close_v2(db);
         return 1;
     }
-    const int status =
-        command == "logon" ? Logon(db, std::atoi(argv[3]), argv[4]) : Forms(db, argv[3]);
+    const int status = Forms(db, argv[3]);
     sqlite3_close_v2(db);
     return status;
 }

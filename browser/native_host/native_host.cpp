@@ -278,9 +278,17 @@ json NativeHost::Act(const json& request) {
         return Error("not a web page");
     }
     std::string names, ids;
-    binding_.CallCore<core::GetCurrentWebFormsFn>(core::kGetCurrentWebForms, [&](auto fn) {
-        fn(&names, &ids, url, binding_.DatabasePath());
-    });
+    // The index of the forms' sites needs the session's key; a core library without it lists
+    // by reading every stored address.
+    const bool indexed =
+        binding_.IsLoggedOn() &&
+        binding_.CallCore<core::GetCurrentWebFormsWithKeyFn>(
+            core::kGetCurrentWebFormsWithKey,
+            [&](auto fn) { fn(&names, &ids, url, binding_.DatabasePath(), binding_.MasterKey()); });
+    if (!indexed)
+        binding_.CallCore<core::GetCurrentWebFormsFn>(core::kGetCurrentWebForms, [&](auto fn) {
+            fn(&names, &ids, url, binding_.DatabasePath());
+        });
     std::vector<formband::FormEntry> forms = formband::ParseFormList(names, ids);
     formband::SortFormList(forms);
     const int32_t userId = binding_.UserId();

@@ -12,6 +12,13 @@ extern "C" void GetCurrentWebForms(std::string* names, std::string* ids, std::st
     vc::exports::GuardExport([&] { vc::ListPageWebForms(pageUrl, dbPath, names, ids); });
 }
 
+extern "C" void GetCurrentWebFormsWithKey(std::string* names, std::string* ids, std::string pageUrl,
+                                          std::string dbPath, std::string masterKey) {
+    if (!names || !ids) return;
+    vc::exports::GuardExport(
+        [&] { vc::ListPageWebForms(pageUrl, dbPath, names, ids, &masterKey); });
+}
+
 extern "C" void GetWebFormURL(int32_t formId, std::string* url, std::string dbPath) {
     if (!url) return;
     vc::exports::GuardExport([&] { vc::GetWebFormAddress(formId, dbPath, url); });
@@ -90,6 +97,7 @@ extern "C" void SetWebFormAction(int32_t action, int32_t formId, int32_t userId,
 
 // The exports above have the types the contract gives them.
 VC_EXPORT_MATCHES(GetCurrentWebForms);
+VC_EXPORT_MATCHES(GetCurrentWebFormsWithKey);
 VC_EXPORT_MATCHES(GetWebFormURL);
 VC_EXPORT_MATCHES(GetWebFormData);
 VC_EXPORT_MATCHES(GetWebFormFieldCount);

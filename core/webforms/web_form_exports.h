@@ -15,6 +15,9 @@ extern "C" {
 // tab, line feed, carriage return and each form's name, to `ids` "," and each form's id.
 void GetCurrentWebForms(std::string* names, std::string* ids, std::string pageUrl,
                         std::string dbPath);
+// The same list through the index of the forms' sites (site_index.h), under `masterKey`.
+void GetCurrentWebFormsWithKey(std::string* names, std::string* ids, std::string pageUrl,
+                               std::string dbPath, std::string masterKey);
 
 // The stored address of form `formId` ("" when it has none).
 void GetWebFormURL(int32_t formId, std::string* url, std::string dbPath);

@@ -6,6 +6,9 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/webforms/form_matching.h"
+#include "core/webforms/site_index.h"
+
+#include <optional>
 
 namespace vc {
 namespace {
@@ -59,26 +62,54 @@ int WebFieldWriter::Store(int objectId, const WebFormField& field) {
 }
 
 // The web form records are those whose field 2 holds "7" under the built-in key. The addresses
-// (field 100) are scanned first and only the records whose address belongs to the page are
-// checked for the template: the same forms, in the same order, as asking for the template of
-// every record up front, without a second pass over the whole table.
+// (field 100) are read first, of every form or of the index's candidates, and only the records
+// whose address belongs to the page are checked for the template: the same forms, in the same
+// order (by id), as asking for the template of every record up front.
 void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std::string* names,
-                      std::string* ids) {
+                      std::string* ids, const std::string* masterKey) {
     const std::string site = PageSite(pageUrl);
     std::vector<std::pair<int, std::string>> kept;
     // The name is read as GetObjectFieldValue reads it with an empty master key.
     const bool listed = RunOnDatabase(
         dbPath, "", kDbErrorPrefix, " in proc. GetCurrentWebForms", false, [&](DbOperation& op) {
             const std::string webFormTemplate = op.BuiltIn().EncryptString(kWebFormTemplate);
+            std::optional<std::vector<int>> candidates;
+            if (masterKey && !site.empty()) {
+                try {
+                    candidates = FormsOfSite(op.db, *masterKey, site);
+                } catch (const CppSQLite3Exception&) {
+                    // Read-only or busy: the forms are found by reading every address.
+                }
+            }
+            // One read transaction for all the statements: one lock of the file, not one per
+            // statement (ended by the connection's close).
+            op.db.Execute("BEGIN;");
             std::vector<int> matching;
-            for (CppSQLite3Query q = op.db.Query(
-                     "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
-                     "object_data.field_id=100 AND object_data.object_id NOT IN (SELECT "
-                     "object_id FROM object WHERE folder_id = ?) ORDER BY object_data.field_id;",
-                     {schema::kTrashFolder});
-                 !q.AtEnd(); q.Next()) {
-                if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
-                    matching.push_back(q.GetInt(0));
+            if (candidates) {
+                CppSQLite3Statement address(
+                    op.db,
+                    "SELECT object_data.value FROM object_data JOIN object ON object.object_id = "
+                    "object_data.object_id WHERE object_data.field_id = 100 AND "
+                    "object_data.object_id = ? AND object.folder_id <> ?;");
+                for (int id : *candidates) {
+                    CppSQLite3Query q = address.Query({id, schema::kTrashFolder});
+                    if (!q.AtEnd() &&
+                        StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(0)), site))
+                        matching.push_back(id);
+                }
+            } else {
+                for (CppSQLite3Query q = op.db.Query(
+                         "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
+                         "object_data.field_id=100 AND object_data.object_id NOT IN (SELECT "
+                         "object_id FROM object WHERE folder_id = ?) ORDER BY "
+                         "object_data.field_id;",
+                         {schema::kTrashFolder});
+                     !q.AtEnd(); q.Next()) {
+                    // Every address belongs to an empty site: none is deciphered for it.
+                    if (site.empty() ||
+                        StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), site))
+                        matching.push_back(q.GetInt(0));
+                }
             }
             CppSQLite3Statement isWebForm(
                 op.db,

@@ -49,9 +49,11 @@ constexpr int32_t kDefaultWebFormAction = 3;
 
 // Appends the web forms that belong to the page (see form_matching.h; an empty address lists
 // every form), in the order of the database: to `names` tab, line feed, carriage return and the
-// form's name, to `ids` "," and its id.
+// form's name, to `ids` "," and its id. With the user's `masterKey` the page's forms are found
+// through the index of the forms' sites (site_index.h); without one, or when the index cannot
+// be brought up to date (a file that cannot be written), every stored address is read.
 void ListPageWebForms(const std::string& pageUrl, const std::string& dbPath, std::string* names,
-                      std::string* ids);
+                      std::string* ids, const std::string* masterKey = nullptr);
 
 // The form's stored address; "" when it has none.
 void GetWebFormAddress(int32_t formId, const std::string& dbPath, std::string* address);

@@ -24,7 +24,7 @@ done
 
 # Nothing of the tests, benchmarks or build tools.
 contents=$(dpkg-deb -c "$deb")
-if grep -E '_tests|_bench|fixtures|fake_core|make_template_db|session_tool|command_floor' \
+if grep -E '_tests|_bench|fixtures|fake_core|make_template_db|session_tool|command_floor|targets_floor' \
     <<<"$contents"; then
   fail "test or build files in the package"
 fi

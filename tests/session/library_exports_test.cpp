@@ -9,7 +9,7 @@ namespace {
 TEST(LibraryExports, AreExactlyTheMapsNames) {
     const std::set<std::string> listed =
         testsupport::MapExports(VC_SOURCE_DIR "/core/VaultCore.map");
-    ASSERT_EQ(listed.size(), 29u);  // the library's whole set of exports
+    ASSERT_EQ(listed.size(), 30u);  // the library's whole set of exports
     EXPECT_THAT(listed, ::testing::Contains("OpenDB"));
     EXPECT_THAT(listed, ::testing::Contains("RunSaveWebForm"));
     const std::set<std::string> exported =

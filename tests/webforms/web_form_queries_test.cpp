@@ -17,13 +17,20 @@ using ::testing::IsEmpty;
 using webformtest::kMasterKey;
 using webformtest::WebFormTest;
 
-// The names GetCurrentWebForms lists for `pageUrl`, checked against its ids.
+// The names GetCurrentWebForms lists for `pageUrl`, checked against its ids and against the
+// list found through the index of the forms' sites under `indexKey`.
 class PageFormsTest : public WebFormTest {
 protected:
-    std::set<std::string> Listed(const std::string& pageUrl) {
+    std::set<std::string> Listed(const std::string& pageUrl,
+                                 const std::string& indexKey = kMasterKey) {
         std::string names;
         std::string ids;
         GetCurrentWebForms(&names, &ids, pageUrl, path_);
+        std::string indexedNames;
+        std::string indexedIds;
+        GetCurrentWebFormsWithKey(&indexedNames, &indexedIds, pageUrl, path_, indexKey);
+        EXPECT_EQ(indexedNames, names) << pageUrl;
+        EXPECT_EQ(indexedIds, ids) << pageUrl;
         // Each entry is tab, line feed, carriage return and a name; each id is "," and digits.
         std::vector<std::string> nameList;
         for (size_t at = names.find("\t\n\r"); at != std::string::npos;) {
@@ -117,6 +124,34 @@ TEST_F(PageFormsTest, AFormInTheTrashIsNotListed) {
     const int trashed = AddWebForm("trashed", "https://bank.com/old");
     Exec("UPDATE object SET folder_id = 2 WHERE object_id = ?", {trashed});
     EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"kept"});
+}
+
+// The index of the sites is kept right by writes that know nothing of it (plain SQL, as older
+// programs write), made again when dropped or made under another key, and shows no site.
+TEST_F(PageFormsTest, TheSiteIndexFollowsEveryWriteAndKey) {
+    idOf["a"] = AddWebForm("a", "https://www.bank.com/");
+    idOf["b"] = AddWebForm("b", "https://shop.example.org/");
+    EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"a"});
+    Exec("UPDATE object_data SET value = ? WHERE field_id = 100 AND object_id = ?",
+         {vc::EncryptPlain("https://mail.bank.com/"), idOf["b"]});
+    EXPECT_EQ(Listed("https://bank.com/"), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(Listed("https://example.org/"), std::set<std::string>{});
+    Exec("DELETE FROM object WHERE object_id = ?", {idOf["a"]});
+    EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"b"});
+    Exec("DELETE FROM object_data WHERE field_id = 100 AND object_id = ?", {idOf["b"]});
+    Exec("INSERT INTO object_data (field_id, object_id, value) VALUES (100, ?, ?)",
+         {idOf["b"], vc::EncryptPlain("https://example.org/")});
+    EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{});
+    EXPECT_EQ(Listed("https://example.org/", "another key"), std::set<std::string>{"b"});
+    Exec("DROP TABLE webform_site;");
+    EXPECT_EQ(Listed("https://example.org/"), std::set<std::string>{"b"});
+
+    vc::CppSQLite3DB db;
+    db.Open(path_);
+    EXPECT_GT(db.QueryInt("SELECT Count(*) FROM webform_site;"), 0);
+    EXPECT_EQ(db.QueryInt("SELECT Count(*) FROM webform_site WHERE site LIKE '%example%' OR "
+                          "site LIKE '%org%';"),
+              0);
 }
 
 TEST(PageSite, ShortensThreeLabelsUnlessThatLeavesAPublicSuffix) {

@@ -1,0 +1,453 @@
+// What a user waits for, at 1,000 / 10,000 / 100,000 stored web forms, each next to a floor that
+// does the same necessary work with SQLite and the cipher alone on the same file, the two run in
+// turn (system, floor, system, floor ...) so that both see the same machine. Prints one line per
+// target and size:
+//
+//   target NAME SIZE system MS floor MS ratio R goal GOAL met|MISSED
+//
+// with the medians of the system's and the floor's times and the median of the pairs' ratios.
+//   logon        "VaultCore logon DB --user 1 --key -" (the key through VAULTCORE_KEY_FD), CPU
+//                time of the process; floor: a program that opens the file, reads the user's
+//                wrapping and unwraps it (the key derivation). Goal: the floor plus 50 ms.
+//   page-forms   the toolbar's list of a page's forms in a session (the core library kept
+//                loaded, the session's key); floor: every stored address read and deciphered,
+//                the names of the page's forms read and deciphered. Goal: under 50 ms.
+//   native-host  the extension's "forms" request to a running vaultcore-native-host, boxed and
+//                framed as the extension does it, its answer opened; floor as for page-forms.
+//   forms-list   the Web Forms list (every form); floor: the names of the web form records read
+//                and deciphered. Goal: under 100 ms.
+//   library-load what reaching the core library costs a toolbar call in a session; floor: the
+//                same export called through a pointer held. Goal: under 3 ms.
+//
+//   build/bin/targets_bench [SIZE...]       (default 1000 10000 100000)
+#include "bench/bench_setup.h"
+#include "browser/native_host/framing.h"
+#include "browser/native_host/secure_channel.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/encryption.h"
+#include "core/storage/schema.h"
+#include "core/storage/user_keys.h"
+#include "platform/canonical_path.h"
+#include "platform/module_path.h"
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
+#include "toolbar/core_binding.h"
+#include "toolbar/core_exports.h"
+#include "toolbar/shared_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sodium.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using bench::Check;
+using nlohmann::json;
+
+constexpr int kMatchingEvery = 1000;  // one form in a thousand is the page's
+constexpr char kPageUrl[] = "https://www.target-bank.com/login";
+constexpr char kPageSite[] = "target-bank.com";
+const std::string kPassword = vc::schema::kInitialAdminPassword;
+
+std::string g_folder;  // the build's bin folder, ending with "/"
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double WallMs(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Runs system and floor in turn `pairs` times after one untimed round of each.
+struct Figures {
+    double system = 0, floor = 0, ratio = 0;
+};
+Figures SideBySide(int pairs, const std::function<double()>& system,
+                   const std::function<double()>& floor) {
+    system();
+    floor();
+    std::vector<double> a, b, r;
+    for (int i = 0; i < pairs; ++i) {
+        a.push_back(system());
+        b.push_back(floor());
+        r.push_back(a.back() / std::max(b.back(), 1e-6));
+    }
+    return {Median(a), Median(b), Median(r)};
+}
+
+void Print(const char* name, int size, const Figures& f, const std::string& goal, bool met) {
+    std::printf("target %s %d system %.2f floor %.2f ratio %.2f goal %s %s\n", name, size, f.system,
+                f.floor, f.ratio, goal.c_str(), met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// --- The file --------------------------------------------------------------------------------
+
+// A copy of the template with `forms` web forms of three web fields each; every 1000th is for
+// the page's site. Written as the store writes them (built-in key for names and addresses,
+// master key for values).
+void BuildDatabase(const std::string& path, int forms) {
+    bench::TemplateCopy(path);
+    vc::CEncryption master;
+    master.SetKey(kPassword);
+    vc::CEncryption builtIn;
+    builtIn.SetKey(vc::BuiltInKey());
+    vc::CppSQLite3DB db;
+    db.Open(path);
+    db.Execute("BEGIN;");
+    std::vector<int> catalogue;
+    for (const char* name : {"user", "pass", "remember"}) {
+        db.Execute(
+            "INSERT INTO field (name, type, is_custom, is_web, is_popupmenu) VALUES "
+            "(?, 'text', 1, 1, 0)",
+            {builtIn.EncryptString(name)});
+        catalogue.push_back(static_cast<int>(db.LastInsertId()));
+    }
+    const std::string webFormTemplate = builtIn.EncryptString("7");
+    vc::CppSQLite3Statement object(
+        db, "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (1, 187, 16777215, 0)");
+    vc::CppSQLite3Statement value(
+        db, "INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
+    vc::CppSQLite3Statement param(db,
+                                  "INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)");
+    for (int i = 0; i < forms; ++i) {
+        object.Execute({});
+        const int id = static_cast<int>(db.LastInsertId());
+        const std::string url =
+            i % kMatchingEvery == 0
+                ? "https://accounts.target-bank.com/login?n=" + std::to_string(i)
+                : "https://www.site" + std::to_string(i) + ".example.org/login";
+        value.Execute({1, id, builtIn.EncryptString("Form " + std::to_string(i))});
+        value.Execute({2, id, webFormTemplate});
+        value.Execute({100, id, builtIn.EncryptString(url)});
+        for (int field : catalogue)
+            value.Execute({field, id, master.EncryptString("value " + std::to_string(i))});
+        param.Execute({id});
+    }
+    db.Execute("COMMIT;");
+}
+
+// --- Processes -------------------------------------------------------------------------------
+
+// Runs `argv` with `input` on a pipe named by VAULTCORE_KEY_FD (and on standard input); returns
+// the CPU milliseconds (user and system) of the process. Its output is thrown away.
+double RunCpuMs(const std::vector<std::string>& command, const std::string& input,
+                int expectedStatus) {
+    int keyPipe[2];
+    Check(pipe(keyPipe) == 0, "no pipe");
+    Check(write(keyPipe[1], input.data(), input.size()) == static_cast<ssize_t>(input.size()),
+          "pipe");
+    close(keyPipe[1]);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, keyPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, keyPipe[0], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(keyPipe[0]);
+    Check(spawned == 0, "cannot start " + command[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Check(WIFEXITED(status) && WEXITSTATUS(status) == expectedStatus,
+          command[0] + " " + command[1] + " ended with status " + std::to_string(status));
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The running native host of one file, paired as the extension pairs.
+class NativeHostProcess {
+public:
+    explicit NativeHostProcess(const std::string& database) {
+        unsigned char extensionPublic[crypto_box_PUBLICKEYBYTES];
+        unsigned char extensionSecret[crypto_box_SECRETKEYBYTES];
+        crypto_box_keypair(extensionPublic, extensionSecret);
+        nativehost::Key key{};
+        std::copy(std::begin(extensionPublic), std::end(extensionPublic), key.begin());
+        const nativehost::Pairing pairing = nativehost::NewPairing(key);
+        Check(nativehost::SavePairing(nativehost::PairingFilePath(), pairing), "no pairing");
+        Check(crypto_box_beforenm(shared_, pairing.hostPublic.data(), extensionSecret) == 0,
+              "no shared key");
+        int in[2], out[2];
+        Check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "no pipes");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        const std::string program = g_folder + "vaultcore-native-host";
+        const std::string origin = "chrome-extension://lbhmgnoeppoppepjcfdfjajellacmaod/";
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(origin.c_str()),
+                        nullptr};
+        Check(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) == 0,
+              "the host did not start");
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        toHost_ = in[1];
+        fromHost_ = out[0];
+        session_ = Ask({{"action", "hello"}}).at("session");
+        (void)database;
+    }
+    ~NativeHostProcess() {
+        close(toHost_);
+        close(fromHost_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+
+    json Ask(json request) {
+        request["seq"] = ++seq_;
+        if (!session_.empty()) request["session"] = session_;
+        const std::string plain = request.dump();
+        unsigned char nonce[crypto_box_NONCEBYTES];
+        randombytes_buf(nonce, sizeof nonce);
+        std::vector<unsigned char> box(plain.size() + crypto_box_MACBYTES);
+        crypto_box_easy_afternm(box.data(), reinterpret_cast<const unsigned char*>(plain.data()),
+                                plain.size(), nonce, shared_);
+        const json envelope = {{"nonce", nativehost::Base64(nonce, sizeof nonce)},
+                               {"box", nativehost::Base64(box.data(), box.size())}};
+        Check(nativehost::WriteMessage(toHost_, envelope.dump()), "the host does not read");
+        const auto read = nativehost::ReadMessage(fromHost_);
+        Check(read.status == nativehost::ReadStatus::Message, "the host does not answer");
+        const json answer = json::parse(read.text);
+        Check(answer.contains("box"), "refused: " + read.text);
+        unsigned char replyNonce[crypto_box_NONCEBYTES];
+        const auto replyBox = nativehost::FromBase64(answer["box"].get<std::string>());
+        Check(nativehost::FromBase64(answer["nonce"].get<std::string>(), replyNonce,
+                                     sizeof replyNonce) &&
+                  replyBox && replyBox->size() >= crypto_box_MACBYTES,
+              "not a box");
+        std::string inside(replyBox->size() - crypto_box_MACBYTES, '\0');
+        Check(crypto_box_open_easy_afternm(reinterpret_cast<unsigned char*>(inside.data()),
+                                           reinterpret_cast<const unsigned char*>(replyBox->data()),
+                                           replyBox->size(), replyNonce, shared_) == 0,
+              "the answer does not open");
+        return json::parse(inside);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toHost_ = -1, fromHost_ = -1;
+    unsigned char shared_[crypto_box_BEFORENMBYTES] = {};
+    std::string session_;
+    int64_t seq_ = 0;
+};
+
+// --- Floors ----------------------------------------------------------------------------------
+
+std::string Column(sqlite3_stmt* stmt, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return text ? std::string(text, sqlite3_column_bytes(stmt, i)) : std::string();
+}
+
+// The forms of the page's site found by deciphering every stored address; their names.
+size_t PageFormsFloor(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    vc::CEncryption builtIn;
+    builtIn.SetKey(vc::BuiltInKey());
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_stmt* name = nullptr;
+    sqlite3_prepare_v2(db, "SELECT object_id, value FROM object_data WHERE field_id = 100", -1,
+                       &scan, nullptr);
+    sqlite3_prepare_v2(db, "SELECT value FROM object_data WHERE field_id = 1 AND object_id = ?", -1,
+                       &name, nullptr);
+    size_t found = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        const std::string url = builtIn.DecryptString(Column(scan, 1));
+        const size_t from = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+        const std::string host = url.substr(from, url.find('/', from) - from);
+        if (!host.ends_with(kPageSite)) continue;
+        sqlite3_bind_int(name, 1, sqlite3_column_int(scan, 0));
+        if (sqlite3_step(name) == SQLITE_ROW && !builtIn.DecryptString(Column(name, 0)).empty())
+            ++found;
+        sqlite3_reset(name);
+    }
+    sqlite3_finalize(scan);
+    sqlite3_finalize(name);
+    sqlite3_close_v2(db);
+    return found;
+}
+
+// The names of every web form record, deciphered.
+size_t FormsListFloor(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    vc::CEncryption builtIn;
+    builtIn.SetKey(vc::BuiltInKey());
+    const std::string webFormTemplate = builtIn.EncryptString("7");
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT n.value FROM object_data n JOIN object_data t ON t.object_id = "
+                       "n.object_id AND t.field_id = 2 WHERE n.field_id = 1 AND t.value = ?",
+                       -1, &names, nullptr);
+    sqlite3_bind_text(names, 1, webFormTemplate.c_str(), -1, SQLITE_TRANSIENT);
+    size_t found = 0;
+    while (sqlite3_step(names) == SQLITE_ROW)
+        if (!builtIn.DecryptString(Column(names, 0)).empty()) ++found;
+    sqlite3_finalize(names);
+    sqlite3_close_v2(db);
+    return found;
+}
+
+// --- One size --------------------------------------------------------------------------------
+
+void RunSize(const std::string& dir, int forms) {
+    const std::string database = dir + "/forms" + std::to_string(forms) + ".spm";
+    BuildDatabase(database, forms);
+    const std::vector<std::string> logon = {
+        g_folder + "VaultCore", "logon", database, "--user", "1", "--key", "-"};
+    // The first logon moves the user to the file's own key and checks the whole file.
+    RunCpuMs(logon, kPassword, 0);
+    std::string fileKey;
+    {
+        vc::CppSQLite3DB db;
+        db.Open(database);
+        const auto user = vc::ReadUserKeyColumns(db, 1);
+        Check(user.has_value(), "no user 1");
+        fileKey = vc::OpenUserKey(3, *user, kPassword).value_or("");
+        Check(!fileKey.empty(), "the password does not open the file key");
+    }
+    const std::vector<std::string> floorLogon = {g_folder + "targets_floor", "logon", database,
+                                                 "1"};
+    const Figures logonFigures = SideBySide(
+        5, [&] { return RunCpuMs(logon, kPassword, 0); },
+        [&] { return RunCpuMs(floorLogon, kPassword, 0); });
+    Print("logon", forms, logonFigures, "floor+50", logonFigures.system <= logonFigures.floor + 50);
+
+    // A session as the toolbar holds it.
+    const std::string settings = platform::SettingsFilePath();
+    platform::WritePrivateProfileString("Options", "iedbpath", database, settings);
+    Check(formband::StartSharedSession(1, fileKey, platform::CanonicalPath(database)),
+          "no shared session");
+    const size_t expected = static_cast<size_t>((forms + kMatchingEvery - 1) / kMatchingEvery);
+    {
+        formband::CoreBinding binding(g_folder, settings);
+        const auto pageForms = [&] {
+            return WallMs([&] {
+                std::string names, ids;
+                binding.CallCore<formband::core::GetCurrentWebFormsWithKeyFn>(
+                    formband::core::kGetCurrentWebFormsWithKey,
+                    [&](auto fn) { fn(&names, &ids, kPageUrl, database, binding.MasterKey()); });
+                Check(static_cast<size_t>(std::count(ids.begin(), ids.end(), ',')) == expected,
+                      "wrong number of forms for the page");
+            });
+        };
+        Check(binding.EnsureSession() == 1, "the toolbar has no session");
+        const Figures pf = SideBySide(21, pageForms, [&] {
+            return WallMs([&] { Check(PageFormsFloor(database) == expected, "floor"); });
+        });
+        Print("page-forms", forms, pf, "<50", pf.system < 50);
+
+        // Every web form record, the template's own sample among them.
+        const size_t listed = FormsListFloor(database);
+        Check(listed >= static_cast<size_t>(forms), "the floor misses forms");
+        const auto formsList = [&] {
+            return WallMs([&] {
+                std::string names, ids;
+                binding.CallCore<formband::core::GetCurrentWebFormsFn>(
+                    formband::core::kGetCurrentWebForms,
+                    [&](auto fn) { fn(&names, &ids, "", database); });
+                Check(static_cast<size_t>(std::count(ids.begin(), ids.end(), ',')) == listed,
+                      "wrong number of forms in the list");
+            });
+        };
+        const Figures fl = SideBySide(forms >= 100000 ? 5 : 11, formsList, [&] {
+            return WallMs([&] { Check(FormsListFloor(database) == listed, "fl"); });
+        });
+        Print("forms-list", forms, fl, "<100", fl.system < 100);
+
+        // Reaching the library: a call of a cheap export through the binding, next to the same
+        // export called through a pointer held.
+        const auto folderPath = formband::core::kGetFolderPathEx;
+        platform::ScopedLibrary held(binding.CoreLibraryPath());
+        const auto direct = held.Get<formband::core::GetFolderPathExFn>(folderPath);
+        Check(direct != nullptr, "no GetFolderPathEx");
+        const Figures ll = SideBySide(
+            21,
+            [&] {
+                return WallMs([&] {
+                    binding.CallCore<formband::core::GetFolderPathExFn>(folderPath, [&](auto fn) {
+                        std::string text;
+                        fn(28, &text);
+                    });
+                });
+            },
+            [&] {
+                return WallMs([&] {
+                    std::string text;
+                    direct(28, &text);
+                });
+            });
+        Print("library-load", forms, ll, "<3", ll.system < 3);
+    }
+    {
+        NativeHostProcess host(database);
+        const Figures nh = SideBySide(
+            21,
+            [&] {
+                return WallMs([&] {
+                    const json reply = host.Ask({{"action", "forms"}, {"url", kPageUrl}});
+                    Check(reply.at("forms").size() == expected, "wrong number of forms (host)");
+                });
+            },
+            [&] { return WallMs([&] { Check(PageFormsFloor(database) == expected, "floor"); }); });
+        Print("native-host", forms, nh, "<50", nh.system < 50);
+    }
+    formband::StartSharedSession(formband::kNoUser, "", "");
+    std::filesystem::remove(database);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+    const std::string dir = bench::PrivateFolder("targets-bench");
+    ::setenv("VAULTCORE_SHM_SCOPE", ("targets-bench-" + std::to_string(getpid())).c_str(), 1);
+    ::signal(SIGPIPE, SIG_IGN);
+    ::setenv("VAULTCORE_KEY_FD", "3", 1);  // the descriptor the logon reads the key from
+    int status = 0;
+    try {
+        Check(sodium_init() >= 0, "libsodium");
+        g_folder = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+        for (int size : sizes) RunSize(dir, size);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "targets_bench: %s\n", e.what());
+        status = 1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return status;
+}
