@@ -251,6 +251,7 @@ void CMainWnd::BuildMenus() {
     record->Append(ID_OPEN_RECORD, "&Open...\tCtrl+O");
     SetUpBackupsAndTyping(file, record);
     AddDatabaseCommands(file);
+    AddTransferCommands(file);
     AddBrowserItems(record);
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");

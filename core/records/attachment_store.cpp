@@ -282,8 +282,8 @@ namespace {
 
 // PutAttachment on an open connection: in a transaction of its own, or (`ownTransaction`
 // false) in the caller's. `name` and `storedPath` are what the row keeps of the file.
-bool PutAttachmentOn(CppSQLite3DB& db, const CEncryption& master, bool ownTransaction,
-                     int objectId, const std::string& path, const std::string& name,
+bool PutAttachmentOn(CppSQLite3DB& db, const CEncryption& master, bool ownTransaction, int objectId,
+                     const std::string& path, const std::string& name,
                      const std::string& storedPath, const AttachmentProgress& progress,
                      StoredAttachment* stored) {
     struct stat st;

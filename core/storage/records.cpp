@@ -323,9 +323,9 @@ void SetObjectFieldValue(CppSQLite3DB& db, RowCiphers& ciphers, const std::strin
     SetFieldValue(db, objectId, fieldId, stored);
 }
 
-int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId,
-                      const std::string& value, const std::string& fieldName,
-                      const std::string& fieldType, int isWeb, int isPopupMenu) {
+int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId, const std::string& value,
+                      const std::string& fieldName, const std::string& fieldType, int isWeb,
+                      int isPopupMenu) {
     return StoreCustomField(db, objectId, ciphers.BuiltIn().EncryptString(fieldName),
                             ciphers.Master().EncryptString(value), fieldType, isWeb, isPopupMenu);
 }

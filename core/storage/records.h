@@ -68,9 +68,9 @@ int InsertCustomField(int objectId, const std::string& value, const std::string&
 
 // InsertCustomField on the caller's connection, within its transaction. Throws
 // CppSQLite3Exception.
-int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId,
-                      const std::string& value, const std::string& fieldName,
-                      const std::string& fieldType, int isWeb, int isPopupMenu);
+int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId, const std::string& value,
+                      const std::string& fieldName, const std::string& fieldType, int isWeb,
+                      int isPopupMenu);
 
 // The folder's depth: the root (a folder without a parent) is 1, a child of the root 2, and so
 // on. -1 for an empty path, for a folder whose chain of parents breaks off (a missing folder)

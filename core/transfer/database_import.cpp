@@ -331,8 +331,11 @@ ImportSummary Walk(const ParsedFile& file, const ImportOptions& options,
         auto match = stored.find(key);
         if (match != stored.end() && options.onMatch == OnMatch::Skip) {
             ++summary.skipped;
+            summary.actions.push_back(ImportSummary::Action::Skip);
             continue;
         }
+        summary.actions.push_back(match != stored.end() ? ImportSummary::Action::Update
+                                                        : ImportSummary::Action::Create);
         summary.customFields += static_cast<int>(layout.custom.size());
         summary.attachments += static_cast<int>(entry.attachments.size());
         if (match != stored.end()) {

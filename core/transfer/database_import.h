@@ -41,6 +41,9 @@ struct ImportSummary {
     int attachments = 0;
     int leftOut = 0;  // what the file held that has no place (see ParsedFile)
     std::vector<std::string> leftOutWhat;
+    // What happens to each entry of the file, in its order.
+    enum class Action { Create, Update, Skip };
+    std::vector<Action> actions;
     int Created() const { return created[0] + created[1] + created[2] + created[3]; }
 };
 

@@ -329,6 +329,8 @@ std::string WriteKeePassXml(const std::vector<TransferEntry>& entries) {
             WriteString(out, in, "Password", entry->password, true);
             WriteString(out, in, "URL", entry->urls.empty() ? "" : entry->urls.front(), false);
             WriteString(out, in, "Notes", entry->notes, false);
+            for (size_t i = 1; i < entry->urls.size(); ++i)
+                WriteString(out, in, "URL " + std::to_string(i + 1), entry->urls[i], false);
             for (const EntryField& field : entry->fields)
                 WriteString(out, in, field.name, field.value, field.secret);
             const auto r = refs.find(entry);

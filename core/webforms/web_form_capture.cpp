@@ -144,10 +144,10 @@ int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::stri
                {folderId, kWebFormIcon, kWhite});
     const int formId = static_cast<int>(db.LastInsertId());
     std::vector<int> fieldIds;
-    for (CppSQLite3Query q = db.Query(
-             "SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
-             "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
-             {kWebFormTemplate});
+    for (CppSQLite3Query q =
+             db.Query("SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
+                      "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
+                      {kWebFormTemplate});
          !q.AtEnd(); q.Next())
         fieldIds.push_back(q.GetInt("field_id"));
     for (int fieldId : fieldIds)
@@ -186,8 +186,8 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
     const SessionValues& session = Session();
     try {
         DbOperation op(session.databasePath, session.masterKey);
-        return InTransaction(op.db,
-                             [&] { return BuildWebFormRecord(op, name, pageUrl, folderId, fields); });
+        return InTransaction(
+            op.db, [&] { return BuildWebFormRecord(op, name, pageUrl, folderId, fields); });
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
         return -1;
