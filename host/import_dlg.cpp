@@ -192,8 +192,7 @@ void CImportDlg::Refresh() {
         "values kept in custom fields, %d attachments.",
         plan.Created(), plan.created[0], plan.created[1], plan.created[2], plan.created[3],
         plan.updated, plan.skipped, plan.customFields, plan.attachments);
-    if (plan.leftOut > 0)
-        text += wxString::Format(" %d earlier versions of entries are left out.", plan.leftOut);
+    for (const std::string& line : plan.leftOut) text += Utf8(" Left out: " + line + ".");
     if (parsed_.entries.size() > kPreviewRows)
         text += wxString::Format(" (The first %zu of %zu entries are listed.)", kPreviewRows,
                                  parsed_.entries.size());

@@ -39,9 +39,7 @@ void CMainWnd::AddTransferCommands(wxMenu* file) {
                 " values without a field of their own are kept in custom "
                 "fields; " +
                 std::to_string(s.attachments) + " attachments.";
-            if (s.leftOut > 0)
-                text += "\n" + std::to_string(s.leftOut) +
-                        " earlier versions of entries were left out.";
+            for (const std::string& line : s.leftOut) text += "\nLeft out: " + line + ".";
             platform::ShowMessageBox(text, "Import",
                                      platform::MB_OK | platform::MB_ICONINFORMATION);
             Reload(folders_->SelectedFolder());

@@ -324,7 +324,6 @@ ImportSummary Walk(const ParsedFile& file, const ImportOptions& options,
                    std::unordered_map<std::string, Stored>& stored, OnEntry&& onEntry) {
     ImportSummary summary;
     summary.leftOut = file.leftOut;
-    summary.leftOutWhat = file.leftOutWhat;
     for (const TransferEntry& entry : file.entries) {
         const Layout layout = LayoutOf(entry);
         const std::string key = EntryKey(entry, layout);

@@ -39,8 +39,7 @@ struct ImportSummary {
     int skipped = 0;       // matched, and left as stored
     int customFields = 0;  // values that had no field of their own
     int attachments = 0;
-    int leftOut = 0;  // what the file held that has no place (see ParsedFile)
-    std::vector<std::string> leftOutWhat;
+    std::vector<std::string> leftOut;  // what the file held that is not imported (ParsedFile)
     // What happens to each entry of the file, in its order.
     enum class Action { Create, Update, Skip };
     std::vector<Action> actions;

@@ -185,6 +185,8 @@ TEST(Bitwarden, FaultsNameTheItem) {
         {R"({"items": [{}, {"type": 9, "name": "b"}]})", "item 1"},
         {R"({"items": )", "not readable JSON"},
         {R"([1, 2])", "no \"items\" list"},
+        {R"({"items": [{"type": 1, "name": "c", "fields": [{"name": "x", "type": "hidden"}]}]})",
+         "item 1: "},
     };
     for (const auto& [json, message] : cases) {
         try {
@@ -221,6 +223,28 @@ TEST(KeePassXml, WrittenEntriesReadBack) {
     EXPECT_EQ(back.fields[0].value, "12");
     ASSERT_EQ(back.attachments.size(), 1u);
     EXPECT_EQ(back.attachments[0].data, entry.attachments[0].data);
+}
+
+TEST(KeePassXml, TheRecycleBinAndHistoryAreCountedAndTagsKept) {
+    const ParsedFile file = ParseKeePassXml(R"(<KeePassFile>
+<Meta><RecycleBinEnabled>True</RecycleBinEnabled><RecycleBinUUID>bin=</RecycleBinUUID></Meta>
+<Root><Group><UUID>top=</UUID><Name>Root</Name>
+  <Entry><String><Key>Title</Key><Value>Kept</Value></String><Tags>a;b</Tags>
+    <AutoType><DefaultSequence>{USERNAME}{ENTER}</DefaultSequence></AutoType>
+    <History><Entry><String><Key>Title</Key><Value>Old</Value></String></Entry>
+             <Entry><String><Key>Title</Key><Value>Older</Value></String></Entry></History>
+  </Entry>
+  <Group><UUID>bin=</UUID><Name>Recycle Bin</Name>
+    <Entry><String><Key>Title</Key><Value>Deleted</Value></String></Entry></Group>
+</Group></Root></KeePassFile>)");
+    ASSERT_EQ(file.entries.size(), 1u);
+    EXPECT_EQ(file.entries[0].title, "Kept");
+    ASSERT_EQ(file.entries[0].fields.size(), 2u);
+    EXPECT_EQ(file.entries[0].fields[0].value, "a;b");
+    EXPECT_EQ(file.entries[0].fields[1].value, "{USERNAME}{ENTER}");
+    EXPECT_EQ(file.leftOut,
+              (std::vector<std::string>{"2 earlier versions of entries (their history)",
+                                        "1 entries in the Recycle Bin"}));
 }
 
 TEST(KeePassXml, FaultsNameTheLine) {
