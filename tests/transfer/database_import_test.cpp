@@ -5,6 +5,7 @@
 #include "core/transfer/csv_formats.h"
 #include "core/transfer/database_export.h"
 #include "core/transfer/database_import.h"
+#include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_store.h"
 #include "host/folder_store.h"
 #include "tests/host/logged_on_database.h"
@@ -152,6 +153,32 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
                  std::runtime_error);
     EXPECT_EQ(vc::WhatObjects(path_), before_);
     EXPECT_EQ(FormsFor("https://mail.example/login").size(), 0u);
+}
+
+TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdated) {
+    const int form = vc::CreateWebFormRecord(
+        "Bank", "https://bank.example/", 1,
+        {{"customer", "C-17", "text"}, {"pin", "0000", "password"}, {"remember", "1", "checkbox"}});
+    ASSERT_GT(form, 0);
+    const TransferEntry* bank = Exported("Bank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->user, "C-17");
+    EXPECT_EQ(bank->password, "0000");
+    ASSERT_EQ(bank->fields.size(), 1u);
+    EXPECT_EQ(bank->fields[0].name, "remember");
+
+    // An import of the same login updates the page's own inputs, adding none.
+    TransferEntry entry = *bank;
+    entry.password = "4321";
+    entry.fields.clear();
+    ParsedFile file;
+    file.entries = {entry};
+    EXPECT_EQ(Import(file, OnMatch::Update, "").updated, 1);
+    std::vector<vc::WebFormField> fields;
+    vc::ReadWebFormFields(form, path_, vc::Session().masterKey, &fields);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[1].name, "pin");
+    EXPECT_EQ(fields[1].value, "4321");
 }
 
 TEST_F(DatabaseImport, PlanCountsWithoutWriting) {
