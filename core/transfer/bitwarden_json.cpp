@@ -60,7 +60,7 @@ ParsedFile ParseBitwardenJson(std::string_view text) {
             if (folder.is_object()) folders[Text(folder, "id")] = SplitFolder(Text(folder, "name"));
 
     ParsedFile file;
-    int index = 0;
+    int index = 0, earlierPasswords = 0;
     for (const json& item : doc["items"]) {
         ++index;
         const std::string origin = "item " + std::to_string(index);
@@ -149,6 +149,8 @@ ParsedFile ParseBitwardenJson(std::string_view text) {
                     throw TransferError(origin + " (\"" + entry.title + "\"): unknown item type " +
                                         Text(item, "type"));
             }
+            if (item.contains("passwordHistory") && item["passwordHistory"].is_array())
+                earlierPasswords += static_cast<int>(item["passwordHistory"].size());
             if (item.contains("fields") && item["fields"].is_array())
                 for (const json& field : item["fields"])
                     if (field.is_object())
@@ -160,6 +162,9 @@ ParsedFile ParseBitwardenJson(std::string_view text) {
             throw TransferError(origin + ": " + e.what());
         }
     }
+    if (earlierPasswords > 0)
+        file.leftOut.push_back(std::to_string(earlierPasswords) +
+                               " earlier passwords (their password history)");
     return file;
 }
 

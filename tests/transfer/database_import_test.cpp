@@ -7,9 +7,13 @@
 #include "core/transfer/database_import.h"
 #include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_store.h"
+#include "core/webforms/web_form_exports.h"
 #include "host/folder_store.h"
+#include "platform/browser/page_browser.h"
+#include "tests/support/demo_site.h"
 #include "tests/host/logged_on_database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -179,6 +183,36 @@ TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdate
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[1].name, "pin");
     EXPECT_EQ(fields[1].value, "4321");
+}
+
+// An imported login logs in on its site through the toolbar's fill, on a page whose inputs
+// have the commonest names.
+TEST_F(DatabaseImport, AnImportedLoginLogsInOnItsSite) {
+    testsupport::DemoSite site;
+    ASSERT_TRUE(site.Running());
+    Import(ParseKnownCsv("name,url,username,password\nDemo," + site.Url("/login") + "," +
+                             testsupport::DemoSite::kUser + "," + testsupport::DemoSite::kPassword +
+                             "\n",
+                         CsvKind::Chromium));
+    const std::vector<int> forms = FormsFor(site.Url("/login"));
+    ASSERT_EQ(forms.size(), 1u);
+
+    auto browser = platform::PageBrowser::Create();
+    ASSERT_EQ(browser->Navigate(site.Url("/login"), {}, {}, {}, {}), platform::S_OK);
+    browser->RunPending();
+    site.ClearRequests();
+    GetWebFormData(browser.Get(), forms[0], 1, path_, vc::Session().masterKey, 1);
+    EXPECT_EQ(browser->RunPending(), 1);
+    const auto posts = site.RequestsTo("POST", "/login");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_THAT(
+        posts[0].fields,
+        ::testing::IsSupersetOf({::testing::Pair("username", testsupport::DemoSite::kUser),
+                                 ::testing::Pair("password", testsupport::DemoSite::kPassword)}));
+    std::string title;
+    browser->get_LocationName(&title);
+    EXPECT_EQ(title, "Welcome");
+    browser->Quit();
 }
 
 TEST_F(DatabaseImport, PlanCountsWithoutWriting) {

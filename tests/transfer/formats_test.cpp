@@ -149,7 +149,8 @@ constexpr char kBitwarden[] = R"({
      "identity": {"firstName": "Ann", "lastName": "Lee", "address1": "1 Road",
                   "address2": "Flat 2", "city": "Town", "ssn": "999"}},
     {"id": "4", "folderId": null, "type": 2, "name": "Wifi", "notes": "code",
-     "secureNote": {"type": 0}}
+     "secureNote": {"type": 0},
+     "passwordHistory": [{"lastUsedDate": "2024-01-01T00:00:00Z", "password": "old"}]}
   ]})";
 
 TEST(Bitwarden, ReadsEveryKindOfItem) {
@@ -176,6 +177,8 @@ TEST(Bitwarden, ReadsEveryKindOfItem) {
     EXPECT_EQ(value(me, role::kAddress), "1 Road\nFlat 2");
     EXPECT_EQ(value(me, "SSN"), "999");
     EXPECT_EQ(file.entries[3].kind, EntryKind::Note);
+    EXPECT_EQ(file.leftOut,
+              std::vector<std::string>{"1 earlier passwords (their password history)"});
 }
 
 TEST(Bitwarden, FaultsNameTheItem) {
