@@ -123,15 +123,15 @@ CImportDlg::CImportDlg(wxWindow* parent, const std::vector<std::string>& folders
     SetSizerAndFit(top);
     CentreOnParent();
 
-    file_->Bind(wxEVT_FILEPICKER_CHANGED, [this](wxFileDirPickerEvent&) { Refresh(); });
+    file_->Bind(wxEVT_FILEPICKER_CHANGED, [this](wxFileDirPickerEvent&) { Refresh(true); });
     format_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         mapping_->Enable(format_->GetSelection() == kMappedCsv);
-        Refresh();
+        Refresh(true);
     });
-    mapping_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Refresh(); });
-    folder_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Refresh(); });
-    update_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Refresh(); });
-    skip_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Refresh(); });
+    mapping_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Refresh(true); });
+    folder_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Refresh(false); });
+    update_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Refresh(false); });
+    skip_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Refresh(false); });
     import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport();
 });
 }  // namespace host
@@ -144,20 +144,24 @@ vc::transfer::ImportOptions CImportDlg::Options() const {
     return options;
 }
 
-void CImportDlg::Refresh() {
+void CImportDlg::Refresh(bool readFile) {
     preview_->DeleteAllItems();
-    readable_ = false;
     FindWindow(wxID_OK)->Disable();
     const std::string path = file_->GetPath().utf8_string();
     if (path.empty()) return;
+    if (!readFile && !readable_) return;  // the file's fault is shown already
+    readable_ = false;
     vc::transfer::ImportSummary plan;
     try {
         const int choice = format_->GetSelection();
-        parsed_ = vc::transfer::ReadImportFile(
-            path, kFormats[choice].second,
-            choice == kMappedCsv ? mapping_->GetValue().utf8_string() : std::string());
+        if (readFile)
+            parsed_ = vc::transfer::ReadImportFile(
+                path, kFormats[choice].second,
+                choice == kMappedCsv ? mapping_->GetValue().utf8_string() : std::string());
+        readable_ = true;
         plan = vc::transfer::PlanImport(parsed_, Options());
     } catch (const vc::transfer::TransferError& e) {
+        readable_ = false;
         plan_->SetLabel(Utf8(std::string("This file cannot be imported:\n") + e.what()));
         Layout();
         return;
@@ -198,12 +202,11 @@ void CImportDlg::Refresh() {
                                  parsed_.entries.size());
     plan_->SetLabel(text);
     Layout();
-    readable_ = !parsed_.entries.empty();
-    FindWindow(wxID_OK)->Enable(readable_);
+    FindWindow(wxID_OK)->Enable(!parsed_.entries.empty());
 }
 
 void CImportDlg::OnImport() {
-    if (!readable_) return;
+    if (!readable_ || parsed_.entries.empty()) return;
     const int user = vc::Session().userId;
     try {
         summary_ = vc::transfer::ImportEntries(

@@ -29,8 +29,9 @@ public:
     const vc::transfer::ImportSummary& Summary() const { return summary_; }
 
 private:
-    // Reads the file and shows the plan; an unreadable file shows why and disables Import.
-    void Refresh();
+    // Shows the plan for the file (read again with `readFile`: another file, format or
+    // mapping); an unreadable file shows why and disables Import.
+    void Refresh(bool readFile);
     vc::transfer::ImportOptions Options() const;
     void OnImport();
 
@@ -43,7 +44,7 @@ private:
     wxListCtrl* preview_ = nullptr;
     wxStaticText* plan_ = nullptr;
     vc::transfer::ParsedFile parsed_;
-    bool readable_ = false;
+    bool readable_ = false;  // parsed_ holds the chosen file's entries
     vc::transfer::ImportSummary summary_;
 };
 
