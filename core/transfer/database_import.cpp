@@ -256,7 +256,11 @@ public:
         auto key = std::make_pair(parent, name);
         auto it = folderIds_.find(key);
         if (it != folderIds_.end()) return it->second;
-        return folderIds_[key] = folders_(op_.db, parent, name);
+        const int id = folders_(op_.db, parent, name);
+        // Nothing in the Trash is offered or filled: an import there would be lost from sight.
+        if (id == schema::kTrashFolder)
+            throw TransferError("the Trash is no folder to import into; choose another");
+        return folderIds_[key] = id;
     }
 
     int FolderOf(const TransferEntry& entry) {

@@ -157,6 +157,9 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
                  std::runtime_error);
     EXPECT_EQ(vc::WhatObjects(path_), before_);
     EXPECT_EQ(FormsFor("https://mail.example/login").size(), 0u);
+
+    EXPECT_THROW(Import(file, OnMatch::Update, "Trash"), TransferError);
+    EXPECT_EQ(vc::WhatObjects(path_), before_);
 }
 
 TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdated) {
