@@ -2,6 +2,7 @@
 
 #include "core/records/attachment_store.h"
 #include "core/storage/db_operation.h"
+#include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
@@ -382,7 +383,7 @@ ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options
                             const FolderFinder& folders) {
     const SessionValues& session = Session();
     DbOperation op(session.databasePath, session.masterKey);
-    return InTransaction(op.db, [&] {
+    const ImportSummary summary = InTransaction(op.db, [&] {
         auto stored = ReadStored(op.db, op);
         Writer writer(op, options, folders);
         return Walk(file, options, stored,
@@ -394,6 +395,13 @@ ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options
                             stored.emplace(key, writer.Create(entry, layout));
                     });
     });
+    // One event for the whole import in the event log (as its switches say).
+    WriteLogFileEvent(session.databasePath, kEventDataChanged, session.userId,
+                      "Import: " + std::to_string(summary.Created()) + " new, " +
+                          std::to_string(summary.updated) + " updated, " +
+                          std::to_string(summary.skipped) + " skipped",
+                      0, "", "", 0);
+    return summary;
 }
 
 }  // namespace vc::transfer

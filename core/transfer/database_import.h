@@ -50,8 +50,8 @@ struct ImportSummary {
 // caller as CppSQLite3Exception.
 ImportSummary PlanImport(const ParsedFile& file, const ImportOptions& options);
 
-// Writes the entries. Database and attachment errors reach the caller as CppSQLite3Exception
-// or std::runtime_error, with the database unchanged.
+// Writes the entries, then one Data-changed event with the counts. Database and attachment errors
+// reach the caller as CppSQLite3Exception or std::runtime_error, with the database unchanged.
 ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options,
                             const FolderFinder& folders);
 

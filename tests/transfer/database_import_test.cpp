@@ -1,5 +1,6 @@
 // Importing into a real database: where each kind of entry lands, what a second import of the
 // same file does, and that a failed import leaves nothing behind.
+#include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/transfer/bitwarden_json.h"
 #include "core/transfer/csv_formats.h"
@@ -71,6 +72,14 @@ TEST_F(DatabaseImport, EachKindLandsInItsTemplate) {
     const ImportSummary summary = Import(ParseBitwardenJson(kItems));
     EXPECT_EQ(summary.Created(), 4);
     EXPECT_EQ(vc::WhatObjects(path_), before_ + 4);
+    {
+        // One event in the log for the whole import.
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        EXPECT_EQ(db.QueryInt("SELECT count(*) FROM logfile WHERE Information = ?",
+                              {vc::EncryptPlain("Import: 4 new, 0 updated, 0 skipped")}),
+                  1);
+    }
 
     // The login is a web form the toolbar offers on its site, with its user name and password.
     const std::vector<int> forms = FormsFor("https://mail.example/login");
