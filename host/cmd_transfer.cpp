@@ -161,8 +161,8 @@ int RunImport(const Args& args) {
         std::printf("Already stored: %d updated, %d skipped.\n", summary.updated, summary.skipped);
         std::printf("Kept in custom fields: %d values; attachments: %d.\n", summary.customFields,
                     summary.attachments);
-        if (summary.leftOut > 0)
-            std::printf("Left out: %d earlier versions of entries.\n", summary.leftOut);
+        for (const std::string& line : summary.leftOut)
+            std::printf("Left out: %s.\n", ForTerminal(line).c_str());
         return 0;
     });
 }

@@ -269,6 +269,7 @@ void CMainWnd::BuildMenus() {
     record->Append(ID_OPEN_RECORD, "&Open...\tCtrl+O");
     SetUpBackupsAndTyping(file);
     AddDatabaseCommands(file);
+    AddTransferCommands(file);
     AddBrowserItems(record);
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");

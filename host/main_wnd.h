@@ -69,6 +69,8 @@ public:
         ID_PROPERTIES,
         ID_PASSWORD_GENERATOR,
         ID_WEB_FORMS,
+        ID_IMPORT,
+        ID_EXPORT,
     };
 
     // Deleted records wait in this system folder of every database until it is emptied.
@@ -127,6 +129,8 @@ private:
     void BuildToolsMenu(wxMenuBar* bar);
     void BuildHelpMenu(wxMenuBar* bar);
     void BuildToolBar();
+    // File > Import... and File > Export... (main_wnd_transfer.cpp).
+    void AddTransferCommands(wxMenu* file);
     // Locks this window, logs on to `path` (the logon dialog asks unless `key` opens it for
     // `userId`) and replaces this window with one on that database; stays locked when nobody
     // logged on. `key` is wiped.

@@ -59,7 +59,9 @@ void Leftovers(TransferEntry& entry, const CsvRow& header, const CsvRow& row,
     for (size_t c = 0; c < row.fields.size(); ++c) {
         if (std::find(used.begin(), used.end(), static_cast<int>(c)) != used.end()) continue;
         if (row.fields[c].empty()) continue;
-        entry.fields.push_back({header.fields[c], row.fields[c], false});
+        // A one-time password's seed is as secret as the password.
+        entry.fields.push_back(
+            {header.fields[c], row.fields[c], Lower(header.fields[c]) == "totp"});
     }
 }
 

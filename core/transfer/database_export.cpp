@@ -128,12 +128,21 @@ std::vector<TransferEntry> ReadDatabaseEntries() {
             }
         }
         if (templateId == 7) {
+            // The user name and password inputs; the form's other filled inputs go along by
+            // their names.
             entry.user = WebFormUserName(web);
-            for (const WebFormField& field : web)
-                if (field.type == "password") {
+            bool userTaken = entry.user.empty(), passwordTaken = false;
+            for (const WebFormField& field : web) {
+                if (!passwordTaken && field.type == "password") {
                     entry.password = field.value;
-                    break;
+                    passwordTaken = true;
+                } else if (!userTaken && field.value == entry.user &&
+                           (field.type == "text" || field.type == "email")) {
+                    userTaken = true;
+                } else if (!field.value.empty()) {
+                    entry.fields.push_back({field.name, field.value, field.type == "password"});
                 }
+            }
         }
         entry.kind = templateId == 3   ? EntryKind::Card
                      : templateId == 5 ? EntryKind::Identity

@@ -2,6 +2,7 @@
 
 #include "core/records/attachment_store.h"
 #include "core/storage/db_operation.h"
+#include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
@@ -256,7 +257,11 @@ public:
         auto key = std::make_pair(parent, name);
         auto it = folderIds_.find(key);
         if (it != folderIds_.end()) return it->second;
-        return folderIds_[key] = folders_(op_.db, parent, name);
+        const int id = folders_(op_.db, parent, name);
+        // Nothing in the Trash is offered or filled: an import there would be lost from sight.
+        if (id == schema::kTrashFolder)
+            throw TransferError("the Trash is no folder to import into; choose another");
+        return folderIds_[key] = id;
     }
 
     int FolderOf(const TransferEntry& entry) {
@@ -324,15 +329,17 @@ ImportSummary Walk(const ParsedFile& file, const ImportOptions& options,
                    std::unordered_map<std::string, Stored>& stored, OnEntry&& onEntry) {
     ImportSummary summary;
     summary.leftOut = file.leftOut;
-    summary.leftOutWhat = file.leftOutWhat;
     for (const TransferEntry& entry : file.entries) {
         const Layout layout = LayoutOf(entry);
         const std::string key = EntryKey(entry, layout);
         auto match = stored.find(key);
         if (match != stored.end() && options.onMatch == OnMatch::Skip) {
             ++summary.skipped;
+            summary.actions.push_back(ImportSummary::Action::Skip);
             continue;
         }
+        summary.actions.push_back(match != stored.end() ? ImportSummary::Action::Update
+                                                        : ImportSummary::Action::Create);
         summary.customFields += static_cast<int>(layout.custom.size());
         summary.attachments += static_cast<int>(entry.attachments.size());
         if (match != stored.end()) {
@@ -376,7 +383,7 @@ ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options
                             const FolderFinder& folders) {
     const SessionValues& session = Session();
     DbOperation op(session.databasePath, session.masterKey);
-    return InTransaction(op.db, [&] {
+    const ImportSummary summary = InTransaction(op.db, [&] {
         auto stored = ReadStored(op.db, op);
         Writer writer(op, options, folders);
         return Walk(file, options, stored,
@@ -388,6 +395,13 @@ ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options
                             stored.emplace(key, writer.Create(entry, layout));
                     });
     });
+    // One event for the whole import in the event log (as its switches say).
+    WriteLogFileEvent(session.databasePath, kEventDataChanged, session.userId,
+                      "Import: " + std::to_string(summary.Created()) + " new, " +
+                          std::to_string(summary.updated) + " updated, " +
+                          std::to_string(summary.skipped) + " skipped",
+                      0, "", "", 0);
+    return summary;
 }
 
 }  // namespace vc::transfer

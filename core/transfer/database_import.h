@@ -39,8 +39,10 @@ struct ImportSummary {
     int skipped = 0;       // matched, and left as stored
     int customFields = 0;  // values that had no field of their own
     int attachments = 0;
-    int leftOut = 0;  // what the file held that has no place (see ParsedFile)
-    std::vector<std::string> leftOutWhat;
+    std::vector<std::string> leftOut;  // what the file held that is not imported (ParsedFile)
+    // What happens to each entry of the file, in its order.
+    enum class Action { Create, Update, Skip };
+    std::vector<Action> actions;
     int Created() const { return created[0] + created[1] + created[2] + created[3]; }
 };
 
@@ -48,8 +50,8 @@ struct ImportSummary {
 // caller as CppSQLite3Exception.
 ImportSummary PlanImport(const ParsedFile& file, const ImportOptions& options);
 
-// Writes the entries. Database and attachment errors reach the caller as CppSQLite3Exception
-// or std::runtime_error, with the database unchanged.
+// Writes the entries, then one Data-changed event with the counts. Database and attachment errors
+// reach the caller as CppSQLite3Exception or std::runtime_error, with the database unchanged.
 ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options,
                             const FolderFinder& folders);
 

@@ -34,6 +34,11 @@ public:
     explicit Reader(XML_Parser parser) : parser_(parser) {}
 
     ParsedFile Finish() {
+        if (historyEntries_ > 0)
+            file_.leftOut.push_back(std::to_string(historyEntries_) +
+                                    " earlier versions of entries (their history)");
+        if (recycled_ > 0)
+            file_.leftOut.push_back(std::to_string(recycled_) + " entries in the Recycle Bin");
         for (auto& [entry, refs] : binaryRefs_) {
             for (auto& [name, ref] : refs) {
                 auto it = binaries_.find(ref);
@@ -57,16 +62,20 @@ public:
             groups_.emplace_back();
         } else if (name == "Entry") {
             if (history_ > 0) {
-                ++file_.leftOut;
+                ++historyEntries_;
                 return;
             }
+            inRecycleBin_ = false;
+            for (const GroupPlace& group : groups_)
+                inRecycleBin_ |=
+                    recycleBinEnabled_ && !recycleBin_.empty() && group.uuid == recycleBin_;
             if (inEntry_) Fail("an entry inside an entry");
             inEntry_ = true;
             entry_ = TransferEntry{};
             entry_.origin = "line " + std::to_string(XML_GetCurrentLineNumber(parser_));
             refs_.clear();
             // The top group stands for the database itself.
-            for (size_t i = 1; i < groups_.size(); ++i) entry_.folder.push_back(groups_[i]);
+            for (size_t i = 1; i < groups_.size(); ++i) entry_.folder.push_back(groups_[i].name);
         } else if (name == "Binary" && parent == "Binaries") {
             binaryId_ = Attribute(attrs, "ID");
             compressed_ = Attribute(attrs, "Compressed") == "True";
@@ -87,7 +96,13 @@ public:
             --history_;
         } else if (history_ > 0) {
         } else if (name == "Name" && parent == "Group") {
-            groups_.back() = text_;
+            groups_.back().name = text_;
+        } else if (name == "UUID" && parent == "Group") {
+            groups_.back().uuid = text_;
+        } else if (name == "RecycleBinUUID" && parent == "Meta") {
+            recycleBin_ = text_;
+        } else if (name == "RecycleBinEnabled" && parent == "Meta") {
+            recycleBinEnabled_ = text_ == "True";
         } else if (name == "Group") {
             groups_.pop_back();
         } else if (name == "Binary" && parent == "Binaries") {
@@ -115,6 +130,13 @@ public:
         } else if (name == "Binary" && parent == "Entry") {
             refs_.emplace_back(key_, valueRef_);
             key_.clear();
+        } else if ((name == "Tags" || name == "OverrideURL") && parent == "Entry") {
+            // What KeePass keeps beside the strings that a user wrote.
+            if (!text_.empty())
+                entry_.fields.push_back({name == "Tags" ? "Tags" : "Override URL", text_, false});
+        } else if (name == "DefaultSequence" && parent == "AutoType" && path_.size() >= 2 &&
+                   path_[path_.size() - 2] == "Entry") {
+            if (!text_.empty()) entry_.fields.push_back({"Auto-Type", text_, false});
         } else if (name == "Expires" && parent == "Times") {
             expires_ = text_ == "True";
         } else if (name == "ExpiryTime" && parent == "Times") {
@@ -127,9 +149,13 @@ public:
             expires_ = false;
             if (entry_.user.empty() && entry_.password.empty() && entry_.urls.empty())
                 entry_.kind = EntryKind::Note;
-            if (!refs_.empty()) binaryRefs_.emplace_back(file_.entries.size(), refs_);
-            file_.entries.push_back(std::move(entry_));
             inEntry_ = false;
+            if (inRecycleBin_) {
+                ++recycled_;
+            } else {
+                if (!refs_.empty()) binaryRefs_.emplace_back(file_.entries.size(), refs_);
+                file_.entries.push_back(std::move(entry_));
+            }
         }
         text_.clear();
     }
@@ -166,7 +192,13 @@ private:
     XML_Parser parser_;
     ParsedFile file_;
     std::vector<std::string> path_;
-    std::vector<std::string> groups_;
+    struct GroupPlace {
+        std::string name, uuid;
+    };
+    std::vector<GroupPlace> groups_;
+    std::string recycleBin_;
+    bool recycleBinEnabled_ = true, inRecycleBin_ = false;
+    int historyEntries_ = 0, recycled_ = 0;
     std::string text_;
     int history_ = 0;
     bool inEntry_ = false;
@@ -329,6 +361,8 @@ std::string WriteKeePassXml(const std::vector<TransferEntry>& entries) {
             WriteString(out, in, "Password", entry->password, true);
             WriteString(out, in, "URL", entry->urls.empty() ? "" : entry->urls.front(), false);
             WriteString(out, in, "Notes", entry->notes, false);
+            for (size_t i = 1; i < entry->urls.size(); ++i)
+                WriteString(out, in, "URL " + std::to_string(i + 1), entry->urls[i], false);
             for (const EntryField& field : entry->fields)
                 WriteString(out, in, field.name, field.value, field.secret);
             const auto r = refs.find(entry);

@@ -60,12 +60,11 @@ struct TransferEntry {
     std::string origin;
 };
 
-// What a file held besides its entries that has no place in a record (earlier versions of
-// entries, say): counted, so the summary can say so.
+// A file's entries, and what else it held that is not imported (earlier versions of entries,
+// say), so that the summary can say so: one line each, such as "3 earlier versions of entries".
 struct ParsedFile {
     std::vector<TransferEntry> entries;
-    int leftOut = 0;
-    std::vector<std::string> leftOutWhat;  // a short description of each kind left out
+    std::vector<std::string> leftOut;
 };
 
 // A file that cannot be read: the message names the line or element at fault.

@@ -1,14 +1,20 @@
 // Importing into a real database: where each kind of entry lands, what a second import of the
 // same file does, and that a failed import leaves nothing behind.
+#include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/transfer/bitwarden_json.h"
 #include "core/transfer/csv_formats.h"
 #include "core/transfer/database_export.h"
 #include "core/transfer/database_import.h"
+#include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_store.h"
+#include "core/webforms/web_form_exports.h"
 #include "host/folder_store.h"
+#include "platform/browser/page_browser.h"
+#include "tests/support/demo_site.h"
 #include "tests/host/logged_on_database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -66,6 +72,14 @@ TEST_F(DatabaseImport, EachKindLandsInItsTemplate) {
     const ImportSummary summary = Import(ParseBitwardenJson(kItems));
     EXPECT_EQ(summary.Created(), 4);
     EXPECT_EQ(vc::WhatObjects(path_), before_ + 4);
+    {
+        // One event in the log for the whole import.
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        EXPECT_EQ(db.QueryInt("SELECT count(*) FROM logfile WHERE Information = ?",
+                              {vc::EncryptPlain("Import: 4 new, 0 updated, 0 skipped")}),
+                  1);
+    }
 
     // The login is a web form the toolbar offers on its site, with its user name and password.
     const std::vector<int> forms = FormsFor("https://mail.example/login");
@@ -152,6 +166,65 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
                  std::runtime_error);
     EXPECT_EQ(vc::WhatObjects(path_), before_);
     EXPECT_EQ(FormsFor("https://mail.example/login").size(), 0u);
+
+    EXPECT_THROW(Import(file, OnMatch::Update, "Trash"), TransferError);
+    EXPECT_EQ(vc::WhatObjects(path_), before_);
+}
+
+TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdated) {
+    const int form = vc::CreateWebFormRecord(
+        "Bank", "https://bank.example/", 1,
+        {{"customer", "C-17", "text"}, {"pin", "0000", "password"}, {"remember", "1", "checkbox"}});
+    ASSERT_GT(form, 0);
+    const TransferEntry* bank = Exported("Bank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->user, "C-17");
+    EXPECT_EQ(bank->password, "0000");
+    ASSERT_EQ(bank->fields.size(), 1u);
+    EXPECT_EQ(bank->fields[0].name, "remember");
+
+    // An import of the same login updates the page's own inputs, adding none.
+    TransferEntry entry = *bank;
+    entry.password = "4321";
+    entry.fields.clear();
+    ParsedFile file;
+    file.entries = {entry};
+    EXPECT_EQ(Import(file, OnMatch::Update, "").updated, 1);
+    std::vector<vc::WebFormField> fields;
+    vc::ReadWebFormFields(form, path_, vc::Session().masterKey, &fields);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[1].name, "pin");
+    EXPECT_EQ(fields[1].value, "4321");
+}
+
+// An imported login logs in on its site through the toolbar's fill, on a page whose inputs
+// have the commonest names.
+TEST_F(DatabaseImport, AnImportedLoginLogsInOnItsSite) {
+    testsupport::DemoSite site;
+    ASSERT_TRUE(site.Running());
+    Import(ParseKnownCsv("name,url,username,password\nDemo," + site.Url("/login") + "," +
+                             testsupport::DemoSite::kUser + "," + testsupport::DemoSite::kPassword +
+                             "\n",
+                         CsvKind::Chromium));
+    const std::vector<int> forms = FormsFor(site.Url("/login"));
+    ASSERT_EQ(forms.size(), 1u);
+
+    auto browser = platform::PageBrowser::Create();
+    ASSERT_EQ(browser->Navigate(site.Url("/login"), {}, {}, {}, {}), platform::S_OK);
+    browser->RunPending();
+    site.ClearRequests();
+    GetWebFormData(browser.Get(), forms[0], 1, path_, vc::Session().masterKey, 1);
+    EXPECT_EQ(browser->RunPending(), 1);
+    const auto posts = site.RequestsTo("POST", "/login");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_THAT(
+        posts[0].fields,
+        ::testing::IsSupersetOf({::testing::Pair("username", testsupport::DemoSite::kUser),
+                                 ::testing::Pair("password", testsupport::DemoSite::kPassword)}));
+    std::string title;
+    browser->get_LocationName(&title);
+    EXPECT_EQ(title, "Welcome");
+    browser->Quit();
 }
 
 TEST_F(DatabaseImport, PlanCountsWithoutWriting) {

@@ -149,7 +149,8 @@ constexpr char kBitwarden[] = R"({
      "identity": {"firstName": "Ann", "lastName": "Lee", "address1": "1 Road",
                   "address2": "Flat 2", "city": "Town", "ssn": "999"}},
     {"id": "4", "folderId": null, "type": 2, "name": "Wifi", "notes": "code",
-     "secureNote": {"type": 0}}
+     "secureNote": {"type": 0},
+     "passwordHistory": [{"lastUsedDate": "2024-01-01T00:00:00Z", "password": "old"}]}
   ]})";
 
 TEST(Bitwarden, ReadsEveryKindOfItem) {
@@ -176,6 +177,8 @@ TEST(Bitwarden, ReadsEveryKindOfItem) {
     EXPECT_EQ(value(me, role::kAddress), "1 Road\nFlat 2");
     EXPECT_EQ(value(me, "SSN"), "999");
     EXPECT_EQ(file.entries[3].kind, EntryKind::Note);
+    EXPECT_EQ(file.leftOut,
+              std::vector<std::string>{"1 earlier passwords (their password history)"});
 }
 
 TEST(Bitwarden, FaultsNameTheItem) {
@@ -185,6 +188,8 @@ TEST(Bitwarden, FaultsNameTheItem) {
         {R"({"items": [{}, {"type": 9, "name": "b"}]})", "item 1"},
         {R"({"items": )", "not readable JSON"},
         {R"([1, 2])", "no \"items\" list"},
+        {R"({"items": [{"type": 1, "name": "c", "fields": [{"name": "x", "type": "hidden"}]}]})",
+         "item 1: "},
     };
     for (const auto& [json, message] : cases) {
         try {
@@ -221,6 +226,28 @@ TEST(KeePassXml, WrittenEntriesReadBack) {
     EXPECT_EQ(back.fields[0].value, "12");
     ASSERT_EQ(back.attachments.size(), 1u);
     EXPECT_EQ(back.attachments[0].data, entry.attachments[0].data);
+}
+
+TEST(KeePassXml, TheRecycleBinAndHistoryAreCountedAndTagsKept) {
+    const ParsedFile file = ParseKeePassXml(R"(<KeePassFile>
+<Meta><RecycleBinEnabled>True</RecycleBinEnabled><RecycleBinUUID>bin=</RecycleBinUUID></Meta>
+<Root><Group><UUID>top=</UUID><Name>Root</Name>
+  <Entry><String><Key>Title</Key><Value>Kept</Value></String><Tags>a;b</Tags>
+    <AutoType><DefaultSequence>{USERNAME}{ENTER}</DefaultSequence></AutoType>
+    <History><Entry><String><Key>Title</Key><Value>Old</Value></String></Entry>
+             <Entry><String><Key>Title</Key><Value>Older</Value></String></Entry></History>
+  </Entry>
+  <Group><UUID>bin=</UUID><Name>Recycle Bin</Name>
+    <Entry><String><Key>Title</Key><Value>Deleted</Value></String></Entry></Group>
+</Group></Root></KeePassFile>)");
+    ASSERT_EQ(file.entries.size(), 1u);
+    EXPECT_EQ(file.entries[0].title, "Kept");
+    ASSERT_EQ(file.entries[0].fields.size(), 2u);
+    EXPECT_EQ(file.entries[0].fields[0].value, "a;b");
+    EXPECT_EQ(file.entries[0].fields[1].value, "{USERNAME}{ENTER}");
+    EXPECT_EQ(file.leftOut,
+              (std::vector<std::string>{"2 earlier versions of entries (their history)",
+                                        "1 entries in the Recycle Bin"}));
 }
 
 TEST(KeePassXml, FaultsNameTheLine) {

@@ -202,6 +202,43 @@ TEST_F(KeePassXcRoundTrip, KeePassXcsExportsComeInAndOurExportGoesBack) {
     ASSERT_NO_FATAL_FAILURE(ExpectSameEntries(fixture, ParseKeePassXml(back).entries));
 }
 
+// A database made entry by entry with KeePassXC's own commands, not from an XML file of ours.
+TEST_F(KeePassXcRoundTrip, ADatabaseMadeWithKeePassXcsCommandsComesIn) {
+    const std::string kdbx = dir_ + "/made.kdbx";
+    const std::string pw = kKeePassPassword;
+    ASSERT_EQ(RunWithInput({"keepassxc-cli", "db-create", "-q", "-p", "-t", "100", kdbx},
+                           pw + "\n" + pw + "\n")
+                  .status,
+              0);
+    ASSERT_EQ(KeePassXc({"mkdir", "-q", kdbx, "Bank"}).status, 0);
+    const PipedRun added =
+        KeePassXc({"add", "-q", kdbx, "Bank/Konto Ã¼", "-u", "jo", "--url",
+                   "https://bank.example/login", "--notes", "first\nsecond", "-p"},
+                  "se\"cr,et\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string file = WriteText(dir_ + "/scan.txt", "scanned\n");
+    ASSERT_EQ(
+        KeePassXc({"attachment-import", "-q", kdbx, "Bank/Konto Ã¼", "scan.txt", file}).status, 0);
+    const PipedRun xml = KeePassXc({"export", "-q", kdbx});
+    ASSERT_EQ(xml.status, 0) << xml.err;
+
+    const ImportSummary summary = ImportInto(ParseKeePassXml(xml.out));
+    EXPECT_EQ(summary.created[0], 1);
+    EXPECT_EQ(summary.attachments, 1);
+    const TransferEntry* found = nullptr;
+    const std::vector<TransferEntry> ours = ReadDatabaseEntries();
+    for (const TransferEntry& e : ours)
+        if (e.title == "Konto Ã¼") found = &e;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->folder, std::vector<std::string>{"Bank"});
+    EXPECT_EQ(found->user, "jo");
+    EXPECT_EQ(found->password, "se\"cr,et");
+    EXPECT_EQ(found->urls, std::vector<std::string>{"https://bank.example/login"});
+    EXPECT_EQ(found->notes, "first\nsecond");  // its command reads "\\n" as a line break
+    ASSERT_EQ(found->attachments.size(), 1u);
+    EXPECT_EQ(found->attachments[0].data, "scanned\n");
+}
+
 TEST_F(KeePassXcRoundTrip, KeePassXcsCsvExportComesIn) {
     const std::vector<TransferEntry> fixture = Fixture(5);
     const std::string kdbx = dir_ + "/csv.kdbx";
