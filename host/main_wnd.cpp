@@ -402,9 +402,9 @@ void CMainWnd::LoadRows() {
                 case kAddressField:
                 case kWebFormAddressField:
                     if (q.GetInt(1) == kLoginField)
-                        row->second.userName = value;
-                    else if (q.GetInt(1) == kAddressField || row->second.address.empty())
-                        row->second.address = value;
+                        row->userName = value;
+                    else if (q.GetInt(1) == kAddressField || row->address.empty())
+                        row->address = value;
                     if (!value.empty()) {
                         row->searched += '\n';
                         row->searched += LowerCase(value);
