@@ -176,7 +176,8 @@ void CMFToolbar::OnTool(wxCommandEvent& event) {
     }
     // The pointer stays on the button while the command's dialog is open: its tooltip would stay
     // drawn over the dialog. It is taken away for as long as the command runs.
-    const wxString help = GetToolShortHelp(id);
+    // (Menu choices arrive here too: only a button has a tooltip.)
+    const wxString help = FindById(id) ? GetToolShortHelp(id) : wxString();
     if (!help.empty()) SetToolShortHelp(id, "");
     if (!Dispatch(id)) event.Skip();
     if (!help.empty() && FindById(id)) SetToolShortHelp(id, help);
