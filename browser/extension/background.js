@@ -37,6 +37,7 @@ function hostRefusal(error) {
 const Channel = {
   port: null,
   busy: '',  // the window of VaultCore the user is to answer first ('' for none)
+  starting: null,  // the hello of the connection being started
   shared: null,
   session: '',
   seq: 0,
@@ -156,11 +157,18 @@ const Channel = {
     const {secretKey, hostKey} = await this.keys();
     if (!hostKey) throw new Error('not paired');
     if (!this.shared) this.shared = VaultCoreBox.sharedKey(hostKey, secretKey);
+    // One hello per connection, however many requests wait for it (a second one is refused).
     if (!this.port || !this.session) {
-      this.connect();
-      this.seq = 0;
-      const hello = await this.sendBoxed({action: 'hello'});
-      this.session = hello.session;
+      if (!this.starting) {
+        this.connect();
+        this.seq = 0;
+        this.starting = this.sendBoxed({action: 'hello'}).then((hello) => {
+          this.session = hello.session;
+        }).finally(() => {
+          this.starting = null;
+        });
+      }
+      await this.starting;
     }
     return this.sendBoxed(request);
   },

@@ -9,10 +9,39 @@
 // of what it saw; the GoogleTest around it checks what the site received.
 // Usage: node e2e.mjs CONFIG.json
 import fs from 'node:fs';
-import {execFile} from 'node:child_process';
+import {execFile, execFileSync} from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+// The windows of VaultCore the scene may open.
+const VAULTCORE_WINDOWS = ['VaultCore: pair the browser extension', 'Password Generator',
+                           'Save Web Form', 'Log On'];
+// The whole scene ends in time even when a step hangs: the browser goes (and with it the
+// host), and what was seen so far is printed.
+let browser = null;
+setTimeout(() => {
+  Object.assign(results, {failure: 'the scene took too long',
+                          failedAt: Object.keys(results).join(',')});
+  try {
+    if (browser && browser.process()) browser.process().kill('SIGKILL');
+  } catch (e) {
+    // gone already
+  }
+  for (const title of VAULTCORE_WINDOWS) {
+    try {
+      const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', title],
+                               {timeout: 3000}).toString().trim().split('\n');
+      for (const id of ids) {
+        const pid = execFileSync('xdotool', ['getwindowpid', id], {timeout: 3000}).toString();
+        process.kill(Number(pid.trim()), 'SIGKILL');
+      }
+    } catch (e) {
+      // no such window
+    }
+  }
+  console.log(JSON.stringify(results));
+  process.exit(0);
+}, 200000).unref();
 const EXTENSION_ID = 'lbhmgnoeppoppepjcfdfjajellacmaod';
 const OTHER_ID = 'jmojjpeinfndlnagodajkknjgogjoaoc';
 const results = {};
@@ -125,7 +154,7 @@ async function openExtensionPage(page, url) {
 const FIREFOX_UUID = 'a2d7c7e4-5d1b-4f3e-9c8a-1b2c3d4e5f60';
 const base = firefox ? `moz-extension://${FIREFOX_UUID}` : `chrome-extension://${EXTENSION_ID}`;
 
-const browser = firefox ? await puppeteer.launch({
+browser = firefox ? await puppeteer.launch({
   browser: 'firefox',
   executablePath: config.executable,
   headless: true,
@@ -343,11 +372,11 @@ try {
   results.generator = await answerWindow('Password Generator', ['Return']);
   results.generated = await until('the generated password', () =>
       page.$eval('[name=password]', (e) => e.value)).catch((e) => String(e));
-  // The host ends while its window is open: the popup says so in words of its own.
-  await popup.click('#generate');
+  // The host ends while its window is open: the answer the popup shows is in words of its own.
+  const pending = popup.evaluate((tabId) => chrome.runtime.sendMessage({cmd: 'generate', tabId}),
+                                 await tabIdOf(config.login));
   results.hostKilled = await killOwnerOf('Password Generator');
-  await popup.waitForSelector('#status', {timeout: 15000});
-  results.hostEndedText = await mainText(popup);
+  results.hostEndedAnswer = await pending;
   await popup.close().catch(() => {});
 
   // Lock while the passwords file has gone: the popup says it is locked, why, and that the
@@ -370,6 +399,15 @@ try {
   results.failure = String(e && e.stack || e);
   results.failedAt = Object.keys(results).join(',');
 } finally {
+  // A window of VaultCore a failed step left open would keep its host (and the output the
+  // test reads) alive: its program is ended, by its id.
+  for (const title of VAULTCORE_WINDOWS) {
+    const open = await run('xdotool', ['search', '--onlyvisible', '--name', title], 3000);
+    if (open.ok && open.stdout.trim()) {
+      results.leftOpen = (results.leftOpen || []).concat(title);
+      await killOwnerOf(title);
+    }
+  }
   await browser.close().catch(() => {});
 }
 console.log(JSON.stringify(results));

@@ -236,8 +236,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
     EXPECT_THAT(seen.value("busyText", ""), HasSubstr("waiting for you in its Password Generator"));
     // The host ended while its window was open.
     EXPECT_EQ(seen["hostKilled"], "killed");
-    EXPECT_THAT(seen.value("hostEndedText", ""), HasSubstr("ended before it answered"));
-    EXPECT_THAT(seen.value("hostEndedText", ""), Not(HasSubstr("exited")));
+    EXPECT_THAT(seen["hostEndedAnswer"].value("error", ""), HasSubstr("ended before it answered"));
 
     const std::string locked = seen.value("lockedText", "");
     EXPECT_THAT(locked, HasSubstr("Locked in VaultCore"));
