@@ -1,6 +1,7 @@
 #include "host/user_dlg.h"
 
 #include "core/storage/users.h"
+#include "core/tools/strength_meter.h"
 #include "platform/message_box.h"
 
 #include <wx/button.h>
@@ -56,6 +57,8 @@ void CUserDlg::Build(bool adding, const std::string& name, bool listed) {
         password_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, entry, wxTE_PASSWORD,
                                    wxDefaultValidator, "password");
         grid->Add(password_, wxSizerFlags().Expand());
+        grid->AddSpacer(0);
+        grid->Add(new vc::CStrengthMeter(this, password_), wxSizerFlags().Expand());
         label("&Confirm password:");
         again_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, entry, wxTE_PASSWORD,
                                 wxDefaultValidator, "again");
@@ -109,6 +112,15 @@ bool CUserDlg::Check() {
         return refuse("Type a password: every user needs one.", password_);
     if (password_->GetValue() != again_->GetValue())
         return refuse("The two passwords differ. Type the password again in both boxes.", again_);
+    if (password_->GetValue().length() < 8 &&
+        platform::ShowMessageBox("The password has fewer than 8 characters: whoever gets a copy of "
+                                 "the file can find it by guessing. Use it anyway?",
+                                 GetTitle().utf8_string(),
+                                 platform::MB_YESNO | platform::MB_ICONWARNING) !=
+            platform::IDYES) {
+        password_->SetFocus();
+        return false;
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // CUserDlg: one user's name, password and rights. Adding asks for all three (the password
-// twice); changing shows the name and asks for the rights only. OK checks what was typed and
-// closes; the caller writes the row.
+// twice, with a meter of its strength); changing shows the name and asks for the rights only.
+// OK checks what was typed (a name, a password, both copies the same, and a yes for one under 8
+// characters) and closes; the caller writes the row.
 #include "core/storage/session.h"
 
 #include <wx/dialog.h>

@@ -1,5 +1,6 @@
 #include "core/records/template_page.h"
 
+#include "core/options/settings_file.h"
 #include "core/res/strings.h"
 #include "core/session/menu_edit.h"
 #include "core/storage/cppsqlite3.h"
@@ -10,7 +11,6 @@
 #include "core/storage/session.h"
 #include "core/tools/password_generator_dlg.h"
 #include "core/tools/secret_clipboard.h"
-#include "core/options/settings_file.h"
 #include "exports/settings_keys.h"
 
 #include <wx/artprov.h>

@@ -154,10 +154,20 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
         testsupport::SetChecked(FindByName(&dlg, "listed"), false);
         Screenshot(&dlg, "user_dlg.png");
         Click(testsupport::FindById(&dlg, wxID_OK));  // the passwords differ: it stays
+        // A short one needs a yes; the meter under it says how weak it is.
+        testsupport::SetText(FindByName(&dlg, "password"), "ann");
+        testsupport::SetText(FindByName(&dlg, "again"), "ann");
+        auto* meter = dynamic_cast<vc::CStrengthMeter*>(FindByName(&dlg, "strength"));
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->Text().rfind("Very weak", 0), 0u) << meter->Text();
+        Click(testsupport::FindById(&dlg, wxID_OK));
+        EXPECT_TRUE(dlg.IsModal());
+        testsupport::SetText(FindByName(&dlg, "password"), "ann's pw");
         testsupport::SetText(FindByName(&dlg, "again"), "ann's pw");
         Click(testsupport::FindById(&dlg, wxID_OK));
     });
     driver.OnMessage("The two passwords differ", wxID_OK);
+    driver.OnMessage("The password has fewer than 8 characters", wxID_NO);
     driver.OnDialog<host::CUserDlg>([&](host::CUserDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "User Rights");
         EXPECT_EQ(testsupport::TextOf(FindByName(&dlg, "name")), "Ann");

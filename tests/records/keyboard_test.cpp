@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -79,6 +80,49 @@ TEST_F(KeyboardTest, TabGoesThroughEachPageAsItIsLaidOut) {
         Open(c.templateId, -1, true);
         driver.Verify();
     }
+}
+
+// With real key presses: Escape in an open drop-down list closes the list only; Escape in the
+// dialog asks before the typed text goes.
+TEST_F(KeyboardTest, EscapeInAnOpenDropDownClosesOnlyTheList) {
+    VC_REQUIRE_WX();
+    DialogDriver driver;
+    bool stayedAfterList = false;
+    size_t messagesAfterList = 99;
+    driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& dlg) {
+        auto* page = dynamic_cast<vc::CTemplateFieldsPage*>(dlg.Tab().Pages().at(0));
+        ASSERT_NE(page, nullptr);
+        auto* subject = page->ControlOf(1);
+        testsupport::SetText(subject, "typed");
+        wxWindow* gender = page->ControlOf(36);
+        ASSERT_NE(gender, nullptr);
+        dlg.Raise();
+        testsupport::Pump(200);
+        wxUIActionSimulator input;
+        const wxRect at = gender->GetScreenRect();
+        input.MouseMove(at.GetLeft() + at.GetWidth() / 2, at.GetTop() + at.GetHeight() / 2);
+        testsupport::Pump(100);
+        input.MouseClick();  // opens the list
+        testsupport::Pump(500);
+        input.Char(WXK_ESCAPE);
+        testsupport::Pump(500);
+        stayedAfterList = dlg.IsModal();
+        messagesAfterList = driver.Messages().size();
+        // Escape with the list closed is the dialog's: it asks (answered No).
+        subject->SetFocus();
+        testsupport::Pump(200);
+        input.Char(WXK_ESCAPE);
+        testsupport::Pump(500);
+        EXPECT_TRUE(dlg.IsModal());
+        EXPECT_EQ(testsupport::TextOf(subject), "typed");
+        dlg.Close();
+    });
+    driver.OnMessage("Discard the changes you made to this record?", wxID_NO);
+    driver.OnMessage("Discard the changes you made to this record?", wxID_YES);
+    Open(vc::kContactTemplate, -1, true);
+    driver.Verify();
+    EXPECT_TRUE(stayedAfterList);
+    EXPECT_EQ(messagesAfterList, 0u) << "Escape in the open list reached the dialog";
 }
 
 TEST_F(KeyboardTest, TabFromTheNewFieldsNameGoesToItsValueAndKeepsTheName) {
