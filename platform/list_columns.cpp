@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void WidenColumnsToContent(wxListCtrl* list, int rows) {
+void WidenColumnsToContent(wxListCtrl* list, int rows, int maxWidth) {
     if (list == nullptr || !list->InReportView()) return;
     // GTK draws a cell's padding inside the column; the header also holds the sort arrow.
     const int padding = list->FromDIP(16);
@@ -26,6 +26,7 @@ void WidenColumnsToContent(wxListCtrl* list, int rows) {
         for (long row = 0; row < count; ++row)
             width = std::max(width, list->GetTextExtent(list->GetItemText(row, column)).x +
                                         padding + (column == 0 ? icon : 0));
+        width = std::min(width, list->FromDIP(maxWidth));
         if (width > list->GetColumnWidth(column)) list->SetColumnWidth(column, width);
     }
 }
