@@ -68,6 +68,8 @@ public:
         ID_PROPERTIES,
         ID_PASSWORD_GENERATOR,
         ID_WEB_FORMS,
+        // Edit > Columns: ID_SHOW_COLUMN + the column (CRecordList::Column); keep it last.
+        ID_SHOW_COLUMN,
     };
 
     // Deleted records wait in this system folder of every database until it is emptied.
