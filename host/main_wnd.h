@@ -71,6 +71,8 @@ public:
         ID_WEB_FORMS,
         ID_IMPORT,
         ID_EXPORT,
+        // Edit > Columns: ID_SHOW_COLUMN + the column (CRecordList::Column); keep it last.
+        ID_SHOW_COLUMN,
     };
 
     // Deleted records wait in this system folder of every database until it is emptied.

@@ -172,7 +172,7 @@ wxMenu* CMainWnd::ColumnsMenu() {
         {CRecordList::kModified, "&Modified"},
     };
     for (const auto& choice : kChoices) {
-        const int id = NewControlId();
+        const int id = ID_SHOW_COLUMN + choice.column;
         menu->AppendCheckItem(id, choice.label);
         const CRecordList::Column column = choice.column;
         Bind(

@@ -118,7 +118,8 @@ void CRecordList::ShowColumnMenu() {
     wxMenu menu;
     for (Column column : kOrder) {
         if (column == kName) continue;
-        const int id = wxWindow::NewControlId();
+        // Handled by the menu itself: its ids matter nowhere else.
+        const int id = wxID_HIGHEST + 2000 + column;
         menu.AppendCheckItem(id, Caption(column))->Check(Shows(column));
         menu.Bind(
             wxEVT_MENU, [this, column](wxCommandEvent&) { ShowColumn(column, !Shows(column)); },

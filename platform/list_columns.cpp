@@ -1,22 +1,17 @@
 #include "platform/list_columns.h"
 
-#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
 
 namespace platform {
 
-void WidenColumnsToContent(wxListCtrl* list, int rows) {
+void WidenColumnsToContent(wxListCtrl* list, int icon, int rows, int maxWidth) {
     if (list == nullptr || !list->InReportView()) return;
     // GTK draws a cell's padding inside the column; the header also holds the sort arrow.
     const int padding = list->FromDIP(16);
     const int arrow = list->FromDIP(16);
-    int icon = 0;
-    if (const wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL)) {
-        int w = 0, h = 0;
-        if (images->GetImageCount() > 0 && images->GetSize(0, w, h)) icon = w + list->FromDIP(6);
-    }
+    const int lead = icon > 0 ? list->FromDIP(icon + 6) : 0;
     const long count = std::min<long>(list->GetItemCount(), rows);
     for (int column = 0; column < list->GetColumnCount(); ++column) {
         wxListItem header;
@@ -25,7 +20,8 @@ void WidenColumnsToContent(wxListCtrl* list, int rows) {
         int width = list->GetTextExtent(header.GetText()).x + padding + arrow;
         for (long row = 0; row < count; ++row)
             width = std::max(width, list->GetTextExtent(list->GetItemText(row, column)).x +
-                                        padding + (column == 0 ? icon : 0));
+                                        padding + (column == 0 ? lead : 0));
+        width = std::min(width, list->FromDIP(maxWidth));
         if (width > list->GetColumnWidth(column)) list->SetColumnWidth(column, width);
     }
 }

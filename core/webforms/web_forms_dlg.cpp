@@ -124,9 +124,7 @@ CWebFormsDlg::CWebFormsDlg(wxWindow* parent)
                         nameWidth > 0 ? nameWidth : kNameWidth);
     list_->AppendColumn(Wx(GetFieldName(kUrlField, session.databasePath)), wxLIST_FORMAT_LEFT,
                         addressWidth > 0 ? addressWidth : kAddressWidth);
-    auto* images = new wxImageList(kTreeIconSize, kTreeIconSize, true, kTreeIconCount);
-    for (const wxBitmap& icon : TreeIcons()) images->Add(icon);
-    list_->AssignImageList(images, wxIMAGE_LIST_SMALL);
+    list_->SetSmallImages(TreeIconBundles());
     FillWebFormsList();
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -175,7 +173,7 @@ void CWebFormsDlg::FillWebFormsList() {
         list_->SetItem(row, 1, Wx(form.address));
         list_->SetItemData(row, form.formId);
     }
-    platform::WidenColumnsToContent(list_);
+    platform::WidenColumnsToContent(list_, kTreeIconSize);
 }
 
 long CWebFormsDlg::SelectedRow() const {

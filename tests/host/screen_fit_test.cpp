@@ -78,7 +78,13 @@ void ExpectColumnsFit(wxWindow* root) {
                 << list->GetName() << ": header \"" << header.GetText() << "\" cut";
             for (long row = 0; row < std::min(list->GetItemCount(), 50); ++row) {
                 const wxString text = list->GetItemText(row, column);
-                EXPECT_GE(width, list->GetTextExtent(text).x)
+                // The first column's text follows the row's icon.
+                wxListItem item;
+                item.SetId(row);
+                item.SetMask(wxLIST_MASK_IMAGE);
+                const bool hasIcon = column == 0 && list->GetItem(item) && item.GetImage() >= 0;
+                const int icon = hasIcon ? list->FromDIP(24) : 0;
+                EXPECT_GE(width, list->GetTextExtent(text).x + icon)
                     << list->GetName() << ": \"" << text << "\" cut";
             }
         }
