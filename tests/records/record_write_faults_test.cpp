@@ -2,6 +2,7 @@
 // sync and lock position (a sample in CI), once and from then on. Each is one transaction: a
 // fault leaves no half record and no attachment row without its whole stored text.
 #include "core/records/attachment_store.h"
+#include "core/records/custom_field_dlg.h"
 #include "core/records/template_dlg.h"
 #include "core/records/template_page.h"
 #include "core/storage/cppsqlite3.h"
@@ -15,6 +16,7 @@
 #include "tests/support/fresh_database.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -177,6 +179,62 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
         }
         vc::Session() = saved;
         return states;
+    };
+    const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
+    vc::Session() = saved;
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+}
+
+// Adding a custom field to a record through its dialog, opened before the disk failed: the
+// field's name (new to the catalogue) and its value in one transaction. After a failed OK the
+// dialog stays open and the user cancels.
+TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
+    VC_REQUIRE_WX();
+    const std::string start = testsupport::MakeTempDir("custom-faults") + "/start.spm";
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
+    int contact = 0;
+    {
+        const vc::SessionValues before = vc::Session();
+        vc::Session().databasePath = start;
+        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+        contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+        vc::Session() = before;
+    }
+    ASSERT_GT(contact, 0);
+    const vc::SessionValues saved = vc::Session();
+    const auto logOn = [](const std::string& path) {
+        vc::Session().databasePath = path;
+        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+        vc::Session().userId = 1;
+        vc::Session().rights.fill(1);
+    };
+
+    std::unique_ptr<vc::CCustomFieldDlg> dialog;
+    testsupport::WritePath path;
+    path.name = "add a custom field";
+    path.prepare = [&start](const std::string& copy) {
+        ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
+    };
+    path.beforeRun = [&](const std::string& copy) {
+        logOn(copy);
+        dialog = std::make_unique<vc::CCustomFieldDlg>(nullptr, contact, -1);
+    };
+    path.run = [&](const std::string& copy, std::vector<std::string>&) {
+        logOn(copy);
+        testsupport::DialogDriver driver;
+        driver.OnDialog<vc::CCustomFieldDlg>([](vc::CCustomFieldDlg& dlg) {
+            testsupport::SetText(testsupport::FindById(&dlg, vc::CCustomFieldDlg::IDC_NAME),
+                                 "Member no.");
+            testsupport::SetText(testsupport::FindById(&dlg, vc::CCustomFieldDlg::IDC_VALUE),
+                                 "4711");
+            testsupport::Click(testsupport::FindById(&dlg, wxID_OK));
+            if (dlg.IsModal()) testsupport::Click(testsupport::FindById(&dlg, wxID_CANCEL));
+        });
+        const bool ok = dialog->ShowModal() == wxID_OK;
+        dialog.reset();
+        vc::Session() = saved;
+        return ok;
     };
     const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
     vc::Session() = saved;
