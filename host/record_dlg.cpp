@@ -358,9 +358,11 @@ bool CRecordDlg::Save() {
         std::string subject;
         for (const Slot& slot : slots_)
             if (slot.fieldId == kNameField) subject = TextOf(slot);
+        // The values stand; an event log that cannot be written is said once, for all of them.
         for (const Write& w : writes)
-            vc::WriteLogFileEvent(session.databasePath, vc::kEventDataChanged, session.userId,
-                                  subject, objectId_, w.loaded, w.text, w.fieldId);
+            if (!vc::WriteLogFileEvent(session.databasePath, vc::kEventDataChanged, session.userId,
+                                       subject, objectId_, w.loaded, w.text, w.fieldId))
+                break;
     }
     for (Slot& slot : slots_) slot.loaded = TextOf(slot);
     if (!writes.empty()) dataChanged_ = true;

@@ -9,7 +9,8 @@
 // A new record is made when the dialog opens and removed again on Cancel. OK writes exactly the
 // fields whose text changed, then the modification stamps, in one transaction: a refused write
 // shows the error box, leaves the record as it was and keeps the dialog open. After the commit,
-// one "Data changed" event per changed field of an existing record. A value that does not
+// one "Data changed" event per changed field of an existing record (the first that cannot be
+// written ends them, with one box). A value that does not
 // decipher is shown empty and marked, and is only written when the user types a new one.
 // Without the edit right every field is read-only and OK writes nothing.
 #include <wx/dialog.h>
