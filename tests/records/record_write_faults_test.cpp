@@ -5,6 +5,7 @@
 #include "core/records/custom_field_dlg.h"
 #include "core/records/template_dlg.h"
 #include "core/records/template_page.h"
+#include "core/records/template_pg_details.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"
@@ -97,8 +98,8 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
     }
 }
 
-// Saving a record's general page after the user typed into three of its fields: the values in
-// one transaction, then each change's event. The record was open before the disk failed.
+// Saving a record's page after the user typed into it: its values in one transaction, then
+// (the general page) each change's event. The record was open before the disk failed.
 TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
     VC_REQUIRE_WX();
     const std::string start = testsupport::MakeTempDir("page-faults") + "/start.spm";
@@ -113,7 +114,6 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
         vc::Session() = before;
     }
     ASSERT_GT(contact, 0);
-    const int fields[] = {17, 19, 20};  // nickname, job title, company
     const auto logOn = [](const std::string& path) {
         vc::Session().databasePath = path;
         vc::Session().masterKey = vc::schema::kInitialAdminPassword;
@@ -123,67 +123,90 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
     };
     const vc::SessionValues saved = vc::Session();
 
-    // The record as the dialog shows it, typed into; made again before every run.
-    struct Open {
+    const int generalFields[] = {17, 19, 20};  // nickname, job title, company
+    struct Case {
+        const char* name;
+        size_t page;
+        std::function<void(vc::CTemplatePage& page)> type;
+        bool events;  // one per typed general field
+    };
+    const Case cases[] = {
+        {"save the general page", 0,
+         [&](vc::CTemplatePage& page) {
+             auto& fields = dynamic_cast<vc::CTemplateFieldsPage&>(page);
+             for (int field : generalFields)
+                 dynamic_cast<wxTextCtrl*>(fields.ControlOf(field))
+                     ->ChangeValue("typed " + std::to_string(field));
+         },
+         true},
+        {"save the details page", 3,
+         [](vc::CTemplatePage& page) {
+             dynamic_cast<wxTextCtrl*>(page.FindWindow(vc::CTemplatePgDetails::IDC_TEMPLATE))
+                 ->ChangeValue("<Name>{TAB}<Password>{ENTER}");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The record as the dialog shows it, typed into; made again before every run.
         std::unique_ptr<wxFrame, void (*)(wxFrame*)> frame{nullptr, [](wxFrame* f) {
                                                                if (f) f->Destroy();
                                                            }};
         vc::CTemplatePage* page = nullptr;
-    } open;
-    testsupport::WritePath path;
-    path.name = "save a record page";
-    path.prepare = [&start](const std::string& copy) {
-        ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
-    };
-    path.beforeRun = [&](const std::string& copy) {
-        logOn(copy);
-        open.frame.reset(new wxFrame(nullptr, wxID_ANY, "record"));
-        auto* tab = new vc::CTemplateTab(open.frame.get());
-        tab->CreatePages(vc::kContactTemplate, contact);
-        auto* page = dynamic_cast<vc::CTemplateFieldsPage*>(tab->Pages().at(0));
-        page->EnsureLoaded();
-        for (int field : fields)
-            dynamic_cast<wxTextCtrl*>(page->ControlOf(field))
-                ->ChangeValue("typed " + std::to_string(field));
-        open.page = page;
-    };
-    path.run = [&](const std::string& copy, std::vector<std::string>&) {
-        logOn(copy);
-        bool wrote = false;
-        const bool ok = open.page->SaveObject(false, wrote);
-        open.frame.reset();
-        vc::Session() = saved;
-        return ok;
-    };
-    // The record's change time and the events' times differ from run to run.
-    path.dumpQueries = {{"object_data",
-                         "SELECT field_id, object_id, CASE WHEN field_id IN (3, 5) THEN '' ELSE "
-                         "value END FROM object_data ORDER BY rowid"},
-                        {"logfile",
-                         "SELECT Event, Object, Information, User, custom_1, custom_2, custom_3 "
-                         "FROM logfile ORDER BY rowid"}};
-    // The values commit first, then each change's event.
-    path.committedStates = [&](const std::string& copy) {
-        std::vector<std::string> states;
-        path.beforeRun(copy);
-        bool wrote = false;
-        vc::Session().logSettings.fill(0);
-        open.page->SaveObject(false, wrote);
-        open.frame.reset();
-        states.push_back(testsupport::FileDump(copy, path.dumpQueries));
-        logOn(copy);
-        for (int field : fields) {
-            vc::WriteLogFileEvent(copy, vc::kEventDataChanged, 1, "Jane Doe", contact, "",
-                                  "typed " + std::to_string(field), field);
-            states.push_back(testsupport::FileDump(copy, path.dumpQueries));
+        testsupport::WritePath path;
+        path.name = c.name;
+        path.prepare = [&start](const std::string& copy) {
+            ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
+        };
+        path.beforeRun = [&](const std::string& copy) {
+            logOn(copy);
+            frame.reset(new wxFrame(nullptr, wxID_ANY, "record"));
+            auto* tab = new vc::CTemplateTab(frame.get());
+            tab->CreatePages(vc::kContactTemplate, contact);
+            page = tab->Pages().at(c.page);
+            page->EnsureLoaded();
+            c.type(*page);
+        };
+        path.run = [&](const std::string& copy, std::vector<std::string>&) {
+            logOn(copy);
+            bool wrote = false;
+            const bool ok = page->SaveObject(false, wrote) && wrote;
+            frame.reset();
+            vc::Session() = saved;
+            return ok;
+        };
+        // The record's change time and the events' times differ from run to run.
+        path.dumpQueries = {{"object_data",
+                             "SELECT field_id, object_id, CASE WHEN field_id IN (3, 5) THEN '' "
+                             "ELSE value END FROM object_data ORDER BY rowid"},
+                            {"logfile",
+                             "SELECT Event, Object, Information, User, custom_1, custom_2, "
+                             "custom_3 FROM logfile ORDER BY rowid"}};
+        if (c.events) {
+            // The values commit first, then each change's event.
+            path.committedStates = [&](const std::string& copy) {
+                std::vector<std::string> states;
+                path.beforeRun(copy);
+                bool wrote = false;
+                vc::Session().logSettings.fill(0);
+                page->SaveObject(false, wrote);
+                frame.reset();
+                states.push_back(testsupport::FileDump(copy, path.dumpQueries));
+                logOn(copy);
+                for (int field : generalFields) {
+                    vc::WriteLogFileEvent(copy, vc::kEventDataChanged, 1, "Jane Doe", contact, "",
+                                          "typed " + std::to_string(field), field);
+                    states.push_back(testsupport::FileDump(copy, path.dumpQueries));
+                }
+                vc::Session() = saved;
+                return states;
+            };
         }
+        const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
         vc::Session() = saved;
-        return states;
-    };
-    const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
-    vc::Session() = saved;
-    EXPECT_GT(figures.positions, 0);
-    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+        EXPECT_GT(figures.positions, 0);
+        EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+    }
 }
 
 // Adding a custom field to a record through its dialog, opened before the disk failed: the
