@@ -243,9 +243,11 @@ void CMainWnd::EmptyTrash() {
             });
         });
     if (deleted < 0) return;
+    // The records are gone; an event log that cannot be written is said once, for all of them.
     for (const auto& [id, name] : trashed)
-        vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, id, "", "",
-                              0);
+        if (!vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, id,
+                                   "", "", 0))
+            break;
     ReloadShowing(-1);
     SetStatusText("The Trash is empty.");
 }

@@ -6,8 +6,6 @@ cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 launcher=()
 # ccache, where present, shares compiled objects between build folders.
-# Paths relative to the checkout let every clone and build folder share the cache.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVC_WARNINGS_AS_ERRORS="${VC_WARNINGS_AS_ERRORS:-OFF}" "${launcher[@]}" >/dev/null

@@ -13,8 +13,6 @@ seconds=${FUZZ_SECONDS:-20}
 file_seconds=${FUZZ_FILE_SECONDS:-60}
 file_targets=" logon_database_fuzz restore_check_fuzz attachment_fuzz shared_session_fuzz native_host_fuzz "
 launcher=()
-# Paths relative to the checkout let every clone and build folder share the cache.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build_dir" -DVC_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null

@@ -403,9 +403,15 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
                 column("icon", icon_, loadedIcon_);
                 column("color", rowColourValue_, loadedRowColour_);
                 column("custom_1", fontColourValue_, loadedFontColour_);
-                if (text != loadedTemplate_)
-                    store(kTemplateField,
-                          op.For(IsFieldEncrypted(kTemplateField, db)).EncryptString(text));
+                if (text != loadedTemplate_) {
+                    // Read inside the transaction, failing it: a read error must end the save
+                    // with one box, never store the text under a guessed key.
+                    CppSQLite3Query key = db.Query(
+                        "SELECT is_encrypted FROM field WHERE field_id = ?;", {kTemplateField});
+                    const int encrypted = key.AtEnd() ? 0 : key.GetInt(0);
+                    key.Finish();
+                    store(kTemplateField, op.For(encrypted).EncryptString(text));
+                }
                 store(6, op.Master().EncryptString(std::to_string(session.userId)));
                 store(5, op.Master().EncryptString(CurrentStoredTime()));
             });

@@ -717,6 +717,32 @@ TEST_F(RecordCommandsTest, DeleteMovesToTheTrashAndOnlyDeletingForGoodAsks) {
     EXPECT_EQ(count("object", other), 1);
 }
 
+// Emptying the Trash when its events cannot be written: the records are gone, and the lost
+// events are said in one box, not in one for every record.
+TEST_F(RecordCommandsTest, EmptyingTheTrashSaysALostEventLogOnce) {
+    std::vector<int> trashed;
+    for (const char* name : {"One", "Two", "Three"}) trashed.push_back(AddLogin(name, "u", "p"));
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        for (int id : trashed)
+            db.Execute("UPDATE object SET folder_id = ?, custom_2 = '14' WHERE object_id = ?",
+                       {CMainWnd::kTrashFolder, id});
+        db.Execute(
+            "CREATE TRIGGER refuse_events BEFORE INSERT ON logfile BEGIN SELECT RAISE(ABORT, "
+            "'the event log is full'); END");
+    }
+    OpenWindow();
+    DialogDriver driver;
+    driver.OnMessage("Delete 3 records in the Trash for good?", wxID_YES);
+    driver.OnMessage("the event log is full");
+    Command(CMainWnd::ID_EMPTY_TRASH);
+    driver.Verify();
+    EXPECT_EQ(driver.Messages().size(), 2u) << testing::PrintToString(driver.Messages());
+    for (int id : trashed)
+        EXPECT_EQ(Count("SELECT count(*) FROM object WHERE object_id = ?", {id}), 0);
+}
+
 // A record whose folder went while it was in the Trash comes back to the top folder.
 TEST_F(RecordCommandsTest, RestoreFromTrashWithoutItsFolderGoesToTheTop) {
     const int id = AddLogin("Orphan", "hans", "moleman");

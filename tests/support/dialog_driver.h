@@ -79,6 +79,9 @@ public:
 
     // Fails the test once for every script that has not run yet, then forgets them.
     void Verify();
+    // Forgets the scripts that have not run, failing nothing: for code that may rightly show
+    // no dialog (one whose record could not be read opens none).
+    void Forget() { expectations_.clear(); }
 
     // The text of every message box seen, in order (answered or not).
     const std::vector<std::string>& Messages() const { return messages_; }
