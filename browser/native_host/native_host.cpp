@@ -157,10 +157,12 @@ json NativeHost::Pair(const json& message) {
     if (!question.replaces) question.name = platform::UnusedPairingName(kept, browser_);
     if (!confirm_ || !confirm_(question))
         return Error("refused: the user did not pair the extension");
-    const Pairing pairing = NewPairing(extensionKey);
-    if (!SavePairing(pairingPath_, pairing, browser_, question.name))
-        return Error("the pairing could not be stored in " + pairingPath_);
-    channel_ = std::make_unique<SecureChannel>(pairing);
+    Pairing pairing = NewPairing(extensionKey);
+    const bool saved = SavePairing(pairingPath_, pairing, browser_, question.name);
+    if (saved) channel_ = std::make_unique<SecureChannel>(pairing);
+    // The secret key lives on in the file and the channel's shared key only.
+    sodium_memzero(pairing.hostSecret.data(), kKeyBytes);
+    if (!saved) return Error("the pairing could not be stored in " + pairingPath_);
     boundKey_ = keyText;
     seenPairings_.clear();
     return {{"paired", Base64(pairing.hostPublic.data(), kKeyBytes)}, {"name", question.name}};

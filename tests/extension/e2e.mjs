@@ -4,8 +4,8 @@
 // Current Form on the login page, the script-built login and the same-origin frame's login, the
 // questions on the site's other port and on http after https, a page on another host, another
 // extension asking for the host (Chromium), the one offer after a login typed by hand, Generate
-// Password (and another popup meanwhile), the host ending while its window is open, and Lock
-// with the passwords file gone. Prints one JSON line
+// Password (and another popup meanwhile), the host ending while its window is open, Lock
+// with the passwords file gone, and Log On (another popup meanwhile). Prints one JSON line
 // of what it saw; the GoogleTest around it checks what the site received.
 // Usage: node e2e.mjs CONFIG.json
 import fs from 'node:fs';
@@ -395,6 +395,15 @@ try {
   results.lockedFill = await popup.evaluate((tabId, formId) =>
       chrome.runtime.sendMessage({cmd: 'run', tabId, formId, action: 5}),
       await tabIdOf(config.login), config.formId);
+
+  // Log On…: VaultCore's logon window; meanwhile another popup says so at once, and Escape
+  // there leaves it locked.
+  await popup.click('#unlock');
+  results.logonShown = !!(await windowTitled('Log On'));
+  const another = await openPopup(config.login);
+  results.busyDuringLogon = await mainText(another.popup);
+  await another.popup.close().catch(() => {});
+  results.logonClosed = await answerWindow('Log On', ['Escape']);
 } catch (e) {
   results.failure = String(e && e.stack || e);
   results.failedAt = Object.keys(results).join(',');

@@ -243,6 +243,9 @@ void RunScene(const std::string& browser, const std::string& executable) {
     EXPECT_THAT(locked, HasSubstr("It was locked by hand."));
     EXPECT_THAT(locked, HasSubstr("The passwords file " + database + " is missing"));
     EXPECT_EQ(seen["lockedFill"].value("error", ""), "locked");
+    EXPECT_EQ(seen["logonShown"], true);
+    EXPECT_THAT(seen.value("busyDuringLogon", ""), HasSubstr("waiting for you in its Log On"));
+    EXPECT_EQ(seen["logonClosed"], "answered");
     EXPECT_EQ(site.RequestsTo("POST", "/login").size(), 5u);
 }
 
