@@ -1,10 +1,12 @@
 // An attached file of 100 MiB (VC_BENCH_FILE_MIB for another size): Put (pack, encipher, store)
 // and Get (read, decipher, unpack) as the files page runs them, each next to its floor, the two
 // run in turn (system, floor, system, floor ...):
-//   attachment-in   floor: the file read once, compressed with zlib, enciphered with
-//                   AES-256-CFB and written into a blob of a files row of the same database,
-//                   in one transaction.
-//   attachment-out  floor: that blob read, deciphered, decompressed and written to a file.
+//   attachment-in   floor: the file read once, compressed with zlib, sealed with
+//                   XChaCha20-Poly1305 in pieces (the form of a file with its own key) and
+//                   written into a blob of a files row of the same database, in one
+//                   transaction.
+//   attachment-out  floor: that blob read, opened, decompressed and written to a file, which is
+//                   synced (the system delivers a whole file; SQLite's commit syncs for Put).
 // Goal: within 2x of the floor. One line each: "target NAME MIB system MS floor MS ratio R goal
 // G met"; the peak resident memory of each side goes to standard error.
 //
@@ -19,7 +21,9 @@
 #include "core/storage/session.h"
 #include "core/storage/user_keys.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -186,7 +190,7 @@ void FloorPut(Setup& s) {
 }
 
 // The floor of Get: read the blob, open the sealed pieces, decompress and write the file, each
-// byte once.
+// byte once, and sync it.
 void FloorGet(Setup& s) {
     unsigned char key[crypto_secretstream_xchacha20poly1305_KEYBYTES];
     Key(key);
@@ -233,6 +237,11 @@ void FloorGet(Setup& s) {
     }
     inflateEnd(&z);
     Check(status == Z_STREAM_END, "floor inflate");
+    // Durably written, as the system delivers a file (and as SQLite's commit is for Put).
+    out.close();
+    const int fd = ::open((s.out + "/floor.bin").c_str(), O_WRONLY | O_CLOEXEC);
+    Check(fd >= 0 && ::fsync(fd) == 0, "floor sync");
+    ::close(fd);
 }
 
 double Median(std::vector<double> values) {
