@@ -1,10 +1,12 @@
 // An attached file of 100 MiB (VC_BENCH_FILE_MIB for another size): Put (pack, encipher, store)
 // and Get (read, decipher, unpack) as the files page runs them, each next to its floor, the two
 // run in turn (system, floor, system, floor ...):
-//   attachment-in   floor: the file read once, compressed with zlib, enciphered with
-//                   AES-256-CFB and written into a blob of a files row of the same database,
-//                   in one transaction.
-//   attachment-out  floor: that blob read, deciphered, decompressed and written to a file.
+//   attachment-in   floor: the file read once, compressed with zlib, sealed with
+//                   XChaCha20-Poly1305 in pieces (the form of a file with its own key) and
+//                   written into a blob of a files row of the same database, in one
+//                   transaction.
+//   attachment-out  floor: that blob read, opened, decompressed and written to a file, which is
+//                   synced (the system delivers a whole file; SQLite's commit syncs for Put).
 // Goal: within 2x of the floor. One line each: "target NAME MIB system MS floor MS ratio R goal
 // G met"; the peak resident memory of each side goes to standard error.
 //
@@ -17,10 +19,11 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/storage/user_keys.h"
 
-#include <cryptopp/aes.h>
-#include <cryptopp/modes.h>
-#include <cryptopp/sha.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -48,6 +51,7 @@ struct Setup {
     uint64_t size = 0;
     int record = -1;
     int64_t stored = -1;
+    std::string floorStored;  // the floor's stored bytes, kept between its runs
 };
 
 Setup& TheSetup() {
@@ -73,7 +77,12 @@ Setup& TheSetup() {
         s.database = s.dir + "/bench.spm";
         bench::TemplateCopy(s.database);
         vc::Session().databasePath = s.database;
-        vc::Session().masterKey = kMasterKey;
+        // The file's own key, as every new file and every moved user has it.
+        {
+            vc::CppSQLite3DB db;
+            db.Open(s.database);
+            vc::Session().masterKey = vc::MoveUserToFileKey(db, 1, kMasterKey, &kMasterKey);
+        }
         vc::Session().userId = 1;
         setenv("TMPDIR", s.dir.c_str(), 1);
         s.record = vc::CreateNewObject(7, 1);
@@ -112,22 +121,43 @@ Timed Time(const std::function<void()>& work) {
     return {ms, PeakMiB() - before};
 }
 
-void Key(unsigned char (&key)[32]) {
-    CryptoPP::SHA256().CalculateDigest(key, (const CryptoPP::byte*)kMasterKey.data(),
-                                       kMasterKey.size());
+// A key for the floor's sealing (its value does not change the work).
+void Key(unsigned char (&key)[crypto_secretstream_xchacha20poly1305_KEYBYTES]) {
+    crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(kMasterKey.data()),
+                       kMasterKey.size(), nullptr, 0);
 }
 
-// The floor of Put: read, compress, encipher, and write into a blob, each byte once.
+constexpr size_t kSealPiece = 64 * 1024;
+
+// The floor of Put: read, compress, seal (XChaCha20-Poly1305 in pieces, as the file's own key
+// seals) and write into a blob, each byte once.
 void FloorPut(Setup& s) {
-    unsigned char key[32];
+    unsigned char key[crypto_secretstream_xchacha20poly1305_KEYBYTES];
     Key(key);
-    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key, 32, vc::kCipherIV, 16);
+    crypto_secretstream_xchacha20poly1305_state state;
+    unsigned char header[crypto_secretstream_xchacha20poly1305_HEADERBYTES];
+    crypto_secretstream_xchacha20poly1305_init_push(&state, header, key);
+    std::string pending;
+    std::vector<unsigned char> sealed(kSealPiece + crypto_secretstream_xchacha20poly1305_ABYTES);
+    const auto seal = [&](bool last) {
+        while (pending.size() >= kSealPiece || (last && !pending.empty()) || last) {
+            const size_t n = std::min(pending.size(), kSealPiece);
+            unsigned long long made = 0;
+            const bool final = last && n == pending.size();
+            crypto_secretstream_xchacha20poly1305_push(
+                &state, sealed.data(), &made,
+                reinterpret_cast<const unsigned char*>(pending.data()), n, nullptr, 0,
+                final ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
+            s.floorStored.append(reinterpret_cast<char*>(sealed.data()), made);
+            pending.erase(0, n);
+            if (final) break;
+        }
+    };
     std::ifstream in(s.source, std::ios::binary);
     z_stream z{};
     deflateInit(&z, Z_DEFAULT_COMPRESSION);
     std::vector<unsigned char> input(1024 * 1024), output(1024 * 1024);
-    std::string stored;
-    stored.reserve(s.size);
+    s.floorStored.assign(reinterpret_cast<char*>(header), sizeof header);
     int flush = Z_NO_FLUSH;
     do {
         in.read(reinterpret_cast<char*>(input.data()), input.size());
@@ -138,12 +168,13 @@ void FloorPut(Setup& s) {
             z.next_out = output.data();
             z.avail_out = static_cast<uInt>(output.size());
             deflate(&z, flush);
-            const size_t made = output.size() - z.avail_out;
-            aes.ProcessString(output.data(), made);
-            stored.append(reinterpret_cast<char*>(output.data()), made);
+            pending.append(reinterpret_cast<char*>(output.data()), output.size() - z.avail_out);
+            seal(false);
         } while (z.avail_out == 0);
     } while (flush != Z_FINISH);
     deflateEnd(&z);
+    seal(true);
+    const std::string& stored = s.floorStored;
     sqlite3* db = nullptr;
     sqlite3_open_v2(s.database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "BEGIN; DELETE FROM files WHERE name = 'floor';", nullptr, nullptr, nullptr);
@@ -158,11 +189,11 @@ void FloorPut(Setup& s) {
     sqlite3_close_v2(db);
 }
 
-// The floor of Get: read the blob, decipher, decompress and write the file, each byte once.
+// The floor of Get: read the blob, open the sealed pieces, decompress and write the file, each
+// byte once, and sync it.
 void FloorGet(Setup& s) {
-    unsigned char key[32];
+    unsigned char key[crypto_secretstream_xchacha20poly1305_KEYBYTES];
     Key(key);
-    CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key, 32, vc::kCipherIV, 16);
     sqlite3* db = nullptr;
     sqlite3_open_v2(s.database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* read = nullptr;
@@ -172,11 +203,29 @@ void FloorGet(Setup& s) {
                        sqlite3_column_bytes(read, 0));
     sqlite3_finalize(read);
     sqlite3_close_v2(db);
-    aes.ProcessString(reinterpret_cast<CryptoPP::byte*>(stored.data()), stored.size());
+    crypto_secretstream_xchacha20poly1305_state state;
+    Check(crypto_secretstream_xchacha20poly1305_init_pull(
+              &state, reinterpret_cast<const unsigned char*>(stored.data()), key) == 0,
+          "floor header");
+    std::string opened;
+    opened.reserve(stored.size());
+    std::vector<unsigned char> piece(kSealPiece);
+    const size_t sealedPiece = kSealPiece + crypto_secretstream_xchacha20poly1305_ABYTES;
+    for (size_t at = crypto_secretstream_xchacha20poly1305_HEADERBYTES; at < stored.size();) {
+        const size_t n = std::min(sealedPiece, stored.size() - at);
+        unsigned long long got = 0;
+        unsigned char tag = 0;
+        Check(crypto_secretstream_xchacha20poly1305_pull(
+                  &state, piece.data(), &got, &tag,
+                  reinterpret_cast<const unsigned char*>(stored.data()) + at, n, nullptr, 0) == 0,
+              "floor piece");
+        opened.append(reinterpret_cast<char*>(piece.data()), got);
+        at += n;
+    }
     z_stream z{};
     inflateInit(&z);
-    z.next_in = reinterpret_cast<unsigned char*>(stored.data());
-    z.avail_in = static_cast<uInt>(stored.size());
+    z.next_in = reinterpret_cast<unsigned char*>(opened.data());
+    z.avail_in = static_cast<uInt>(opened.size());
     std::vector<unsigned char> output(1024 * 1024);
     std::ofstream out(s.out + "/floor.bin", std::ios::binary | std::ios::trunc);
     int status = Z_OK;
@@ -188,6 +237,11 @@ void FloorGet(Setup& s) {
     }
     inflateEnd(&z);
     Check(status == Z_STREAM_END, "floor inflate");
+    // Durably written, as the system delivers a file (and as SQLite's commit is for Put).
+    out.close();
+    const int fd = ::open((s.out + "/floor.bin").c_str(), O_WRONLY | O_CLOEXEC);
+    Check(fd >= 0 && ::fsync(fd) == 0, "floor sync");
+    ::close(fd);
 }
 
 double Median(std::vector<double> values) {

@@ -157,7 +157,7 @@ target_include_directories(command_floor PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(command_floor PRIVATE PkgConfig::SQLITE3 PkgConfig::CRYPTOPP)
 add_dependencies(commands_bench command_floor VaultCore VaultCoreHost)
 # The attachments' floors compress with zlib and store with SQLite directly.
-target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3)
+target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3 PkgConfig::SODIUM)
 # The targets' benchmark: the logon's floor unwraps the key with the core's own derivation.
 add_executable(targets_floor ${CMAKE_SOURCE_DIR}/bench/floors/targets_floor.cpp)
 target_link_libraries(targets_floor PRIVATE vc_storage PkgConfig::SQLITE3)

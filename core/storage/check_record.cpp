@@ -10,24 +10,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <vector>
 
 namespace vc {
 namespace {
 
-// A file's state as the system reports it. The change time moves with every write and with
-// every change of the times themselves, so a file put back to its old size and modification
-// time still differs.
-struct FileState {
-    unsigned long long device = 0, inode = 0;
-    long long size = 0, changed = 0, modified = 0;  // times in nanoseconds
-    bool operator==(const FileState&) const = default;
-};
-
 struct Entry {
-    FileState state;
+    FileStamp state;
     long long checkedAt = 0;  // seconds since the epoch
     std::string path;         // canonical
 };
@@ -35,10 +25,12 @@ struct Entry {
 // Kept files at most; the oldest checks go first.
 constexpr size_t kMaxEntries = 64;
 
-std::optional<FileState> StateOf(const std::string& path) {
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    FileState s;
+    FileStamp s;
     s.device = st.st_dev;
     s.inode = st.st_ino;
     s.size = st.st_size;
@@ -46,6 +38,8 @@ std::optional<FileState> StateOf(const std::string& path) {
     s.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     return s;
 }
+
+namespace {
 
 std::string RecordPath() {
     return std::filesystem::path(platform::SettingsFilePath()).parent_path() / "checked-files";
@@ -116,7 +110,7 @@ bool IsRecordedWhole(const std::string& dbPath) {
     const std::string path = platform::CanonicalPath(dbPath);
     if (path.empty()) return false;
     const std::optional<Entry> entry = Find(path);
-    const std::optional<FileState> now = StateOf(path);
+    const std::optional<FileStamp> now = StampOf(path);
     if (!entry || !now || !(entry->state == *now)) return false;
     const long long age = Now() - entry->checkedAt;
     return age >= 0 && age < kWholeCheckMaxAgeSeconds;
@@ -125,16 +119,17 @@ bool IsRecordedWhole(const std::string& dbPath) {
 void RecordWhole(const std::string& dbPath) {
     const std::string path = platform::CanonicalPath(dbPath);
     if (path.empty()) return;
-    const std::optional<FileState> now = StateOf(path);
+    const std::optional<FileStamp> now = StampOf(path);
     Replace(path, now ? std::optional<Entry>(Entry{*now, Now(), path}) : std::nullopt);
 }
 
-void CarryWholeRecord(const std::string& dbPath) {
+void CarryWholeRecord(const std::string& dbPath, const FileStamp& before) {
+    const std::optional<FileStamp> now = StampOf(dbPath);
+    if (now && *now == before) return;
     const std::string path = platform::CanonicalPath(dbPath);
     if (path.empty()) return;
     const std::optional<Entry> entry = Find(path);
-    const std::optional<FileState> now = StateOf(path);
-    if (!entry || (now && entry->state == *now)) return;
+    if (!entry || !(entry->state == before)) return;
     Replace(path, now ? std::optional<Entry>(Entry{*now, entry->checkedAt, path}) : std::nullopt);
 }
 

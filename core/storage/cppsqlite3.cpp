@@ -1,7 +1,5 @@
 #include "core/storage/cppsqlite3.h"
 
-#include "core/storage/check_record.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -395,15 +393,20 @@ void CppSQLite3DB::Open(const std::string& path) {
     }
     db_ = db;
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
-    if (vc::IsRecordedWhole(path)) wholeAtOpen_ = path;
+    path_ = path;
+    openedAs_ = StampOf(path);
 }
 
 void CppSQLite3DB::Close() {
     if (!db_) return;
     // close_v2 lets a cursor that outlives its connection still finish cleanly.
+    // Only a connection that wrote carries the record: a change made by another program while
+    // this one only read is not taken for this program's own.
+    const bool wrote = sqlite3_total_changes(db_) > 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    if (!wholeAtOpen_.empty()) vc::CarryWholeRecord(std::exchange(wholeAtOpen_, {}));
+    const std::optional<FileStamp> openedAs = std::exchange(openedAs_, std::nullopt);
+    if (wrote && openedAs) CarryWholeRecord(path_, *openedAs);
 }
 
 void CppSQLite3DB::CheckDB() const {

@@ -3,9 +3,12 @@
 // Every message reads "<CODE NAME>[<code>]: <detail>", the detail being the connection's error
 // text or, where there is none, SQLite's own text for the code. Every value that is not a
 // compile-time constant is bound to a "?" of the statement, never formatted into its text.
+#include "core/storage/check_record.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -146,9 +149,10 @@ private:
 
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = 60000;
-    // The file, when it was recorded whole at Open: Close carries the record over this
+    // The file and its state at Open: Close carries a record of a whole check over this
     // connection's own writes (see check_record.h).
-    std::string wholeAtOpen_;
+    std::string path_;
+    std::optional<FileStamp> openedAs_;
 };
 
 // Runs `work` inside one immediate transaction on `db` and returns what it returns: committed

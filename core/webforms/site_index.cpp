@@ -101,29 +101,51 @@ void Refresh(CppSQLite3DB& db, const HashKey& key, bool rebuild) {
 std::vector<int> FormsOfSite(CppSQLite3DB& db, const std::string& masterKey,
                              const std::string& site) {
     HashKey key = DeriveHashKey(masterKey);
-    db.Execute("BEGIN IMMEDIATE;");
-    try {
-        db.Execute(kIndexSchema);
-        bool sameKey = false;
+    const std::string keyCheck = Hash(key, "key check");
+    // Read first: a current index needs no write lock, so a page's forms are not kept waiting
+    // by another program's long write.
+    const auto current = [&] {
+        if (db.QueryInt("SELECT Count(*) FROM sqlite_master WHERE name IN ('webform_site', "
+                        "'webform_site_key', 'webform_site_by_site', 'webform_site_by_object', "
+                        "'webform_site_insert', 'webform_site_update', 'webform_site_delete');") !=
+            7)
+            return false;
         {
             CppSQLite3Query q = db.Query("SELECT check_value FROM webform_site_key WHERE id = 1;");
-            sameKey = !q.AtEnd() && q.GetText(0) == Hash(key, "key check");
+            if (q.AtEnd() || q.GetText(0) != keyCheck) return false;
         }
-        Refresh(db, key, !sameKey);
-        db.Execute("COMMIT;");
+        return db.QueryInt("SELECT EXISTS (SELECT 1 FROM webform_site WHERE site IS NULL);") == 0;
+    };
+    try {
+        if (!current()) {
+            db.Execute("BEGIN IMMEDIATE;");
+            try {
+                db.Execute(kIndexSchema);
+                bool sameKey = false;
+                {
+                    CppSQLite3Query q =
+                        db.Query("SELECT check_value FROM webform_site_key WHERE id = 1;");
+                    sameKey = !q.AtEnd() && q.GetText(0) == keyCheck;
+                }
+                Refresh(db, key, !sameKey);
+                db.Execute("COMMIT;");
+            } catch (...) {
+                sqlite3_exec(db.Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+        std::vector<int> ids;
+        for (CppSQLite3Query q = db.Query(
+                 "SELECT DISTINCT object_id FROM webform_site WHERE site = ? ORDER BY object_id;",
+                 {Hash(key, site)});
+             !q.AtEnd(); q.Next())
+            ids.push_back(q.GetInt(0));
+        sodium_memzero(key.data(), key.size());
+        return ids;
     } catch (...) {
-        sqlite3_exec(db.Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
         sodium_memzero(key.data(), key.size());
         throw;
     }
-    std::vector<int> ids;
-    for (CppSQLite3Query q = db.Query(
-             "SELECT DISTINCT object_id FROM webform_site WHERE site = ? ORDER BY object_id;",
-             {Hash(key, site)});
-         !q.AtEnd(); q.Next())
-        ids.push_back(q.GetInt(0));
-    sodium_memzero(key.data(), key.size());
-    return ids;
 }
 
 }  // namespace vc

@@ -191,6 +191,33 @@ TEST_F(MainWndTest, AFolderListsItsRecordsAndTheSearchFindsNamesAcrossFolders) {
     EXPECT_EQ(ListedNames(), (std::set<std::string>{"Bank of Springfield", "Credit Union"}));
 }
 
+// Letters outside ASCII are found as typed; an accent is not dropped.
+TEST_F(MainWndTest, TheSearchFindsLettersOutsideAscii) {
+    AddLogin(kWebSites, "Ärztehaus Zürich", "praxis", "x");
+    window_->Destroy();
+    testsupport::Pump(100);
+    window_ = new CMainWnd(path_, key_, 2, rights_);
+    window_->Show();
+    testsupport::Pump(200);
+    list_ = dynamic_cast<wxListCtrl*>(FindByName(window_, "records"));
+    ASSERT_NE(list_, nullptr);
+    auto* search = FindByName(window_, "search");
+    const struct {
+        const char* typed;
+        std::set<std::string> listed;
+    } cases[] = {
+        {"zürich", {"Ärztehaus Zürich"}},
+        {"ZüRICH", {"Ärztehaus Zürich"}},
+        {"zurich", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::SetText(search, "");
+        testsupport::SetText(search, c.typed);
+        EXPECT_EQ(ListedNames(), c.listed);
+    }
+}
+
 TEST_F(MainWndTest, DownFromTheSearchSelectsTheFirstRecordFound) {
     vc::WriteSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"), 0);
     auto* search = FindByName(window_, "search");
