@@ -370,7 +370,9 @@ std::string CheckBackup(const std::string& path, const std::string& password) {
     Connection c;
     if (!Open(c, path, SQLITE_OPEN_READONLY)) return c.Error();
     std::vector<std::vector<std::string>> rows;
-    if (!Rows(c.db, "PRAGMA quick_check", rows) || rows.empty())
+    // The full check: the quick one passes an index that lacks rows, which the restored
+    // database would then miss in every lookup through it.
+    if (!Rows(c.db, "PRAGMA integrity_check", rows) || rows.empty())
         return "The file is not a database (" + c.Error() + ").";
     if (rows[0][0] != "ok") return "The file is damaged (" + rows[0][0] + ").";
 

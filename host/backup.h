@@ -45,7 +45,7 @@ BackupResult ReplaceBackups(const std::string& dbPath, const std::string& folder
                             const std::vector<std::string>& old);
 
 // "" when `path` may be restored, else why not: it is a plain file (a FIFO or device is never
-// opened), a sound database (SQLite's quick check) of this version with exactly the tables,
+// opened), a sound database (SQLite's integrity check) of this version with exactly the tables,
 // indexes and triggers of a new one (no trigger or view of its own that would run in the
 // restored database), and `password` logs on one of its users who may log on.
 std::string CheckBackup(const std::string& path, const std::string& password);

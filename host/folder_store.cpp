@@ -12,6 +12,7 @@
 namespace host {
 namespace {
 
+constexpr int kNameField = 1;
 constexpr int kModifiedField = 5;
 constexpr int kModifierField = 6;
 
@@ -166,6 +167,7 @@ bool DeleteFolder(const std::string& path, int folder) {
 int MoveRecords(const std::vector<int>& records, int folder) {
     const vc::SessionValues& session = vc::Session();
     std::vector<int> moved;
+    std::vector<std::string> names;  // for the events, read with the move
     {
         vc::DbOperation op(session.databasePath, session.masterKey);
         vc::CppSQLite3DB& db = op.db;
@@ -184,14 +186,22 @@ int MoveRecords(const std::vector<int>& records, int folder) {
                 db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?",
                            {now, kModifiedField, record});
                 moved.push_back(record);
+                vc::CppSQLite3Query name = db.Query(
+                    "SELECT object_data.value, field.is_encrypted FROM object_data JOIN field ON "
+                    "field.field_id = object_data.field_id WHERE object_data.object_id = ? AND "
+                    "object_data.field_id = ?",
+                    {record, kNameField});
+                names.push_back(name.AtEnd() ? std::string()
+                                             : (name.GetInt(1) != 0 ? op.Master() : op.BuiltIn())
+                                                   .DecryptString(name.GetText(0)));
             }
         });
     }
-    for (int record : moved)
-        vc::WriteLogFileEvent(
-            session.databasePath, vc::kEventEditObject, session.userId,
-            vc::GetObjectFieldValue(record, 1, session.databasePath, session.masterKey), record, "",
-            "", 0);
+    // The move stands; a disk that fails now loses the events, with one box for all of them.
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (!vc::WriteLogFileEvent(session.databasePath, vc::kEventEditObject, session.userId,
+                                   names[i], moved[i], "", "", 0))
+            break;
     return static_cast<int>(moved.size());
 }
 

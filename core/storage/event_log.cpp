@@ -64,14 +64,14 @@ std::string EventKindText(int kind) {
     return IsKnownKind(kind) ? LoadString(IDS_EVENT_LOGON + kind - kEventLogon) : "Unknown";
 }
 
-void WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
+bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
                        const std::string& information, int objectId, const std::string& extraText1,
                        const std::string& extraText2, int extraInt) {
     const SessionValues& session = Session();
-    if (session.logSettings[kLogMaster] == 0) return;
-    if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return;
-    RunOnDatabase(
-        dbPath, session.masterKey, kErrorNoPrefix, " in function WriteLogFileEvent",
+    if (session.logSettings[kLogMaster] == 0) return true;
+    if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return true;
+    return RunOnDatabase(
+        dbPath, session.masterKey, kErrorNoPrefix, " in function WriteLogFileEvent", false,
         [&](DbOperation& op) {
             const CEncryption& builtIn = op.BuiltIn();
             op.db.Execute(
@@ -84,6 +84,7 @@ void WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
                  builtIn.EncryptString(ComputerName()), builtIn.EncryptString(kEventAddress),
                  op.Master().EncryptString(extraText1), op.Master().EncryptString(extraText2),
                  extraInt});
+            return true;
         });
 }
 

@@ -47,8 +47,8 @@ std::string EventKindText(int kind);
 // Writes one event row when the loaded switches allow it. Date, event text, information and
 // computer name are enciphered with the built-in key, the two extra texts with the current
 // master key. A user id of -1 means the current user. A database error shows the error box and
-// the event is lost.
-void WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
+// the event is lost: false then, else true (also when the switches leave the event out).
+bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
                        const std::string& information, int objectId, const std::string& extraText1,
                        const std::string& extraText2, int extraInt);
 

@@ -260,6 +260,16 @@ TEST(Backup, RestoreBringsBackTheOlderContentAndKeepsTheCurrentOne) {
          "admin", "has a trigger \"steal\""},
         {changed("view", "CREATE VIEW v AS SELECT 1"), "admin", "has a view \"v\""},
         {changed("nobody", "UPDATE user SET custom_1 = 1"), "admin", "Nobody may log on"},
+        // An index that lacks a row passes SQLite's quick check; restored, it would hide the
+        // row from every lookup through it.
+        {changed("index",
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX "
+                 "field_name_index ON field (name) WHERE 0' WHERE name = 'field_name_index'; "
+                 "PRAGMA writable_schema = RESET; UPDATE field SET name = name || 'x' WHERE "
+                 "field_id = 1; PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                 "'CREATE INDEX field_name_index ON field (name)' WHERE name = "
+                 "'field_name_index'; PRAGMA writable_schema = RESET;"),
+         "admin", "is damaged"},
         {older.path, "not the password", "not that of a user who may log on"},
     };
     for (const auto& c : kRefused) {

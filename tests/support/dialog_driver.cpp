@@ -456,6 +456,17 @@ void Pump(int milliseconds) {
     } while (std::chrono::steady_clock::now() < until);
 }
 
+bool PumpUntil(const std::function<bool()>& done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        if (wxTheApp) wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
 bool SaveScreenshot(wxWindow* window, const std::string& path) {
     if (window == nullptr || !window->IsShownOnScreen()) return false;
     window->Update();

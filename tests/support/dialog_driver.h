@@ -161,6 +161,9 @@ void PressKey(wxWindow* target, int keyCode, int modifiers = 0);
 std::string TextOf(wxWindow* control);
 // Lets wx process events for `milliseconds` (painting, layout, queued calls).
 void Pump(int milliseconds);
+// Runs the event loop until `done` holds or `seconds` have passed; whether it holds. For what
+// comes by itself (a timer, another process, a page); Pump only to let things settle.
+bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
 // Saves what the window shows on screen to a PNG file. Returns false on failure.
 bool SaveScreenshot(wxWindow* window, const std::string& path);
 // Takes a screenshot of `window` and checks what a user would first notice: the picture is as

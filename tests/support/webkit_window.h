@@ -19,18 +19,6 @@
 
 namespace testsupport {
 
-// Runs the event loop until `done` holds or `seconds` have passed; whether it holds.
-inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 class WebKitWindow {
 public:
     // Counts the events of one browser.

@@ -206,7 +206,7 @@ TEST_F(RealBrowserTest, AnHttpsLoginAsksBeforeGoingIntoPlainHttp) {
                   std::vector<std::string>{"This login was saved for " + tls.TlsUrl("") +
                                            ". Fill it into " + tls.PlainUrl("") + "?"});
     }
-    testsupport::Pump(1000);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !tls.Logins().empty(); }));
     EXPECT_EQ(window_->PageScript("document.querySelector('[name=password]').value"), "");
     EXPECT_THAT(tls.Logins(), ElementsAre("https alice s3cret"));
 }

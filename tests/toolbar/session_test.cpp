@@ -12,6 +12,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
+#include "tests/support/wait_until.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/no_database_dlg.h"
 #include "toolbar/database_files.h"
@@ -106,14 +107,13 @@ public:
     // toolbar starts it (the key through a pipe).
     HostProgram(const std::string& path, int userId, const std::string& key) {
         started_ = launcher_.Start(VC_BIN_DIR "/VaultCore", path, userId, key);
-        for (int i = 0; i < 150 && started_; ++i) {
-            if (auto host = ReadHostSession();
-                host && host->databasePath == platform::CanonicalPath(path)) {
-                holding_ = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        holding_ =
+            started_ && testsupport::WaitUntil(
+                            [&] {
+                                auto host = ReadHostSession();
+                                return host && host->databasePath == platform::CanonicalPath(path);
+                            },
+                            15);
     }
     ~HostProgram() {
         if (!started_) return;
@@ -330,12 +330,9 @@ TEST_F(ToolbarSessionTest, EveryWayASessionEndsReachesTheBrowsersAtOnce) {
         EXPECT_EQ(binding->MasterKey(), "") << "the process's copy of the key is wiped";
         if (host) {
             // The host program holding the session has ended too (or was ended by the case).
-            pid_t ended = 0;
-            for (int i = 0; i < 20 && ended == 0; ++i) {
-                ended = waitpid(host->Pid(), nullptr, WNOHANG);
-                if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            EXPECT_NE(ended, 0) << "the host program still holds a session";
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] { return waitpid(host->Pid(), nullptr, WNOHANG) != 0; }, 1))
+                << "the host program still holds a session";
         }
         EXPECT_EQ(SharedMasterKey(), "");
         for (const char* name :
@@ -779,8 +776,7 @@ TEST_F(ToolbarSessionTest, HostProgramStartsOnceWhileRunningAndGetsTheKeyThrough
     EXPECT_FALSE(launcher.Start(program, "/x/my vault.spm", 7, "top secret"));
     EXPECT_EQ(launcher.LastProcess(), first);
 
-    for (int i = 0; i < 100 && testsupport::ReadFile(program + ".key").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::WaitUntil([&] { return !testsupport::ReadFile(program + ".key").empty(); }, 5);
     EXPECT_EQ(testsupport::ReadFile(program + ".args"), "/x/my vault.spm|-|7|");
     EXPECT_EQ(testsupport::ReadFile(program + ".key"), "top secret");
 

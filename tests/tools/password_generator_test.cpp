@@ -271,8 +271,8 @@ TEST(PasswordGeneratorDlg, ACopiedPasswordLeavesTheClipboardAfterTheDelay) {
     });
     ASSERT_FALSE(copied.empty());
     EXPECT_EQ(ClipboardText(), copied);  // still there right after the dialog closed
-    ts::Pump(1500);
-    EXPECT_EQ(ClipboardText(), "");
+    EXPECT_TRUE(ts::PumpUntil([] { return ClipboardText().empty(); }, 5))
+        << "still on the clipboard: " << ClipboardText();
 }
 
 TEST(PasswordGeneratorDlg, WhatTheUserCopiedAfterThePasswordStays) {
