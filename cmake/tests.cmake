@@ -7,24 +7,72 @@ target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser vc_demo PkgC
                                               GTest::gtest GTest::gmock)
 target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
 
-# One test program per top-level folder under tests/, holding every *_test.cpp in it.
-# Test programs that open windows share the one display (and its pointer and keyboard focus):
-# each of their tests holds the resource lock "display", so they run one at a time while the
-# programs listed here, which open none, run beside them (ctest -j).
-set(VC_SUITES_WITHOUT_WINDOWS storage browser mapi transfer)
-function(vc_test_suite dir)
-  set(lock RESOURCE_LOCK display)
-  if(dir IN_LIST VC_SUITES_WITHOUT_WINDOWS)
-    set(lock)
+# True in `out` when `file` (or a test header it includes, at any depth) uses the display: the
+# helpers that start wx or ask for a display, the WebKit window, or the variable DISPLAY itself.
+set(VC_DISPLAY_MARKERS
+    "VC_REQUIRE_WX|VC_REQUIRE_DISPLAY|StartWx|tests/support/(dialog_driver|display|webkit_window)\\.h|\"DISPLAY\"")
+function(vc_uses_display file out)
+  set(${out} FALSE PARENT_SCOPE)
+  file(READ ${file} text)
+  if(text MATCHES "${VC_DISPLAY_MARKERS}")
+    set(${out} TRUE PARENT_SCOPE)
+    return()
   endif()
+  string(REGEX MATCHALL "#include \"tests/[^\"]+\"" includes "${text}")
+  foreach(include ${includes})
+    string(REGEX REPLACE "#include \"(.+)\"" "\\1" header "${include}")
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${header} AND NOT header IN_LIST VC_SEEN_HEADERS)
+      list(APPEND VC_SEEN_HEADERS ${header})
+      vc_uses_display(${CMAKE_SOURCE_DIR}/${header} uses)
+      if(uses)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# One test program per top-level folder under tests/, holding every *_test.cpp in it.
+# The window tests share the one display (and its pointer and keyboard focus): each holds the
+# resource lock "display", so they run one at a time, while every other test runs beside them
+# (ctest -j). A test counts as a window test when its test suite is named in a file that uses
+# the display (vc_uses_display). The others run with VC_TEST_WITHOUT_DISPLAY set, for which the
+# shared test main takes the display away: a window test left out of the lock by mistake finds
+# no display and fails under CI, rather than racing the window tests for the screen.
+function(vc_test_suite dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
-  if(srcs)
-    add_executable(${dir}_tests ${srcs})
-    target_link_libraries(${dir}_tests PRIVATE vc_test_support ${ARGN})
-    target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
-                                                    VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(${dir}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ${lock})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${dir}_tests ${srcs})
+  target_link_libraries(${dir}_tests PRIVATE vc_test_support ${ARGN})
+  target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
+                                                  VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The names of the test suites defined in files that use the display, as gtest patterns
+  # (typed and parameterised suites get a prefix or suffix after a slash).
+  set(window_patterns)
+  foreach(src ${srcs})
+    vc_uses_display(${src} uses)
+    if(uses)
+      file(READ ${src} text)
+      string(REGEX MATCHALL "TEST(_F|_P)?\\([ \t\r\n]*[A-Za-z0-9_]+" heads "${text}")
+      foreach(head ${heads})
+        string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${head}")
+        list(APPEND window_patterns ${suite}.* ${suite}/* */${suite}.* */${suite}/*)
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES window_patterns)
+  string(JOIN ":" window_filter ${window_patterns})
+  set(common DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(window_filter)
+    gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "${window_filter}"
+                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK display LABELS window)
+    gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "-${window_filter}"
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT VC_TEST_WITHOUT_DISPLAY=1)
+  else()
+    gtest_discover_tests(${dir}_tests ${common}
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT VC_TEST_WITHOUT_DISPLAY=1)
   endif()
 endfunction()
 

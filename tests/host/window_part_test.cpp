@@ -29,7 +29,9 @@ TEST(HostWindowPart, CommandsWithoutWindowsLoadNoWindowToolkit) {
     const std::string db = dir + "/team.spm";
     ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(db));
     // With a display too: a key that opens the file needs no window.
-    for (bool display : {false, std::getenv("DISPLAY") != nullptr}) {
+    std::vector<bool> rounds = {false};
+    if (std::getenv("DISPLAY") != nullptr) rounds.push_back(true);
+    for (bool display : rounds) {
         const std::string round = display ? "2" : "1";
         const std::vector<std::vector<std::string>> kCommands = {
             {"--help"},

@@ -62,7 +62,7 @@ TEST_F(PasswordChange, SchemeOneMovesEveryValueOfTheKey) {
         SCOPED_TRACE(where);
         const bool others =
             std::any_of(othersValues.begin(), othersValues.end(),
-                        [&](const std::string& p) { return where.rfind(p, 0) == 0; });
+                        [&where = where](const std::string& p) { return where.rfind(p, 0) == 0; });
         if (others) {
             EXPECT_EQ(otherAfter.at(where), otherBefore.at(where));
             continue;

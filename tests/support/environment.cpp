@@ -1,5 +1,7 @@
 #include "tests/support/environment.h"
 
+#include "tests/support/display.h"
+
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
 
@@ -90,6 +92,12 @@ std::string ReadFile(const std::string& path) {
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
+    // ctest runs the tests that open no window beside the window tests, without the display
+    // (cmake/tests.cmake): one that opens a window after all then finds none and fails under CI.
+    if (testsupport::DisplayWithheld()) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment);
     return RUN_ALL_TESTS();
