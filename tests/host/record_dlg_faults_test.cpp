@@ -61,8 +61,7 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
         dialog = std::make_unique<vc::CTemplateDlg>(nullptr, login, kLoginTemplate, false, 1);
         testsupport::DialogDriver driver;
         driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& dlg) {
-            for (const auto& [field, text] : typed)
-                testsupport::SetText(FieldOf(dlg, field), text);
+            for (const auto& [field, text] : typed) testsupport::SetText(FieldOf(dlg, field), text);
             testsupport::Click(testsupport::FindById(&dlg, wxID_OK));
             // A refused save keeps the dialog open; the sweep then leaves it.
             if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
