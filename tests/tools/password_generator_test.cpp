@@ -193,7 +193,8 @@ TEST(PasswordGeneratorDlg, TheMeterShowsTheStrengthOfThePasswordShown) {
     VC_REQUIRE_WX();
     OpenGenerator(NewSettingsFile(), 0, [](CPasswordGeneratorDlg& dlg) {
         ASSERT_NE(dlg.Meter(), nullptr);
-        EXPECT_EQ(dlg.Meter()->Text(), "");
+        // The dialog opens with a password made, and the meter tells its strength.
+        EXPECT_NE(dlg.Meter()->Text(), "");
         Only(dlg, CPasswordGeneratorDlg::IDC_NUMBERS);
         SetLength(dlg, "4");
         ts::Click(Generate(dlg));
@@ -202,7 +203,12 @@ TEST(PasswordGeneratorDlg, TheMeterShowsTheStrengthOfThePasswordShown) {
         ts::SetChecked(Check(dlg, CPasswordGeneratorDlg::IDC_LOWER_CASE), true);
         ts::Click(Generate(dlg));
         EXPECT_EQ(dlg.Meter()->Text().rfind("Very strong", 0), 0u) << dlg.Meter()->Text();
-        ts::Choose(Passwords(dlg), 0);
+        // The four digits made first, chosen again from the list.
+        int digits = -1;
+        for (unsigned i = 0; i < Passwords(dlg)->GetCount(); ++i)
+            if (Passwords(dlg)->GetString(i).length() == 4) digits = static_cast<int>(i);
+        ASSERT_GE(digits, 0);
+        ts::Choose(Passwords(dlg), digits);
         EXPECT_EQ(dlg.Meter()->Text().rfind("Very weak", 0), 0u) << dlg.Meter()->Text();
         ts::SetText(Passwords(dlg), "Tr0ub4dor&3");
         EXPECT_EQ(dlg.Meter()->Text().rfind("Strong", 0), 0u) << dlg.Meter()->Text();
