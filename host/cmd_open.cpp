@@ -1,8 +1,9 @@
 // VaultCore open [DB] [--user ID] [--key KEY] (and VaultCore with no arguments): logs on to DB
 // (without one: the database the startup options name, the one opened last or a custom file,
-// else one the user creates or picks in the first-run window) as OpenDB does,
-// then shows the main window (host/main_wnd.h) until it is closed. Exit status 0 after the
-// window closed, 1 when nobody logged on or no database was given.
+// else one the user creates, picks, or creates to fill from another program's export in the
+// first-run window) as OpenDB does, then shows the main window (host/main_wnd.h) until it is
+// closed. Exit status 0 after the window closed, 1 when nobody logged on or no database was
+// given.
 #include "core/options/settings_file.h"
 #include "core/storage/key_move.h"
 #include "host/commands.h"
@@ -83,7 +84,7 @@ int RunOpen(const Args& args) {
     if (!platform::EnsureWxInitialized()) return Fail("there is no display to show windows on");
     if (path.empty()) path = StartupDatabase();
     bool import = false;
-    // Nothing to open: the user creates a database or picks one, until they quit.
+    // Nothing to open: the user creates a database or picks one, or quits.
     if (path.empty()) {
         std::optional<FirstRunChoice> choice = ChooseFirstDatabase();
         if (!choice) {
