@@ -106,6 +106,9 @@ public:
     // Shows the window as the start mode says: normally, or only as the tray icon (minimised
     // where the desktop has no tray).
     void ShowAtStart();
+    // Shows the window with File > Import... open over it, for a new database filled from
+    // another program's export; after Cancel there the window stays as it is.
+    void ShowImporting();
     // Minimises the window: into the tray with "Minimize to System Tray" (and a tray to go
     // to), else as the desktop minimises windows.
     void Minimize();
@@ -133,6 +136,8 @@ private:
     void BuildToolBar();
     // File > Import... and File > Export... (main_wnd_transfer.cpp).
     void AddTransferCommands(wxMenu* file);
+    // The import dialog, then its summary; the list shows what was imported.
+    void Import();
     // Locks this window, logs on to `path` (the logon dialog asks unless `key` opens it for
     // `userId`) and replaces this window with one on that database; stays locked when nobody
     // logged on. `key` is wiped.
