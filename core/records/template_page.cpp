@@ -433,11 +433,13 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     if (!saved) return false;
 
     if (!newObject) {
+        // The values stand; an event log that cannot be written is said once, for all of them.
         const std::string subject = Subject();
         for (const Write& w : writes)
-            if (w.logged)
-                WriteLogFileEvent(session.databasePath, kEventDataChanged, session.userId, subject,
-                                  objectId_, w.loaded, w.text, w.fieldId);
+            if (w.logged &&
+                !WriteLogFileEvent(session.databasePath, kEventDataChanged, session.userId, subject,
+                                   objectId_, w.loaded, w.text, w.fieldId))
+                break;
     }
     for (Slot& slot : slots_) slot.loaded = TextOf(slot);
     TakeExtraAsLoaded();

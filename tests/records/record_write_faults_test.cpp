@@ -2,17 +2,26 @@
 // sync and lock position (a sample in CI), once and from then on. Each is one transaction: a
 // fault leaves no half record and no attachment row without its whole stored text.
 #include "core/records/attachment_store.h"
+#include "core/records/custom_field_dlg.h"
+#include "core/records/template_dlg.h"
+#include "core/records/template_page.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/event_log.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/fresh_database.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,6 +95,151 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
         EXPECT_GT(figures.positions, 0);
         EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
     }
+}
+
+// Saving a record's general page after the user typed into three of its fields: the values in
+// one transaction, then each change's event. The record was open before the disk failed.
+TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
+    VC_REQUIRE_WX();
+    const std::string start = testsupport::MakeTempDir("page-faults") + "/start.spm";
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
+    int contact = 0;
+    {
+        const vc::SessionValues before = vc::Session();
+        vc::Session().databasePath = start;
+        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+        contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+        vc::SetObjectFieldValue("Jane Doe", contact, 1);
+        vc::Session() = before;
+    }
+    ASSERT_GT(contact, 0);
+    const int fields[] = {17, 19, 20};  // nickname, job title, company
+    const auto logOn = [](const std::string& path) {
+        vc::Session().databasePath = path;
+        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+        vc::Session().userId = 1;
+        vc::Session().rights.fill(1);
+        vc::Session().logSettings.fill(1);  // every event written
+    };
+    const vc::SessionValues saved = vc::Session();
+
+    // The record as the dialog shows it, typed into; made again before every run.
+    struct Open {
+        std::unique_ptr<wxFrame, void (*)(wxFrame*)> frame{nullptr, [](wxFrame* f) {
+                                                               if (f) f->Destroy();
+                                                           }};
+        vc::CTemplatePage* page = nullptr;
+    } open;
+    testsupport::WritePath path;
+    path.name = "save a record page";
+    path.prepare = [&start](const std::string& copy) {
+        ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
+    };
+    path.beforeRun = [&](const std::string& copy) {
+        logOn(copy);
+        open.frame.reset(new wxFrame(nullptr, wxID_ANY, "record"));
+        auto* tab = new vc::CTemplateTab(open.frame.get());
+        tab->CreatePages(vc::kContactTemplate, contact);
+        auto* page = dynamic_cast<vc::CTemplateFieldsPage*>(tab->Pages().at(0));
+        page->EnsureLoaded();
+        for (int field : fields)
+            dynamic_cast<wxTextCtrl*>(page->ControlOf(field))
+                ->ChangeValue("typed " + std::to_string(field));
+        open.page = page;
+    };
+    path.run = [&](const std::string& copy, std::vector<std::string>&) {
+        logOn(copy);
+        bool wrote = false;
+        const bool ok = open.page->SaveObject(false, wrote);
+        open.frame.reset();
+        vc::Session() = saved;
+        return ok;
+    };
+    // The record's change time and the events' times differ from run to run.
+    path.dumpQueries = {{"object_data",
+                         "SELECT field_id, object_id, CASE WHEN field_id IN (3, 5) THEN '' ELSE "
+                         "value END FROM object_data ORDER BY rowid"},
+                        {"logfile",
+                         "SELECT Event, Object, Information, User, custom_1, custom_2, custom_3 "
+                         "FROM logfile ORDER BY rowid"}};
+    // The values commit first, then each change's event.
+    path.committedStates = [&](const std::string& copy) {
+        std::vector<std::string> states;
+        path.beforeRun(copy);
+        bool wrote = false;
+        vc::Session().logSettings.fill(0);
+        open.page->SaveObject(false, wrote);
+        open.frame.reset();
+        states.push_back(testsupport::FileDump(copy, path.dumpQueries));
+        logOn(copy);
+        for (int field : fields) {
+            vc::WriteLogFileEvent(copy, vc::kEventDataChanged, 1, "Jane Doe", contact, "",
+                                  "typed " + std::to_string(field), field);
+            states.push_back(testsupport::FileDump(copy, path.dumpQueries));
+        }
+        vc::Session() = saved;
+        return states;
+    };
+    const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
+    vc::Session() = saved;
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
+}
+
+// Adding a custom field to a record through its dialog, opened before the disk failed: the
+// field's name (new to the catalogue) and its value in one transaction. After a failed OK the
+// dialog stays open and the user cancels.
+TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
+    VC_REQUIRE_WX();
+    const std::string start = testsupport::MakeTempDir("custom-faults") + "/start.spm";
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
+    int contact = 0;
+    {
+        const vc::SessionValues before = vc::Session();
+        vc::Session().databasePath = start;
+        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+        contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+        vc::Session() = before;
+    }
+    ASSERT_GT(contact, 0);
+    const vc::SessionValues saved = vc::Session();
+    const auto logOn = [](const std::string& path) {
+        vc::Session().databasePath = path;
+        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
+        vc::Session().userId = 1;
+        vc::Session().rights.fill(1);
+    };
+
+    std::unique_ptr<vc::CCustomFieldDlg> dialog;
+    testsupport::WritePath path;
+    path.name = "add a custom field";
+    path.prepare = [&start](const std::string& copy) {
+        ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
+    };
+    path.beforeRun = [&](const std::string& copy) {
+        logOn(copy);
+        dialog = std::make_unique<vc::CCustomFieldDlg>(nullptr, contact, -1);
+    };
+    path.run = [&](const std::string& copy, std::vector<std::string>&) {
+        logOn(copy);
+        testsupport::DialogDriver driver;
+        driver.OnDialog<vc::CCustomFieldDlg>([](vc::CCustomFieldDlg& dlg) {
+            testsupport::SetText(testsupport::FindById(&dlg, vc::CCustomFieldDlg::IDC_NAME),
+                                 "Member no.");
+            testsupport::SetText(testsupport::FindById(&dlg, vc::CCustomFieldDlg::IDC_VALUE),
+                                 "4711");
+            testsupport::Click(testsupport::FindById(&dlg, wxID_OK));
+            if (dlg.IsModal()) testsupport::Click(testsupport::FindById(&dlg, wxID_CANCEL));
+        });
+        const bool ok = dialog->ShowModal() == wxID_OK;
+        dialog.reset();
+        vc::Session() = saved;
+        return ok;
+    };
+    const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
+    vc::Session() = saved;
+    EXPECT_GT(figures.positions, 0);
+    EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
 }
 
 }  // namespace

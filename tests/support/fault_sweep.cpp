@@ -127,16 +127,19 @@ SweepFigures SweepFaults(const WritePath& path) {
     const std::string before = dump();
     std::vector<std::string> states = {before};
     std::string after;
-    std::array<int, 4> calls{};
+    std::array<int, 4> calls{}, setUpCalls{};
     {
         MessageRecorder boxes;
         vfs.Disarm();
+        if (path.beforeRun) path.beforeRun(copy);
+        for (FaultOp op : kFaultOps) setUpCalls[static_cast<size_t>(op)] = vfs.Calls(op);
         std::vector<std::string> messages;
         if (!path.run(copy, messages) || !boxes.texts().empty() || !messages.empty()) {
             problem("the run without faults failed or showed a message");
             return figures;
         }
-        for (FaultOp op : kFaultOps) calls[static_cast<size_t>(op)] = vfs.Calls(op);
+        for (FaultOp op : kFaultOps)
+            calls[static_cast<size_t>(op)] = vfs.Calls(op) - setUpCalls[static_cast<size_t>(op)];
         after = dump();
     }
     if (path.committedStates) {
@@ -157,6 +160,10 @@ SweepFigures SweepFaults(const WritePath& path) {
                 std::vector<std::string> texts;
                 {
                     MessageRecorder boxes;
+                    if (path.beforeRun) {
+                        path.beforeRun(copy);
+                        for (const std::string& text : boxes.texts()) texts.push_back(text);
+                    }
                     vfs.Arm(op, n, persistent);
                     ok = path.run(copy, texts);
                     for (const std::string& text : boxes.texts()) texts.push_back(text);
@@ -194,6 +201,7 @@ SweepFigures SweepFaults(const WritePath& path) {
                 if (!ok) {
                     MessageRecorder retryBoxes;
                     std::vector<std::string> retryMessages;
+                    if (path.beforeRun) path.beforeRun(copy);
                     const bool retried = path.run(copy, retryMessages);
                     if (!retried || !retryBoxes.texts().empty() || !retryMessages.empty() ||
                         dump() != after || IntegrityOf(copy) != "ok") {

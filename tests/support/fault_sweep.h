@@ -19,6 +19,9 @@ struct WritePath {
     std::string name;
     // Makes the path's starting file at `path` (called once; every run gets a copy).
     std::function<void(const std::string& path)> prepare;
+    // When set, runs before each run with no fault armed: what the user did before the write
+    // (opening the record that is then saved), so that only the write meets the faults.
+    std::function<void(const std::string& path)> beforeRun;
     // Runs the write path on `path`; true when it reports success. Message boxes are recorded
     // by the sweep; a path that reports otherwise (a command's error line) adds to `messages`.
     std::function<bool(const std::string& path, std::vector<std::string>& messages)> run;
