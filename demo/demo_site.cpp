@@ -46,7 +46,7 @@ std::string LoginPage(const std::string& loginAction) {
 }
 
 // A login page whose inputs have names of the site's own: a search box first, then the login
-// form with an e-mail address as the user name.
+// form, its user-name input known only by its place before the password input.
 std::string MemberLoginPage() {
     return Page("Members",
                 "<h1>Members</h1>\n"
@@ -54,8 +54,7 @@ std::string MemberLoginPage() {
                 "  <input type=\"search\" name=\"find\"> <input type=\"submit\" value=\"Go\">\n"
                 "</form>\n"
                 "<form id=\"signin\" action=\"/member-login\" method=\"post\">\n"
-                "  <label>E-mail <input type=\"email\" name=\"acct_mail\" id=\"m1\" "
-                "autocomplete=\"username\"></label>\n"
+                "  <label>Member <input type=\"text\" name=\"acct\" id=\"m1\"></label>\n"
                 "  <label>Password <input type=\"password\" name=\"pw\" "
                 "autocomplete=\"current-password\"></label>\n"
                 "  <input type=\"submit\" value=\"Sign in\">\n"
@@ -346,7 +345,7 @@ void DemoSite::Route(httplib::Server& server) {
     });
     server.Post("/member-login", [=, this](const httplib::Request& req, httplib::Response& res) {
         const Request request = Decode(req);
-        if (Field(request, "acct_mail") == user_ && Field(request, "pw") == password_)
+        if (Field(request, "acct") == user_ && Field(request, "pw") == password_)
             html(req, res, WelcomePage(user_));
         else
             refused(req, res);
