@@ -198,9 +198,8 @@ TEST_F(RealBrowserTest, AnImportedLoginLogsInOnAPageOfItsOwnNamesAndKeepsItsInpu
     commands_->RunFormAction(id, kGoAndLogin);
     const bool posted = testsupport::PumpUntil(
         [&] { return !site_.RequestsTo("POST", "/member-login").empty(); }, 20);
-    std::string seen = "id " + std::to_string(id) + " url " + site_.Url("/member-login") + "; ";
+    std::string seen;
     for (const auto& r : site_.Requests()) seen += r.method + " " + r.path + "; ";
-    for (const auto& [k, v] : StoredFields(id)) seen += k + "=" + v + "; ";
     ASSERT_TRUE(posted) << seen;
     const auto posts = site_.RequestsTo("POST", "/member-login");
     ASSERT_EQ(posts.size(), 1u);
