@@ -4,16 +4,20 @@
 // imported one). Matching only: the caller describes the page's inputs and sets what is chosen.
 //
 // The password input: the first input of type password, in page order, that is not for a new
-// password (autocomplete "new-password", or a name or id that says new, confirm, repeat, retype
-// or again). Its form is the login form; a form whose password inputs are all new ones (a
-// sign-up form) is never chosen, and a page with none but new ones gets nothing.
+// password (autocomplete "new-password", or, without "current-password", a name or id that says
+// new, confirm, repeat, retype or again). Its form is the login form; a form whose password
+// inputs are all new ones (a sign-up form) is never chosen, and a page with none but new ones
+// gets nothing.
+//
 // The user-name input, in the login form: the input whose autocomplete says "username", else
 // the one whose autocomplete says "email", else the text, e-mail or telephone input nearest
-// before the password input whose name or id hints at a user (user, login, mail, account,
-// member, nick, uid), else the nearest such input before it at all. Search boxes, one-time codes
-// and captchas (by type, autocomplete, name or id) and disabled inputs are never chosen. A page
-// without a password input (a first step that asks for the user name alone) gets its first input
-// whose autocomplete says "username" as the user-name input, and no password input.
+// before the password input that is an e-mail input or whose name or id hints at a user (user,
+// login, mail, account, member, nick, uid), else the nearest such input before it at all.
+// Search boxes, one-time codes and captchas (by type, autocomplete, name or id) and disabled
+// inputs are never chosen.
+//
+// A page without a password input (a first step that asks for the user name alone) gets its
+// first input whose autocomplete says "username" as the user-name input, and no password input.
 #include <string>
 #include <vector>
 
