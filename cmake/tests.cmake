@@ -137,7 +137,7 @@ vc_test_suite(host ${VC_CORE_COMPONENTS})
 if(TARGET host_tests)
   target_link_libraries(host_tests PRIVATE vc_host_windows)
 endif()
-vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
+vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage vc_transfer)
 # Import and export, with the host's folder store, and KeePassXC's command line as the peer.
 vc_test_suite(transfer vc_transfer vc_host_windows)
 if(TARGET transfer_tests)
@@ -213,7 +213,7 @@ endif()
 vc_test_suite(records vc_records)
 
 # The browser extension's native host: its program and its answers over the real core library.
-vc_test_suite(native_host vc_native_host vc_webforms)
+vc_test_suite(native_host vc_native_host vc_webforms vc_transfer)
 if(TARGET native_host_tests)
   add_dependencies(native_host_tests VaultCore VaultCoreHost vaultcore-native-host)
 endif()
