@@ -12,44 +12,41 @@ displays=${TEST_DISPLAYS:-$(($(nproc) >= 8 ? 4 : 2))}
 VC_TEST_DISPLAYS=$displays VC_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 
-# Starts the displays, each with its own cookie in a private authority file (the cookies go to
-# xauth on its input, never on a command line), and names them in VC_TEST_DISPLAY_<n>.
-xvfb_pids=()
+# Starts the displays, each through xvfb-run (which gives it a cookie of its own), merges their
+# cookies into one private authority file and names them in VC_TEST_DISPLAY_<n>. A display
+# lives as long as the `sleep` xvfb-run runs on it.
+keepers=()
+scratch_displays=$(mktemp -d)
 stop_displays() {
-  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -f "${XAUTHORITY:-}"
+  for pid in "${keepers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  keepers=()
+  rm -rf "$scratch_displays"
 }
 trap stop_displays EXIT
-export XAUTHORITY
-XAUTHORITY=$(mktemp)
-number=99
+export XAUTHORITY=$scratch_displays/Xauthority
+touch "$XAUTHORITY"
 for ((slot = 0; slot < displays; slot++)); do
-  while :; do
-    number=$((number + 1))
-    if [ "$number" -gt 999 ]; then
-      echo "no Xvfb display could be started" >&2
-      exit 1
-    fi
-    [ -e "/tmp/.X$number-lock" ] && continue
-    echo "add :$number . $(mcookie)" | xauth -q -f "$XAUTHORITY" source -
-    Xvfb ":$number" -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    pid=$!
-    for _ in $(seq 50); do
-      xdpyinfo -display ":$number" >/dev/null 2>&1 && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if xdpyinfo -display ":$number" >/dev/null 2>&1; then break; fi
-    kill "$pid" 2>/dev/null || true  # another server took the number first: try the next
+  info=$scratch_displays/display$slot
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash -c 'echo "$$ $DISPLAY $XAUTHORITY" >"$1.new" && mv "$1.new" "$1" && exec sleep infinity' \
+    _ "$info" >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    [ -s "$info" ] && break
+    sleep 0.1
   done
-  xvfb_pids+=("$pid")
-  export "VC_TEST_DISPLAY_$slot=:$number"
+  if [ ! -s "$info" ]; then
+    echo "no Xvfb display could be started" >&2
+    exit 1
+  fi
+  read -r pid display auth <"$info"
+  keepers+=("$pid")
+  xauth -q -f "$XAUTHORITY" merge "$auth"
+  export "VC_TEST_DISPLAY_$slot=$display"
 done
 export DISPLAY=$VC_TEST_DISPLAY_0
 # A window test that finds no display fails rather than skips.
 (cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$(nproc)" "$@")
 stop_displays
-xvfb_pids=()
 unset DISPLAY XAUTHORITY
 
 # The suites without windows once more under the sanitizers, then the fuzz targets, each for a
