@@ -24,8 +24,10 @@ vc_component(vc_options core/options vc_exports vc_storage vc_res vc_platform Pk
 vc_component(vc_tools core/tools vc_exports vc_options vc_storage vc_platform)
 set_property(TARGET vc_tools PROPERTY VC_HEADER_FOLDERS mapi)
 vc_component(vc_session core/session vc_exports vc_tools vc_options vc_storage vc_res vc_platform)
+# Attached files are unpacked with zlib as they are deciphered.
+find_package(ZLIB REQUIRED)
 vc_component(vc_records core/records vc_exports vc_session vc_tools vc_options vc_storage vc_res
-             vc_platform)
+             vc_platform ZLIB::ZLIB)
 vc_component(vc_webforms core/webforms vc_exports vc_records vc_tools vc_storage vc_res
              vc_platform vc_browser PkgConfig::PSL)
 # Moving entries in from other password managers and browsers and out again: KeePass XML is
