@@ -164,6 +164,9 @@ target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3 Pk
 add_executable(targets_floor ${CMAKE_SOURCE_DIR}/bench/floors/targets_floor.cpp)
 target_link_libraries(targets_floor PRIVATE vc_storage PkgConfig::SQLITE3)
 target_link_libraries(targets_bench PRIVATE vc_toolbar vc_native_host)
+# The web forms' benchmark reaches the core library through the toolbar's binding.
+target_link_libraries(webforms_bench PRIVATE vc_toolbar)
+add_dependencies(webforms_bench VaultCore)
 add_dependencies(targets_bench targets_floor VaultCore VaultCoreHost vaultcore-native-host)
 
 # libFormBand.so: the browser toolbar. It links no core component (it loads libVaultCore.so at
