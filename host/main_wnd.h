@@ -88,7 +88,7 @@ public:
 
     bool Locked() const { return locked_; }
     // The rows cached for this logon (empty while locked).
-    const std::vector<Row>& Cached() const { return rows_; }
+    const RecordRows& Cached() const { return rows_; }
     // Whether the session objects for the toolbar are held (another program may hold them).
     bool HoldsSession() const { return held_ != nullptr; }
 
@@ -215,7 +215,7 @@ private:
 
     std::string path_;
     bool locked_ = true;
-    std::vector<Row> rows_;
+    RecordRows rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
     wxTimer sessionWatch_;
     // Ends the status bar's "cleared in" text when the clipboard is cleared.
