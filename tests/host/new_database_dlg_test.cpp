@@ -239,8 +239,9 @@ protected:
     // Whether the window lists a record named `name` for `address`.
     static bool Lists(const host::CMainWnd& window, const std::string& name,
                       const std::string& address) {
-        for (const host::CMainWnd::Row& row : window.Cached())
-            if (row.name == name && row.address == address) return true;
+        const host::RecordRows& rows = window.Cached();
+        for (const host::RecordRow& row : rows)
+            if (rows.Name(row) == name && rows.Address(row) == address) return true;
         return false;
     }
 
