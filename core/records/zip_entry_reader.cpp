@@ -15,8 +15,9 @@ constexpr uint32_t kZip64End = 0x06064b50;
 constexpr uint32_t kZip64Locator = 0x07064b50;
 constexpr size_t kLocalFixed = 30;
 constexpr size_t kCentralFixed = 46;
-// The central directory of one entry, the end records and a comment fit well within this.
-constexpr size_t kMaxTail = 256 * 1024;
+// The central directory of one entry (name, extra field and comment of up to 64 KiB each), the
+// end records and the archive's comment (up to 64 KiB) fit within this.
+constexpr size_t kMaxTail = 512 * 1024;
 constexpr size_t kOutPiece = 1024 * 1024;
 
 [[noreturn]] void Damaged() {
