@@ -25,8 +25,8 @@ constexpr int kFieldName = 1, kFieldTemplate = 2, kFieldModified = 5, kFieldModi
               kFieldUrl = 11, kFieldWebAddress = 100;
 // The inputs a web-form record made from an imported login has: the commonest names of a
 // page's user-name and password inputs.
-constexpr char kUserInput[] = "username";
-constexpr char kPasswordInput[] = "password";
+constexpr const char* kUserInput = kRoleUserName;
+constexpr const char* kPasswordInput = kRolePasswordName;
 
 // The template fields of card and identity details.
 const std::map<std::string, int>& DetailFields() {

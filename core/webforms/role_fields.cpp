@@ -10,12 +10,16 @@ void MarkRoleFields(CppSQLite3DB& db, int formId) {
 }
 
 std::vector<WebFormField> ReadRoleFields(DbOperation& op, int formId) {
+    // Looked up by the roles' names, through the field name index: every fill asks, and most
+    // forms have no role fields.
     std::vector<WebFormField> fields;
     for (CppSQLite3Query q = op.db.Query(
              "SELECT FIELD.name, FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
-             "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.is_custom = 1 AND FIELD.is_web = 1 "
-             "AND OBJECT_DATA.object_id = ? AND OBJECT_DATA.custom_1 = ?;",
-             {formId, kRoleMark});
+             "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.name IN (?, ?) AND "
+             "FIELD.is_custom = 1 AND FIELD.is_web = 1 AND OBJECT_DATA.object_id = ? AND "
+             "OBJECT_DATA.custom_1 = ?;",
+             {op.BuiltIn().EncryptString(kRoleUserName),
+              op.BuiltIn().EncryptString(kRolePasswordName), formId, kRoleMark});
          !q.AtEnd(); q.Next()) {
         const std::string stored = q.GetText(2, "");
         fields.push_back({op.BuiltIn().DecryptString(q.GetText(0, "")),

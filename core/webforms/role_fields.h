@@ -15,11 +15,16 @@
 namespace vc {
 
 inline constexpr char kRoleMark[] = "role";
+// The names of the role fields.
+inline constexpr char kRoleUserName[] = "username";
+inline constexpr char kRolePasswordName[] = "password";
 
-// Marks every web field of record `formId` as a role. Throws CppSQLite3Exception.
+// Marks every web field of record `formId` as a role (it must have none but the two named
+// above). Throws CppSQLite3Exception.
 void MarkRoleFields(CppSQLite3DB& db, int formId);
 
-// The record's web fields marked as roles (values deciphered), in the order of the database:
+// The record's role fields (marked, and of the names above; values deciphered), in the order
+// of the database:
 // a password field is the password, any other the user name. Throws CppSQLite3Exception.
 std::vector<WebFormField> ReadRoleFields(DbOperation& op, int formId);
 
