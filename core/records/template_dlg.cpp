@@ -131,11 +131,7 @@ int CTemplateDlg::ShowModal() {
     if (Session().rights[kRightEdit] == 0)
         for (CTemplatePage* page : tab_->Pages()) page->SetReadOnly();
     SetTitle(wxString::FromUTF8(GetTemplateName(templateId_, Session().databasePath)));
-    if (look.icon >= 0 && look.icon < kTreeIconCount) {
-        wxIcon icon;
-        icon.CopyFromBitmap(TreeIcon(look.icon));
-        SetIcon(icon);
-    }
+    if (look.icon >= 0 && look.icon < kTreeIconCount) SetIcons(TreeWindowIcons(look.icon));
     // Never smaller than the template's minimum, nor than its pages need.
     const wxSize fit = GetBestSize();
     const wxSize minSize(std::max(look.minSize.x, fit.x), std::max(look.minSize.y, fit.y));
