@@ -76,8 +76,9 @@ void SaveScreen(const std::string& path) {
     EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
 }
 
-// The icon the user sees in `area` of `window` (in the window's own units) on a screen scaled
-// twice is drawn at 32 pixels: a 16-pixel picture doubled would be made of uniform 2 x 2 blocks.
+// The picture the user sees in `area` of `window` (in the window's own units) on a screen scaled
+// twice is drawn for that scale: one drawn at the normal scale and doubled would be made of
+// uniform 2 x 2 blocks.
 void ExpectDrawnTwiceAsFine(wxWindow* window, const wxRect& area) {
     const wxImage screen = Screen();
     ASSERT_TRUE(screen.IsOk());
@@ -101,7 +102,7 @@ void ExpectDrawnTwiceAsFine(wxWindow* window, const wxRect& area) {
                 }
             if (high - low > 48) ++mixedBlocks;
         }
-    EXPECT_GT(mixedBlocks, 8) << "drawn at 16 pixels and doubled";
+    EXPECT_GT(mixedBlocks, 8) << "drawn at the normal scale and doubled";
 }
 
 // Each column of every report list in `root` holds its header and the texts of its first rows.
@@ -300,7 +301,14 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
         testsupport::DialogDriver driver;
         driver.OnDialog<wxDialog>([&](wxDialog& dialog) {
             ExpectFitted(dialog, window, w.name);
-            if (std::string(w.name) == "logon") ExpectOptionsGlyphStandsOut(dialog);
+            if (std::string(w.name) == "logon") {
+                ExpectOptionsGlyphStandsOut(dialog);
+                // The banner's product name is drawn for the screen's scale.
+                wxWindow* banner = dialog.FindWindow(vc::CLogOnDlg::IDC_BANNER);
+                EXPECT_NE(banner, nullptr);
+                if (banner != nullptr && scale == 2)
+                    ExpectDrawnTwiceAsFine(banner, wxRect(50, 5, 100, 24));
+            }
             dialog.EndModal(wxID_CANCEL);
         });
         w.open();
