@@ -240,7 +240,7 @@ std::unique_ptr<wxMenu> CSaveWebFormDlg::CreateListMenu() const {
     auto menu = std::make_unique<wxMenu>();
     menu->Append(ID_FORM_OPEN, "&Open");
     wxMenuItem* item = new wxMenuItem(menu.get(), ID_FORM_DELETE, "&Delete");
-    item->SetBitmap(wxArtProvider::GetBitmap(wxART_DELETE, wxART_MENU));
+    item->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_DELETE, wxART_MENU));
     menu->Append(item);
     menu->Enable(ID_FORM_DELETE, Session().rights[kRightDeleteWebForms] != 0);
     return menu;
