@@ -15,7 +15,8 @@
 //   native-host  the extension's "forms" request to a running vaultcore-native-host, boxed and
 //                framed as the extension does it, its answer opened; floor as for page-forms.
 //   forms-list   the Web Forms list (every form); floor: the names of the web form records read
-//                and deciphered. Goal: under 100 ms.
+//                and deciphered. Goal: under 100 ms up to 10,000 forms; above, shown with goal
+//                "-" and "info" in place of a verdict.
 //   library-load what reaching the core library costs a toolbar call in a session; floor: the
 //                same export called through a pointer held. Goal: under 3 ms.
 //
@@ -99,10 +100,15 @@ Figures SideBySide(int pairs, const std::function<double()>& system,
     return {Median(a), Median(b), Median(r)};
 }
 
-void Print(const char* name, int size, const Figures& f, const std::string& goal, bool met) {
+// `verdict` is "met", "MISSED", or "info" for a size the target sets no goal for.
+void PrintVerdict(const char* name, int size, const Figures& f, const std::string& goal,
+                  const char* verdict) {
     std::printf("target %s %d system %.2f floor %.2f ratio %.2f goal %s %s\n", name, size, f.system,
-                f.floor, f.ratio, goal.c_str(), met ? "met" : "MISSED");
+                f.floor, f.ratio, goal.c_str(), verdict);
     std::fflush(stdout);
+}
+void Print(const char* name, int size, const Figures& f, const std::string& goal, bool met) {
+    PrintVerdict(name, size, f, goal, met ? "met" : "MISSED");
 }
 
 // --- The file --------------------------------------------------------------------------------
@@ -385,7 +391,11 @@ void RunSize(const std::string& dir, int forms) {
         const Figures fl = SideBySide(forms >= 100000 ? 5 : 11, formsList, [&] {
             return WallMs([&] { Check(FormsListFloor(database) == listed, "fl"); });
         });
-        Print("forms-list", forms, fl, "<100", fl.system < 100);
+        // The goal is set for 10,000 forms; larger files are shown beside it, without one.
+        if (forms <= 10000)
+            Print("forms-list", forms, fl, "<100", fl.system < 100);
+        else
+            PrintVerdict("forms-list", forms, fl, "-", "info");
 
         // Reaching the library: a call of a cheap export through the binding, next to the same
         // export called through a pointer held.

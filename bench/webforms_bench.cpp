@@ -1,9 +1,15 @@
 // Web form queries on a database of 10,000 web forms of 10 fields each and a catalogue of 2,000
-// custom fields, made here. Each operation of the system is measured next to its floor: the same
-// necessary work done directly with SQLite and Crypto++ (one connection, statements prepared
-// once, keys derived once). After the runs a table gives both and their ratio.
+// custom fields, made here. Each operation of the system is measured next to its floor, the
+// same necessary work done directly with SQLite and Crypto++ (one connection, statements
+// prepared once, keys derived once), the two run in turn (system, floor, system, floor ...)
+// after one untimed round of each, so that both see the same machine; a table gives the
+// medians of both and the median of the pairs' ratios.
 //
-//   build/bin/webforms_bench            (Google Benchmark flags apply, e.g. --benchmark_filter)
+// The page's forms, filling and capturing go through the core library as the toolbar reaches
+// it in a session (loaded from libVaultCore.so beside this program, the session's key); saving
+// is the record the Save Web Form dialog writes (CreateWebFormRecord), called in process.
+//
+//   build/bin/webforms_bench
 #include "bench/bench_setup.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
@@ -12,6 +18,12 @@
 #include "core/storage/session.h"
 #include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_exports.h"
+#include "platform/canonical_path.h"
+#include "platform/private_profile.h"
+#include "platform/settings_file_path.h"
+#include "toolbar/core_binding.h"
+#include "toolbar/core_exports.h"
+#include "toolbar/shared_session.h"
 #include "platform/browser/page_browser.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +35,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +151,15 @@ Database& Bench() {
     return d;
 }
 
+// The toolbar's binding to the core library, made once the session is open.
+std::unique_ptr<formband::CoreBinding>& TheBinding() {
+    static std::unique_ptr<formband::CoreBinding> binding;
+    return binding;
+}
+formband::CoreBinding& Binding() {
+    return *TheBinding();
+}
+
 // ---- The floor's tools: raw SQLite and Crypto++ ----
 
 class RawDb {
@@ -199,79 +223,78 @@ private:
 
 // ---- The forms of a page ----
 
-void CurrentWebForms_System(benchmark::State& state) {
+// The toolbar's list of the page's forms, in a session.
+void CurrentWebForms_System() {
     Database& d = Bench();
-    for (auto _ : state) {
-        std::string names, ids;
-        GetCurrentWebForms(&names, &ids, kPageUrl, d.path);
-        if (std::count(ids.begin(), ids.end(), ',') != kForms / kMatchingEvery)
-            state.SkipWithError(("unexpected forms: " + ids).c_str());
-        benchmark::DoNotOptimize(names);
-    }
+    std::string names, ids;
+    Binding().CallCore<formband::core::GetCurrentWebFormsWithKeyFn>(
+        formband::core::kGetCurrentWebFormsWithKey,
+        [&](auto fn) { fn(&names, &ids, kPageUrl, d.path, Binding().MasterKey()); });
+    Check(std::count(ids.begin(), ids.end(), ',') == kForms / kMatchingEvery,
+          "unexpected forms: " + ids);
+    benchmark::DoNotOptimize(names);
 }
 
 // Scans field 100, deciphers each address, keeps those of the site and reads their names.
-void CurrentWebForms_Floor(benchmark::State& state) {
+void CurrentWebForms_Floor() {
     Database& d = Bench();
-    for (auto _ : state) {
-        RawDb db(d.path);
-        RawCipher builtIn(vc::BuiltInKey());
-        sqlite3_stmt* scan =
-            db.Prepare("SELECT object_id, value FROM object_data WHERE field_id = 100");
-        sqlite3_stmt* name =
-            db.Prepare("SELECT value FROM object_data WHERE field_id = 1 AND object_id = ?");
-        std::string names, ids;
-        while (sqlite3_step(scan) == SQLITE_ROW) {
-            const std::string url = builtIn.Decrypt(Column(scan, 1));
-            const size_t hostEnd = url.find('/', 8);
-            if (url.substr(0, hostEnd).ends_with(".target-bank.com")) {
-                sqlite3_bind_int(name, 1, sqlite3_column_int(scan, 0));
-                if (sqlite3_step(name) == SQLITE_ROW)
-                    names += "\t\n\r" + builtIn.Decrypt(Column(name, 0));
-                sqlite3_reset(name);
-                ids += "," + std::to_string(sqlite3_column_int(scan, 0));
-            }
+    RawDb db(d.path);
+    RawCipher builtIn(vc::BuiltInKey());
+    sqlite3_stmt* scan =
+        db.Prepare("SELECT object_id, value FROM object_data WHERE field_id = 100");
+    sqlite3_stmt* name =
+        db.Prepare("SELECT value FROM object_data WHERE field_id = 1 AND object_id = ?");
+    std::string names, ids;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        const std::string url = builtIn.Decrypt(Column(scan, 1));
+        const size_t hostEnd = url.find('/', 8);
+        if (url.substr(0, hostEnd).ends_with(".target-bank.com")) {
+            sqlite3_bind_int(name, 1, sqlite3_column_int(scan, 0));
+            if (sqlite3_step(name) == SQLITE_ROW)
+                names += "\t\n\r" + builtIn.Decrypt(Column(name, 0));
+            sqlite3_reset(name);
+            ids += "," + std::to_string(sqlite3_column_int(scan, 0));
         }
-        sqlite3_finalize(scan);
-        sqlite3_finalize(name);
-        if (std::count(ids.begin(), ids.end(), ',') != kForms / kMatchingEvery)
-            state.SkipWithError(("unexpected forms: " + ids).c_str());
-        benchmark::DoNotOptimize(names);
     }
+    sqlite3_finalize(scan);
+    sqlite3_finalize(name);
+    if (std::count(ids.begin(), ids.end(), ',') != kForms / kMatchingEvery)
+        Check(false, "unexpected forms: " + ids);
+    benchmark::DoNotOptimize(names);
 }
 
 // ---- Filling a page of 100 inputs ----
 
-void FillPage_System(benchmark::State& state) {
+void FillPage_System() {
     Database& d = Bench();
-    for (auto _ : state) GetWebFormData(d.browser.Get(), d.fillForm, 1, d.path, kMasterKey, 0);
+    Binding().CallCore<formband::core::GetWebFormDataFn>(
+        formband::core::kGetWebFormData,
+        [&](auto fn) { fn(d.browser.Get(), d.fillForm, 1, d.path, Binding().MasterKey(), 0); });
 }
 
 // 100 indexed lookups of (name, type) in the form, each name enciphered and value deciphered.
-void FillPage_Floor(benchmark::State& state) {
+void FillPage_Floor() {
     Database& d = Bench();
-    for (auto _ : state) {
-        RawDb db(d.path);
-        RawCipher builtIn(vc::BuiltInKey());
-        RawCipher master(kMasterKey);
-        sqlite3_stmt* lookup = db.Prepare(
-            "SELECT object_data.value FROM field JOIN object_data ON field.field_id = "
-            "object_data.field_id WHERE field.name = ? AND field.is_custom = 1 AND field.type = ? "
-            "AND object_data.object_id = ?");
-        int found = 0;
-        for (int k = 0; k < kPageInputs; ++k) {
-            Bind(lookup, 1, builtIn.Encrypt(CatalogueName(k)));
-            Bind(lookup, 2, CatalogueType(k));
-            sqlite3_bind_int(lookup, 3, d.fillForm);
-            if (sqlite3_step(lookup) == SQLITE_ROW) {
-                benchmark::DoNotOptimize(master.Decrypt(Column(lookup, 0)));
-                ++found;
-            }
-            sqlite3_reset(lookup);
+    RawDb db(d.path);
+    RawCipher builtIn(vc::BuiltInKey());
+    RawCipher master(kMasterKey);
+    sqlite3_stmt* lookup = db.Prepare(
+        "SELECT object_data.value FROM field JOIN object_data ON field.field_id = "
+        "object_data.field_id WHERE field.name = ? AND field.is_custom = 1 AND field.type = ? "
+        "AND object_data.object_id = ?");
+    int found = 0;
+    for (int k = 0; k < kPageInputs; ++k) {
+        Bind(lookup, 1, builtIn.Encrypt(CatalogueName(k)));
+        Bind(lookup, 2, CatalogueType(k));
+        sqlite3_bind_int(lookup, 3, d.fillForm);
+        if (sqlite3_step(lookup) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(master.Decrypt(Column(lookup, 0)));
+            ++found;
         }
-        sqlite3_finalize(lookup);
-        if (found != kPageInputs) state.SkipWithError("lookups missed");
+        sqlite3_reset(lookup);
     }
+    sqlite3_finalize(lookup);
+    Check(!(found != kPageInputs), "lookups missed");
 }
 
 // ---- Capturing a page of 100 inputs into a new web form ----
@@ -284,47 +307,39 @@ int NewWebForm(const std::string& path) {
     return static_cast<int>(db.LastInsertId());
 }
 
-void CapturePage_System(benchmark::State& state) {
+void CapturePage_System(int id) {
     Database& d = Bench();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int id = NewWebForm(d.path);
-        state.ResumeTiming();
-        GetWebFormData(d.browser.Get(), id, 0, d.path, kMasterKey, 0);
-    }
+    Binding().CallCore<formband::core::GetWebFormDataFn>(
+        formband::core::kGetWebFormData,
+        [&](auto fn) { fn(d.browser.Get(), id, 0, d.path, Binding().MasterKey(), 0); });
 }
 
 // The same rows (the catalogue already holds every field) written in one transaction.
-void CapturePage_Floor(benchmark::State& state) {
+void CapturePage_Floor(int id) {
     Database& d = Bench();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int id = NewWebForm(d.path);
-        state.ResumeTiming();
-        RawDb db(d.path);
-        RawCipher builtIn(vc::BuiltInKey());
-        RawCipher master(kMasterKey);
-        sqlite3_stmt* field = db.Prepare(
-            "SELECT field_id FROM field WHERE name = ? AND is_custom = 1 AND type = ? AND "
-            "is_web = 1");
-        sqlite3_stmt* insert =
-            db.Prepare("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
-        db.Exec("BEGIN IMMEDIATE");
-        for (int k = 0; k < kPageInputs; ++k) {
-            Bind(field, 1, builtIn.Encrypt(CatalogueName(k)));
-            Bind(field, 2, CatalogueType(k));
-            if (sqlite3_step(field) != SQLITE_ROW) state.SkipWithError("field missing");
-            sqlite3_bind_int(insert, 1, sqlite3_column_int(field, 0));
-            sqlite3_reset(field);
-            sqlite3_bind_int(insert, 2, id);
-            Bind(insert, 3, master.Encrypt(""));
-            if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
-            sqlite3_reset(insert);
-        }
-        db.Exec("COMMIT");
-        sqlite3_finalize(field);
-        sqlite3_finalize(insert);
+    RawDb db(d.path);
+    RawCipher builtIn(vc::BuiltInKey());
+    RawCipher master(kMasterKey);
+    sqlite3_stmt* field = db.Prepare(
+        "SELECT field_id FROM field WHERE name = ? AND is_custom = 1 AND type = ? AND "
+        "is_web = 1");
+    sqlite3_stmt* insert =
+        db.Prepare("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
+    db.Exec("BEGIN IMMEDIATE");
+    for (int k = 0; k < kPageInputs; ++k) {
+        Bind(field, 1, builtIn.Encrypt(CatalogueName(k)));
+        Bind(field, 2, CatalogueType(k));
+        Check(!(sqlite3_step(field) != SQLITE_ROW), "field missing");
+        sqlite3_bind_int(insert, 1, sqlite3_column_int(field, 0));
+        sqlite3_reset(field);
+        sqlite3_bind_int(insert, 2, id);
+        Bind(insert, 3, master.Encrypt(""));
+        Check(!(sqlite3_step(insert) != SQLITE_DONE), "insert failed");
+        sqlite3_reset(insert);
     }
+    db.Exec("COMMIT");
+    sqlite3_finalize(field);
+    sqlite3_finalize(insert);
 }
 
 // ---- Saving a page as a new web form (the record, its inputs, every user's settings) ----
@@ -336,131 +351,170 @@ std::vector<vc::WebFormField> PageFields(int inputs) {
     return fields;
 }
 
-void SaveWebForm_System(benchmark::State& state) {
+void SaveWebForm_System(const std::vector<vc::WebFormField>& fields) {
     Database& d = Bench();
-    const std::vector<vc::WebFormField> fields = PageFields(static_cast<int>(state.range(0)));
     vc::Session().databasePath = d.path;
     vc::Session().masterKey = kMasterKey;
     vc::Session().userId = 1;
-    for (auto _ : state) {
-        if (vc::CreateWebFormRecord("Bench", kPageUrl, 1, fields) < 0)
-            state.SkipWithError("the record was not made");
-    }
+    Check(vc::CreateWebFormRecord("Bench", kPageUrl, 1, fields) >= 0, "the record was not made");
 }
 
 // The same rows, in the same order, on one connection in one transaction: the object row, one
 // row per template field, the seven stamped values, a settings row per user, then each input
 // (the catalogue holds every field already).
-void SaveWebForm_Floor(benchmark::State& state) {
+void SaveWebForm_Floor(const std::vector<vc::WebFormField>& fields) {
     Database& d = Bench();
-    const std::vector<vc::WebFormField> fields = PageFields(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        RawDb db(d.path);
-        RawCipher builtIn(vc::BuiltInKey());
-        RawCipher master(kMasterKey);
-        db.Exec("BEGIN IMMEDIATE");
-        db.Exec(
-            "INSERT INTO object (folder_id, icon, color, custom_1) VALUES (1, 187, 16777215, 0)");
-        sqlite3_stmt* last = db.Prepare("SELECT last_insert_rowid()");
-        sqlite3_step(last);
-        const int id = sqlite3_column_int(last, 0);
-        sqlite3_finalize(last);
-        sqlite3_stmt* templateFields =
-            db.Prepare("SELECT field_id FROM template_fields WHERE template_id = 7");
-        sqlite3_stmt* insert =
-            db.Prepare("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
-        while (sqlite3_step(templateFields) == SQLITE_ROW) {
-            sqlite3_bind_int(insert, 1, sqlite3_column_int(templateFields, 0));
-            sqlite3_bind_int(insert, 2, id);
-            sqlite3_bind_null(insert, 3);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(templateFields);
-        sqlite3_stmt* update =
-            db.Prepare("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?");
-        const std::pair<int, std::string> values[] = {
-            {4, master.Encrypt("1")},        {3, master.Encrypt("12/14/2026 02:00:00")},
-            {2, builtIn.Encrypt("7")},       {1, builtIn.Encrypt("Bench")},
-            {6, master.Encrypt("1")},        {5, master.Encrypt("12/14/2026 02:00:00")},
-            {100, builtIn.Encrypt(kPageUrl)}};
-        for (const auto& [field, value] : values) {
-            Bind(update, 1, value);
-            sqlite3_bind_int(update, 2, field);
-            sqlite3_bind_int(update, 3, id);
-            sqlite3_step(update);
-            sqlite3_reset(update);
-        }
-        sqlite3_finalize(update);
-        db.Exec(("INSERT INTO webform_param (object_id, user_id) SELECT " + std::to_string(id) +
-                 ", user_id FROM user")
-                    .c_str());
-        sqlite3_stmt* field = db.Prepare(
-            "SELECT field_id FROM field WHERE name = ? AND is_custom = 1 AND type = ? AND "
-            "is_web = 1");
-        for (const vc::WebFormField& input : fields) {
-            Bind(field, 1, builtIn.Encrypt(input.name));
-            Bind(field, 2, input.type);
-            if (sqlite3_step(field) != SQLITE_ROW) state.SkipWithError("field missing");
-            sqlite3_bind_int(insert, 1, sqlite3_column_int(field, 0));
-            sqlite3_reset(field);
-            sqlite3_bind_int(insert, 2, id);
-            Bind(insert, 3, master.Encrypt(input.value));
-            if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(field);
-        sqlite3_finalize(insert);
-        db.Exec("COMMIT");
+    RawDb db(d.path);
+    RawCipher builtIn(vc::BuiltInKey());
+    RawCipher master(kMasterKey);
+    db.Exec("BEGIN IMMEDIATE");
+    db.Exec("INSERT INTO object (folder_id, icon, color, custom_1) VALUES (1, 187, 16777215, 0)");
+    sqlite3_stmt* last = db.Prepare("SELECT last_insert_rowid()");
+    sqlite3_step(last);
+    const int id = sqlite3_column_int(last, 0);
+    sqlite3_finalize(last);
+    sqlite3_stmt* templateFields =
+        db.Prepare("SELECT field_id FROM template_fields WHERE template_id = 7");
+    sqlite3_stmt* insert =
+        db.Prepare("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?)");
+    while (sqlite3_step(templateFields) == SQLITE_ROW) {
+        sqlite3_bind_int(insert, 1, sqlite3_column_int(templateFields, 0));
+        sqlite3_bind_int(insert, 2, id);
+        sqlite3_bind_null(insert, 3);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(templateFields);
+    sqlite3_stmt* update =
+        db.Prepare("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?");
+    const std::pair<int, std::string> values[] = {
+        {4, master.Encrypt("1")},        {3, master.Encrypt("12/14/2026 02:00:00")},
+        {2, builtIn.Encrypt("7")},       {1, builtIn.Encrypt("Bench")},
+        {6, master.Encrypt("1")},        {5, master.Encrypt("12/14/2026 02:00:00")},
+        {100, builtIn.Encrypt(kPageUrl)}};
+    for (const auto& [field, value] : values) {
+        Bind(update, 1, value);
+        sqlite3_bind_int(update, 2, field);
+        sqlite3_bind_int(update, 3, id);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    db.Exec(("INSERT INTO webform_param (object_id, user_id) SELECT " + std::to_string(id) +
+             ", user_id FROM user")
+                .c_str());
+    sqlite3_stmt* field = db.Prepare(
+        "SELECT field_id FROM field WHERE name = ? AND is_custom = 1 AND type = ? AND "
+        "is_web = 1");
+    for (const vc::WebFormField& input : fields) {
+        Bind(field, 1, builtIn.Encrypt(input.name));
+        Bind(field, 2, input.type);
+        Check(!(sqlite3_step(field) != SQLITE_ROW), "field missing");
+        sqlite3_bind_int(insert, 1, sqlite3_column_int(field, 0));
+        sqlite3_reset(field);
+        sqlite3_bind_int(insert, 2, id);
+        Bind(insert, 3, master.Encrypt(input.value));
+        Check(!(sqlite3_step(insert) != SQLITE_DONE), "insert failed");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(field);
+    sqlite3_finalize(insert);
+    db.Exec("COMMIT");
+}
+
+double WallMs(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs system and floor in turn `pairs` times after one untimed round of each; `prepare` (may
+// be empty) runs untimed before each of them and gives what it made to both.
+struct Figures {
+    double system = 0, floor = 0, ratio = 0;
+};
+Figures SideBySide(int pairs, const std::function<int()>& prepare,
+                   const std::function<void(int)>& system, const std::function<void(int)>& floor) {
+    const auto timed = [&](const std::function<void(int)>& work) {
+        const int made = prepare ? prepare() : 0;
+        return WallMs([&] { work(made); });
+    };
+    timed(system);
+    timed(floor);
+    std::vector<double> a, b, r;
+    for (int i = 0; i < pairs; ++i) {
+        a.push_back(timed(system));
+        b.push_back(timed(floor));
+        r.push_back(a.back() / std::max(b.back(), 1e-6));
+    }
+    return {Median(a), Median(b), Median(r)};
+}
+
+// Opens a session as the toolbar holds it on the bench's database, and the binding.
+void OpenSession() {
+    Database& d = Bench();
+    const std::string settings = platform::SettingsFilePath();
+    platform::WritePrivateProfileString("Options", "iedbpath", d.path, settings);
+    Check(formband::StartSharedSession(1, kMasterKey, platform::CanonicalPath(d.path)),
+          "no shared session");
+    const std::string folder =
+        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+    TheBinding() = std::make_unique<formband::CoreBinding>(folder, settings);
+    Check(Binding().EnsureSession() == 1, "the toolbar has no session");
+}
+
+void Run() {
+    struct Target {
+        const char* operation;
+        int pairs;
+        double limit;  // 0: none yet
+        std::function<int()> prepare;
+        std::function<void(int)> system, floor;
+    };
+    const auto newForm = [] { return NewWebForm(Bench().path); };
+    const auto save = [](int inputs) {
+        const std::vector<vc::WebFormField> fields = PageFields(inputs);
+        return std::pair<std::function<void(int)>, std::function<void(int)>>(
+            [fields](int) { SaveWebForm_System(fields); },
+            [fields](int) { SaveWebForm_Floor(fields); });
+    };
+    const auto save10 = save(10), save100 = save(100), save1000 = save(1000);
+    const Target targets[] = {
+        {"GetCurrentWebForms, 10 of 10,000 forms", 21, 1.5, nullptr,
+         [](int) { CurrentWebForms_System(); }, [](int) { CurrentWebForms_Floor(); }},
+        {"GetWebFormData, filling 100 inputs", 21, 2.0, nullptr, [](int) { FillPage_System(); },
+         [](int) { FillPage_Floor(); }},
+        {"GetWebFormData, capturing 100 inputs", 21, 0, newForm,
+         [](int id) { CapturePage_System(id); }, [](int id) { CapturePage_Floor(id); }},
+        {"Save Web Form, 10 inputs", 21, 3.0, nullptr, save10.first, save10.second},
+        {"Save Web Form, 100 inputs", 21, 3.0, nullptr, save100.first, save100.second},
+        {"Save Web Form, 1000 inputs", 11, 3.0, nullptr, save1000.first, save1000.second},
+    };
+    std::printf("\n%-40s %10s %10s %7s  %s\n", "operation", "system ms", "floor ms", "ratio",
+                "target");
+    for (const Target& t : targets) {
+        const Figures f = SideBySide(t.pairs, t.prepare, t.system, t.floor);
+        char verdict[32] = "none yet";
+        if (t.limit > 0)
+            std::snprintf(verdict, sizeof verdict, "%s %.1f", f.ratio <= t.limit ? "<=" : "ABOVE",
+                          t.limit);
+        std::printf("%-40s %10.3f %10.3f %7.2f  %s\n", t.operation, f.system, f.floor, f.ratio,
+                    verdict);
+        std::fflush(stdout);
     }
 }
 
-// Repeated, and compared by their medians: the machine may be busy with other work meanwhile.
-BENCHMARK(CurrentWebForms_System)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(CurrentWebForms_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(FillPage_System)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(FillPage_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(CapturePage_System)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CapturePage_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SaveWebForm_System)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(SaveWebForm_Floor)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
-// Keeps each benchmark's wall time per iteration, by name, for the ratio table: the median of
-// its repetitions when it has several.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0) continue;
-            const std::string name = run.run_name.function_name +
-                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-                seconds[name] = run.real_accumulated_time / run.iterations;
-                cpuSeconds[name] = run.cpu_accumulated_time / run.iterations;
-            }
-        }
-    }
-    std::map<std::string, double> seconds;     // wall time
-    std::map<std::string, double> cpuSeconds;  // processor time of this process
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+int main() {
+    ::setenv("VAULTCORE_SHM_SCOPE", ("webforms-bench-" + std::to_string(getpid())).c_str(), 1);
     try {
         Bench();
     } catch (const std::exception& e) {
@@ -484,47 +538,20 @@ int main(int argc, char** argv) {
              !q.AtEnd(); q.Next())
             std::printf("  %s\n", q.GetText(3).c_str());
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    struct Target {
-        const char* operation;
-        const char* name;
-        double limit;  // 0: none yet
-    };
-    const Target targets[] = {
-        {"GetCurrentWebForms, 10 of 10,000 forms", "CurrentWebForms", 1.5},
-        {"GetWebFormData, filling 100 inputs", "FillPage", 2.0},
-        {"GetWebFormData, capturing 100 inputs", "CapturePage", 0},
-        {"Save Web Form, 10 inputs", "SaveWebForm/10", 3.0},
-        {"Save Web Form, 100 inputs", "SaveWebForm/100", 3.0},
-        {"Save Web Form, 1000 inputs", "SaveWebForm/1000", 3.0},
-    };
-    // Wall time is what a user waits for; on a busy machine the processor-time ratio of the
-    // in-memory operations is the steadier figure.
-    std::printf("\n%-40s %10s %10s %7s %9s  %s\n", "operation", "system ms", "floor ms", "ratio",
-                "cpu ratio", "target");
-    for (const Target& t : targets) {
-        // "Name/arg" names the runs "Name_System/arg" and "Name_Floor/arg".
-        const std::string name = t.name;
-        const size_t slash = name.find('/');
-        const std::string base = name.substr(0, slash);
-        const std::string arg = slash == std::string::npos ? "" : name.substr(slash);
-        const std::string system = base + "_System" + arg;
-        const std::string floor = base + "_Floor" + arg;
-        if (!reporter.seconds.contains(system) || !reporter.seconds.contains(floor)) continue;
-        const double ratio = reporter.seconds[system] / reporter.seconds[floor];
-        const double cpuRatio = reporter.cpuSeconds[system] / reporter.cpuSeconds[floor];
-        char verdict[32] = "none yet";
-        if (t.limit > 0)
-            std::snprintf(verdict, sizeof verdict, "%s %.1f", ratio <= t.limit ? "<=" : "ABOVE",
-                          t.limit);
-        std::printf("%-40s %10.3f %10.3f %7.2f %9.2f  %s\n", t.operation,
-                    reporter.seconds[system] * 1e3, reporter.seconds[floor] * 1e3, ratio, cpuRatio,
-                    verdict);
+    int status = 0;
+    try {
+        OpenSession();
+        Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "webforms_bench: %s\n", e.what());
+        status = 1;
+    } catch (const vc::CppSQLite3Exception& e) {
+        std::fprintf(stderr, "webforms_bench: %s\n", e.Message().c_str());
+        status = 1;
     }
+    TheBinding().reset();
+    formband::StartSharedSession(formband::kNoUser, "", "");
     std::error_code ignored;
     std::filesystem::remove_all(Bench().dir, ignored);
-    return 0;
+    return status;
 }

@@ -24,8 +24,10 @@ vc_component(vc_options core/options vc_exports vc_storage vc_res vc_platform Pk
 vc_component(vc_tools core/tools vc_exports vc_options vc_storage vc_platform)
 set_property(TARGET vc_tools PROPERTY VC_HEADER_FOLDERS mapi)
 vc_component(vc_session core/session vc_exports vc_tools vc_options vc_storage vc_res vc_platform)
+# Attached files are unpacked with zlib as they are deciphered.
+find_package(ZLIB REQUIRED)
 vc_component(vc_records core/records vc_exports vc_session vc_tools vc_options vc_storage vc_res
-             vc_platform)
+             vc_platform ZLIB::ZLIB)
 vc_component(vc_webforms core/webforms vc_exports vc_records vc_tools vc_storage vc_res
              vc_platform vc_browser PkgConfig::PSL)
 # Moving entries in from other password managers and browsers and out again: KeePass XML is
@@ -162,6 +164,9 @@ target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3 Pk
 add_executable(targets_floor ${CMAKE_SOURCE_DIR}/bench/floors/targets_floor.cpp)
 target_link_libraries(targets_floor PRIVATE vc_storage PkgConfig::SQLITE3)
 target_link_libraries(targets_bench PRIVATE vc_toolbar vc_native_host)
+# The web forms' benchmark reaches the core library through the toolbar's binding.
+target_link_libraries(webforms_bench PRIVATE vc_toolbar)
+add_dependencies(webforms_bench VaultCore)
 add_dependencies(targets_bench targets_floor VaultCore VaultCoreHost vaultcore-native-host)
 
 # libFormBand.so: the browser toolbar. It links no core component (it loads libVaultCore.so at

@@ -33,12 +33,18 @@ function(vc_uses_display file out)
 endfunction()
 
 # One test program per top-level folder under tests/, holding every *_test.cpp in it.
-# The window tests share the one display (and its pointer and keyboard focus): each holds the
-# resource lock "display", so they run one at a time, while every other test runs beside them
+# A window test needs a display to itself (its pointer and keyboard focus): the window tests of
+# one display take turns through its resource lock, while every other test runs beside them
 # (ctest -j). A test counts as a window test when its test suite is named in a file that uses
 # the display (vc_uses_display). The others run with VC_TEST_WITHOUT_DISPLAY set, for which the
-# shared test main takes the display away: a window test left out of the lock by mistake finds
-# no display and fails under CI, rather than racing the window tests for the screen.
+# shared test main takes the display away: a window test left out of the locks by mistake finds
+# no display and fails, rather than racing the window tests for the screen.
+# With one display (the default: `xvfb-run ctest`) the lock is "display". scripts/test.sh starts
+# VC_TEST_DISPLAYS Xvfb servers and names them in VC_TEST_DISPLAY_0, _1, ...: the window suites
+# are then spread over locks "display0", "display1", ... by their number of tests, and the test
+# main points each test at its display (VC_TEST_DISPLAY_SLOT).
+set(VC_TEST_DISPLAYS 1 CACHE STRING "Number of displays the window tests are spread over")
+set_property(GLOBAL PROPERTY VC_DISPLAY_LOADS "")
 function(vc_test_suite dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
   if(NOT srcs)
@@ -48,9 +54,8 @@ function(vc_test_suite dir)
   target_link_libraries(${dir}_tests PRIVATE vc_test_support ${ARGN})
   target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
                                                   VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # The names of the test suites defined in files that use the display, as gtest patterns
-  # (typed and parameterised suites get a prefix or suffix after a slash).
-  set(window_patterns)
+  # The test suites defined in files that use the display, with their number of tests there.
+  set(window_suites)
   foreach(src ${srcs})
     vc_uses_display(${src} uses)
     if(uses)
@@ -58,22 +63,63 @@ function(vc_test_suite dir)
       string(REGEX MATCHALL "TEST(_F|_P)?\\([ \t\r\n]*[A-Za-z0-9_]+" heads "${text}")
       foreach(head ${heads})
         string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${head}")
-        list(APPEND window_patterns ${suite}.* ${suite}/* */${suite}.* */${suite}/*)
+        list(APPEND window_suites ${suite})
+        if(NOT DEFINED tests_of_${suite})
+          set(tests_of_${suite} 0)
+        endif()
+        math(EXPR tests_of_${suite} "${tests_of_${suite}} + 1")
       endforeach()
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES window_patterns)
-  string(JOIN ":" window_filter ${window_patterns})
-  set(common DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  if(window_filter)
-    gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "${window_filter}"
-                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK display LABELS window)
-    gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "-${window_filter}"
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT VC_TEST_WITHOUT_DISPLAY=1)
-  else()
-    gtest_discover_tests(${dir}_tests ${common}
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT VC_TEST_WITHOUT_DISPLAY=1)
+  list(REMOVE_DUPLICATES window_suites)
+  # Each suite goes to the display with the fewest tests so far; its gtest patterns cover typed
+  # and parameterised suites (a prefix or suffix after a slash).
+  get_property(loads GLOBAL PROPERTY VC_DISPLAY_LOADS)
+  math(EXPR last "${VC_TEST_DISPLAYS} - 1")
+  if(NOT loads)
+    foreach(i RANGE ${last})
+      list(APPEND loads 0)
+    endforeach()
   endif()
+  set(all_patterns)
+  foreach(suite ${window_suites})
+    set(slot 0)
+    list(GET loads 0 least)
+    foreach(i RANGE ${last})
+      list(GET loads ${i} load)
+      if(load LESS least)
+        set(slot ${i})
+        set(least ${load})
+      endif()
+    endforeach()
+    math(EXPR least "${least} + ${tests_of_${suite}}")
+    list(REMOVE_AT loads ${slot})
+    list(INSERT loads ${slot} ${least})
+    set(patterns ${suite}.* ${suite}/* */${suite}.* */${suite}/*)
+    list(APPEND patterns_of_${slot} ${patterns})
+    list(APPEND all_patterns ${patterns})
+  endforeach()
+  set_property(GLOBAL PROPERTY VC_DISPLAY_LOADS "${loads}")
+  set(common DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  foreach(i RANGE ${last})
+    if(patterns_of_${i})
+      string(JOIN ":" filter ${patterns_of_${i}})
+      if(VC_TEST_DISPLAYS EQUAL 1)
+        set(display RESOURCE_LOCK display)
+      else()
+        set(display RESOURCE_LOCK display${i} ENVIRONMENT VC_TEST_DISPLAY_SLOT=${i})
+      endif()
+      gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "${filter}"
+                           PROPERTIES TIMEOUT 300 LABELS window ${display})
+    endif()
+  endforeach()
+  set(others)
+  if(all_patterns)
+    string(JOIN ":" others ${all_patterns})
+    set(others TEST_FILTER "-${others}")
+  endif()
+  gtest_discover_tests(${dir}_tests ${common} ${others}
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT VC_TEST_WITHOUT_DISPLAY=1)
 endfunction()
 
 vc_test_suite(platform vc_platform vc_com)
@@ -91,7 +137,7 @@ vc_test_suite(host ${VC_CORE_COMPONENTS})
 if(TARGET host_tests)
   target_link_libraries(host_tests PRIVATE vc_host_windows)
 endif()
-vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage)
+vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage vc_transfer)
 # Import and export, with the host's folder store, and KeePassXC's command line as the peer.
 vc_test_suite(transfer vc_transfer vc_host_windows)
 if(TARGET transfer_tests)
@@ -167,7 +213,7 @@ endif()
 vc_test_suite(records vc_records)
 
 # The browser extension's native host: its program and its answers over the real core library.
-vc_test_suite(native_host vc_native_host vc_webforms)
+vc_test_suite(native_host vc_native_host vc_webforms vc_transfer)
 if(TARGET native_host_tests)
   add_dependencies(native_host_tests VaultCore VaultCoreHost vaultcore-native-host)
 endif()

@@ -45,6 +45,22 @@ std::string LoginPage(const std::string& loginAction) {
                     "</form>\n");
 }
 
+// A login page whose inputs have names of the site's own: a search box first, then the login
+// form, its user-name input known only by its place before the password input.
+std::string MemberLoginPage() {
+    return Page("Members",
+                "<h1>Members</h1>\n"
+                "<form action=\"/search\" method=\"get\">\n"
+                "  <input type=\"search\" name=\"find\"> <input type=\"submit\" value=\"Go\">\n"
+                "</form>\n"
+                "<form id=\"signin\" action=\"/member-login\" method=\"post\">\n"
+                "  <label>Member <input type=\"text\" name=\"acct\" id=\"m1\"></label>\n"
+                "  <label>Password <input type=\"password\" name=\"pw\" "
+                "autocomplete=\"current-password\"></label>\n"
+                "  <input type=\"submit\" value=\"Sign in\">\n"
+                "</form>\n");
+}
+
 // The login form alone, for a page of its own (a frame's page).
 std::string FramedLoginPage() {
     return Page("Framed login",
@@ -321,6 +337,16 @@ void DemoSite::Route(httplib::Server& server) {
         }
         if (loggedOn(request))
             html(req, res, WelcomePage(Field(request, "username")));
+        else
+            refused(req, res);
+    });
+    server.Get("/member-login", [=, this](const httplib::Request& req, httplib::Response& res) {
+        html(req, res, MemberLoginPage());
+    });
+    server.Post("/member-login", [=, this](const httplib::Request& req, httplib::Response& res) {
+        const Request request = Decode(req);
+        if (Field(request, "acct") == user_ && Field(request, "pw") == password_)
+            html(req, res, WelcomePage(user_));
         else
             refused(req, res);
     });

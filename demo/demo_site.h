@@ -25,6 +25,9 @@
 //                            stale or reused token, or one of another session
 //   GET  /typed-login        its script sends what it saw through the user name box's input
 //                            events; POST /typed-login refuses a value that came without them
+//   GET  /member-login       a search box, then a login form whose inputs have names of the
+//                            site's own (a text input "acct", a password input "pw");
+//                            POST /member-login checks those
 // The site answers on two ports, its two origins: every page is served on both.
 #include <array>
 #include <atomic>

@@ -1,18 +1,14 @@
 // VaultCore open [DB] [--user ID] [--key KEY] (and VaultCore with no arguments): logs on to DB
 // (without one: the database the startup options name, the one opened last or a custom file,
-// else one the user creates or picks in the first-run window) as OpenDB does,
-// then shows the main window (host/main_wnd.h) until it is closed. Exit status 0 after the
-// window closed, 1 when nobody logged on or no database was given.
+// else one the user creates, picks, or creates to fill from another program's export in the
+// first-run window) as OpenDB does, then shows the main window (host/main_wnd.h) until it is
+// closed. Exit status 0 after the window closed, 1 when nobody logged on or no database was
+// given.
 #include "core/options/settings_file.h"
-#include "core/session/open_database.h"
-#include "core/session/open_db.h"
-#include "core/storage/schema.h"
+#include "core/storage/key_move.h"
 #include "host/commands.h"
-#include "host/first_run_dlg.h"
 #include "host/logon.h"
-#include "host/main_wnd.h"
-#include "host/new_database_dlg.h"
-#include "host/recent_databases.h"
+#include "host/start.h"
 #include "platform/canonical_path.h"
 #include "platform/session_objects.h"
 #include "platform/wx_init.h"
@@ -20,7 +16,6 @@
 #include <sys/stat.h>
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 
 #include <cstdio>
 #include <string>
@@ -88,46 +83,27 @@ int RunOpen(const Args& args) {
 
     if (!platform::EnsureWxInitialized()) return Fail("there is no display to show windows on");
     if (path.empty()) path = StartupDatabase();
-    // Nothing to open: the user creates a database or picks one, until they quit.
-    while (path.empty()) {
-        const int choice = CFirstRunDlg(nullptr).ShowModal();
-        if (choice == CFirstRunDlg::ID_CREATE) {
-            CNewDatabaseDlg create(nullptr);
-            if (create.ShowModal() != wxID_OK) continue;
-            path = create.Path();
-            key = create.TakePassword();
-            userId = vc::schema::AdminUser().id;
-            userKnown = true;
-        } else if (choice == CFirstRunDlg::ID_OPEN) {
-            wxFileDialog pick(nullptr, "Open Database", "", "",
-                              "Databases (*.spm)|*.spm|All files|*",
-                              wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-            if (pick.ShowModal() == wxID_OK) path = pick.GetPath().utf8_string();
-        } else {
+    bool import = false;
+    // Nothing to open: the user creates a database or picks one, or quits.
+    if (path.empty()) {
+        std::optional<FirstRunChoice> choice = ChooseFirstDatabase();
+        if (!choice) {
             platform::ShutdownWx();
             return Fail("no database chosen");
         }
+        path = choice->path;
+        key = choice->key;
+        vc::WipeText(choice->key);
+        userId = choice->userId;
+        userKnown = choice->userKnown;
+        import = choice->import;
     }
 
-    int32_t loggedOn = 0;
-    vc::Rights rights{};
-    try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog);
-    } catch (...) {
-        loggedOn = 0;
-    }
-    if (loggedOn != 1) {
+    if (OpenMainWindow(path, key, userId, userKnown, import) == nullptr) {
         platform::ShutdownWx();
         std::puts("Not logged on.");
         return 1;
     }
-    // Absolute, so that a start from any folder finds it again.
-    RememberDatabase(path);
-
-    auto* window = new CMainWnd(path, key, userId, rights);
-    std::fill(key.begin(), key.end(), '\0');
-    key.clear();
-    window->ShowAtStart();
     wxTheApp->SetExitOnFrameDelete(true);
     wxTheApp->OnRun();
     platform::ShutdownWx();

@@ -114,19 +114,6 @@ std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
     }
 }
 
-// A stored time ("%m/%d/%Y %H:%M:%S") as "YYYYMMDDhhmmss", which sorts as the times do; ""
-// for a text of another form.
-std::string SortableTime(const std::string& stored) {
-    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    if (std::sscanf(stored.c_str(), "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute,
-                    &second) != 6)
-        return "";
-    char text[32] = {};
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", year, month, day, hour, minute,
-                  second);
-    return text;
-}
-
 }  // namespace
 
 // Notes the time of the last keyboard or mouse input anywhere in the program.
@@ -227,7 +214,7 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
         records_->Bind(type, [this](wxListEvent& event) {
             event.Skip();
-            CallAfter([this] { preview_->ShowRecord(SelectedRow()); });
+            CallAfter([this] { preview_->ShowRecord(rows_, SelectedRow()); });
         });
     BindFolderEvents();
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
@@ -344,7 +331,7 @@ void CMainWnd::LoadFolders() {
     if (!folders) return;
     // Each folder with the number of records it holds itself.
     std::map<int, int> counts;
-    for (const Row& row : rows_) ++counts[row.folderId];
+    for (const Row& row : rows_) ++counts[rows_.FolderId(row)];
     loadingFolders_ = true;
     folders_->ShowFolders(std::move(*folders), counts, selected);
     loadingFolders_ = false;
@@ -354,16 +341,12 @@ void CMainWnd::LoadRows() {
     const Row* selected = SelectedRow();
     keepSelected_ = selected ? selected->objectId : 0;
     records_->Clear();
-    for (Row& row : rows_) {
-        Wipe(row.name);
-        Wipe(row.sortName);
-        Wipe(row.searched);
-        Wipe(row.userName);
-        Wipe(row.address);
-    }
-    rows_.clear();
-    // The records in the order of their ids, found by id through `at`.
+    rows_.Clear();
+    // The records in the order of their ids, found by id through `at`; their texts gathered
+    // per record, then packed into the rows and overwritten.
     std::vector<Row> read;
+    std::vector<RecordRows::Looks> looks;
+    std::vector<RecordRows::Texts> texts;
     std::unordered_map<int, size_t> at;
     std::map<int, std::string> templateNames;
     const auto load = [&](vc::DbOperation& op) {
@@ -374,11 +357,14 @@ void CMainWnd::LoadRows() {
             at[q.GetInt(0)] = read.size();
             Row& row = read.emplace_back();
             row.objectId = q.GetInt(0);
-            row.folderId = q.GetInt(1, 0);
-            row.icon = q.GetInt(2, -1);
-            row.color = q.GetInt(3, 16777215);
-            row.fontColor = q.GetInt(4, 0);
+            RecordRows::Looks& look = looks.emplace_back();
+            look.folderId = q.GetInt(1, 0);
+            look.icon = q.GetInt(2, -1);
+            look.color = static_cast<uint32_t>(q.GetInt(3, 16777215));
+            look.fontColor = static_cast<uint32_t>(q.GetInt(4, 0));
         }
+        texts.resize(read.size());
+        std::vector<bool> modifiedSet(read.size(), false);
         for (auto q = db.Query(
                  "SELECT object_data.object_id, object_data.field_id, object_data.value, "
                  "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
@@ -388,79 +374,92 @@ void CMainWnd::LoadRows() {
              !q.AtEnd(); q.Next()) {
             const auto found = at.find(q.GetInt(0));
             if (found == at.end()) continue;
-            Row* const row = &read[found->second];
+            RecordRows::Looks* const row = &looks[found->second];
+            RecordRows::Texts& text = texts[found->second];
             const std::string stored = q.GetText(2, "");
             std::string value = op.For(q.GetInt(3, 0)).DecryptString(stored);
             switch (q.GetInt(1)) {
                 case kNameField:
-                    row->name = std::move(value);
+                    text.name.swap(value);
                     break;
                 case kTemplateField:
                     row->templateId = std::atoi(value.c_str());
                     break;
                 case kLoginField:
+                    text.userName.swap(value);
+                    break;
                 case kAddressField:
+                    // The address field shows; a web form's address is searched beside it.
+                    if (!text.address.empty()) text.otherAddress.swap(text.address);
+                    text.address.swap(value);
+                    break;
                 case kWebFormAddressField:
-                    if (q.GetInt(1) == kLoginField)
-                        row->userName = value;
-                    else if (q.GetInt(1) == kAddressField || row->address.empty())
-                        row->address = value;
-                    if (!value.empty()) {
-                        row->searched += '\n';
-                        row->searched += LowerCase(value);
-                    }
-                    Wipe(value);
+                    if (text.address.empty())
+                        text.address.swap(value);
+                    else
+                        text.otherAddress.swap(value);
                     break;
                 case kCreatedField:
                     // A record never changed since it was made shows when it was made.
-                    if (row->modified.empty()) {
-                        row->modified = vc::FormatStoredTime(value, true);
-                        row->modifiedSorted = SortableTime(value);
-                    }
+                    if (!modifiedSet[found->second]) row->modified = StoredTimeSeconds(value);
                     break;
                 default:
                     if (!value.empty()) {
-                        row->modified = vc::FormatStoredTime(value, true);
-                        row->modifiedSorted = SortableTime(value);
+                        row->modified = StoredTimeSeconds(value);
+                        modifiedSet[found->second] = true;
                     }
                     break;
             }
+            Wipe(value);
         }
         for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
             templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
     };
     vc::RunOnDatabase(path_, vc::Session().masterKey, vc::kErrorNoPrefix,
                       " in function CMainWnd::LoadRows", load);
-    rows_.reserve(read.size());
-    for (Row& row : read) {
-        row.templateName = templateNames[row.templateId];
-        row.sortName = LowerCase(row.name);
-        rows_.push_back(std::move(row));
+    // Kept in the order of their names, which is how the list shows them first.
+    std::vector<std::string> lowerNames(read.size());
+    std::vector<uint32_t> order(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        order[i] = static_cast<uint32_t>(i);
+        lowerNames[i] = LowerCase(texts[i].name);
     }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return lowerNames[a] < lowerNames[b]; });
+    for (std::string& name : lowerNames) Wipe(name);
+    rows_.Reserve(read.size());
+    for (const uint32_t i : order) {
+        rows_.Add(read[i], texts[i], looks[i]);
+        Wipe(texts[i].name);
+        Wipe(texts[i].userName);
+        Wipe(texts[i].address);
+        Wipe(texts[i].otherAddress);
+    }
+    rows_.Trim();
+    rows_.SetTemplateNames(std::move(templateNames));
 }
 
 void CMainWnd::FillList() {
     if (locked_) {
         records_->Clear();
-        preview_->ShowRecord(nullptr);
+        preview_->ShowRecord(rows_, nullptr);
         return;
     }
     // Both sides in lower-case UTF-8: a byte search finds what a search of the characters finds.
     const std::string typed = LowerCase(search_->GetValue().utf8_string());
     const int folder = folders_->SelectedFolder();
-    std::vector<size_t> shown;
+    std::vector<uint32_t> shown;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
+        const int in = rows_.FolderId(row);
         // The search leaves out the Trash unless it is the folder looked at.
-        const bool listed = typed.empty()
-                                ? row.folderId == folder
-                                : (row.folderId != kTrashFolder || folder == kTrashFolder) &&
-                                      (row.sortName.find(typed) != std::string::npos ||
-                                       row.searched.find(typed) != std::string::npos);
-        if (listed) shown.push_back(i);
+        const bool listed = typed.empty() ? in == folder
+                                          : (in != kTrashFolder || folder == kTrashFolder) &&
+                                                rows_.Matches(row, typed);
+        if (listed) shown.push_back(static_cast<uint32_t>(i));
     }
     records_->ShowRows(&rows_, std::move(shown));
-    preview_->ShowRecord(nullptr);
+    preview_->ShowRecord(rows_, nullptr);
     if (keepSelected_ != 0) records_->SelectRecord(keepSelected_);
     keepSelected_ = 0;
 }
@@ -473,7 +472,8 @@ const CMainWnd::Row* CMainWnd::SelectedRow() const {
 
 void CMainWnd::OpenRecord() {
     const Row* row = SelectedRow();
-    if (row != nullptr) EditRecord(row->objectId, row->templateId, row->folderId, false);
+    if (row != nullptr)
+        EditRecord(row->objectId, rows_.TemplateId(*row), rows_.FolderId(*row), false);
 }
 
 void CMainWnd::CopyField(int which) {
@@ -504,15 +504,7 @@ void CMainWnd::CopyField(int which) {
 
 void CMainWnd::WipeSession(formband::SessionEnd why) {
     if (records_) records_->Clear();
-    for (Row& row : rows_) {
-        Wipe(row.name);
-        Wipe(row.sortName);
-        Wipe(row.searched);
-        Wipe(row.userName);
-        Wipe(row.address);
-    }
-    rows_.clear();
-    rows_.shrink_to_fit();
+    rows_.Clear();
     // Lock means locked everywhere: the browsers and the extension log on again too. The
     // shared session ends first, so that no browser takes the objects' going for the program's
     // end.

@@ -88,7 +88,7 @@ public:
 
     bool Locked() const { return locked_; }
     // The rows cached for this logon (empty while locked).
-    const std::vector<Row>& Cached() const { return rows_; }
+    const RecordRows& Cached() const { return rows_; }
     // Whether the session objects for the toolbar are held (another program may hold them).
     bool HoldsSession() const { return held_ != nullptr; }
 
@@ -106,6 +106,9 @@ public:
     // Shows the window as the start mode says: normally, or only as the tray icon (minimised
     // where the desktop has no tray).
     void ShowAtStart();
+    // Shows the window with File > Import... open over it, for a new database filled from
+    // another program's export; after Cancel there the window stays as it is.
+    void ShowImporting();
     // Minimises the window: into the tray with "Minimize to System Tray" (and a tray to go
     // to), else as the desktop minimises windows.
     void Minimize();
@@ -133,6 +136,8 @@ private:
     void BuildToolBar();
     // File > Import... and File > Export... (main_wnd_transfer.cpp).
     void AddTransferCommands(wxMenu* file);
+    // The import dialog, then its summary; the list shows what was imported.
+    void Import();
     // Locks this window, logs on to `path` (the logon dialog asks unless `key` opens it for
     // `userId`) and replaces this window with one on that database; stays locked when nobody
     // logged on. `key` is wiped.
@@ -210,7 +215,7 @@ private:
 
     std::string path_;
     bool locked_ = true;
-    std::vector<Row> rows_;
+    RecordRows rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
     wxTimer sessionWatch_;
     // Ends the status bar's "cleared in" text when the clipboard is cleared.

@@ -68,7 +68,7 @@ void CMainWnd::SetUpDesktop() {
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) {
             const Row* row = SelectedRow();
-            e.Enable(row != nullptr && row->templateId == vc::kWebFormTemplate);
+            e.Enable(row != nullptr && rows_.TemplateId(*row) == vc::kWebFormTemplate);
         },
         ID_GO_LOGIN);
     records_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) {
@@ -192,7 +192,7 @@ void CMainWnd::OpenAddress() {
 
 void CMainWnd::GoAndLogin() {
     const Row* row = SelectedRow();
-    if (row == nullptr || row->templateId != vc::kWebFormTemplate) return;
+    if (row == nullptr || rows_.TemplateId(*row) != vc::kWebFormTemplate) return;
     const vc::SessionValues& session = vc::Session();
     LoginHandOff handOff;
     handOff.address = vc::GetObjectFieldValue(row->objectId, kWebFormAddressField,

@@ -169,7 +169,7 @@ void CMainWnd::DeleteFolder() {
     const int id = folder->id;
     const int parent = folder->parent;
     const size_t records = std::count_if(rows_.begin(), rows_.end(),
-                                         [id](const Row& row) { return row.folderId == id; });
+                                         [&](const Row& row) { return rows_.FolderId(row) == id; });
     const size_t children = std::count_if(folders_->Folders().begin(), folders_->Folders().end(),
                                           [id](const FolderRow& f) { return f.parent == id; });
     std::string question = "Delete the folder \"" + folder->name + "\"?";

@@ -172,7 +172,7 @@ wxMenu* CMainWnd::ColumnsMenu() {
         {CRecordList::kModified, "&Modified"},
     };
     for (const auto& choice : kChoices) {
-        const int id = ID_SHOW_COLUMN + choice.column;
+        const int id = ID_SHOW_COLUMN + static_cast<int>(choice.column);
         menu->AppendCheckItem(id, choice.label);
         const CRecordList::Column column = choice.column;
         Bind(

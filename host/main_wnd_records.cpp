@@ -81,7 +81,7 @@ void CMainWnd::AddRecordCommands(wxMenu* record) {
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) {
             const Row* row = SelectedRow();
-            e.Enable(row != nullptr && row->folderId == kTrashFolder && MayDelete());
+            e.Enable(row != nullptr && rows_.FolderId(*row) == kTrashFolder && MayDelete());
         },
         ID_RESTORE_FROM_TRASH);
     Bind(
@@ -154,9 +154,9 @@ void CMainWnd::DeleteRecord(bool forGood) {
     if (row == nullptr) return;
     if (!MayDelete()) return RefuseForLackOfRights();
     const int objectId = row->objectId;
-    const std::string name = row->name;
+    const std::string name(rows_.Name(*row));
     // What is in the Trash already can only go for good.
-    forGood = forGood || row->folderId == kTrashFolder;
+    forGood = forGood || rows_.FolderId(*row) == kTrashFolder;
     const long index = records_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (forGood && platform::ShowMessageBox(
                        vc::FormatString(vc::IDS_DELETE_OBJECT, name) +
@@ -195,7 +195,7 @@ void CMainWnd::DeleteRecord(bool forGood) {
 
 void CMainWnd::RestoreFromTrash() {
     const Row* row = SelectedRow();
-    if (row == nullptr || row->folderId != kTrashFolder) return;
+    if (row == nullptr || rows_.FolderId(*row) != kTrashFolder) return;
     if (!MayDelete()) return RefuseForLackOfRights();
     const int objectId = row->objectId;
     // Back to the folder it came from while that is still there, else to the top folder.
@@ -220,7 +220,8 @@ void CMainWnd::EmptyTrash() {
     if (!MayDelete()) return RefuseForLackOfRights();
     std::vector<std::pair<int, std::string>> trashed;
     for (const Row& row : rows_)
-        if (row.folderId == kTrashFolder) trashed.emplace_back(row.objectId, row.name);
+        if (rows_.FolderId(row) == kTrashFolder)
+            trashed.emplace_back(row.objectId, std::string(rows_.Name(row)));
     if (trashed.empty()) {
         SetStatusText("The Trash is empty.");
         return;

@@ -21,30 +21,7 @@ void CMainWnd::AddTransferCommands(wxMenu* file) {
     file->Insert(at, ID_IMPORT, "&Import...");
     file->Insert(at + 1, ID_EXPORT, "&Export...");
     Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            std::vector<std::string> names;
-            for (const FolderRow& row : ReadFolders(path_, vc::Session().userId))
-                if (row.parent == 1 && !row.noMove) names.push_back(row.name);
-            CImportDlg import(this, names);
-            if (import.ShowModal() != wxID_OK) return;
-            const vc::transfer::ImportSummary& s = import.Summary();
-            std::string text =
-                "Imported " + std::to_string(s.Created()) +
-                " entries: " + std::to_string(s.created[0]) + " logins, " +
-                std::to_string(s.created[1]) + " cards, " + std::to_string(s.created[2]) +
-                " identities, " + std::to_string(s.created[3]) + " notes.\n" +
-                std::to_string(s.updated) + " already stored were updated, " +
-                std::to_string(s.skipped) + " skipped.\n" + std::to_string(s.customFields) +
-                " values without a field of their own are kept in custom "
-                "fields; " +
-                std::to_string(s.attachments) + " attachments.";
-            for (const std::string& line : s.leftOut) text += "\nLeft out: " + line + ".";
-            platform::ShowMessageBox(text, "Import",
-                                     platform::MB_OK | platform::MB_ICONINFORMATION);
-            Reload(folders_->SelectedFolder());
-        },
-        ID_IMPORT);
+        wxEVT_MENU, [this](wxCommandEvent&) { Import(); }, ID_IMPORT);
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
@@ -90,6 +67,33 @@ void CMainWnd::AddTransferCommands(wxMenu* file) {
     for (int id : {ID_IMPORT, ID_EXPORT})
         Bind(
             wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_); }, id);
+}
+
+void CMainWnd::ShowImporting() {
+    Show();
+    Raise();
+    Import();
+}
+
+void CMainWnd::Import() {
+    std::vector<std::string> names;
+    for (const FolderRow& row : ReadFolders(path_, vc::Session().userId))
+        if (row.parent == 1 && !row.noMove) names.push_back(row.name);
+    CImportDlg import(this, names);
+    if (import.ShowModal() != wxID_OK) return;
+    const vc::transfer::ImportSummary& s = import.Summary();
+    std::string text = "Imported " + std::to_string(s.Created()) +
+                       " entries: " + std::to_string(s.created[0]) + " logins, " +
+                       std::to_string(s.created[1]) + " cards, " + std::to_string(s.created[2]) +
+                       " identities, " + std::to_string(s.created[3]) + " notes.\n" +
+                       std::to_string(s.updated) + " already stored were updated, " +
+                       std::to_string(s.skipped) + " skipped.\n" + std::to_string(s.customFields) +
+                       " values without a field of their own are kept in custom "
+                       "fields; " +
+                       std::to_string(s.attachments) + " attachments.";
+    for (const std::string& line : s.leftOut) text += "\nLeft out: " + line + ".";
+    platform::ShowMessageBox(text, "Import", platform::MB_OK | platform::MB_ICONINFORMATION);
+    Reload(folders_->SelectedFolder());
 }
 
 }  // namespace host

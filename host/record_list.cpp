@@ -34,25 +34,10 @@ constexpr char kSortAscendingParam[] = "listasc";
 constexpr int kRowsFitted = 40;
 constexpr int kFittedMaxWidth = 480;
 
-constexpr long kDefaultRowColor = 16777215;
+constexpr uint32_t kDefaultRowColor = 16777215;
 
-wxColour FromStored(long color) {
+wxColour FromStored(uint32_t color) {
     return wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-const std::string& SortKey(const RecordRow& row, int column) {
-    switch (column) {
-        case CRecordList::kTemplate:
-            return row.templateName;
-        case CRecordList::kModified:
-            return row.modifiedSorted;
-        case CRecordList::kUserName:
-            return row.userName;
-        case CRecordList::kAddress:
-            return row.address;
-        default:
-            return row.sortName;
-    }
 }
 
 }  // namespace
@@ -201,13 +186,14 @@ void CRecordList::LoadLayout() {
     fitPending_ = true;
 }
 
-void CRecordList::ShowRows(const std::vector<RecordRow>* rows, std::vector<size_t> shown) {
+void CRecordList::ShowRows(const RecordRows* rows, std::vector<uint32_t> shown) {
     const auto selected = SelectedRows();
     const int keep = selected.empty() ? 0 : selected.front()->objectId;
     // Selection is by position: forget it before the rows change under it.
     SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     rows_ = rows;
     shown_ = std::move(shown);
+    shown_.shrink_to_fit();
     Sort();
     SetItemCount(static_cast<long>(shown_.size()));
     if (!shown_.empty()) {
@@ -272,32 +258,70 @@ void CRecordList::SortByColumn(Column column) {
 
 void CRecordList::Sort() {
     if (rows_ == nullptr) return;
-    const std::vector<RecordRow>& rows = *rows_;
+    const RecordRows& rows = *rows_;
     const int column = sortColumn_;
     const bool ascending = ascending_;
-    std::stable_sort(shown_.begin(), shown_.end(), [&](size_t a, size_t b) {
-        int order = SortKey(rows[a], column).compare(SortKey(rows[b], column));
-        if (order == 0 && column != kName) order = rows[a].sortName.compare(rows[b].sortName);
-        if (order == 0) return rows[a].objectId < rows[b].objectId;
+    const auto compare = [&](const RecordRow& a, const RecordRow& b) {
+        switch (column) {
+            case kTemplate:
+                return rows.TemplateName(a).compare(rows.TemplateName(b));
+            case kModified: {
+                const uint32_t x = rows.Modified(a), y = rows.Modified(b);
+                return x == y ? 0 : x < y ? -1 : 1;
+            }
+            case kUserName:
+                return rows.UserName(a).compare(rows.UserName(b));
+            case kAddress:
+                return rows.Address(a).compare(rows.Address(b));
+            default:
+                return rows.CompareNames(a, b);
+        }
+    };
+    if (column == kName) {
+        // The rows are kept in the order of their names (equal ones by id): the shown indexes
+        // sorted are in that order, and turned round but for the runs of equal names.
+        std::sort(shown_.begin(), shown_.end());
+        if (ascending) return;
+        std::reverse(shown_.begin(), shown_.end());
+        for (size_t run = 0; run < shown_.size();) {
+            size_t end = run + 1;
+            while (end < shown_.size() &&
+                   rows.CompareNames(rows[shown_[run]], rows[shown_[end]]) == 0)
+                ++end;
+            std::reverse(shown_.begin() + static_cast<long>(run),
+                         shown_.begin() + static_cast<long>(end));
+            run = end;
+        }
+        return;
+    }
+    std::stable_sort(shown_.begin(), shown_.end(), [&](uint32_t ia, uint32_t ib) {
+        const RecordRow& a = rows[ia];
+        const RecordRow& b = rows[ib];
+        int order = compare(a, b);
+        if (order == 0 && column != kName) order = rows.CompareNames(a, b);
+        if (order == 0) return a.objectId < b.objectId;
         return ascending ? order < 0 : order > 0;
     });
 }
 
 wxString CRecordList::TextOf(const RecordRow& row, Column column) const {
+    const auto wx = [](std::string_view text) {
+        return wxString::FromUTF8(text.data(), text.size());
+    };
     switch (column) {
         case kName: {
-            wxString name = wxString::FromUTF8(row.name);
+            wxString name = wx(rows_->Name(row));
             name.Replace("\n", " ");
             return name;
         }
         case kTemplate:
-            return wxString::FromUTF8(row.templateName);
+            return wx(rows_->TemplateName(row));
         case kModified:
-            return wxString::FromUTF8(row.modified);
+            return wx(rows_->ModifiedText(row));
         case kUserName:
-            return wxString::FromUTF8(row.userName);
+            return wx(rows_->UserName(row));
         case kAddress:
-            return wxString::FromUTF8(row.address);
+            return wx(rows_->Address(row));
         default:
             return "";
     }
@@ -312,14 +336,14 @@ wxString CRecordList::OnGetItemText(long item, long column) const {
 int CRecordList::OnGetItemImage(long item) const {
     const RecordRow* row = At(item);
     if (row == nullptr) return -1;
-    const int icon = row->icon;
+    const int icon = rows_->LooksOf(*row).icon;
     return icon >= 0 && icon < vc::kTreeIconCount ? icon : -1;
 }
 
 wxItemAttr* CRecordList::OnGetItemAttr(long item) const {
     const RecordRow* shown = At(item);
     if (shown == nullptr) return nullptr;
-    const RecordRow& row = *shown;
+    const RecordRows::Looks row = rows_->LooksOf(*shown);
     const bool ownRow = row.color != kDefaultRowColor;
     const bool ownFont = row.fontColor != 0;
     if (!ownRow && !ownFont) return nullptr;

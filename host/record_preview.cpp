@@ -48,7 +48,7 @@ CRecordPreview::CRecordPreview(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     top->Add(title_, wxSizerFlags().Border(wxALL, FromDIP(6)));
     top->Add(grid, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(6)));
     SetSizer(top);
-    ShowRecord(nullptr);
+    ShowNone();
 }
 
 void CRecordPreview::Set(const char* label, const std::string& text) {
@@ -58,14 +58,16 @@ void CRecordPreview::Set(const char* label, const std::string& text) {
     }
 }
 
-void CRecordPreview::ShowRecord(const RecordRow* row) {
-    if (row == nullptr) {
-        title_->SetLabelText("No record selected.");
-        for (const Line& line : lines_) Set(line.label, "");
-        Layout();
-        return;
-    }
-    title_->SetLabelText(wxString::FromUTF8(row->name + "  (" + row->templateName + ")"));
+void CRecordPreview::ShowNone() {
+    title_->SetLabelText("No record selected.");
+    for (const Line& line : lines_) Set(line.label, "");
+    Layout();
+}
+
+void CRecordPreview::ShowRecord(const RecordRows& rows, const RecordRow* row) {
+    if (row == nullptr) return ShowNone();
+    title_->SetLabelText(
+        wxString::FromUTF8(std::string(rows.Name(*row)) + "  (" + rows.TemplateName(*row) + ")"));
     std::string user = Read(row->objectId, kUserField);
     Set("User name:", user);
     vc::WipeText(user);
@@ -76,7 +78,7 @@ void CRecordPreview::ShowRecord(const RecordRow* row) {
     if (address.empty()) address = Read(row->objectId, kWebFormAddressField);
     Set("Address:", address);
     Set("Expires:", vc::FormatStoredTime(Read(row->objectId, kExpiresField), false));
-    Set("Modified:", row->modified);
+    Set("Modified:", rows.ModifiedText(*row));
     std::string comments = Read(row->objectId, kCommentsField);
     std::replace(comments.begin(), comments.end(), '\n', ' ');
     comments.erase(std::remove(comments.begin(), comments.end(), '\r'), comments.end());

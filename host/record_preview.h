@@ -15,7 +15,9 @@ public:
     explicit CRecordPreview(wxWindow* parent);
 
     // Shows `row` (read with the session's key), or nothing for null.
-    void ShowRecord(const RecordRow* row);
+    void ShowRecord(const RecordRows& rows, const RecordRow* row);
+    // Shows that no record is selected.
+    void ShowNone();
     // The text shown for the row labelled `label` ("" when there is none), for tests.
     std::string ValueOf(const std::string& label) const;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of what a user waits for and prints one line per target and size:
-#   target NAME SIZE system MS floor MS ratio R goal GOAL met|MISSED
+#   target NAME SIZE system MS floor MS ratio R goal GOAL met|MISSED|info
+# ("info": a size the target sets no goal for, shown beside the others).
 # (SIZE: stored forms or records; MiB for the attachments). Each benchmark runs its system and
 # its floor in turn on the same data; see the head of each program in bench/. Bounded to about
 # ten minutes: each program is stopped after its share. Builds what it runs first (into ./build,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything into ./build (set BUILD_DIR to use another folder;
-# VC_WARNINGS_AS_ERRORS=ON makes every compiler warning an error, as CI does).
+# VC_WARNINGS_AS_ERRORS=ON makes every compiler warning an error, as CI does; VC_TEST_DISPLAYS
+# spreads the window tests over that many displays, which scripts/test.sh starts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
@@ -8,5 +9,6 @@ launcher=()
 # ccache, where present, shares compiled objects between build folders.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVC_WARNINGS_AS_ERRORS="${VC_WARNINGS_AS_ERRORS:-OFF}" "${launcher[@]}" >/dev/null
+  -DVC_WARNINGS_AS_ERRORS="${VC_WARNINGS_AS_ERRORS:-OFF}" -DVC_TEST_DISPLAYS="${VC_TEST_DISPLAYS:-1}" \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -35,12 +35,15 @@ fuzz_one() {
   echo "$status" >"$scratch/$target.status"
 }
 
+# The longer runs start first, so that the short ones fill the gaps at the end.
 targets=()
 for seeds in tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
-  targets+=("$target")
+  if [[ $file_targets == *" $target "* ]]; then targets=("$target" "${targets[@]}"); else targets+=("$target"); fi
+done
+for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  fuzz_one "$target" "$seeds" &
+  fuzz_one "$target" "tests/fuzz/corpus/$target/" &
 done
 wait
 

@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev nlohmann-json3-dev
   libgumbo-dev libcpp-httplib-dev libpsl-dev libsodium-dev libglib2.0-dev libxtst-dev
   chromium firefox-esr xdotool nodejs
-  xvfb xauth xdg-utils openssl
+  xvfb xauth x11-utils xdg-utils openssl
   dpkg-dev file
   libexpat1-dev keepassxc
 )

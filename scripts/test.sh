@@ -1,20 +1,55 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: dependencies, the format check, the build with
-# warnings as errors, then CTest under Xvfb.
+# warnings as errors, then CTest under Xvfb, then the sanitized suites and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
-VC_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
+# The window tests are spread over several Xvfb displays (TEST_DISPLAYS, by default two, or four
+# from eight processors on): each display's tests take turns through its resource lock, the
+# tests without windows run beside them (cmake/tests.cmake).
+displays=${TEST_DISPLAYS:-$(($(nproc) >= 8 ? 4 : 2))}
+VC_TEST_DISPLAYS=$displays VC_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
-cd "$build_dir"
+
+# Starts the displays, each through xvfb-run (which gives it a cookie of its own), merges their
+# cookies into one private authority file and names them in VC_TEST_DISPLAY_<n>. A display
+# lives as long as the `sleep` xvfb-run runs on it.
+keepers=()
+scratch_displays=$(mktemp -d)
+stop_displays() {
+  for pid in "${keepers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  keepers=()
+  rm -rf "$scratch_displays"
+}
+trap stop_displays EXIT
+export XAUTHORITY=$scratch_displays/Xauthority
+touch "$XAUTHORITY"
+for ((slot = 0; slot < displays; slot++)); do
+  info=$scratch_displays/display$slot
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash -c 'echo "$$ $DISPLAY $XAUTHORITY" >"$1.new" && mv "$1.new" "$1" && exec sleep infinity' \
+    _ "$info" >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    [ -s "$info" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$info" ]; then
+    echo "no Xvfb display could be started" >&2
+    exit 1
+  fi
+  read -r pid display auth <"$info"
+  keepers+=("$pid")
+  xauth -q -f "$XAUTHORITY" merge "$auth"
+  export "VC_TEST_DISPLAY_$slot=$display"
+done
+export DISPLAY=$VC_TEST_DISPLAY_0
 # A window test that finds no display fails rather than skips.
-export CI=${CI:-true}
-# Tests without windows run side by side; the window tests share the one Xvfb display (some
-# drive its real pointer) and take turns through the resource lock "display".
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+(cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$(nproc)" "$@")
+stop_displays
+unset DISPLAY XAUTHORITY
+
 # The suites without windows once more under the sanitizers, then the fuzz targets, each for a
-# bounded time.
-cd - >/dev/null
+# bounded time (both from one clang build).
 bash scripts/sanitize.sh
 bash scripts/fuzz.sh

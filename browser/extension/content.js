@@ -31,8 +31,12 @@
     const tag = control.tagName.toLowerCase();
     const base = {tag, name: control.getAttribute('name') || ''};
     if (tag === 'input') {
+      // The id, autocomplete and disabled state let a login without captured inputs find its
+      // user-name and password inputs.
       return Object.assign(base, {type: control.type, value: control.value,
-                                  checked: !!control.checked});
+                                  checked: !!control.checked, id: control.id || '',
+                                  autocomplete: control.getAttribute('autocomplete') || '',
+                                  disabled: !!control.disabled});
     }
     if (tag === 'select') {
       return Object.assign(base, {

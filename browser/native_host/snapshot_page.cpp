@@ -110,8 +110,11 @@ std::unique_ptr<SnapshotPage> SnapshotPage::FromJson(const json& snapshot, std::
             if (tag == "input") {
                 markup += "<input" + position + " type=\"" +
                           platform::html::EscapeText(Text(control, "type")) + "\" value=\"" +
-                          platform::html::EscapeText(Text(control, "value")) + "\"" +
-                          (Flag(control, "checked") ? " checked" : "") + ">";
+                          platform::html::EscapeText(Text(control, "value")) + "\" id=\"" +
+                          platform::html::EscapeText(Text(control, "id")) + "\" autocomplete=\"" +
+                          platform::html::EscapeText(Text(control, "autocomplete")) + "\"" +
+                          (Flag(control, "checked") ? " checked" : "") +
+                          (Flag(control, "disabled") ? " disabled" : "") + ">";
             } else if (tag == "select") {
                 const auto options = control.find("options");
                 if (options == control.end() || !options->is_array() ||

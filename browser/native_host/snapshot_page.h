@@ -9,7 +9,8 @@
 // The snapshot, as JSON:
 //   {"url": "...", "title": "...",
 //    "forms": [{"controls": [{"tag": "input", "type": "text", "name": "user", "value": "",
-//                            "checked": false},
+//                            "checked": false, "id": "", "autocomplete": "username",
+//                            "disabled": false},
 //                           {"tag": "select", "name": "lang", "multiple": false,
 //                            "options": [{"value": "en", "selected": true}]},
 //                           {"tag": "textarea", "name": "note"}]}]}

@@ -1,5 +1,6 @@
 #include "core/records/attachment_store.h"
 
+#include "core/records/zip_entry_reader.h"
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
@@ -12,13 +13,13 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unzip.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -151,6 +152,8 @@ private:
 
 // Thrown inside the cipher stream to stop it when the user cancels.
 struct Cancelled {};
+// Thrown inside the cipher stream when the user keeps the file already in the folder.
+struct KeptExisting {};
 
 // A plain file name: no folders, not "." or "..", not empty.
 bool IsPlainName(const std::string& name) {
@@ -198,52 +201,6 @@ private:
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Extracts the archive's one entry into `folder` and returns its path ("" when the user kept an
-// existing file). Entry names with folders are refused.
-std::string ExtractEntry(const std::string& archive, const std::string& folder,
-                         const std::string& askedFor, const ReplaceQuestion& replace,
-                         const AttachmentProgress& progress) {
-    unzFile unz = unzOpen64(archive.c_str());
-    if (unz == nullptr) throw std::runtime_error("The stored file is damaged: not an archive.");
-    struct Closer {
-        unzFile unz;
-        ~Closer() { unzClose(unz); }
-    } closer{unz};
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(unz, &global) != UNZ_OK || global.number_entry != 1 ||
-        unzGoToFirstFile(unz) != UNZ_OK)
-        throw std::runtime_error("The stored file is damaged: the archive must hold one file.");
-    unz_file_info64 info{};
-    char name[4096] = {};
-    if (unzGetCurrentFileInfo64(unz, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
-        throw std::runtime_error("The stored file is damaged.");
-    const std::string entry(name, std::min<size_t>(info.size_filename, sizeof(name) - 1));
-    if (!IsPlainName(entry))
-        throw std::runtime_error("The stored file's name \"" + entry +
-                                 "\" names a place outside the chosen folder; nothing was "
-                                 "written.");
-    const std::string target = (fs::path(folder) / entry).string();
-    if (entry != askedFor && Exists(target) && !replace(entry)) return "";
-    if (unzOpenCurrentFile(unz) != UNZ_OK) throw std::runtime_error("The stored file is damaged.");
-    PartialFile out(target);
-    std::vector<char> buffer(kPiece);
-    uint64_t done = 0;
-    int got;
-    while ((got = unzReadCurrentFile(unz, buffer.data(), static_cast<unsigned>(buffer.size()))) >
-           0) {
-        out.Write(buffer.data(), static_cast<size_t>(got));
-        done += static_cast<uint64_t>(got);
-        if (progress && info.uncompressed_size > 0 &&
-            !progress(0.5 + 0.5 * static_cast<double>(done) / info.uncompressed_size))
-            throw Cancelled{};
-    }
-    const bool crcOk = unzCloseCurrentFile(unz) == UNZ_OK;
-    if (got < 0 || !crcOk) throw std::runtime_error("The stored file is damaged.");
-    out.Commit();
-    return target;
 }
 
 }  // namespace
@@ -413,7 +370,7 @@ std::string GetAttachment(int64_t fileId, const std::string& folder, const Repla
 
     try {
         // The stored text, read in pieces, deciphered into `sink`.
-        const auto decipher = [&](const ByteSink& to, double share) {
+        const auto decipher = [&](const ByteSink& to) {
             BufferedSink buffered(to);
             const ByteSink sink = [&buffered](const char* data, size_t n) {
                 buffered.Put(data, n);
@@ -427,7 +384,8 @@ std::string GetAttachment(int64_t fileId, const std::string& folder, const Repla
                     if (n <= 0) return 0;
                     value.Read(buffer, n, offset);
                     offset += n;
-                    if (progress && !progress(share * offset / total)) throw Cancelled{};
+                    if (progress && !progress(static_cast<double>(offset) / total))
+                        throw Cancelled{};
                     return static_cast<size_t>(n);
                 },
                 sink);
@@ -435,20 +393,30 @@ std::string GetAttachment(int64_t fileId, const std::string& folder, const Repla
         };
         if (!archived) {
             PartialFile out(target);
-            decipher([&](const char* data, size_t n) { out.Write(data, n); }, 1.0);
+            decipher([&](const char* data, size_t n) { out.Write(data, n); });
             out.Commit();
             return target;
         }
-        PrivateTempFolder temp;
-        const std::string archive = temp.Path() + "/archive.zip";
-        {
-            Fd out(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            if (out.get() < 0) throw std::runtime_error(SystemError("Cannot create", archive));
-            decipher([&](const char* data, size_t n) { WriteAll(out.get(), data, n, archive); },
-                     0.5);
-            if (!out.Close()) throw std::runtime_error(SystemError("Cannot write", archive));
-        }
-        return ExtractEntry(archive, folder, name, replace, progress);
+        // The archive is taken apart as it is deciphered, its one entry written straight
+        // into the folder under the name the archive gives it.
+        std::optional<PartialFile> out;
+        std::string written;
+        ZipEntryReader reader([&](const std::string& entry) -> ByteSink {
+            if (!IsPlainName(entry))
+                throw std::runtime_error("The stored file's name \"" + entry +
+                                         "\" names a place outside the chosen folder; nothing "
+                                         "was written.");
+            written = (fs::path(folder) / entry).string();
+            if (entry != name && Exists(written) && !replace(entry)) throw KeptExisting{};
+            out.emplace(written);
+            return [&out](const char* data, size_t n) { out->Write(data, n); };
+        });
+        decipher([&](const char* data, size_t n) { reader.Put(data, n); });
+        reader.Finish();
+        out->Commit();
+        return written;
+    } catch (const KeptExisting&) {
+        return "";
     } catch (const Cancelled&) {
         return "";
     }

@@ -5,10 +5,11 @@
 //
 // The stored value is the enciphered text of the file's zip archive (EncryptFile's format:
 // base64 with line feeds, enciphered, base64 again), written piece by piece into the row. The
-// plaintext archive lives only in a private temporary folder (mode 0700, its files 0600) and is
-// overwritten and removed whatever way the work ends. Getting a file back writes it under a
-// temporary name in the chosen folder and gives it its name only when it is complete; entry
-// names that would leave the folder are refused.
+// plaintext archive is made in a private temporary folder (mode 0700, its files 0600) and is
+// overwritten and removed whatever way the work ends. Getting a file back unpacks the archive as
+// it is deciphered, straight into a temporary name in the chosen folder, and gives the file its
+// name only when it is complete and checked; entry names that would leave the folder are
+// refused.
 //
 // Database errors are thrown as CppSQLite3Exception, file errors as std::runtime_error (with a
 // message for the user); a cancelled step leaves nothing behind (no row, no file).
@@ -54,7 +55,7 @@ bool PutAttachment(int objectId, const std::string& path, const AttachmentProgre
                    StoredAttachment* stored);
 
 // Stores `data` as an attachment named `name` of the record, on the caller's connection and
-// within its transaction (the archive passes through a private temporary folder).
+// within its transaction (the archive is made in a private temporary folder).
 void PutAttachmentData(CppSQLite3DB& db, const CEncryption& master, int objectId,
                        const std::string& name, const std::string& data);
 

@@ -21,6 +21,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace vc {
 namespace {
@@ -38,24 +39,28 @@ const TemplateLook kLooks[] = {
     {kWebFormTemplate, wxSize(380, 380), kWebFormIcon, "CTemplateWebFormDlg"},
 };
 
-// The template's icon as the database gives it; -1 when it has none or cannot be read. No box:
-// the title, read from the same row just before, has already reported a failing database.
-int StoredTemplateIcon(int templateId) {
-    const SessionValues& session = Session();
-    try {
-        DbOperation op(session.databasePath, session.masterKey);
-        auto q = op.db.Query("SELECT icon FROM template WHERE template_id = ?", {templateId});
-        return q.AtEnd() ? -1 : q.GetInt(0, -1);
-    } catch (const CppSQLite3Exception&) {
-        return -1;
-    }
+// What the dialog shows of its template: the name (the title) and the icon (-1: none).
+struct TemplateRow {
+    std::string name;
+    int icon = -1;
+};
+
+// The template's row; nullopt when the database refused (the error box has said why).
+std::optional<TemplateRow> ReadTemplateRow(int templateId) {
+    return RunOnDatabase(
+        Session().databasePath, "", kErrorNoPrefix, " in function CTemplateDlg::ShowModal",
+        std::optional<TemplateRow>(), [&](DbOperation& op) -> std::optional<TemplateRow> {
+            auto q =
+                op.db.Query("SELECT name, icon FROM template WHERE template_id = ?", {templateId});
+            if (q.AtEnd()) return TemplateRow{};
+            return TemplateRow{op.BuiltIn().DecryptString(q.GetText(0, "")), q.GetInt(1, -1)};
+        });
 }
 
-TemplateLook LookOf(int templateId) {
+TemplateLook LookOf(int templateId, int storedIcon) {
     for (const TemplateLook& look : kLooks)
         if (look.templateId == templateId) return look;
-    return {templateId, wxSize(540, 420), StoredTemplateIcon(templateId),
-            "CTemplateDlg" + std::to_string(templateId)};
+    return {templateId, wxSize(540, 420), storedIcon, "CTemplateDlg" + std::to_string(templateId)};
 }
 
 bool InDatePicker(wxWindow* window, const wxWindow* dialog) {
@@ -124,13 +129,21 @@ CTemplateDlg::CTemplateDlg(wxWindow* parent, int objectId, int templateId, bool 
 }
 
 int CTemplateDlg::ShowModal() {
+    // A database that cannot be read opens no dialog: the first read that fails says why, once,
+    // and nothing after it is tried.
+    const std::optional<TemplateRow> row = ReadTemplateRow(templateId_);
+    if (!row) return wxID_CANCEL;
     if (newObject_) objectId_ = CreateNewObject(templateId_, folderId_);
     if (objectId_ < 0) return wxID_CANCEL;
-    const TemplateLook look = LookOf(templateId_);
     tab_->CreatePages(templateId_, objectId_);
+    if (tab_->Pages().front()->LoadFailed()) {
+        if (newObject_) DeleteObject(objectId_);
+        return wxID_CANCEL;
+    }
+    const TemplateLook look = LookOf(templateId_, row->icon);
     if (Session().rights[kRightEdit] == 0)
         for (CTemplatePage* page : tab_->Pages()) page->SetReadOnly();
-    SetTitle(wxString::FromUTF8(GetTemplateName(templateId_, Session().databasePath)));
+    SetTitle(wxString::FromUTF8(row->name));
     if (look.icon >= 0 && look.icon < kTreeIconCount) SetIcons(TreeWindowIcons(look.icon));
     // Never smaller than the template's minimum, nor than its pages need.
     const wxSize fit = GetBestSize();

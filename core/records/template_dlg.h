@@ -3,7 +3,8 @@
 // tab per page (CTemplateTab). A contact (template 5) and a web form (template 7) have pages of
 // their own; every other template gets a "General" page with its fields. All records have the
 // Details (expiration, icon, colours), Files and Custom field pages. A new record is created
-// when the dialog opens, so every page works on a real record, and deleted again on Cancel. OK
+// when the dialog opens, so every page works on a real record, and deleted again on Cancel. A
+// record whose template or first page cannot be read opens no dialog: one box says why. OK
 // saves every page, each in a transaction of its own; when a page cannot be saved the error box
 // names it and the dialog stays open on that page (the pages saved before it keep what they
 // wrote). Cancel, Escape and the close box ask before typed changes are thrown away; Escape in

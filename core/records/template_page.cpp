@@ -333,20 +333,23 @@ void CTemplateFieldsPage::MarkUnreadable(wxWindow* control) {
 }
 
 void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
-    ReportingDbErrors(kErrorNoPrefix, className_ + "::SetControlsTextAndLoadObject", [&] {
-        ReadFieldValues(query_, objectId_, [this](const FieldValue& row) {
-            Slot* slot = Find(row.fieldId);
-            if (slot == nullptr) {
-                LoadExtra(row.fieldId, row.name, row.value, row.readable);
-                return;
-            }
-            if (!row.name.empty()) slot->label->SetLabel(Wx(row.name));
-            SetTextOf(*slot, row.value);
-            slot->loaded = TextOf(*slot);
-            slot->unreadable = !row.readable;
-            if (!row.readable) MarkUnreadable(slot->control);
+    const bool read = ReportingDbErrors(
+        kErrorNoPrefix, className_ + "::SetControlsTextAndLoadObject", false, [&] {
+            ReadFieldValues(query_, objectId_, [this](const FieldValue& row) {
+                Slot* slot = Find(row.fieldId);
+                if (slot == nullptr) {
+                    LoadExtra(row.fieldId, row.name, row.value, row.readable);
+                    return;
+                }
+                if (!row.name.empty()) slot->label->SetLabel(Wx(row.name));
+                SetTextOf(*slot, row.value);
+                slot->loaded = TextOf(*slot);
+                slot->unreadable = !row.readable;
+                if (!row.readable) MarkUnreadable(slot->control);
+            });
+            return true;
         });
-    });
+    loadFailed_ = !read;
     AfterLoad();
     Layout();
 }

@@ -9,9 +9,9 @@
 // label (replaced by the field's name in the database) and its control. It reads every field
 // with one query, deciphering each value under the key the field is stored with; a value that
 // does not decipher is shown empty and marked, and is only written when the user types a new
-// one. Saving writes exactly the fields whose text changed, then the record's modification
-// stamps, in one transaction; after it commits, one "Data changed" event per changed field of
-// an existing record.
+// one; a read the database refuses marks the page LoadFailed. Saving writes exactly the fields
+// whose text changed, then the record's modification stamps, in one transaction; after it commits,
+// one "Data changed" event per changed field of an existing record.
 #include <wx/panel.h>
 
 #include <functional>
@@ -36,6 +36,9 @@ public:
 
     const std::string& Caption() const { return caption_; }
     bool IsLoaded() const { return loaded_; }
+    // True when the page could not read the record (its error box has said why): it shows
+    // nothing of the record, so the dialog does not open on it.
+    bool LoadFailed() const { return loadFailed_; }
 
     // Loads the page's fields, once; later calls do nothing.
     void EnsureLoaded();
@@ -53,6 +56,7 @@ protected:
     virtual void SetControlsTextAndLoadObject() = 0;
 
     int objectId_ = -1;
+    bool loadFailed_ = false;
 
 private:
     std::string caption_;

@@ -42,16 +42,21 @@ CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, int objectId, int templ
     : CTemplatePgGeneral(parent, objectId, ReadTemplateFields(templateId)) {}
 
 CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, int objectId,
-                                       std::vector<TemplateField> fields)
+                                       const std::optional<std::vector<TemplateField>>& fields)
     : CTemplateFieldsPage(parent, wxID_ANY, objectId, LoadString(IDS_GENERAL_TAB),
-                          "CTemplatePgGeneral", FieldsOf(fields), kRecordQuery) {
+                          "CTemplatePgGeneral",
+                          FieldsOf(fields.value_or(std::vector<TemplateField>{})), kRecordQuery) {
     // The database's names until the record's rows are read (a field may have none yet).
-    for (const TemplateField& field : fields)
+    for (const TemplateField& field : fields.value_or(std::vector<TemplateField>{}))
         if (Slot* slot = Find(field.fieldId))
             slot->label->SetLabel(wxControl::EscapeMnemonics(
                 wxString::FromUTF8(field.name.empty() ? field.type : field.name)));
     BuildLayout();
-    EnsureLoaded();
+    // Without the template's fields there is nothing to read the record into.
+    if (fields)
+        EnsureLoaded();
+    else
+        loadFailed_ = true;
 }
 
 std::vector<int> CTemplatePgGeneral::ShownFields() const {
@@ -60,27 +65,31 @@ std::vector<int> CTemplatePgGeneral::ShownFields() const {
     return ids;
 }
 
-std::vector<CTemplatePgGeneral::TemplateField> CTemplatePgGeneral::ReadTemplateFields(
-    int templateId) {
+std::optional<std::vector<CTemplatePgGeneral::TemplateField>>
+CTemplatePgGeneral::ReadTemplateFields(int templateId) {
     std::vector<TemplateField> fields;
-    ReportingDbErrors(kErrorNoPrefix, " in function CTemplatePgGeneral::ReadTemplateFields", [&] {
-        const SessionValues& session = Session();
-        if (session.databasePath.empty()) return;
-        DbOperation op(session.databasePath, session.masterKey);
-        for (auto q = op.db.Query(
-                 "SELECT field.field_id, field.name, field.type, field.is_encrypted FROM "
-                 "template_fields INNER JOIN field ON field.field_id = template_fields.field_id "
-                 "WHERE template_fields.template_id = ? ORDER BY "
-                 "template_fields.exphtmlsorte IS NULL, template_fields.exphtmlsorte, "
-                 "template_fields.field_id",
-                 {templateId});
-             !q.AtEnd(); q.Next()) {
-            TemplateField field{q.GetInt(0), "", q.GetText(2, ""), q.GetInt(3, 0) != 0};
-            if (LeftToDetails(field.fieldId)) continue;
-            DecipherValue(op.BuiltIn(), q.Text(1), field.name);
-            fields.push_back(std::move(field));
-        }
-    });
+    const bool read = ReportingDbErrors(
+        kErrorNoPrefix, " in function CTemplatePgGeneral::ReadTemplateFields", false, [&] {
+            const SessionValues& session = Session();
+            if (session.databasePath.empty()) return true;
+            DbOperation op(session.databasePath, session.masterKey);
+            for (auto q = op.db.Query(
+                     "SELECT field.field_id, field.name, field.type, field.is_encrypted FROM "
+                     "template_fields INNER JOIN field ON field.field_id = "
+                     "template_fields.field_id "
+                     "WHERE template_fields.template_id = ? ORDER BY "
+                     "template_fields.exphtmlsorte IS NULL, template_fields.exphtmlsorte, "
+                     "template_fields.field_id",
+                     {templateId});
+                 !q.AtEnd(); q.Next()) {
+                TemplateField field{q.GetInt(0), "", q.GetText(2, ""), q.GetInt(3, 0) != 0};
+                if (LeftToDetails(field.fieldId)) continue;
+                DecipherValue(op.BuiltIn(), q.Text(1), field.name);
+                fields.push_back(std::move(field));
+            }
+            return true;
+        });
+    if (!read) return std::nullopt;
     // The name first, the notes last; the controls are made in this order, which is also the
     // order Tab goes through them.
     std::stable_partition(fields.begin(), fields.end(),

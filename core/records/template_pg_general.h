@@ -5,9 +5,11 @@
 // order, then the multi-line ones (the comments) last, each labelled with the field's name in
 // the database. Secrets are shown as dots (see CTemplateFieldsPage), a date field has a date
 // picker. The program's own fields (template, stamps, expiration, keystroke template) are left
-// to the Details page.
+// to the Details page. When the template's fields cannot be read the page is LoadFailed and
+// reads nothing more.
 #include "core/records/template_page.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,11 @@ private:
         std::string type;
         bool encrypted;
     };
-    CTemplatePgGeneral(wxWindow* parent, int objectId, std::vector<TemplateField> fields);
-    // The template's fields the page shows, in the order it shows them.
-    static std::vector<TemplateField> ReadTemplateFields(int templateId);
+    CTemplatePgGeneral(wxWindow* parent, int objectId,
+                       const std::optional<std::vector<TemplateField>>& fields);
+    // The template's fields the page shows, in the order it shows them; nullopt when the
+    // database refused (the error box has said why).
+    static std::optional<std::vector<TemplateField>> ReadTemplateFields(int templateId);
     static std::vector<Field> FieldsOf(const std::vector<TemplateField>& fields);
 };
 

@@ -6,6 +6,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/webforms/role_fields.h"
 #include "core/webforms/web_form_capture.h"
 #include "platform/browser/url.h"
 
@@ -147,6 +148,7 @@ struct Stored {
     std::string userInput = kUserInput;  // the web form's user-name and password inputs
     std::string userType = "text";
     std::string passwordInput = kPasswordInput;
+    bool roles = true;            // its inputs are roles, not captured (role_fields.h)
     std::set<std::string> files;  // names of its attachments
 };
 
@@ -156,6 +158,7 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
         int templateId = 0;
         std::string name, login, url, address;
         std::vector<WebFormField> web;
+        bool roles = false;
     };
     std::map<int, Record> records;
     for (CppSQLite3Query q = db.Query(
@@ -191,8 +194,8 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
     // WebFormUserName); passwords are not deciphered.
     for (CppSQLite3Query q = db.Query(
              "SELECT object_data.object_id, field.name, field.type, object_data.value, "
-             "field.is_encrypted FROM object_data, field ON field.field_id = object_data.field_id "
-             "WHERE field.is_custom = 1 AND field.is_web = 1");
+             "field.is_encrypted, object_data.custom_1 FROM object_data, field ON field.field_id = "
+             "object_data.field_id WHERE field.is_custom = 1 AND field.is_web = 1");
          !q.AtEnd(); q.Next()) {
         auto it = records.find(q.GetInt(0, 0));
         if (it == records.end()) continue;
@@ -203,6 +206,7 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
         if (field.type != "password" && !stored.empty())
             field.value = ciphers.For(q.GetInt(4, 1)).DecryptString(stored);
         it->second.web.push_back(std::move(field));
+        if (q.GetText(5, "") == kRoleMark) it->second.roles = true;
     }
     std::map<int, std::set<std::string>> files;
     for (CppSQLite3Query q = db.Query("SELECT object_id, name FROM files"); !q.AtEnd(); q.Next())
@@ -216,6 +220,7 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
         s.files = files[id];
         std::string user = record.login;
         std::string address = record.url;
+        s.roles = record.roles;
         if (record.templateId == kWebFormTemplate) {
             address = record.address;
             user = WebFormUserName(record.web);
@@ -276,6 +281,7 @@ public:
         if (layout.templateId == kWebFormTemplate) {
             made.id = BuildWebFormRecord(op_, layout.name, layout.address, folder,
                                          WebFields(entry, made));
+            MarkRoleFields(op_.db, made.id);
         } else {
             made.id = BuildNewObject(op_.db, layout.templateId, folder);
             SetObjectFieldValue(op_.db, op_, layout.name, made.id, kFieldName);
@@ -288,9 +294,10 @@ public:
     }
 
     void Update(const TransferEntry& entry, const Layout& layout, Stored& stored) {
-        if (layout.templateId == kWebFormTemplate)
+        if (layout.templateId == kWebFormTemplate) {
             RestampWebFormRecord(op_, stored.id, layout.address, WebFields(entry, stored));
-        else {
+            if (stored.roles) MarkRoleFields(op_.db, stored.id);
+        } else {
             SetObjectFieldValue(op_.db, op_, CurrentStoredTime(), stored.id, kFieldModified);
             SetObjectFieldValue(op_.db, op_, std::to_string(Session().userId), stored.id,
                                 kFieldModifier);

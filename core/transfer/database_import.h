@@ -4,7 +4,8 @@
 //
 // Each entry lands in the template that fits: a login with an address a web-form record (the
 // address, and its user name and password as the text and password inputs "username" and
-// "password", so that the toolbar and the extension offer it on that site); a login without an
+// "password", marked as roles (role_fields.h) so that the toolbar and the extension offer it on
+// that site and fill whatever the page's user-name and password inputs are); a login without an
 // address a login record; a card a credit-card record; an identity a contact; a note a general
 // record. Values without a field of their own become custom fields (counted in the summary).
 // An entry matches a stored record when both are of the same template and have the same

@@ -6,7 +6,10 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/webforms/fill_lookup.h"
+#include "core/webforms/login_inputs.h"
+#include "core/webforms/role_fields.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -165,6 +168,62 @@ std::optional<std::string> CaptureValue(const PageForm& form, const Control& con
     return it->second;
 }
 
+// The inputs of the page that the role fields of a stored login go into (login_inputs.h).
+struct RoleTargets {
+    const Control* user = nullptr;
+    const Control* password = nullptr;
+
+    // The role field `control` takes: the password field for the password input, the first
+    // other field for the user-name input.
+    const WebFormField* RoleOf(const Control& control,
+                               const std::vector<WebFormField>& roles) const {
+        const bool isPassword = &control == password;
+        if (!isPassword && &control != user) return nullptr;
+        for (const WebFormField& role : roles)
+            if ((role.type == "password") == isPassword) return &role;
+        return nullptr;
+    }
+};
+
+bool IsRoleName(const std::vector<WebFormField>& roles, const std::string& name,
+                const std::string& type) {
+    return std::any_of(roles.begin(), roles.end(), [&](const WebFormField& role) {
+        return role.name == name && role.type == type;
+    });
+}
+
+std::string AttributeOf(const ComPtr<IHTMLInputElement>& input, const char* attribute) {
+    ComPtr<platform::IHTMLElement> element;
+    std::string value;
+    if (platform::SUCCEEDED(input.As(&element)) && element)
+        element->getAttribute(attribute, &value);
+    return value;
+}
+
+RoleTargets FindRoleTargets(const std::vector<PageForm>& forms) {
+    std::vector<PageInput> inputs;
+    std::vector<const Control*> controls;
+    for (size_t f = 0; f < forms.size(); ++f) {
+        for (const Control& control : forms[f].controls) {
+            if (!control.input || !TakesPart(control)) continue;
+            PageInput input;
+            input.form = static_cast<int>(f);
+            input.type = control.type;
+            input.name = control.name;
+            input.id = AttributeOf(control.input, "id");
+            input.autocomplete = AttributeOf(control.input, "autocomplete");
+            control.input->get_disabled(&input.disabled);
+            inputs.push_back(std::move(input));
+            controls.push_back(&control);
+        }
+    }
+    const LoginInputs found = FindLoginInputs(inputs);
+    RoleTargets targets;
+    if (found.user >= 0) targets.user = controls[found.user];
+    if (found.password >= 0) targets.password = controls[found.password];
+    return targets;
+}
+
 }  // namespace
 
 bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::string& dbPath,
@@ -174,6 +233,11 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
     return RunOnDatabase(
         dbPath, masterKey, kDbErrorPrefix, " in proc. GetWebFormData", false, [&](DbOperation& op) {
             FillLookup lookup(op.db);
+            // Fields that stand for a role go into the inputs found for that role, never into
+            // inputs that happen to have the role's name.
+            const std::vector<WebFormField> roles = ReadRoleFields(op, formId);
+            const RoleTargets targets = roles.empty() ? RoleTargets{} : FindRoleTargets(forms);
+            std::vector<WebFormField> captured;  // the inputs the roles went into
             // The form that takes the most stored values is the one being logged in to; it alone
             // is sent, so a login never takes the page's other forms (a search box) along.
             PageForm* login = nullptr;
@@ -183,19 +247,31 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
                 for (const Control& control : form.controls) {
                     if (!TakesPart(control)) continue;
                     const std::string name = numbering.Number(control.name, control.type);
-                    if (std::optional<std::string> stored =
-                            lookup.Find(op.BuiltIn().EncryptString(name), control.type, formId)) {
-                        const std::string value = op.Master().DecryptString(*stored);
-                        SetControl(form, control, value);
-                        if (!value.empty() && value != "-1") ++filled;
+                    std::optional<std::string> value;
+                    if (const WebFormField* role = targets.RoleOf(control, roles)) {
+                        value = role->value;
+                        captured.push_back({name, role->value, control.type});
+                    } else if (IsRoleName(roles, name, control.type)) {
+                        continue;
+                    } else if (std::optional<std::string> stored = lookup.Find(
+                                   op.BuiltIn().EncryptString(name), control.type, formId)) {
+                        value = op.Master().DecryptString(*stored);
                     }
+                    if (!value) continue;
+                    SetControl(form, control, *value);
+                    if (!value->empty() && *value != "-1") ++filled;
                 }
                 if (filled > mostFilled) {
                     mostFilled = filled;
                     login = &form;
                 }
             }
-            if (submit && login) login->form->submit();
+            if (!submit || !login) return true;
+            // A login by role shows which inputs the page has for the roles: from now on the
+            // record fills them by name, as a captured form does.
+            if (!roles.empty() && captured.size() == roles.size())
+                InTransaction(op.db, [&] { ReplaceRoleFields(op, masterKey, formId, captured); });
+            login->form->submit();
             return true;
         });
 }

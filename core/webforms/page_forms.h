@@ -21,9 +21,12 @@ namespace vc {
 // Fills the page from web form `formId`: each element with a stored web field of the same
 // (numbered) name and type gets its value, deciphered with `masterKey`; the others are left
 // alone. With `submit`, the form that got the most stored values (not empty, the first of
-// equals) is submitted once every form is filled; the page's other forms are not. A
-// database error is shown in the error box and ends the filling before anything more is set or
-// submitted; the result is then false.
+// equals) is submitted once every form is filled; the page's other forms are not.
+// Web fields marked as roles (role_fields.h) go instead into the inputs login_inputs.h finds for
+// them, never into inputs named like them; when every role found its input and the login is
+// submitted, the inputs used are stored in their place first. A database error is shown in the
+// error box and ends the filling before anything more is set or submitted; the result is then
+// false.
 bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::string& dbPath,
               const std::string& masterKey, bool submit);
 

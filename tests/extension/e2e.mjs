@@ -1,7 +1,8 @@
 // End to end with Chromium or Firefox (headless) and the VaultCore extension against the demo site:
 // pairing (without the host installed, refused by Escape, then confirmed in VaultCore's own
 // dialog through xdotool on the test's X display while the popup is closed), Login
-// Current Form on the login page, the script-built login and the same-origin frame's login, the
+// Current Form on the login page, the script-built login and the same-origin frame's login, an
+// imported login on a page with inputs of its own names, the
 // questions on the site's other port and on http after https, a page on another host, another
 // extension asking for the host (Chromium), the one offer after a login typed by hand, Generate
 // Password (and another popup meanwhile), the host ending while its window is open, Lock
@@ -280,6 +281,15 @@ try {
   results.goForms = await formNames(popup);
   results.goClicked = await click(popup, config.formName, 'Go & Login');
   results.goAnswer = await until('the welcome', async () =>
+      /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
+  await popup.close().catch(() => {});
+
+  // A login imported from a browser's export, on a page whose inputs have names of its own:
+  // Login Current Form finds the page's user-name and password inputs.
+  await page.goto(config.memberLogin);
+  ({popup} = await openPopup(config.memberLogin));
+  results.memberClicked = await click(popup, config.importedName, 'Login Current Form');
+  results.memberAnswer = await until('the welcome', async () =>
       /Welcome alice/.test(await pageText(page)) && 'Welcome alice').catch((e) => String(e));
   await popup.close().catch(() => {});
 

@@ -405,7 +405,8 @@ TEST_F(MainWndToolsTest, RestoresABackupAfterTheQuestionAndKeepsTheCurrentConten
     };
     const auto names = [&] {
         std::set<std::string> all;
-        for (const CMainWnd::Row& row : window_->Cached()) all.insert(row.name);
+        for (const CMainWnd::Row& row : window_->Cached())
+            all.insert(std::string(window_->Cached().Name(row)));
         return all;
     };
     // A wrong password, then No: nothing changes.

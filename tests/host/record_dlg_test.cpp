@@ -558,15 +558,8 @@ TEST_F(RecordCommandsTest, DatabaseErrorsAreShownAndChangeNothing) {
     const Case cases[] = {
         {"SQLITE_ERROR[1]: no such table: template in function CMainWnd::NewRecord",
          [&](DialogDriver&) { Command(CMainWnd::ID_NEW_RECORD); }},
-        {"SQLITE_ERROR[1]: no such table: template in function GetTemplateName",
-         [&](DialogDriver& driver) {
-             // The record still opens, without its title.
-             driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
-                 EXPECT_EQ(TextOf(Entry(dlg, 1)), "Kept");
-                 Click(FindById(&dlg, wxID_CANCEL));
-             });
-             testsupport::ActivateListItem(list_, 0);
-         }},
+        {"SQLITE_ERROR[1]: no such table: template in function CTemplateDlg::ShowModal",
+         [&](DialogDriver&) { testsupport::ActivateListItem(list_, 0); }},
         {"SQLITE_CONSTRAINT[19]: delete refused in function CMainWnd::DeleteRecord",
          [&](DialogDriver& driver) {
              driver.OnMessage("Are you sure you want to delete the object ''Kept''?", wxID_YES);

@@ -1,7 +1,8 @@
 // The VaultCore extension in Chromium (headless, under the test's X display for VaultCore's own
 // pairing dialog) against the demo site, driven by tests/extension/e2e.mjs: pairing (first
 // without the host installed and refused by Escape, each in the popup's own words), Login
-// Current Form on the login page, a script-built form and a same-origin frame's form, Go & Login
+// Current Form on the login page, a script-built form, a same-origin frame's form and an
+// imported login on a page whose inputs have names of their own, Go & Login
 // from another page of the site (the site must receive the credentials each time), the site's
 // other port and plain http after https asking first (and sending nothing after No), a page on
 // another host that gets nothing, another extension refused by the browser, one save offer
@@ -10,6 +11,7 @@
 // node and xdotool are required: without them the test fails.
 #include "browser/native_host/native_host.h"
 #include "core/storage/records.h"
+#include "core/webforms/web_form_store.h"
 #include "platform/browser_pairings.h"
 #include "platform/canonical_path.h"
 #include "platform/private_profile.h"
@@ -18,6 +20,7 @@
 #include "tests/support/demo_site.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/imported_login.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tls_login_site.h"
 #include "toolbar/shared_session.h"
@@ -44,6 +47,7 @@ constexpr char kChromium[] = "/usr/bin/chromium";
 constexpr char kFirefox[] = "/usr/bin/firefox-esr";
 constexpr char kFormName[] = "Demo login";
 constexpr char kTlsFormName[] = "TLS login";
+constexpr char kImportedName[] = "Members";
 
 std::string FieldOf(const demo::DemoSite::Request& request, const std::string& name) {
     for (const auto& [key, value] : request.fields)
@@ -79,6 +83,10 @@ void RunScene(const std::string& browser, const std::string& executable) {
     vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
     vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kPassword, "password", "password", 1,
                           0);
+    // A login imported from a browser's export, for a page whose inputs have names of its own.
+    const int importedId = testsupport::ImportBrowserLogin(kImportedName, site.Url("/member-login"),
+                                                           testsupport::DemoSite::kUser,
+                                                           testsupport::DemoSite::kPassword);
     {
         vc::CppSQLite3DB db;
         db.Open(database);
@@ -129,6 +137,8 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"login", site.Url("/login")},
         {"scriptLogin", site.Url("/script-login")},
         {"frameLogin", site.Url("/frame-login")},
+        {"memberLogin", site.Url("/member-login")},
+        {"importedName", kImportedName},
         {"otherHost", otherHost},
         {"otherPage", site.Url("/search?q=news")},
         {"otherOrigin", site.OtherOriginUrl("/login")},
@@ -183,9 +193,11 @@ void RunScene(const std::string& browser, const std::string& executable) {
     const auto pairing = nativehost::KeysOf(pairings[0]);
     ASSERT_TRUE(pairing.has_value());
     EXPECT_EQ(seen.value("pairingCode", ""), nativehost::PairingCode(pairing->extensionPublic));
+    // Every page of the site lists both of its logins.
+    const json siteForms = json::array({kFormName, kImportedName});
     for (const char* step : {"login", "script", "frame", "go"}) {
         SCOPED_TRACE(step);
-        EXPECT_EQ(seen[std::string(step) + "Forms"], json::array({kFormName}));
+        EXPECT_EQ(seen[std::string(step) + "Forms"], siteForms);
         EXPECT_EQ(seen[std::string(step) + "Clicked"], true);
         EXPECT_EQ(seen[std::string(step) + "Answer"], "Welcome alice");
     }
@@ -198,9 +210,22 @@ void RunScene(const std::string& browser, const std::string& executable) {
         EXPECT_EQ(FieldOf(login, "password"), testsupport::DemoSite::kPassword);
     }
 
+    // The imported login found the members' page's own inputs, and holds them now.
+    EXPECT_EQ(seen["memberClicked"], true);
+    EXPECT_EQ(seen["memberAnswer"], "Welcome alice");
+    const auto memberLogins = site.RequestsTo("POST", "/member-login");
+    ASSERT_EQ(memberLogins.size(), 1u);
+    EXPECT_EQ(FieldOf(memberLogins[0], "acct"), testsupport::DemoSite::kUser);
+    EXPECT_EQ(FieldOf(memberLogins[0], "pw"), testsupport::DemoSite::kPassword);
+    std::vector<vc::WebFormField> imported;
+    vc::ReadWebFormFields(importedId, database, key, &imported);
+    std::vector<std::string> inputs;
+    for (const auto& f : imported) inputs.push_back(f.name + " " + f.type);
+    EXPECT_THAT(inputs, ElementsAre("acct text", "pw password"));
+
     // The other port: offered and marked, asked about with both addresses; after No the page
     // is untouched, after Yes filled and not sent (the four logins above stay the only ones).
-    EXPECT_EQ(seen["otherOriginForms"], json::array({kFormName}));
+    EXPECT_EQ(seen["otherOriginForms"], siteForms);
     EXPECT_EQ(seen["otherOriginMarked"], true);
     EXPECT_EQ(seen["otherOriginQuestion"], "This login was saved for " + site.Url("") +
                                                ". Fill it into " + site.OtherOriginUrl("") + "?");

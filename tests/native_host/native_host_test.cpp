@@ -16,6 +16,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/imported_login.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
 #include "toolbar/core_binding.h"
@@ -596,6 +597,42 @@ TEST_F(NativeHostTest, FillsThePageFromTheFormAndNamesTheFormToSubmit) {
         EXPECT_FALSE(refused.contains("changes")) << url;
         EXPECT_TRUE(refused.contains("error")) << url;
     }
+}
+
+// An imported login fills the inputs the page's snapshot names for its roles: the sign-up form
+// first on the page, whose inputs carry the roles' names, is passed over for its new password.
+TEST_F(NativeHostTest, AnImportedLoginFillsTheInputsTheSnapshotShowsForItsRoles) {
+    const std::string url = "https://shop.example/login";
+    const int id = testsupport::ImportBrowserLogin("Shop", url, "ann", "pw-9");
+    const json input = {{"tag", "input"}, {"value", ""}, {"checked", false}};
+    auto control = [&](const char* type, const char* name, const char* autocomplete) {
+        json c = input;
+        c["type"] = type;
+        c["name"] = name;
+        c["autocomplete"] = autocomplete;
+        return c;
+    };
+    const json page = {
+        {"title", "Shop"},
+        {"forms",
+         {{{"controls",
+            {control("text", "username", "username"),
+             control("password", "password", "new-password")}}},
+          {{"controls",
+            {control("text", "x1", ""), control("password", "x2", "current-password")}}}}}};
+    TestExtension extension;
+    auto host = Paired(extension);
+    const json inside = extension.Ask(
+        *host,
+        {{"action", "fill"}, {"url", url}, {"formId", id}, {"page", page}, {"submit", true}});
+    EXPECT_EQ(inside["submit"], 1);
+    EXPECT_EQ(inside["changes"], json::parse(R"([{"form":1,"control":0,"value":"ann"},
+                              {"form":1,"control":1,"value":"pw-9"}])"));
+    std::vector<vc::WebFormField> fields;
+    vc::ReadWebFormFields(id, database_, key_, &fields);
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].name, "x1");
+    EXPECT_EQ(fields[1].name, "x2");
 }
 
 // The site lists the form; its saved origin fills; its other origins are asked about by the

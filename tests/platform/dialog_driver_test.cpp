@@ -171,25 +171,27 @@ TEST(DialogDriverTest, ScreenshotShowsTheDialog) {
 }
 
 // A window test that finds no display skips, except under CI, where it fails: a run whose
-// window tests all skipped must not pass. (This test program runs one of its window tests
-// again in a process without a display.)
+// window tests all skipped must not pass. One that runs where ctest withholds the display (a
+// test it did not count as a window test) always fails. (This test program runs one of its
+// window tests again in a process without a display.)
 TEST(DisplayRequirement, MissingDisplaySkipsLocallyAndFailsUnderCi) {
     const std::vector<std::string> args = {
         "--gtest_filter=DialogDriverTest.ScriptActsInsideTheModalLoopAndAnswersMessageBoxes"};
     const struct {
-        const char* ci;  // nullptr: CI unset
+        std::vector<std::string> set;
         int status;
         const char* said;
     } cases[] = {
-        {nullptr, 0, "[  SKIPPED ]"},
-        {"", 0, "[  SKIPPED ]"},
-        {"true", 1, "no display (use xvfb-run) (CI is set)"},
+        {{}, 0, "[  SKIPPED ]"},
+        {{"CI="}, 0, "[  SKIPPED ]"},
+        {{"CI=true"}, 1, "no display (use xvfb-run) (CI is set)"},
+        {{"VC_TEST_WITHOUT_DISPLAY=1"}, 1, "a window test outside the display lock"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ci ? c.ci : "(unset)");
-        std::vector<std::string> set, unset = {"DISPLAY", "WAYLAND_DISPLAY", "CI"};
-        if (c.ci) set.push_back(std::string("CI=") + c.ci);
-        const ProgramRun run = RunProgram("/proc/self/exe", args, CurrentEnvironment(set, unset));
+        SCOPED_TRACE(c.set.empty() ? "(nothing set)" : c.set.front());
+        const std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "CI",
+                                                "VC_TEST_WITHOUT_DISPLAY"};
+        const ProgramRun run = RunProgram("/proc/self/exe", args, CurrentEnvironment(c.set, unset));
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
     }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -68,7 +69,12 @@ public:
     DialogDriver& OnDialog(F script) {
         return Add(
             "dialog " + TypeName(typeid(T)),
-            [](wxDialog& d) { return dynamic_cast<T*>(&d) != nullptr; },
+            [](wxDialog& d) {
+                if constexpr (std::is_same_v<T, wxDialog>)
+                    return true;  // any dialog
+                else
+                    return dynamic_cast<T*>(&d) != nullptr;
+            },
             [script](wxDialog& d) mutable { script(*dynamic_cast<T*>(&d)); }, 0);
     }
     // When a dialog with exactly this title is shown, run `script`.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,22 @@ int main(int argc, char** argv) {
     if (testsupport::DisplayWithheld()) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+    }
+    // Where the window tests are spread over several displays, ctest gives each its own.
+    if (const char* slot = std::getenv("VC_TEST_DISPLAY_SLOT")) {
+        const std::string name = std::string("VC_TEST_DISPLAY_") + slot;
+        const char* display = std::getenv(name.c_str());
+        if (display == nullptr || *display == '\0') {
+            std::fprintf(stderr,
+                         "%s is not set: this build spreads its window tests over several "
+                         "displays, which scripts/test.sh starts\n",
+                         name.c_str());
+            return 1;
+        }
+        setenv("DISPLAY", display, 1);
+        unsetenv("WAYLAND_DISPLAY");
+        // Programs the test starts (this one again, say) see only the display.
+        unsetenv("VC_TEST_DISPLAY_SLOT");
     }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment);

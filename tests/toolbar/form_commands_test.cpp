@@ -7,6 +7,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/webforms/web_form_store.h"
 #include "core/webforms/web_forms_dlg.h"
 #include "platform/browser/page_browser.h"
 #include "platform/canonical_path.h"
@@ -15,6 +16,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/imported_login.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
 #include "tests/toolbar/popup_menus.h"
@@ -375,6 +377,32 @@ TEST_F(FormCommandsTest, GoAndLoginFromTheContextMenuFillsAndSubmitsOnceThePageI
     browser_->get_LocationName(&title);
     EXPECT_EQ(title, "Welcome");
     EXPECT_FALSE(commands_->Pending().set);
+}
+
+// An imported login knows no input names: Go && Login finds the page's own user-name and
+// password inputs, and the login leaves the record holding them, as a captured form.
+TEST_F(FormCommandsTest, AnImportedLoginLogsInOnAPageOfItsOwnNamesAndKeepsItsInputs) {
+    const int id = testsupport::ImportBrowserLogin("Members", site_.Url("/member-login"),
+                                                   testsupport::DemoSite::kUser,
+                                                   testsupport::DemoSite::kPassword);
+    MakeToolbar();
+    Open(site_.Url("/search?q=start"));
+    site_.ClearRequests();
+    commands_->RunFormAction(id, 1);  // Go && Login
+    browser_->RunPending();
+    const auto posts = site_.RequestsTo("POST", "/member-login");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].status, 200);
+    EXPECT_THAT(posts[0].fields,
+                ::testing::IsSupersetOf({Pair("acct", "alice"), Pair("pw", "s3cret")}));
+    // The search form before the login form was not sent.
+    EXPECT_THAT(site_.RequestsTo("GET", "/search"), IsEmpty());
+
+    std::vector<vc::WebFormField> fields;
+    vc::ReadWebFormFields(id, path_, key_, &fields);
+    std::vector<std::string> stored;
+    for (const auto& f : fields) stored.push_back(f.name + " " + f.type + " " + f.value);
+    EXPECT_THAT(stored, ElementsAre("acct text alice", "pw password s3cret"));
 }
 
 // "Edit..." opens the web forms manager; "Go && Fill" picked there goes to the form's address

@@ -12,6 +12,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/imported_login.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/tls_login_site.h"
 #include "tests/support/webkit_window.h"
@@ -184,6 +185,28 @@ TEST_F(RealBrowserTest, GoAndLoginLogsInToTheLoginPagesRealSitesMake) {
         EXPECT_THAT(posts[0].fields, Contains(Pair("username", "alice")));
         EXPECT_FALSE(commands_->Pending().set);
     }
+}
+
+// An imported login on a page whose inputs have names of the site's own: Go & Login finds them
+// in the real page, and the login leaves the record holding them.
+TEST_F(RealBrowserTest, AnImportedLoginLogsInOnAPageOfItsOwnNamesAndKeepsItsInputs) {
+    const int id = testsupport::ImportBrowserLogin("Members", site_.Url("/member-login"),
+                                                   testsupport::DemoSite::kUser,
+                                                   testsupport::DemoSite::kPassword);
+    ASSERT_TRUE(window_->Open(site_.Url("/search?q=start")));
+    site_.ClearRequests();
+    commands_->RunFormAction(id, kGoAndLogin);
+    const bool posted = testsupport::PumpUntil(
+        [&] { return !site_.RequestsTo("POST", "/member-login").empty(); }, 20);
+    std::string seen;
+    for (const auto& r : site_.Requests()) seen += r.method + " " + r.path + "; ";
+    ASSERT_TRUE(posted) << seen;
+    const auto posts = site_.RequestsTo("POST", "/member-login");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].status, 200);
+    EXPECT_THAT(posts[0].fields,
+                ::testing::IsSupersetOf({Pair("acct", "alice"), Pair("pw", "s3cret")}));
+    EXPECT_THAT(StoredFields(id), ElementsAre(Pair("acct", "alice"), Pair("pw", "s3cret")));
 }
 
 TEST_F(RealBrowserTest, AFrameOfAnotherSiteIsNeitherCapturedNorFilled) {

@@ -6,6 +6,7 @@
 #include "core/transfer/csv_formats.h"
 #include "core/transfer/database_export.h"
 #include "core/transfer/database_import.h"
+#include "core/webforms/role_fields.h"
 #include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_store.h"
 #include "core/webforms/web_form_exports.h"
@@ -39,6 +40,13 @@ protected:
         vc::Rights rights{};
         ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("import", "pw", path_, rights));
         before_ = vc::WhatObjects(path_);
+    }
+    // The record's web fields marked as standing for roles rather than captured inputs.
+    int RoleRows(int formId) {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        return db.QueryInt("SELECT count(*) FROM object_data WHERE object_id = ? AND custom_1 = ?",
+                           {formId, vc::kRoleMark});
     }
     std::vector<int> FormsFor(const std::string& url) {
         std::string names, ids;
@@ -138,6 +146,8 @@ TEST_F(DatabaseImport, ASecondImportUpdatesOrSkipsInsteadOfDoubling) {
     vc::ReadWebFormFields(form, path_, vc::Session().masterKey, &fields);
     EXPECT_EQ(fields.size(), 2u);
     EXPECT_EQ(fields.at(1).value, "pw2");
+    // Still a login whose inputs are the roles, as when it was made.
+    EXPECT_EQ(RoleRows(form), 2);
 }
 
 TEST_F(DatabaseImport, DuplicatesInOneFileMakeOneRecordAndOtherUsersStayApart) {
@@ -195,6 +205,7 @@ TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdate
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[1].name, "pin");
     EXPECT_EQ(fields[1].value, "4321");
+    EXPECT_EQ(RoleRows(form), 0);
 }
 
 // An imported login logs in on its site through the toolbar's fill, on a page whose inputs
