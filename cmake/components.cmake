@@ -14,7 +14,7 @@ vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 # The core library's contract with the programs that load it (a header).
 vc_component(vc_exports exports)
 # The core library's resources (string table, our own art), used from storage up.
-vc_component(vc_res core/res ${wxWidgets_LIBRARIES})
+vc_component(vc_res core/res vc_platform ${wxWidgets_LIBRARIES})
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 vc_component(vc_storage core/storage vc_exports vc_platform vc_res PkgConfig::SQLITE3
              PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)

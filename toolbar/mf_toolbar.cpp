@@ -1,6 +1,7 @@
 #include "toolbar/mf_toolbar.h"
 
 #include "platform/com/guid.h"
+#include "platform/svg_icon.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/no_database_dlg.h"
 #include "toolbar/native_widgets.h"
@@ -104,11 +105,7 @@ CMFToolbar::~CMFToolbar() {
 wxBitmapBundle CMFToolbar::Image(int index) const {
     if (index >= 0 && index < static_cast<int>(images_.size())) return images_[index];
     // No image: an empty, fully transparent picture keeps the button's text in place.
-    wxImage empty(16, 16);
-    empty.InitAlpha();
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) empty.SetAlpha(x, y, 0);
-    return wxBitmapBundle(wxBitmap(empty));
+    return platform::EmptySvgIcon();
 }
 
 void CMFToolbar::AddButton(int pos, int id, int textId, int image, wxItemKind kind) {

@@ -79,7 +79,7 @@ CDBPropertiesPageGeneralDlg::CDBPropertiesPageGeneralDlg(wxWindow* parent,
     : wxPanel(parent, IDD), dbPath_(dbPath) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxBoxSizer(wxHORIZONTAL);
-    heading->Add(new wxStaticBitmap(this, wxID_ANY, TreeIcon(kDatabaseIcon)),
+    heading->Add(new wxStaticBitmap(this, wxID_ANY, TreeIconBundle(kDatabaseIcon)),
                  wxSizerFlags().CentreVertical().Border(wxRIGHT, 8));
     title_ = new wxTextCtrl(this, IDC_TITLE, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     heading->Add(title_, wxSizerFlags(1).CentreVertical());
@@ -270,9 +270,7 @@ CDBPropertiesDlg::CDBPropertiesDlg(wxWindow* parent, const std::string& dbPath,
     wxSize size = ConvertDialogToPixels(wxSize(236, 226));
     size.IncTo(GetBestSize());
     SetSize(size);
-    wxIcon icon;
-    icon.CopyFromBitmap(TreeIcon(kDatabaseIcon));
-    SetIcon(icon);
+    SetIcons(TreeWindowIcons(kDatabaseIcon));
     SetDefaultItem(FindWindow(wxID_OK));
     ApplyTheme(this);
 

@@ -18,15 +18,15 @@ constexpr int kUnofferedImages = 3;
 
 }  // namespace
 
-CChooseIconDlg::CChooseIconDlg(wxWindow* parent, wxImageList* images, int iconIndex,
-                               bool disableNoIcon)
+CChooseIconDlg::CChooseIconDlg(wxWindow* parent, const wxVector<wxBitmapBundle>& images,
+                               int iconIndex, bool disableNoIcon)
     : wxDialog(parent, IDD, "Icons", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       iconIndex_(iconIndex) {
     icons_ = new wxListCtrl(this, IDC_ICONS, wxDefaultPosition, wxDefaultSize,
                             wxLC_LIST | wxLC_SINGLE_SEL);
-    icons_->SetImageList(images, wxIMAGE_LIST_SMALL);
-    const int count = images ? images->GetImageCount() - kUnofferedImages : 0;
+    icons_->SetSmallImages(images);
+    const int count = static_cast<int>(images.size()) - kUnofferedImages;
     for (int i = 0; i < count; ++i) {
         const long item = icons_->InsertItem(i, wxString(), i);
         icons_->SetItemData(item, i);
@@ -80,7 +80,11 @@ extern "C" void RunChooseIconDlg(int32_t* iconIndex, wxImageList* images, int32_
     vc::exports::GuardExport([&] {
         if (ok != nullptr) *ok = 0;
         if (iconIndex == nullptr || !platform::EnsureWxInitialized()) return;
-        vc::CChooseIconDlg dlg(vc::DialogParent(), images, *iconIndex, disableNoIcon != 0);
+        // The caller's images are bitmaps of one size: each becomes a bundle of its own.
+        wxVector<wxBitmapBundle> bundles;
+        for (int i = 0; images != nullptr && i < images->GetImageCount(); ++i)
+            bundles.push_back(wxBitmapBundle(images->GetBitmap(i)));
+        vc::CChooseIconDlg dlg(vc::DialogParent(), bundles, *iconIndex, disableNoIcon != 0);
         if (dlg.ShowModal() != wxID_OK) return;
         *iconIndex = dlg.IconIndex();
         if (ok != nullptr) *ok = 1;

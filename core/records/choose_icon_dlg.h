@@ -1,9 +1,12 @@
 #pragma once
-// CChooseIconDlg, "Icons": picks a record icon from the caller's strip of 16 x 16 images. The
-// last three images of a strip are never offered. OK (or a double click) returns the selected
-// image's index, 0 when nothing is selected; "No Icon" returns -1 and ends as OK. The dialog
-// remembers its placement under "CChooseIconDlg" and never touches the database.
+// CChooseIconDlg, "Icons": picks a record icon from a strip of 16 x 16 icons, given as bundles
+// so that they are drawn sharp at any scale. The last three icons of a strip are never offered. OK
+// (or a double click) returns the selected image's index, 0 when nothing is selected; "No Icon"
+// returns -1 and ends as OK. The dialog remembers its placement under "CChooseIconDlg" and never
+// touches the database.
+#include <wx/bmpbndl.h>
 #include <wx/dialog.h>
+#include <wx/vector.h>
 
 #include <cstdint>
 
@@ -17,8 +20,9 @@ public:
     inline static constexpr int IDD = 2011;
     enum ControlId : int { IDC_ICONS = 1021, IDC_NO_ICON = 1142 };
 
-    // `images` is the caller's and must outlive the dialog. `iconIndex` is selected at opening.
-    CChooseIconDlg(wxWindow* parent, wxImageList* images, int iconIndex, bool disableNoIcon);
+    // `iconIndex` is selected at opening.
+    CChooseIconDlg(wxWindow* parent, const wxVector<wxBitmapBundle>& images, int iconIndex,
+                   bool disableNoIcon);
 
     // The chosen index after OK: an image index, or -1 for no icon.
     int IconIndex() const { return iconIndex_; }

@@ -144,11 +144,7 @@ int CTemplateDlg::ShowModal() {
     if (Session().rights[kRightEdit] == 0)
         for (CTemplatePage* page : tab_->Pages()) page->SetReadOnly();
     SetTitle(wxString::FromUTF8(row->name));
-    if (look.icon >= 0 && look.icon < kTreeIconCount) {
-        wxIcon icon;
-        icon.CopyFromBitmap(TreeIcon(look.icon));
-        SetIcon(icon);
-    }
+    if (look.icon >= 0 && look.icon < kTreeIconCount) SetIcons(TreeWindowIcons(look.icon));
     // Never smaller than the template's minimum, nor than its pages need.
     const wxSize fit = GetBestSize();
     const wxSize minSize(std::max(look.minSize.x, fit.x), std::max(look.minSize.y, fit.y));

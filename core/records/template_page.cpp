@@ -136,7 +136,7 @@ CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, int id, int objectId,
                     ShowSecret(fieldId, event.IsChecked());
                 });
                 auto* copy = new wxBitmapButton(
-                    this, wxID_ANY, wxArtProvider::GetBitmap(wxART_COPY, wxART_BUTTON),
+                    this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_BUTTON),
                     wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "copy");
                 copy->SetToolTip("Copy to the clipboard (cleared again after a while)");
                 copy->Bind(wxEVT_BUTTON, [this, fieldId](wxCommandEvent&) { CopySecret(fieldId); });

@@ -65,7 +65,7 @@ std::vector<CTemplateFieldsPage::Field> LabelledPairs(
 
 wxBitmapButton* CopyButton(wxWindow* parent, int id, wxTextCtrl* edit) {
     auto* button =
-        new wxBitmapButton(parent, id, wxArtProvider::GetBitmap(wxART_COPY, wxART_BUTTON));
+        new wxBitmapButton(parent, id, wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_BUTTON));
     button->SetToolTip(wxString::FromUTF8(LoadString(IDS_COPY_TO_CLIPBOARD)));
     button->Bind(wxEVT_BUTTON, [edit](wxCommandEvent&) {
         edit->SelectAll();
@@ -209,7 +209,7 @@ CTemplateWebFormPgGeneral::CTemplateWebFormPgGeneral(wxWindow* parent, int objec
 
     auto* comments = static_cast<wxTextCtrl*>(ControlOf(7));
     editComments_ = new wxBitmapButton(this, IDC_EDIT_COMMENTS,
-                                       wxArtProvider::GetBitmap(wxART_EDIT, wxART_BUTTON));
+                                       wxArtProvider::GetBitmapBundle(wxART_EDIT, wxART_BUTTON));
     editComments_->SetToolTip(wxString::FromUTF8(LoadString(IDS_EDIT_COMMENTS)));
     editComments_->Bind(wxEVT_BUTTON, [this, comments](wxCommandEvent&) {
         CEditCommentsDlg dlg(this, comments->GetValue().utf8_string());

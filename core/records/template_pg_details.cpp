@@ -20,7 +20,6 @@
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/image.h>
-#include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -97,16 +96,13 @@ int CTemplatePgDetails::DaysUntil(const wxDateTime& date, const wxDateTime& now)
 
 CTemplatePgDetails::CTemplatePgDetails(wxWindow* parent, int objectId)
     : CTemplatePage(parent, IDD, objectId, LoadString(IDS_DETAILS_TAB)) {
-    images_ = std::make_unique<wxImageList>(kTreeIconSize, kTreeIconSize, true);
-    for (const wxBitmap& icon : TreeIcons()) images_->Add(icon);
-
     expiredLabel_ = new wxStaticText(this, IDC_EXPIRED_LABEL, "Expired");
     expirationPicker_ =
         new wxDatePickerCtrl(this, IDC_EXPIRATION, wxInvalidDateTime, wxDefaultPosition,
                              wxDefaultSize, wxDP_DROPDOWN | wxDP_ALLOWNONE | wxDP_SHOWCENTURY);
     days_ = new wxSpinCtrl(this, IDC_DAYS, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                            -kMaxDays, kMaxDays, 0);
-    iconButton_ = new wxBitmapButton(this, IDC_ICON, TreeIcon(0));
+    iconButton_ = new wxBitmapButton(this, IDC_ICON, TreeIconBundle(0));
     rowColour_ = new wxColourPickerCtrl(this, IDC_ROW_COLOUR, ColourOf(rowColourValue_));
     fontColour_ = new wxColourPickerCtrl(this, IDC_FONT_COLOUR, ColourOf(fontColourValue_));
     templateGroup_ = new wxStaticBox(this, IDC_TEMPLATE_GROUP, "Daduz&Udara");
@@ -321,13 +317,16 @@ void CTemplatePgDetails::OnDateChanged() {
 
 void CTemplatePgDetails::ShowIcon() {
     // No icon shows the word "No" in place of the image.
-    if (icon_ >= 0 && icon_ < images_->GetImageCount()) {
-        iconButton_->SetBitmap(images_->GetBitmap(icon_));
+    if (icon_ >= 0 && icon_ < kTreeIconCount) {
+        iconButton_->SetBitmap(TreeIconBundle(icon_));
         iconButton_->SetToolTip("");
         return;
     }
     const wxString no = "No";
-    wxBitmap text(iconButton_->GetTextExtent(no) + wxSize(2, 2), 32);
+    // Drawn at the screen's scale, so that the word is as sharp as the text around it.
+    wxBitmap text;
+    text.CreateWithDIPSize(iconButton_->GetTextExtent(no) + wxSize(2, 2),
+                           iconButton_->GetContentScaleFactor(), 32);
     {
         wxMemoryDC dc(text);
         dc.SetBackground(wxBrush(iconButton_->GetBackgroundColour()));
@@ -341,13 +340,10 @@ void CTemplatePgDetails::ShowIcon() {
 }
 
 void CTemplatePgDetails::OnIconButton() {
-    int32_t index = icon_;
-    int32_t ok = 0;
-    RunChooseIconDlg(&index, images_.get(), 0, &ok);
-    if (ok) {
-        icon_ = index;
-        ShowIcon();
-    }
+    CChooseIconDlg chooser(this, TreeIconBundles(), icon_, false);
+    if (chooser.ShowModal() != wxID_OK) return;
+    icon_ = chooser.IconIndex();
+    ShowIcon();
 }
 
 void CTemplatePgDetails::OnEditTemplate() {

@@ -11,7 +11,6 @@
 
 #include <wx/datetime.h>
 
-#include <memory>
 #include <string>
 
 class wxBitmapButton;
@@ -19,7 +18,6 @@ class wxButton;
 class wxChoice;
 class wxColourPickerCtrl;
 class wxDatePickerCtrl;
-class wxImageList;
 class wxSpinCtrl;
 class wxStaticBox;
 class wxTextCtrl;
@@ -84,7 +82,6 @@ private:
     wxChoice* actions_ = nullptr;
     wxStaticText* stampLabels_[4] = {};
     wxTextCtrl* stamps_[4] = {};
-    std::unique_ptr<wxImageList> images_;
 
     wxDateTime expiration_;  // invalid: no expiration
     wxDateTime loadedExpiration_;

@@ -99,8 +99,9 @@ wxBitmapBundle LogonOptionsIcon() {
     return wxBitmapBundle::FromSVG(svg.utf8_str(), wxSize(16, 16));
 }
 
-wxBitmap LogonBanner() {
-    wxBitmap banner(kBannerWidth, kBannerHeight);
+wxBitmap LogonBanner(double scale) {
+    wxBitmap banner;
+    banner.CreateWithDIPSize(kBannerWidth, kBannerHeight, scale);
     wxMemoryDC dc(banner);
     dc.GradientFillLinear(wxRect(0, 0, kBannerWidth, kBannerHeight), wxColour(22, 48, 92),
                           wxColour(74, 124, 190), wxEAST);

@@ -19,8 +19,9 @@ inline constexpr int kBannerHeight = 50;
 inline constexpr int kUserIconSize = 16;
 inline constexpr int kUserIconCount = 15;
 
-// The banner with the product name.
-wxBitmap LogonBanner();
+// The banner with the product name, drawn for a screen of `scale` (its size stays
+// kBannerWidth x kBannerHeight in the window's units).
+wxBitmap LogonBanner(double scale = 1.0);
 // "BitmapUsersIco": the fifteen user icons side by side on magenta (0xFF00FF), the transparent
 // colour, already set as the strip's mask.
 wxBitmap UserIconStrip();

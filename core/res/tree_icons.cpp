@@ -1,5 +1,7 @@
 #include "core/res/tree_icons.h"
 
+#include "platform/svg_icon.h"
+
 #include <wx/image.h>
 
 #include <cstdio>
@@ -13,8 +15,7 @@ namespace {
 
 // A picture is a few SVG elements on a 16 x 16 grid, each an element's geometry and its paint,
 // in which {C} stands for the icon's colour, {D} for it darkened (outlines) and {L} for it
-// lightened. Every picture is drawn over a soft light halo of its own outline, so that it stays
-// visible on a dark background.
+// lightened.
 struct Element {
     const char* shape;  // an SVG element without its closing "/>" and without paint
     const char* paint;  // its fill and stroke
@@ -139,16 +140,10 @@ std::string Painted(std::string paint, Colour colour) {
 }
 
 wxBitmapBundle Draw(const Picture& picture, Colour colour) {
-    std::string svg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
-        "<g fill='none' stroke='#ffffff' stroke-opacity='0.7' stroke-width='3' "
-        "stroke-linejoin='round'>";
-    for (const Element& element : picture) svg += std::string(element.shape) + "/>";
-    svg += "</g>";
+    std::vector<platform::SvgElement> elements;
     for (const Element& element : picture)
-        svg += std::string(element.shape) + " " + Painted(element.paint, colour) + "/>";
-    svg += "</svg>";
-    return wxBitmapBundle::FromSVG(svg.c_str(), wxSize(kTreeIconSize, kTreeIconSize));
+        elements.push_back({element.shape, Painted(element.paint, colour)});
+    return platform::HaloedSvgIcon(elements, wxSize(kTreeIconSize, kTreeIconSize));
 }
 
 }  // namespace
@@ -162,15 +157,15 @@ wxBitmapBundle TreeIconBundle(int index) {
     return Draw(*kCycle[shape], kPalette[colour]);
 }
 
-wxBitmap TreeIcon(int index) {
+wxIconBundle TreeWindowIcons(int index) {
     const wxBitmapBundle bundle = TreeIconBundle(index);
-    return bundle.IsOk() ? bundle.GetBitmap(wxSize(kTreeIconSize, kTreeIconSize)) : wxBitmap();
-}
-
-std::vector<wxBitmap> TreeIcons() {
-    std::vector<wxBitmap> icons;
-    icons.reserve(kTreeIconCount);
-    for (int i = 0; i < kTreeIconCount; ++i) icons.push_back(TreeIcon(i));
+    wxIconBundle icons;
+    if (!bundle.IsOk()) return icons;
+    for (int size : {16, 24, 32, 48, 64}) {
+        wxIcon icon;
+        icon.CopyFromBitmap(bundle.GetBitmap(wxSize(size, size)));
+        icons.AddIcon(icon);
+    }
     return icons;
 }
 

@@ -5,11 +5,9 @@
 // indexes used by the template database have a picture of their own (the database root, the
 // recycle bin, web sites, people, mail, finance); the others cycle through a set of shapes in a
 // set of colours, so neighbouring indexes always look different. Needs a running wx.
-#include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
+#include <wx/iconbndl.h>
 #include <wx/vector.h>
-
-#include <vector>
 
 namespace vc {
 
@@ -23,12 +21,11 @@ inline constexpr int kWebFormIcon = 187;
 // The icon of `index` at every size, with a transparent background; an empty bundle outside 0 to
 // kTreeIconCount - 1.
 wxBitmapBundle TreeIconBundle(int index);
-// The same at 16 x 16 pixels; an empty bitmap outside 0 to kTreeIconCount - 1.
-wxBitmap TreeIcon(int index);
+// The same as a window's icon, drawn at the sizes a desktop shows window icons at.
+wxIconBundle TreeWindowIcons(int index);
 
-// All icons in index order: the structure strip followed by the accounts strip.
-std::vector<wxBitmap> TreeIcons();
-// All bundles in index order, for a list's or tree's SetImages.
+// All bundles in index order (the structure strip followed by the accounts strip), for a list's
+// or tree's SetImages.
 wxVector<wxBitmapBundle> TreeIconBundles();
 
 }  // namespace vc

@@ -111,7 +111,8 @@ CLogOnDlg::~CLogOnDlg() {
 
 void CLogOnDlg::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticBitmap(this, IDC_BANNER, LogonBanner()), wxSizerFlags().Center());
+    top->Add(new wxStaticBitmap(this, IDC_BANNER, LogonBanner(GetContentScaleFactor())),
+             wxSizerFlags().Center());
 
     auto* form = new wxFlexGridSizer(3, wxSize(6, 6));
     form->AddGrowableCol(1);

@@ -1,63 +1,26 @@
 #include "core/tools/tool_icons.h"
 
-#include <wx/image.h>
+#include "platform/svg_icon.h"
 
 namespace vc {
-namespace {
 
-constexpr int kSize = 16;
-
-wxImage TransparentImage() {
-    wxImage image(kSize, kSize);
-    image.InitAlpha();
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) image.SetAlpha(x, y, 0);
-    return image;
+wxBitmapBundle CopyIcon() {
+    // Each sheet has a dark frame, a white inside and grey lines of "text".
+    return platform::HaloedSvgIcon({
+        {"<rect x='1.5' y='1.5' width='8' height='10'", "fill='#ffffff' stroke='#404040'"},
+        {"<path d='M3.5 4h4M3.5 6h4M3.5 8h4'", "fill='none' stroke='#909090'"},
+        {"<rect x='6.5' y='4.5' width='8' height='10'", "fill='#ffffff' stroke='#404040'"},
+        {"<path d='M8.5 7h4M8.5 9h4M8.5 11h4M8.5 13h2'", "fill='none' stroke='#909090'"},
+    });
 }
 
-void Put(wxImage& image, int x, int y, unsigned char r, unsigned char g, unsigned char b) {
-    image.SetRGB(x, y, r, g, b);
-    image.SetAlpha(x, y, 255);
-}
-
-// A sheet with a dark frame, a white inside and three grey lines of "text".
-void Sheet(wxImage& image, int left, int top, int right, int bottom) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) {
-            const bool frame = x == left || x == right || y == top || y == bottom;
-            if (frame)
-                Put(image, x, y, 0x40, 0x40, 0x40);
-            else
-                Put(image, x, y, 0xFF, 0xFF, 0xFF);
-        }
-    for (int y = top + 2; y <= bottom - 2; y += 2)
-        for (int x = left + 2; x <= right - 2; ++x) Put(image, x, y, 0x90, 0x90, 0x90);
-}
-
-}  // namespace
-
-wxBitmap CopyIcon() {
-    wxImage image = TransparentImage();
-    Sheet(image, 1, 1, 9, 11);
-    Sheet(image, 6, 4, 14, 14);
-    return wxBitmap(image);
-}
-
-wxBitmap HelpIcon() {
-    wxImage image = TransparentImage();
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const double dx = x - 7.5, dy = y - 7.5;
-            if (dx * dx + dy * dy <= 7.6 * 7.6) Put(image, x, y, 0x1E, 0x5A, 0xC8);
-        }
-    // The question mark, 6 x 10, placed from (5, 3).
-    static const char* const kMark[] = {
-        " #### ", "##  ##", "    ##", "   ## ", "  ##  ", "  ##  ", "      ", "  ##  ", "  ##  ",
-    };
-    for (int row = 0; row < 9; ++row)
-        for (int col = 0; col < 6; ++col)
-            if (kMark[row][col] == '#') Put(image, 5 + col, 3 + row, 0xFF, 0xFF, 0xFF);
-    return wxBitmap(image);
+wxBitmapBundle HelpIcon() {
+    return platform::HaloedSvgIcon({
+        {"<circle cx='8' cy='8' r='7'", "fill='#1e5ac8' stroke='#123a80'"},
+        {"<path d='M5.6 6a2.4 2.4 0 1 1 3.6 2.1c-0.8 0.5-1.2 1-1.2 1.9v0.6'",
+         "fill='none' stroke='#ffffff' stroke-width='1.8' stroke-linecap='round'"},
+        {"<circle cx='8' cy='12.6' r='1.1'", "fill='#ffffff'"},
+    });
 }
 
 }  // namespace vc

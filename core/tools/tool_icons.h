@@ -1,12 +1,13 @@
 #pragma once
-// Small 16 x 16 button icons of the tool dialogs, drawn in code (our own art).
-#include <wx/bitmap.h>
+// The button icons of the tool dialogs, our own art drawn as SVG: 16 x 16 at the normal scale,
+// sharp at any scale and visible on a dark background. Needs a running wx.
+#include <wx/bmpbndl.h>
 
 namespace vc {
 
 // Icon 2002: two sheets of paper, one over the other (copy to clipboard).
-wxBitmap CopyIcon();
+wxBitmapBundle CopyIcon();
 // Icon 2004: a white question mark on a blue disc (help).
-wxBitmap HelpIcon();
+wxBitmapBundle HelpIcon();
 
 }  // namespace vc

@@ -12,7 +12,7 @@ constexpr int kGap = 4;
 
 }  // namespace
 
-CFolderComboBox::CFolderComboBox(wxWindow* parent, wxWindowID id, std::vector<wxBitmap> images)
+CFolderComboBox::CFolderComboBox(wxWindow* parent, wxWindowID id, wxVector<wxBitmapBundle> images)
     : wxOwnerDrawnComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                            wxCB_READONLY),
       images_(std::move(images)) {}
@@ -34,10 +34,10 @@ int CFolderComboBox::IndentOf(int index) const {
     return rows_[index].indent;
 }
 
-const wxBitmap* CFolderComboBox::Image(int index) const {
+wxBitmap CFolderComboBox::Image(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= images_.size() || !images_[index].IsOk())
-        return nullptr;
-    return &images_[index];
+        return wxBitmap();
+    return images_[index].GetBitmapFor(this);
 }
 
 void CFolderComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const {
@@ -46,8 +46,8 @@ void CFolderComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fla
     const bool inControl = (flags & wxODCB_PAINTING_CONTROL) != 0;
     const bool selected = inControl || (flags & wxODCB_PAINTING_SELECTED) != 0;
     int x = rect.x + 2 + (inControl ? 0 : row.indent * kIndentStep);
-    if (const wxBitmap* bitmap = Image(selected ? row.selectedImage : row.image))
-        dc.DrawBitmap(*bitmap, x, rect.y + (rect.height - kIconSize) / 2, true);
+    if (const wxBitmap bitmap = Image(selected ? row.selectedImage : row.image); bitmap.IsOk())
+        dc.DrawBitmap(bitmap, x, rect.y + (rect.height - kIconSize) / 2, true);
     x += kIconSize + kGap;
     const wxString text = GetString(item);
     dc.DrawText(text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);

@@ -1,9 +1,11 @@
 #pragma once
 // CFolderComboBox: a read-only drop-down list of folders, each shown with its icon and indented
 // by its depth in the folder tree, as the folder tree itself shows them. The open list shows a
-// folder's image, the closed box and the highlighted row its selected image.
-#include <wx/bitmap.h>
+// folder's image, the closed box and the highlighted row its selected image, each drawn for the
+// screen's scale.
+#include <wx/bmpbndl.h>
 #include <wx/odcombo.h>
+#include <wx/vector.h>
 
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@ namespace vc {
 
 class CFolderComboBox : public wxOwnerDrawnComboBox {
 public:
-    CFolderComboBox(wxWindow* parent, wxWindowID id, std::vector<wxBitmap> images);
+    CFolderComboBox(wxWindow* parent, wxWindowID id, wxVector<wxBitmapBundle> images);
 
     // Appends a folder: `image` and `selectedImage` index the images given at construction
     // (an index without an image shows none), `indent` is its depth from 0.
@@ -34,9 +36,10 @@ private:
         int indent = 0;
         int folderId = 0;
     };
-    const wxBitmap* Image(int index) const;
+    // The bitmap of image `index` for this window's scale; an invalid one for none.
+    wxBitmap Image(int index) const;
 
-    std::vector<wxBitmap> images_;
+    wxVector<wxBitmapBundle> images_;
     std::vector<Row> rows_;
 };
 

@@ -53,7 +53,7 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
         if (!suggestion.empty()) name_->Append(Wx(suggestion));
     if (name_->GetCount() > 0) name_->SetSelection(0);
 
-    folders_ = new CFolderComboBox(this, IDC_FOLDER, TreeIcons());
+    folders_ = new CFolderComboBox(this, IDC_FOLDER, TreeIconBundles());
     FillFolders();
 
     forms_ = new wxListCtrl(this, IDC_FORMS, wxDefaultPosition, wxDefaultSize,
@@ -110,9 +110,7 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     size.IncTo(GetSize());
     SetSize(size);
 
-    wxIcon icon;
-    icon.CopyFromBitmap(TreeIcon(kWebFormIcon));
-    SetIcon(icon);
+    SetIcons(TreeWindowIcons(kWebFormIcon));
 
     Bind(wxEVT_BUTTON, &CSaveWebFormDlg::OnOK, this, wxID_OK);
     forms_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CSaveWebFormDlg::OnRowActivated, this);
@@ -242,7 +240,7 @@ std::unique_ptr<wxMenu> CSaveWebFormDlg::CreateListMenu() const {
     auto menu = std::make_unique<wxMenu>();
     menu->Append(ID_FORM_OPEN, "&Open");
     wxMenuItem* item = new wxMenuItem(menu.get(), ID_FORM_DELETE, "&Delete");
-    item->SetBitmap(wxArtProvider::GetBitmap(wxART_DELETE, wxART_MENU));
+    item->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_DELETE, wxART_MENU));
     menu->Append(item);
     menu->Enable(ID_FORM_DELETE, Session().rights[kRightDeleteWebForms] != 0);
     return menu;

@@ -144,9 +144,7 @@ CWebFormsDlg::CWebFormsDlg(wxWindow* parent)
     size.IncTo(GetBestSize());
     SetSize(size);
 
-    wxIcon icon;
-    icon.CopyFromBitmap(TreeIcon(kWebFormIcon));
-    SetIcon(icon);
+    SetIcons(TreeWindowIcons(kWebFormIcon));
 
     Bind(wxEVT_BUTTON, &CWebFormsDlg::OnEdit, this, IDC_EDIT);
     Bind(wxEVT_BUTTON, &CWebFormsDlg::OnDelete, this, IDC_DELETE);

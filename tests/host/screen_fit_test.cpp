@@ -2,8 +2,11 @@
 // and in the dark theme: each opens wholly on the screen, centred on the window it was opened
 // from, with its OK / Cancel buttons in view and its list columns as wide as their texts.
 // The checks run in a program of their own on an X server of that size (xvfb-run).
+#include "core/records/choose_icon_dlg.h"
 #include "core/records/template_dlg.h"
+#include "core/records/template_pg_details.h"
 #include "core/res/tree_icons.h"
+#include "core/tools/tool_icons.h"
 #include "core/session/logon_dlg.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -12,6 +15,7 @@
 #include "platform/screen_fit.h"
 #include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/icon_checks.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -42,25 +47,62 @@ std::string Text(const wxRect& r) {
            "+" + std::to_string(r.y);
 }
 
-// The whole screen, pixel for pixel (at any scale), as a PNG file.
-void SaveScreen(const std::string& path) {
+// The whole screen, pixel for pixel (at any scale).
+wxImage Screen() {
     Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    if (display == nullptr) return wxImage();
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, root, &attributes);
     XImage* shot =
         XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    ASSERT_NE(shot, nullptr);
-    wxImage image(attributes.width, attributes.height);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(shot, x, y);
-            image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-        }
-    XDestroyImage(shot);
+    wxImage image;
+    if (shot != nullptr) {
+        image.Create(attributes.width, attributes.height);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            }
+        XDestroyImage(shot);
+    }
     XCloseDisplay(display);
+    return image;
+}
+
+void SaveScreen(const std::string& path) {
+    const wxImage image = Screen();
+    ASSERT_TRUE(image.IsOk());
     EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+}
+
+// The picture the user sees in `area` of `window` (in the window's own units) on a screen scaled
+// twice is drawn for that scale: one drawn at the normal scale and doubled would be made of
+// uniform 2 x 2 blocks.
+void ExpectDrawnTwiceAsFine(wxWindow* window, const wxRect& area) {
+    const wxImage screen = Screen();
+    ASSERT_TRUE(screen.IsOk());
+    const wxRect shown((window->GetScreenPosition() + area.GetPosition()) * 2, area.GetSize() * 2);
+    if (!wxRect(screen.GetSize()).Contains(shown)) {
+        ADD_FAILURE() << "the icon at " << Text(shown) << " is off the screen";
+        return;
+    }
+    const wxImage icon = screen.GetSubImage(shown);
+    int mixedBlocks = 0;
+    for (int y = 0; y + 1 < icon.GetHeight(); y += 2)
+        for (int x = 0; x + 1 < icon.GetWidth(); x += 2) {
+            // A difference of a few levels is the theme's shading, not the icon.
+            int low = 255 * 3, high = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sum = icon.GetRed(x + dx, y + dy) + icon.GetGreen(x + dx, y + dy) +
+                                    icon.GetBlue(x + dx, y + dy);
+                    low = std::min(low, sum);
+                    high = std::max(high, sum);
+                }
+            if (high - low > 48) ++mixedBlocks;
+        }
+    EXPECT_GT(mixedBlocks, 8) << "drawn at the normal scale and doubled";
 }
 
 // Each column of every report list in `root` holds its header and the texts of its first rows.
@@ -216,11 +258,57 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
              testsupport::Click(FindByName(window, "logon"));
          }},
     };
+    // The record dialog's Details page and the icon chooser it opens: their icons are drawn for
+    // the screen's scale, not doubled from 16 pixels.
+    {
+        testsupport::DialogDriver driver;
+        driver.OnDialog<vc::CChooseIconDlg>([&](vc::CChooseIconDlg& chooser) {
+            ExpectFitted(chooser, chooser.GetParent(), "icon_chooser");
+            auto* icons =
+                dynamic_cast<wxListCtrl*>(chooser.FindWindow(vc::CChooseIconDlg::IDC_ICONS));
+            // Its first row of icons, at the top left of the list.
+            EXPECT_NE(icons, nullptr);
+            if (scale == 2 && icons != nullptr)
+                ExpectDrawnTwiceAsFine(icons, wxRect(0, 0, std::min(icons->GetClientSize().x, 80),
+                                                     std::min(icons->GetClientSize().y, 30)));
+            chooser.EndModal(wxID_CANCEL);
+        });
+        driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& dialog) {
+            for (size_t i = 0; i < dialog.Tab().Pages().size(); ++i)
+                if (dynamic_cast<vc::CTemplatePgDetails*>(dialog.Tab().Pages()[i]))
+                    dialog.Tab().SetSelection(i);
+            ExpectFitted(dialog, window, "record_details");
+            auto* icon =
+                dynamic_cast<wxBitmapButton*>(dialog.FindWindow(vc::CTemplatePgDetails::IDC_ICON));
+            if (icon != nullptr && icon->IsShownOnScreen()) {
+                // The picture sits in the middle of the button.
+                const wxSize size = icon->GetClientSize();
+                if (scale == 2)
+                    ExpectDrawnTwiceAsFine(icon,
+                                           wxRect((size.x - 16) / 2, (size.y - 16) / 2, 16, 16));
+                testsupport::Click(icon);
+            } else {
+                ADD_FAILURE() << "the Details page's icon is not shown";
+            }
+            dialog.EndModal(wxID_CANCEL);
+        });
+        select("Bank of");
+        command(CMainWnd::ID_OPEN_RECORD);
+        driver.Verify();
+    }
+
     for (const auto& w : kWindows) {
         testsupport::DialogDriver driver;
         driver.OnDialog<wxDialog>([&](wxDialog& dialog) {
             ExpectFitted(dialog, window, w.name);
-            if (std::string(w.name) == "logon") ExpectOptionsGlyphStandsOut(dialog);
+            if (std::string(w.name) == "logon") {
+                ExpectOptionsGlyphStandsOut(dialog);
+                // The banner's product name is drawn for the screen's scale.
+                wxWindow* banner = dialog.FindWindow(vc::CLogOnDlg::IDC_BANNER);
+                EXPECT_NE(banner, nullptr);
+                if (banner != nullptr && scale == 2)
+                    ExpectDrawnTwiceAsFine(banner, wxRect(50, 5, 100, 24));
+            }
             dialog.EndModal(wxID_CANCEL);
         });
         w.open();
@@ -241,57 +329,24 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
     testsupport::Pump(200);
 }
 
-// The icons of folders and records are drawn for the size asked for (not a small picture
-// doubled), and their outline stands out from a light and from a dark background alike.
+// The icons we draw ourselves are drawn for the size asked for (not a small picture doubled),
+// and their outline stands out from a light and from a dark background alike: those of folders
+// and records, and the tool dialogs' buttons.
 TEST(TreeIcons, AreSharpAtTwiceTheSizeAndSeenOnLightAndDark) {
     VC_REQUIRE_WX();
     const struct {
-        int index;
+        wxBitmapBundle icon;
         const char* what;
     } kIcons[] = {
-        {61, "Trash"},   {162, "database"}, {2, "key"},      {27, "person"},
-        {39, "monitor"}, {190, "folder"},   {5, "envelope"}, {70, "star"},
+        {vc::TreeIconBundle(61), "Trash"},   {vc::TreeIconBundle(162), "database"},
+        {vc::TreeIconBundle(2), "key"},      {vc::TreeIconBundle(27), "person"},
+        {vc::TreeIconBundle(39), "monitor"}, {vc::TreeIconBundle(190), "folder"},
+        {vc::TreeIconBundle(5), "envelope"}, {vc::TreeIconBundle(70), "star"},
+        {vc::CopyIcon(), "copy button"},     {vc::HelpIcon(), "help button"},
     };
-    const int kBackgrounds[] = {0xFF, 0x30};  // white, the dark theme's grey
     for (const auto& icon : kIcons) {
         SCOPED_TRACE(icon.what);
-        const wxBitmapBundle bundle = vc::TreeIconBundle(icon.index);
-        ASSERT_TRUE(bundle.IsOk());
-        const wxImage image = bundle.GetBitmap(wxSize(32, 32)).ConvertToImage();
-        ASSERT_EQ(image.GetSize(), wxSize(32, 32));
-        ASSERT_TRUE(image.HasAlpha());
-        const auto alpha = [&](int x, int y) {
-            return x < 0 || y < 0 || x >= 32 || y >= 32 ? 0 : image.GetAlpha(x, y);
-        };
-        // A doubled 16-pixel picture is made of uniform 2 x 2 blocks.
-        int mixedBlocks = 0;
-        for (int y = 0; y < 32; y += 2)
-            for (int x = 0; x < 32; x += 2)
-                if (alpha(x, y) != alpha(x + 1, y) || alpha(x, y) != alpha(x, y + 1) ||
-                    alpha(x, y) != alpha(x + 1, y + 1))
-                    ++mixedBlocks;
-        EXPECT_GT(mixedBlocks, 8) << "drawn at 16 pixels and doubled";
-        // The rim of the shape: the pixels that show it against the background.
-        for (int background : kBackgrounds) {
-            int rim = 0, standingOut = 0;
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x) {
-                    if (alpha(x, y) < 128) continue;
-                    if (alpha(x - 1, y) >= 128 && alpha(x + 1, y) >= 128 &&
-                        alpha(x, y - 1) >= 128 && alpha(x, y + 1) >= 128)
-                        continue;
-                    ++rim;
-                    const double a = alpha(x, y) / 255.0;
-                    const double lum = 0.3 * image.GetRed(x, y) + 0.59 * image.GetGreen(x, y) +
-                                       0.11 * image.GetBlue(x, y);
-                    const double shown = a * lum + (1 - a) * background;
-                    if (std::abs(shown - background) > 48) ++standingOut;
-                }
-            ASSERT_GT(rim, 0);
-            EXPECT_GE(standingOut * 10, rim * 7)
-                << "on grey " << background << " only " << standingOut << " of " << rim
-                << " rim pixels stand out";
-        }
+        testsupport::ExpectSharpAndSeenOnLightAndDark(icon.icon);
     }
 }
 

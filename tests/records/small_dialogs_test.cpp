@@ -130,7 +130,7 @@ TEST(EditCommentsDlg, ReopensAtTheSizeItWasClosedWith) {
 TEST(SmallDialogs, Screenshots) {
     VC_REQUIRE_WX();
     const auto images = std::make_unique<wxImageList>(16, 16);
-    for (const wxBitmap& icon : vc::TreeIcons()) images->Add(icon);
+    for (const wxBitmapBundle& icon : vc::TreeIconBundles()) images->Add(icon.GetBitmap({16, 16}));
     DialogDriver driver;
     driver.OnDialog<CChooseIconDlg>([](CChooseIconDlg& dlg) {
         testsupport::Pump(500);

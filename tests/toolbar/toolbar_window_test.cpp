@@ -3,10 +3,12 @@
 // does, and the dispatch of every command id.
 #include "platform/browser/page_browser.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/icon_checks.h"
 #include "tests/toolbar/popup_menus.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/reflection_wnd.h"
+#include "toolbar/res/icons.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -170,32 +172,23 @@ TEST_F(ToolbarWindowTest, FourButtonsWithTextsTooltipsAndDropDowns) {
     EXPECT_EQ(toolbar.GetToolPos(ID_FILL), wxNOT_FOUND);
 }
 
-// On a screen scaled twice, every button's picture is drawn at 32 pixels, not enlarged from 16
-// (which would leave every 2 x 2 block of pixels one colour).
-TEST_F(ToolbarWindowTest, ButtonPicturesAreSharpOnAScreenScaledTwice) {
+// On a screen scaled twice, every button's picture is drawn at 32 pixels, not enlarged from 16,
+// and stays visible on the light and on the dark theme's toolbar: with either padlock (the main
+// menu button's picture while a user is logged on and while none is).
+TEST_F(ToolbarWindowTest, ButtonPicturesAreSharpAtScale2AndSeenOnLightAndDark) {
     CMFToolbar& toolbar = MakeToolbar();
     toolbar.SetFillButton(CMFToolbar::FillButton::DropDown);
-    for (size_t pos = 0; pos < toolbar.GetToolsCount(); ++pos) {
-        const wxToolBarToolBase* tool = toolbar.GetToolByPos(pos);
-        SCOPED_TRACE(tool->GetLabel().utf8_string());
-        EXPECT_EQ(tool->GetNormalBitmapBundle().GetDefaultSize(), wxSize(16, 16));
-        const wxImage image =
-            tool->GetNormalBitmapBundle().GetBitmap(wxSize(32, 32)).ConvertToImage();
-        ASSERT_EQ(image.GetSize(), wxSize(32, 32));
-        int blocksWithDetail = 0;
-        for (int y = 0; y < 32; y += 2)
-            for (int x = 0; x < 32; x += 2) {
-                const auto pixel = [&](int dx, int dy) {
-                    return std::tuple(image.GetRed(x + dx, y + dy), image.GetGreen(x + dx, y + dy),
-                                      image.GetBlue(x + dx, y + dy),
-                                      image.HasAlpha() ? image.GetAlpha(x + dx, y + dy) : 255);
-                };
-                if (pixel(0, 0) != pixel(1, 0) || pixel(0, 0) != pixel(0, 1) ||
-                    pixel(0, 0) != pixel(1, 1))
-                    ++blocksWithDetail;
-            }
-        EXPECT_GT(blocksWithDetail, 10);
+    for (int session : {kImageUnlocked, kImageLocked}) {
+        toolbar.ShowSessionImage(session);
+        for (size_t pos = 0; pos < toolbar.GetToolsCount(); ++pos) {
+            const wxToolBarToolBase* tool = toolbar.GetToolByPos(pos);
+            SCOPED_TRACE(tool->GetLabel().utf8_string() + " with image " + std::to_string(session));
+            EXPECT_EQ(tool->GetNormalBitmapBundle().GetDefaultSize(), wxSize(16, 16));
+            testsupport::ExpectSharpAndSeenOnLightAndDark(tool->GetNormalBitmapBundle());
+        }
     }
+    // The rest of the toolbar's art: the generator's key.
+    testsupport::ExpectSharpAndSeenOnLightAndDark(LoadToolbarIcon(IDI_GENERATE));
 }
 
 TEST_F(ToolbarWindowTest, SessionImageAndFormListsAtCreation) {
