@@ -1,5 +1,6 @@
 #include "core/storage/encryption.h"
 
+#include "core/storage/base64_text.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/file_key.h"
 #include "platform/private_profile.h"
@@ -74,9 +75,7 @@ std::string Base64Lines(const std::string& bytes) {
 
 // Skips every character outside the base64 alphabet.
 std::string Base64Bytes(const std::string& text) {
-    std::string out;
-    CryptoPP::StringSource(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(out)));
-    return out;
+    return DecodeBase64Text(text);
 }
 
 std::string CutAtZero(std::string text) {
@@ -285,6 +284,13 @@ void Pump(const ByteSource& source, CryptoPP::BufferedTransformation& into) {
     into.MessageEnd();
 }
 
+void PumpText(const ByteSource& source, Base64TextDecoder& into) {
+    std::vector<char> buffer(kStreamPiece);
+    for (size_t got; (got = source(buffer.data(), buffer.size())) > 0;)
+        into.Put(buffer.data(), got);
+    into.Finish();
+}
+
 }  // namespace
 
 namespace {
@@ -418,16 +424,27 @@ void CEncryption::DecryptStream(const ByteSource& stored, const ByteSink& file) 
     }
     if (start == kSealedFileMark) {
         if (!sealing_) throw std::runtime_error("The stored file is sealed under another key.");
-        CryptoPP::Base64Decoder chain(new StreamOpener(streamKey_, file));
-        Pump(stored, chain);
+        StreamOpener opener(streamKey_, file);
+        Base64TextDecoder text([&](const char* data, size_t size) {
+            opener.Put(reinterpret_cast<const CryptoPP::byte*>(data), size);
+        });
+        PumpText(stored, text);
+        opener.MessageEnd();
         return;
     }
+    // The old form: base64 of the enciphered base64 of the bytes.
     CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
-    CryptoPP::Base64Decoder chain(
-        new CfbFilter(aes, new CryptoPP::Base64Decoder(new FunctionSink(file))));
-    chain.Put(reinterpret_cast<const CryptoPP::byte*>(start.data()), start.size());
-    Pump(stored, chain);
+    Base64TextDecoder inner(file);
+    std::vector<CryptoPP::byte> deciphered;
+    Base64TextDecoder outer([&](const char* data, size_t size) {
+        deciphered.resize(size);
+        aes.ProcessData(deciphered.data(), reinterpret_cast<const CryptoPP::byte*>(data), size);
+        inner.Put(reinterpret_cast<const char*>(deciphered.data()), size);
+    });
+    outer.Put(start.data(), start.size());
+    PumpText(stored, outer);
+    inner.Finish();
 }
 
 std::string CEncryption::EncryptFile(const std::string& path) const {
