@@ -4,6 +4,8 @@
 #include <crypto++/filters.h>
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace vc {
 namespace {
 
@@ -37,7 +39,62 @@ private:
     const std::function<void(const char*, size_t)>& out_;
 };
 
+// The bytes a line of 72 characters holds.
+constexpr size_t kLineBytes = 54;
+
 }  // namespace
+
+std::string EncodeBase64Text(const std::string& bytes, bool lineFeeds) {
+    std::string text;
+    Base64TextEncoder encoder([&](const char* data, size_t size) { text.append(data, size); },
+                              lineFeeds);
+    encoder.Put(bytes.data(), bytes.size());
+    encoder.Finish();
+    return text;
+}
+
+Base64TextEncoder::Base64TextEncoder(std::function<void(const char*, size_t)> out, bool lineFeeds)
+    : out_(std::move(out)), lineFeeds_(lineFeeds) {}
+
+void Base64TextEncoder::Put(const char* data, size_t size) {
+    constexpr size_t kRunBytes = 3600 * kLineBytes;
+    if (pending_.empty() && size >= kRunBytes) {
+        const size_t whole = size / kLineBytes * kLineBytes;
+        Encode(data, whole);
+        data += whole;
+        size -= whole;
+    }
+    pending_.append(data, size);
+    if (pending_.size() < kRunBytes) return;
+    const size_t whole = pending_.size() / kLineBytes * kLineBytes;
+    Encode(pending_.data(), whole);
+    pending_.erase(0, whole);
+}
+
+void Base64TextEncoder::Finish() {
+    if (!pending_.empty() || !wrote_) Encode(pending_.data(), pending_.size());
+    pending_.clear();
+}
+
+void Base64TextEncoder::Encode(const char* bytes, size_t size) {
+    chars_.resize(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL));
+    sodium_bin2base64(chars_.data(), chars_.size(), reinterpret_cast<const unsigned char*>(bytes),
+                      size, sodium_base64_VARIANT_ORIGINAL);
+    const size_t length = chars_.size() - 1;  // without its terminating zero
+    wrote_ = true;
+    if (!lineFeeds_) {
+        if (length > 0) out_(chars_.data(), length);
+        return;
+    }
+    text_.clear();
+    for (size_t at = 0; at < length; at += kLine - 1) {
+        const size_t n = std::min(kLine - 1, length - at);
+        text_.insert(text_.end(), chars_.data() + at, chars_.data() + at + n);
+        text_.push_back('\n');
+    }
+    if (text_.empty()) text_.push_back('\n');
+    out_(text_.data(), text_.size());
+}
 
 std::string DecodeBase64Text(const std::string& text) {
     std::vector<unsigned char> bytes;

@@ -9,7 +9,9 @@
 namespace {
 
 using vc::Base64TextDecoder;
+using vc::Base64TextEncoder;
 using vc::DecodeBase64Text;
+using vc::EncodeBase64Text;
 
 // Decodes `text` handed over in pieces of `piece` characters.
 std::string DecodeInPieces(const std::string& text, size_t piece) {
@@ -19,6 +21,50 @@ std::string DecodeInPieces(const std::string& text, size_t piece) {
         decoder.Put(text.data() + at, std::min(piece, text.size() - at));
     decoder.Finish();
     return out;
+}
+
+// Encodes `bytes` handed over in pieces of `piece` bytes.
+std::string EncodeInPieces(const std::string& bytes, size_t piece, bool lineFeeds) {
+    std::string out;
+    Base64TextEncoder encoder([&](const char* data, size_t size) { out.append(data, size); },
+                              lineFeeds);
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        encoder.Put(bytes.data() + at, std::min(piece, bytes.size() - at));
+    encoder.Finish();
+    return out;
+}
+
+struct Encoded {
+    std::string bytes;
+    const char* lines;
+    const char* plain;
+};
+
+// What the stored forms have always written, with line feeds and without.
+const Encoded kEncoded[] = {
+    {"", "\n", ""},
+    {"A", "QQ==\n", "QQ=="},
+    {"AB", "QUI=\n", "QUI="},
+    {"ABC", "QUJD\n", "QUJD"},
+    {"ABCD", "QUJDRA==\n", "QUJDRA=="},
+    {std::string(54, 'x'),
+     "eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4\n",
+     "eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4"},
+    {std::string(55, 'y') + "\x01\xff",
+     "eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5\neQH/\n",
+     "eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eXl5eQH/"},
+};
+
+TEST(Base64TextTest, EncodesAsTheStoredFormsAlwaysHave) {
+    for (const Encoded& e : kEncoded) {
+        SCOPED_TRACE(e.lines);
+        EXPECT_EQ(EncodeBase64Text(e.bytes, true), e.lines);
+        EXPECT_EQ(EncodeBase64Text(e.bytes, false), e.plain);
+        for (size_t piece : {1, 2, 53}) {
+            EXPECT_EQ(EncodeInPieces(e.bytes, piece, true), e.lines);
+            EXPECT_EQ(EncodeInPieces(e.bytes, piece, false), e.plain);
+        }
+    }
 }
 
 struct Case {
@@ -90,7 +136,7 @@ std::string RandomBytes(size_t size) {
 }
 
 // Long enough for several runs of lines, in pieces that cut lines and groups anywhere.
-TEST(Base64TextTest, LongTextsDecodeWholeAndInPieces) {
+TEST(Base64TextTest, LongTextsRoundTripWholeAndInPieces) {
     for (size_t size : {size_t{1} << 20, (size_t{1} << 20) + 1, (size_t{1} << 20) + 2}) {
         const std::string bytes = RandomBytes(size);
         const std::string text = StoredForm(bytes);
@@ -98,6 +144,9 @@ TEST(Base64TextTest, LongTextsDecodeWholeAndInPieces) {
         EXPECT_EQ(DecodeBase64Text(text), bytes);
         EXPECT_EQ(DecodeInPieces(text, 256 * 1024), bytes);
         EXPECT_EQ(DecodeInPieces(text, 4099), bytes);
+        EXPECT_EQ(EncodeBase64Text(bytes, true), text);
+        EXPECT_EQ(EncodeInPieces(bytes, 256 * 1024, true), text);
+        EXPECT_EQ(EncodeInPieces(bytes, 4099, true), text);
     }
 }
 
