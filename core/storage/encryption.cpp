@@ -1,12 +1,12 @@
 #include "core/storage/encryption.h"
 
+#include "core/storage/base64_text.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/file_key.h"
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
 
 #include <crypto++/aes.h>
-#include <crypto++/base64.h>
 #include <crypto++/files.h>
 #include <crypto++/filters.h>
 #include <crypto++/hex.h>
@@ -66,17 +66,12 @@ uint64_t Base64LinesLength(uint64_t bytes) {
 // Standard base64 with a line feed after every 72 characters when more follow and one at the
 // very end.
 std::string Base64Lines(const std::string& bytes) {
-    std::string out;
-    CryptoPP::StringSource(
-        bytes, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), true, kLineLength));
-    return out;
+    return EncodeBase64Text(bytes, true);
 }
 
 // Skips every character outside the base64 alphabet.
 std::string Base64Bytes(const std::string& text) {
-    std::string out;
-    CryptoPP::StringSource(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(out)));
-    return out;
+    return DecodeBase64Text(text);
 }
 
 std::string CutAtZero(std::string text) {
@@ -140,10 +135,7 @@ std::string Seal(const unsigned char* key, const std::string& bytes) {
     crypto_aead_xchacha20poly1305_ietf_encrypt(out + kNonceBytes, nullptr,
                                                reinterpret_cast<const unsigned char*>(bytes.data()),
                                                bytes.size(), nullptr, 0, nullptr, out, key);
-    std::string text = kSealedValueMark;
-    CryptoPP::StringSource(sealed, true,
-                           new CryptoPP::Base64Encoder(new CryptoPP::StringSink(text), false));
-    return text;
+    return kSealedValueMark + EncodeBase64Text(sealed, false);
 }
 
 // The sealed value's bytes, whole (no cut at a zero); false when it fails its check.
@@ -244,45 +236,15 @@ int CEncryption::DecryptInt(const std::string& stored) const {
 
 namespace {
 
-// Hands every piece on to a sink function.
-class FunctionSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
-public:
-    explicit FunctionSink(const ByteSink& sink) : sink_(sink) {}
-    size_t Put2(const CryptoPP::byte* data, size_t length, int, bool) override {
-        if (length > 0) sink_(reinterpret_cast<const char*>(data), length);
-        return 0;
-    }
-
-private:
-    const ByteSink& sink_;
-};
-
-// Runs every piece through a CFB mode object (which keeps its place between pieces) and hands
-// it on.
-template <class Mode>
-class CfbFilter : public CryptoPP::Bufferless<CryptoPP::Filter> {
-public:
-    CfbFilter(Mode& mode, CryptoPP::BufferedTransformation* attachment) : mode_(mode) {
-        Detach(attachment);
-    }
-    size_t Put2(const CryptoPP::byte* data, size_t length, int messageEnd, bool blocking) override {
-        buffer_.resize(length);
-        if (length > 0) mode_.ProcessData(buffer_.data(), data, length);
-        return AttachedTransformation()->Put2(buffer_.data(), length, messageEnd, blocking);
-    }
-
-private:
-    Mode& mode_;
-    std::vector<CryptoPP::byte> buffer_;
-};
-
 constexpr size_t kStreamPiece = 256 * 1024;
 
-void Pump(const ByteSource& source, CryptoPP::BufferedTransformation& into) {
+// Hands a source's pieces to an encoder or decoder and finishes it.
+template <class Text>
+void Pump(const ByteSource& source, Text& into) {
     std::vector<char> buffer(kStreamPiece);
     for (size_t got; (got = source(buffer.data(), buffer.size())) > 0;)
-        into.Put(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), got);
-    into.MessageEnd();
+        into.Put(buffer.data(), got);
+    into.Finish();
 }
 
 }  // namespace
@@ -293,10 +255,10 @@ namespace {
 // final tag, so a file cut short or lengthened fails its check.
 class StreamSealer {
 public:
-    StreamSealer(const unsigned char* key, CryptoPP::BufferedTransformation& out) : out_(out) {
+    StreamSealer(const unsigned char* key, Base64TextEncoder& out) : out_(out) {
         unsigned char header[kStreamHeader];
         crypto_secretstream_xchacha20poly1305_init_push(&state_, header, key);
-        out_.Put(header, sizeof header);
+        out_.Put(reinterpret_cast<const char*>(header), sizeof header);
     }
     ~StreamSealer() { sodium_memzero(&state_, sizeof state_); }
 
@@ -311,7 +273,7 @@ public:
     }
     void Finish() {
         Push(crypto_secretstream_xchacha20poly1305_TAG_FINAL);
-        out_.MessageEnd();
+        out_.Finish();
     }
 
 private:
@@ -320,12 +282,12 @@ private:
         crypto_secretstream_xchacha20poly1305_push(
             &state_, sealed_.data(), nullptr, reinterpret_cast<const unsigned char*>(piece_.data()),
             piece_.size(), nullptr, 0, tag);
-        out_.Put(sealed_.data(), sealed_.size());
+        out_.Put(reinterpret_cast<const char*>(sealed_.data()), sealed_.size());
         sodium_memzero(piece_.data(), piece_.size());
         piece_.clear();
     }
 
-    CryptoPP::BufferedTransformation& out_;
+    Base64TextEncoder& out_;
     crypto_secretstream_xchacha20poly1305_state state_;
     std::vector<char> piece_;
     std::vector<unsigned char> sealed_;
@@ -387,7 +349,7 @@ private:
 void CEncryption::EncryptStream(const ByteSource& file, const ByteSink& stored) const {
     if (sealing_) {
         stored(kSealedFileMark, std::strlen(kSealedFileMark));
-        CryptoPP::Base64Encoder encoder(new FunctionSink(stored), true, kLineLength);
+        Base64TextEncoder encoder(stored, true);
         StreamSealer sealer(streamKey_, encoder);
         std::vector<char> buffer(kStreamPiece);
         for (size_t got; (got = file(buffer.data(), buffer.size())) > 0;)
@@ -397,11 +359,18 @@ void CEncryption::EncryptStream(const ByteSource& file, const ByteSink& stored) 
     }
     CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
-    CryptoPP::Base64Encoder chain(
-        new CfbFilter(aes,
-                      new CryptoPP::Base64Encoder(new FunctionSink(stored), true, kLineLength)),
-        true, kLineLength);
-    Pump(file, chain);
+    // The old form: base64 of the enciphered base64 of the bytes.
+    Base64TextEncoder outer(stored, true);
+    std::vector<CryptoPP::byte> enciphered;
+    Base64TextEncoder inner(
+        [&](const char* data, size_t size) {
+            enciphered.resize(size);
+            aes.ProcessData(enciphered.data(), reinterpret_cast<const CryptoPP::byte*>(data), size);
+            outer.Put(reinterpret_cast<const char*>(enciphered.data()), size);
+        },
+        true);
+    Pump(file, inner);
+    outer.Finish();
 }
 
 void CEncryption::DecryptStream(const ByteSource& stored, const ByteSink& file) const {
@@ -418,16 +387,27 @@ void CEncryption::DecryptStream(const ByteSource& stored, const ByteSink& file) 
     }
     if (start == kSealedFileMark) {
         if (!sealing_) throw std::runtime_error("The stored file is sealed under another key.");
-        CryptoPP::Base64Decoder chain(new StreamOpener(streamKey_, file));
-        Pump(stored, chain);
+        StreamOpener opener(streamKey_, file);
+        Base64TextDecoder text([&](const char* data, size_t size) {
+            opener.Put(reinterpret_cast<const CryptoPP::byte*>(data), size);
+        });
+        Pump(stored, text);
+        opener.MessageEnd();
         return;
     }
+    // The old form: base64 of the enciphered base64 of the bytes.
     CryptoPP::CFB_Mode<CryptoPP::AES>::Decryption aes(key_, sizeof(key_), kCipherIV,
                                                       CryptoPP::AES::BLOCKSIZE);
-    CryptoPP::Base64Decoder chain(
-        new CfbFilter(aes, new CryptoPP::Base64Decoder(new FunctionSink(file))));
-    chain.Put(reinterpret_cast<const CryptoPP::byte*>(start.data()), start.size());
-    Pump(stored, chain);
+    Base64TextDecoder inner(file);
+    std::vector<CryptoPP::byte> deciphered;
+    Base64TextDecoder outer([&](const char* data, size_t size) {
+        deciphered.resize(size);
+        aes.ProcessData(deciphered.data(), reinterpret_cast<const CryptoPP::byte*>(data), size);
+        inner.Put(reinterpret_cast<const char*>(deciphered.data()), size);
+    });
+    outer.Put(start.data(), start.size());
+    Pump(stored, outer);
+    inner.Finish();
 }
 
 std::string CEncryption::EncryptFile(const std::string& path) const {

@@ -2,10 +2,14 @@
 #include "core/storage/encryption.h"
 #include "tests/support/environment.h"
 
+#include <crypto++/aes.h>
+#include <crypto++/base64.h>
 #include <crypto++/files.h>
 #include <crypto++/hex.h>
 #include <crypto++/osrng.h>
+#include <crypto++/modes.h>
 #include <crypto++/rsa.h>
+#include <crypto++/sha.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -223,6 +227,33 @@ TEST(EncryptionFileTest, FileRoundTripThroughDoubleBase64) {
     // The plaintext that gets enciphered is the file's base64 text.
     ASSERT_TRUE(testsupport::WriteFile(dir + "/in", "hello"));
     EXPECT_EQ(c.DecryptString(c.EncryptFile(dir + "/in")), "aGVsbG8=\n");
+}
+
+// A long file's old stored form as Crypto++'s encoders have always written it (base64 with line
+// feeds of the AES-CFB of the file's base64): written and read byte for byte the same.
+TEST(EncryptionFileTest, OldFormOfALongFileIsUnchanged) {
+    std::string bytes(700 * 1024 + 1, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+    auto lines = [](const std::string& in) {
+        std::string out;
+        CryptoPP::StringSource(
+            in, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), true, 72));
+        return out;
+    };
+    unsigned char key[32];
+    CryptoPP::SHA256().CalculateDigest(key, reinterpret_cast<const CryptoPP::byte*>("k"), 1);
+    std::string inner = lines(bytes);
+    CryptoPP::CFB_Mode<CryptoPP::AES>::Encryption aes(key, sizeof key, vc::kCipherIV,
+                                                      CryptoPP::AES::BLOCKSIZE);
+    aes.ProcessString(reinterpret_cast<CryptoPP::byte*>(inner.data()), inner.size());
+    const std::string old = lines(inner);
+
+    const std::string dir = testsupport::MakeTempDir("encfile");
+    ASSERT_TRUE(testsupport::WriteFile(dir + "/in", bytes));
+    const Keyed c("k");
+    EXPECT_EQ(c.EncryptFile(dir + "/in"), old);
+    ASSERT_TRUE(c.DecryptFile(old, dir + "/out"));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/out"), bytes);
 }
 
 TEST(EncryptionFileTest, UnreadableOrUnwritablePathsThrow) {
