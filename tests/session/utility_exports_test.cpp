@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -78,10 +83,16 @@ TEST(GetFolderPathExTest, SpecialFoldersEndWithASlash) {
 }
 
 // A database holding the field table with four fixed fields, and translation files placed in
-// the library's folder for the time of one test.
+// the library's folder for the time of one test. That folder is shared by the test processes
+// that run side by side, so each of these tests holds a lock on it while it runs.
 class UpdateFieldsNameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const std::string folder =
+            std::filesystem::path(vc::FieldNamesFile(1036)).parent_path().string();
+        lockFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(lockFd_, 0) << folder;
+        ASSERT_EQ(::flock(lockFd_, LOCK_EX), 0);
         dbPath_ = testsupport::MakeTempDir("fields") + "/names.spm";
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(dbPath_.c_str(), &db), SQLITE_OK);
@@ -100,6 +111,7 @@ protected:
     }
     void TearDown() override {
         for (const std::string& f : written_) std::remove(f.c_str());
+        if (lockFd_ >= 0) ::close(lockFd_);
     }
 
     static void Exec(sqlite3* db, const char* sql) {
@@ -129,6 +141,7 @@ protected:
         {1, "Name"}, {2, "Template"}, {100, "URL"}, {101, "DaduzUdara"}};
     std::string dbPath_;
     std::vector<std::string> written_;
+    int lockFd_ = -1;
 };
 
 TEST_F(UpdateFieldsNameTest, RenamesExactlyTheTranslatedFields) {
