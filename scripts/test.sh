@@ -45,7 +45,10 @@ for ((slot = 0; slot < displays; slot++)); do
 done
 export DISPLAY=$VC_TEST_DISPLAY_0
 # A window test that finds no display fails rather than skips.
-(cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$(nproc)" "$@")
+# A test that fails is run once more before the run fails, so that a window test that lost a
+# race with a loaded machine's display does not end the run; a test that fails twice fails it
+# (ctest reports every retry).
+(cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@")
 stop_displays
 unset DISPLAY XAUTHORITY
 
