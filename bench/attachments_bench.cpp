@@ -12,6 +12,7 @@
 //
 //   build/bin/attachments_bench
 #include "bench/bench_setup.h"
+#include "bench/side_by_side.h"
 #include "core/records/attachment_store.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
@@ -40,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+using bench::Median;
 
 namespace fs = std::filesystem;
 
@@ -242,12 +245,6 @@ void FloorGet(Setup& s) {
     const int fd = ::open((s.out + "/floor.bin").c_str(), O_WRONLY | O_CLOEXEC);
     Check(fd >= 0 && ::fsync(fd) == 0, "floor sync");
     ::close(fd);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void SideBySide(const char* name, int pairs, const std::function<void()>& system,

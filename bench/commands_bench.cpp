@@ -5,6 +5,7 @@
 //
 //   xvfb-run -a build/bin/commands_bench     (Google Benchmark flags apply)
 #include "bench/bench_setup.h"
+#include "bench/side_by_side.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
@@ -28,6 +29,8 @@
 extern char** environ;
 
 namespace {
+
+using bench::Median;
 
 constexpr int kFieldsPerForm = 10;
 constexpr int kMatchingEvery = 1000;
@@ -120,12 +123,6 @@ double Run(const std::vector<std::string>& command, int expectedStatus) {
         throw std::runtime_error(command[0] + " ended with status " +
                                  std::to_string(WEXITSTATUS(status)));
     return seconds;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Figures {

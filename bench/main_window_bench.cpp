@@ -13,6 +13,7 @@
 //
 //   xvfb-run -a build/bin/main_window_bench [SIZE...]
 #include "bench/bench_setup.h"
+#include "bench/side_by_side.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
@@ -46,6 +47,11 @@
 #include <vector>
 
 namespace {
+
+using bench::Figures;
+using bench::Median;
+using bench::SideBySide;
+using bench::WallMs;
 
 int kRecords = 10000;  // the size being measured
 constexpr int kLoginTemplate = 2;
@@ -180,37 +186,6 @@ struct Floor {
 
 // Two texts typed in turn, each one keystroke from the other, that every record matches.
 const char* const kAll[] = {"www.sit", "www.site"};
-
-double WallMs(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-struct Figures {
-    double system = 0, floor = 0, ratio = 0;
-};
-
-// System and floor in turn `pairs` times, after one untimed round of each.
-Figures SideBySide(int pairs, const std::function<double()>& system,
-                   const std::function<double()>& floor) {
-    system();
-    floor();
-    std::vector<double> a, b, r;
-    for (int i = 0; i < pairs; ++i) {
-        a.push_back(system());
-        b.push_back(floor());
-        r.push_back(a.back() / std::max(b.back(), 1e-6));
-    }
-    return {Median(a), Median(b), Median(r)};
-}
 
 void Print(const char* name, const Figures& f, const char* goal, bool met) {
     std::printf("target %s %d system %.2f floor %.2f ratio %.2f goal %s %s\n", name, kRecords,

@@ -22,6 +22,7 @@
 //
 //   build/bin/targets_bench [SIZE...]       (default 1000 10000 100000)
 #include "bench/bench_setup.h"
+#include "bench/side_by_side.h"
 #include "browser/native_host/framing.h"
 #include "browser/native_host/secure_channel.h"
 #include "core/storage/cppsqlite3.h"
@@ -60,6 +61,11 @@ extern char** environ;
 
 namespace {
 
+using bench::Figures;
+using bench::Median;
+using bench::SideBySide;
+using bench::WallMs;
+
 using bench::Check;
 using nlohmann::json;
 
@@ -69,36 +75,6 @@ constexpr char kPageSite[] = "target-bank.com";
 const std::string kPassword = vc::schema::kInitialAdminPassword;
 
 std::string g_folder;  // the build's bin folder, ending with "/"
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double WallMs(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-// Runs system and floor in turn `pairs` times after one untimed round of each.
-struct Figures {
-    double system = 0, floor = 0, ratio = 0;
-};
-Figures SideBySide(int pairs, const std::function<double()>& system,
-                   const std::function<double()>& floor) {
-    system();
-    floor();
-    std::vector<double> a, b, r;
-    for (int i = 0; i < pairs; ++i) {
-        a.push_back(system());
-        b.push_back(floor());
-        r.push_back(a.back() / std::max(b.back(), 1e-6));
-    }
-    return {Median(a), Median(b), Median(r)};
-}
 
 // `verdict` is "met", "MISSED", or "info" for a size the target sets no goal for.
 void PrintVerdict(const char* name, int size, const Figures& f, const std::string& goal,

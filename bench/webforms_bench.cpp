@@ -11,6 +11,7 @@
 //
 //   build/bin/webforms_bench
 #include "bench/bench_setup.h"
+#include "bench/side_by_side.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
@@ -48,6 +49,10 @@
 #include <vector>
 
 namespace {
+
+using bench::Figures;
+using bench::Median;
+using bench::WallMs;
 
 constexpr int kForms = 10000;
 constexpr int kFieldsPerForm = 10;
@@ -422,24 +427,8 @@ void SaveWebForm_Floor(const std::vector<vc::WebFormField>& fields) {
     db.Exec("COMMIT");
 }
 
-double WallMs(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Runs system and floor in turn `pairs` times after one untimed round of each; `prepare` (may
 // be empty) runs untimed before each of them and gives what it made to both.
-struct Figures {
-    double system = 0, floor = 0, ratio = 0;
-};
 Figures SideBySide(int pairs, const std::function<int()>& prepare,
                    const std::function<void(int)>& system, const std::function<void(int)>& floor) {
     const auto timed = [&](const std::function<void(int)>& work) {
