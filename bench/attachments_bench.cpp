@@ -88,7 +88,7 @@ Setup& TheSetup() {
         }
         vc::Session().userId = 1;
         setenv("TMPDIR", s.dir.c_str(), 1);
-        s.record = vc::CreateNewObject(7, 1);
+        s.record = vc::CreateNewObject(vc::Session(), 7, 1);
         return s;
     }();
     return setup;
@@ -281,14 +281,16 @@ int main() {
                 db.Execute("DELETE FROM files WHERE name IS NOT 'floor'");
             }
             vc::StoredAttachment stored;
-            Check(vc::PutAttachment(s.record, s.source, nullptr, &stored), "not stored");
+            Check(vc::PutAttachment(vc::Session(), s.record, s.source, nullptr, &stored),
+                  "not stored");
             s.stored = stored.fileId;
         };
         SideBySide("attachment-in", 3, put, [&] { FloorPut(s); });
         const auto get = [&] {
             fs::remove(s.out + "/file.bin");
             Check(!vc::GetAttachment(
-                       s.stored, s.out, [](const std::string&) { return true; }, nullptr)
+                       vc::Session(), s.stored, s.out, [](const std::string&) { return true; },
+                       nullptr)
                        .empty(),
                   "not written");
         };

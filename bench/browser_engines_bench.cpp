@@ -130,12 +130,13 @@ struct Fixture {
         session.databasePath = path;
         session.masterKey = kMasterKey;
         session.userId = 1;
-        formId = vc::CreateNewObject(7, 1);
+        formId = vc::CreateNewObject(vc::Session(), 7, 1);
         Check(formId > 0, "no web form");
-        vc::SetObjectFieldValue(site.Url("/page"), formId, 100);
+        vc::SetObjectFieldValue(vc::Session(), site.Url("/page"), formId, 100);
         for (int i = 0; i < kInputs; ++i)
-            vc::InsertCustomField(formId, "value " + std::to_string(i), "field" + std::to_string(i),
-                                  i % 5 == 0 ? "password" : "text", 1, 0);
+            vc::InsertCustomField(vc::Session(), formId, "value " + std::to_string(i),
+                                  "field" + std::to_string(i), i % 5 == 0 ? "password" : "text", 1,
+                                  0);
     }
     ~Fixture() {
         std::error_code ignored;

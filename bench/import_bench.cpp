@@ -65,7 +65,7 @@ void Import_System(benchmark::State& state) {
         const vc::transfer::ParsedFile file =
             vc::transfer::ParseKnownCsv(Csv(), vc::transfer::CsvKind::Chromium);
         const auto summary = vc::transfer::ImportEntries(
-            file, {}, [](vc::CppSQLite3DB&, int, const std::string&) -> int {
+            vc::Session(), file, {}, [](vc::CppSQLite3DB&, int, const std::string&) -> int {
                 throw std::logic_error("no folders in this file");
             });
         if (summary.created[0] != kEntries) state.SkipWithError("not every entry was made");

@@ -70,7 +70,8 @@ void BM_LogonScheme3(benchmark::State& state) {
         std::string key = "admin";
         int32_t userId = 0, loggedOn = 0;
         vc::Rights rights{};
-        vc::OpenDatabase(path, key, userId, loggedOn, false, rights, nullptr);
+        vc::SessionValues session;
+        vc::OpenDatabase(session, path, key, userId, loggedOn, false, rights, nullptr);
         bench::Check(loggedOn == 1 && vc::IsFileKey(key), "the logon failed");
     }
 }

@@ -361,7 +361,8 @@ void SaveWebForm_System(const std::vector<vc::WebFormField>& fields) {
     vc::Session().databasePath = d.path;
     vc::Session().masterKey = kMasterKey;
     vc::Session().userId = 1;
-    Check(vc::CreateWebFormRecord("Bench", kPageUrl, 1, fields) >= 0, "the record was not made");
+    Check(vc::CreateWebFormRecord(vc::Session(), "Bench", kPageUrl, 1, fields) >= 0,
+          "the record was not made");
 }
 
 // The same rows, in the same order, on one connection in one transaction: the object row, one

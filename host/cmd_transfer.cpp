@@ -33,6 +33,7 @@ struct TransferRequest {
     bool userKnown = false;
     std::map<std::string, std::string> options;  // --format, --folder, --map
     bool skipMatches = false;
+    vc::SessionValues session;  // the logged-on user's, once LogOnFor has succeeded
 };
 
 // Reads "DB FILE" and the options; `allowed` lists the options that take a value.
@@ -86,7 +87,8 @@ bool ParseRequest(const char* command, const Args& args, std::initializer_list<c
     return true;
 }
 
-// Logs on and makes the user the session's; the core code's message boxes become error lines.
+// Logs on and makes the user the request's session; the core code's message boxes become error
+// lines.
 bool LogOnFor(const char* command, TransferRequest& request) {
     std::vector<std::string> messages;
     const platform::MessageBoxBackend previous =
@@ -94,7 +96,8 @@ bool LogOnFor(const char* command, TransferRequest& request) {
             messages.push_back(text);
             return static_cast<int>(platform::IDOK);
         });
-    const bool loggedOn = LogOn(request.path, request.key, request.userId, request.userKnown);
+    const bool loggedOn = LogOn(request.path, request.key, request.userId, request.userKnown,
+                                nullptr, &request.session);
     platform::SetMessageBoxBackend(previous);
     for (const std::string& text : messages)
         std::fprintf(stderr, "VaultCore: %s: %s\n", command, ForTerminal(text).c_str());
@@ -102,10 +105,6 @@ bool LogOnFor(const char* command, TransferRequest& request) {
         Fail(command, "not logged on to \"" + request.path + "\"");
         return false;
     }
-    vc::SessionValues& session = vc::Session();
-    session.databasePath = request.path;
-    session.masterKey = request.key;
-    session.userId = request.userId;
     return true;
 }
 
@@ -152,7 +151,8 @@ int RunImport(const Args& args) {
             request.skipMatches ? vc::transfer::OnMatch::Skip : vc::transfer::OnMatch::Update;
         const int user = request.userId;
         const auto summary = vc::transfer::ImportEntries(
-            file, options, [user](vc::CppSQLite3DB& db, int parent, const std::string& name) {
+            request.session, file, options,
+            [user](vc::CppSQLite3DB& db, int parent, const std::string& name) {
                 return FindOrCreateFolder(db, parent, name, user);
             });
         std::printf("Imported %d entries: %d logins, %d cards, %d identities, %d notes.\n",
@@ -181,7 +181,7 @@ int RunExport(const Args& args) {
                  ForTerminal(request.file).c_str());
     if (!LogOnFor(kCommand, request)) return 1;
     return Guarded(kCommand, [&] {
-        const auto entries = vc::transfer::ReadDatabaseEntries();
+        const auto entries = vc::transfer::ReadDatabaseEntries(request.session);
         const int leftOut =
             vc::transfer::WriteExportFile(request.file,
                                           format == "xml" ? vc::transfer::ExportFormat::KeePassXml

@@ -199,8 +199,8 @@ int MoveRecords(const std::vector<int>& records, int folder) {
     }
     // The move stands; a disk that fails now loses the events, with one box for all of them.
     for (size_t i = 0; i < moved.size(); ++i)
-        if (!vc::WriteLogFileEvent(session.databasePath, vc::kEventEditObject, session.userId,
-                                   names[i], moved[i], "", "", 0))
+        if (!vc::WriteLogFileEvent(session, session.databasePath, vc::kEventEditObject,
+                                   session.userId, names[i], moved[i], "", "", 0))
             break;
     return static_cast<int>(moved.size());
 }

@@ -159,7 +159,7 @@ void CImportDlg::Refresh(bool readFile) {
                 path, kFormats[choice].second,
                 choice == kMappedCsv ? mapping_->GetValue().utf8_string() : std::string());
         readable_ = true;
-        plan = vc::transfer::PlanImport(parsed_, Options());
+        plan = vc::transfer::PlanImport(vc::Session(), parsed_, Options());
     } catch (const vc::transfer::TransferError& e) {
         readable_ = false;
         plan_->SetLabel(Utf8(std::string("This file cannot be imported:\n") + e.what()));
@@ -176,7 +176,8 @@ void CImportDlg::Refresh(bool readFile) {
         const vc::transfer::TransferEntry& entry = parsed_.entries[i];
         const int templateId = vc::transfer::TemplateFor(entry);
         if (!templates.count(templateId))
-            templates[templateId] = Utf8(vc::GetTemplateName(templateId, ""));
+            templates[templateId] =
+                Utf8(vc::GetTemplateName(templateId, vc::Session().databasePath));
         std::vector<std::string> place;
         if (!base.empty()) place.push_back(base);
         place.insert(place.end(), entry.folder.begin(), entry.folder.end());
@@ -210,7 +211,8 @@ void CImportDlg::OnImport() {
     const int user = vc::Session().userId;
     try {
         summary_ = vc::transfer::ImportEntries(
-            parsed_, Options(), [user](vc::CppSQLite3DB& db, int parent, const std::string& name) {
+            vc::Session(), parsed_, Options(),
+            [user](vc::CppSQLite3DB& db, int parent, const std::string& name) {
                 return FindOrCreateFolder(db, parent, name, user);
             });
     } catch (const vc::CppSQLite3Exception& e) {

@@ -75,16 +75,27 @@ void HideKeyArguments(int argc, char** argv, bool session) {
 }
 
 bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown,
-           int32_t* rights) {
+           int32_t* rights, vc::SessionValues* session) {
     int32_t loggedOn = 0;
     vc::Rights loaded{};
     const bool initialPassword = userKnown && key == vc::schema::kInitialAdminPassword;
+    vc::SessionValues loggedOnSession;
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, loaded, ShowLogOnDialog);
+        vc::OpenDatabase(loggedOnSession, path, key, userId, loggedOn, userKnown, loaded,
+                         [](const vc::SessionValues&, const std::string& dbPath, int32_t& user) {
+                             return ShowLogOnDialog(dbPath, user);
+                         });
     } catch (...) {
         loggedOn = 0;
     }
     if (rights != nullptr && loggedOn == 1) std::copy(loaded.begin(), loaded.end(), rights);
+    if (session != nullptr && loggedOn == 1) {
+        loggedOnSession.databasePath = path;
+        loggedOnSession.masterKey = key;
+        loggedOnSession.userId = userId;
+        loggedOnSession.rights = loaded;
+        *session = std::move(loggedOnSession);
+    }
     // Scripts go on working; the person who runs them hears of it.
     if (loggedOn == 1 && initialPassword)
         std::fprintf(stderr,

@@ -1,6 +1,8 @@
 #pragma once
 // What the logon and session commands share: a user id read from the command line, and the
 // logon itself through the core library's OpenDB.
+#include "core/storage/session.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,9 +26,11 @@ void HideKeyArguments(int argc, char** argv, bool session);
 
 // Logs on to `path` as OpenDB does (silently when `userKnown` and `key` opens user `userId`,
 // else with the logon dialog, ShowLogOnDialog). True when a user is logged on; `key` and
-// `userId` are then that user's, and `rights` (11 integers, when given) theirs.
+// `userId` are then that user's, and `rights` (11 integers, when given) theirs. `session`, when
+// given, receives the logged-on user's session values (path, key, user, rights and the
+// database's event-log switches).
 bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool userKnown,
-           int32_t* rights = nullptr);
+           int32_t* rights = nullptr, vc::SessionValues* session = nullptr);
 
 // The logon dialog (vc::LogOnDialog), closing the window toolkit after it. The program defines
 // it through its window part (host/window_part.cpp), the window part in its own process

@@ -529,7 +529,8 @@ bool CMainWnd::Unlock() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(vc::Session(), path_, key, userId, loggedOn, false, rights,
+                         vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }

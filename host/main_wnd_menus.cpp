@@ -112,7 +112,8 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
     // This window's logon ends first: one session at a time.
     if (!locked_) Lock();
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(vc::Session(), path, key, userId, loggedOn, userKnown, rights,
+                         vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }

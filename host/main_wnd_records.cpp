@@ -139,7 +139,7 @@ void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newOb
     if (!confirmed || edited <= 0) return;
     const std::string name =
         vc::GetObjectFieldValue(edited, 1, session.databasePath, session.masterKey);
-    vc::WriteLogFileEvent(session.databasePath,
+    vc::WriteLogFileEvent(session, session.databasePath,
                           newObject ? vc::kEventNewObject
                           : changed ? vc::kEventEditObject
                                     : vc::kEventOpenObject,
@@ -180,8 +180,8 @@ void CMainWnd::DeleteRecord(bool forGood) {
         });
     if (changed < 0) return;
     if (changed > 0 && forGood)
-        vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, objectId,
-                              "", "", 0);
+        vc::WriteLogFileEvent(vc::Session(), path_, vc::kEventDeleteObject, vc::Session().userId,
+                              name, objectId, "", "", 0);
     ReloadShowing(-1);
     if (index >= 0 && records_->GetItemCount() > 0) {
         const long next = std::min<long>(index, records_->GetItemCount() - 1);
@@ -246,8 +246,8 @@ void CMainWnd::EmptyTrash() {
     if (deleted < 0) return;
     // The records are gone; an event log that cannot be written is said once, for all of them.
     for (const auto& [id, name] : trashed)
-        if (!vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, id,
-                                   "", "", 0))
+        if (!vc::WriteLogFileEvent(vc::Session(), path_, vc::kEventDeleteObject,
+                                   vc::Session().userId, name, id, "", "", 0))
             break;
     ReloadShowing(-1);
     SetStatusText("The Trash is empty.");

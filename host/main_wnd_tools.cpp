@@ -189,7 +189,8 @@ void CMainWnd::RestoreFromBackup() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(vc::Session(), path_, key, userId, loggedOn, true, rights,
+                         vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }

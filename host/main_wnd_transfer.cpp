@@ -40,7 +40,7 @@ void CMainWnd::AddTransferCommands(wxMenu* file) {
             if (pick.ShowModal() != wxID_OK) return;
             const std::string path = pick.GetPath().utf8_string();
             try {
-                const auto entries = vc::transfer::ReadDatabaseEntries();
+                const auto entries = vc::transfer::ReadDatabaseEntries(vc::Session());
                 const int leftOut = vc::transfer::WriteExportFile(
                     path,
                     pick.GetFilterIndex() == 1 ? vc::transfer::ExportFormat::BrowserCsv

@@ -63,7 +63,7 @@ CRecordList::CRecordList(wxWindow* parent)
             const vc::SessionValues& session = vc::Session();
             if (session.masterKey.empty()) return;
             vc::SetUserParam(kColumns[column].widthParam, std::to_string(GetColumnWidth(index)),
-                             session.userId, session.databasePath);
+                             session.userId, session.databasePath, session.masterKey);
         });
         event.Skip();
     });
@@ -96,7 +96,8 @@ void CRecordList::ShowColumn(Column column, bool show) {
     if (session.masterKey.empty()) return;
     int bits = 0;
     for (Column c : columns_) bits |= 1 << c;
-    vc::SetUserParam(kShownParam, std::to_string(bits), session.userId, session.databasePath);
+    vc::SetUserParam(kShownParam, std::to_string(bits), session.userId, session.databasePath,
+                     session.masterKey);
 }
 
 void CRecordList::ShowColumnMenu() {
@@ -163,22 +164,22 @@ const RecordRow* CRecordList::At(long item) const {
 
 void CRecordList::LoadLayout() {
     const vc::SessionValues& session = vc::Session();
-    const int bits =
-        vc::GetUserParamInt(kShownParam, session.userId, kShownByDefault, session.databasePath);
+    const int bits = vc::GetUserParamInt(kShownParam, session.userId, kShownByDefault,
+                                         session.databasePath, session.masterKey);
     columns_.clear();
     for (Column column : kOrder)
         if (column == kName || (bits & 1 << column) != 0) columns_.push_back(column);
-    sortColumn_ =
-        vc::GetUserParamInt(kSortColumnParam, session.userId, kName, session.databasePath);
+    sortColumn_ = vc::GetUserParamInt(kSortColumnParam, session.userId, kName, session.databasePath,
+                                      session.masterKey);
     if (sortColumn_ < 0 || sortColumn_ >= kColumnCount || !Shows(static_cast<Column>(sortColumn_)))
         sortColumn_ = kName;
-    ascending_ =
-        vc::GetUserParamInt(kSortAscendingParam, session.userId, 1, session.databasePath) != 0;
+    ascending_ = vc::GetUserParamInt(kSortAscendingParam, session.userId, 1, session.databasePath,
+                                     session.masterKey) != 0;
     DeleteAllColumns();
     RebuildColumns();
     for (int c = 0; c < kColumnCount; ++c) {
-        const int width =
-            vc::GetUserParamInt(kColumns[c].widthParam, session.userId, 0, session.databasePath);
+        const int width = vc::GetUserParamInt(kColumns[c].widthParam, session.userId, 0,
+                                              session.databasePath, session.masterKey);
         userSized_[c] = width > 0;
         if (userSized_[c] && Shows(static_cast<Column>(c)))
             SetColumnWidth(IndexOf(static_cast<Column>(c)), width);
@@ -251,9 +252,9 @@ void CRecordList::SortByColumn(Column column) {
     const vc::SessionValues& session = vc::Session();
     if (session.masterKey.empty()) return;
     vc::SetUserParam(kSortColumnParam, std::to_string(sortColumn_), session.userId,
-                     session.databasePath);
+                     session.databasePath, session.masterKey);
     vc::SetUserParam(kSortAscendingParam, ascending_ ? "1" : "0", session.userId,
-                     session.databasePath);
+                     session.databasePath, session.masterKey);
 }
 
 void CRecordList::Sort() {

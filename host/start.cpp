@@ -44,8 +44,10 @@ CMainWnd* OpenMainWindow(const std::string& path, std::string& key, int32_t user
                          bool import) {
     int32_t loggedOn = 0;
     vc::Rights rights{};
+    vc::SessionValues session;
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(session, path, key, userId, loggedOn, userKnown, rights,
+                         vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }

@@ -50,7 +50,10 @@ const WindowCommand kWindowCommands[] = {
 }  // namespace
 
 std::optional<std::string> ShowLogOnDialog(const std::string& path, int32_t& userId) {
-    std::optional<std::string> key = vc::RunLogOnDialog(path, userId);
+    // Asked for by the program, which keeps the event-log switches of its own session: the
+    // dialog's session has none.
+    const vc::SessionValues session;
+    std::optional<std::string> key = vc::RunLogOnDialog(session, path, userId);
     platform::ShutdownWx();
     return key;
 }

@@ -162,9 +162,10 @@ void CDBPropertiesPageSummaryDlg::Save(CppSQLite3DB& db) const {
 
 // --- Event Log ---------------------------------------------------------------------------------
 
-CDBPropertiesPageLogDlg::CDBPropertiesPageLogDlg(wxWindow* parent, const std::string& dbPath,
+CDBPropertiesPageLogDlg::CDBPropertiesPageLogDlg(wxWindow* parent, const SessionValues& session,
+                                                 const std::string& dbPath,
                                                  const std::string& masterKey, bool readOnly)
-    : wxPanel(parent, IDD), dbPath_(dbPath), masterKey_(masterKey) {
+    : wxPanel(parent, IDD), session_(session), dbPath_(dbPath), masterKey_(masterKey) {
     const int log = GetDBParamInt("log", dbPath, masterKey);
     const int days = GetDBParamInt("logday", dbPath, masterKey);
     enabled_ = new wxCheckBox(this, IDC_ENABLED, "&Enabled");
@@ -231,30 +232,32 @@ void CDBPropertiesPageLogDlg::OnClearLog(wxCommandEvent&) {
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNPrefix, e,
                           " in function CDBPropertiesPageLogDlg::OnBnClickedViewlogBtn1");
-        WriteLogFileEvent(dbPath_, kEventError, -1, e.Message(), -1, "", "", 0);
+        WriteLogFileEvent(session_, dbPath_, kEventError, -1, e.Message(), -1, "", "", 0);
     }
 }
 
 // --- The dialog --------------------------------------------------------------------------------
 
-CDBPropertiesTabManager::CDBPropertiesTabManager(wxWindow* parent, const std::string& dbPath,
+CDBPropertiesTabManager::CDBPropertiesTabManager(wxWindow* parent, const SessionValues& session,
+                                                 const std::string& dbPath,
                                                  const std::string& masterKey, bool readOnly)
     : wxNotebook(parent, IDC) {
     General = new CDBPropertiesPageGeneralDlg(this, dbPath);
     Summary = new CDBPropertiesPageSummaryDlg(this, dbPath, readOnly);
-    Log = new CDBPropertiesPageLogDlg(this, dbPath, masterKey, readOnly);
+    Log = new CDBPropertiesPageLogDlg(this, session, dbPath, masterKey, readOnly);
     AddPage(General, "General");
     AddPage(Summary, "Summary");
     AddPage(Log, "Event Log");
 }
 
-CDBPropertiesDlg::CDBPropertiesDlg(wxWindow* parent, const std::string& dbPath,
-                                   const std::string& masterKey, bool readOnly)
+CDBPropertiesDlg::CDBPropertiesDlg(wxWindow* parent, const SessionValues& session,
+                                   const std::string& dbPath, const std::string& masterKey,
+                                   bool readOnly)
     : wxDialog(parent, IDD, "Database Properties"),
       dbPath_(dbPath),
       masterKey_(masterKey),
       readOnly_(readOnly) {
-    tabs_ = new CDBPropertiesTabManager(this, dbPath, masterKey, readOnly);
+    tabs_ = new CDBPropertiesTabManager(this, session, dbPath, masterKey, readOnly);
     auto* compact = new wxButton(this, IDC_COMPACT, "Compact &Now");
     compact->Enable(!readOnly);
 
@@ -344,7 +347,12 @@ extern "C" void RunDBPropertiesDlg(int32_t* result, int32_t readOnly, std::strin
     *result = 2;
     vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::CDBPropertiesDlg dlg(platform::DialogParent(), dbPath, masterKey, readOnly != 0);
+        // The dialog's session: what this call was given.
+        vc::SessionValues session;
+        session.databasePath = dbPath;
+        session.masterKey = masterKey;
+        vc::CDBPropertiesDlg dlg(platform::DialogParent(), session, dbPath, masterKey,
+                                 readOnly != 0);
         *result = dlg.ShowModal() == wxID_OK ? 1 : 2;
     });
 }

@@ -5,6 +5,8 @@
 // the file without its free space (after a question); Clear Log empties the event log (after a
 // question). In read-only mode (no user logged on) every field is read-only and the dialog
 // writes nothing: Compact Now and Clear Log are disabled and OK only closes it.
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -59,8 +61,10 @@ public:
     static constexpr std::array<const char*, 7> kSwitches = {
         "logpar1", "logpar2", "logpar3", "logpar4", "logpar5", "logpar6", "logpar7"};
     static constexpr std::array<int, 7> kSwitchIds = {5001, 5002, 5003, 5004, 5006, 5005, 5007};
-    CDBPropertiesPageLogDlg(wxWindow* parent, const std::string& dbPath,
-                            const std::string& masterKey, bool readOnly);
+    // A failed clearing of the log is itself logged under the switches of `session`, which
+    // outlives the page.
+    CDBPropertiesPageLogDlg(wxWindow* parent, const SessionValues& session,
+                            const std::string& dbPath, const std::string& masterKey, bool readOnly);
     // Writes each of log, logday, logpar1-7 that the user changed, in that order; throws the
     // database error.
     void Save(class CppSQLite3DB& db) const;
@@ -68,6 +72,7 @@ public:
 private:
     void OnClearLog(wxCommandEvent& event);
 
+    const SessionValues& session_;
     std::string dbPath_;
     std::string masterKey_;
     wxCheckBox* enabled_ = nullptr;
@@ -81,8 +86,8 @@ private:
 class CDBPropertiesTabManager : public wxNotebook {
 public:
     inline static constexpr int IDC = 1030;
-    CDBPropertiesTabManager(wxWindow* parent, const std::string& dbPath,
-                            const std::string& masterKey, bool readOnly);
+    CDBPropertiesTabManager(wxWindow* parent, const SessionValues& session,
+                            const std::string& dbPath, const std::string& masterKey, bool readOnly);
     CDBPropertiesPageGeneralDlg* General = nullptr;
     CDBPropertiesPageSummaryDlg* Summary = nullptr;
     CDBPropertiesPageLogDlg* Log = nullptr;
@@ -92,8 +97,9 @@ class CDBPropertiesDlg : public wxDialog {
 public:
     inline static constexpr int IDD = 138;
     enum ControlId : int { IDC_COMPACT = 1062 };
-    CDBPropertiesDlg(wxWindow* parent, const std::string& dbPath, const std::string& masterKey,
-                     bool readOnly);
+    // `session` is the caller's, whose event-log switches the Event Log page writes under.
+    CDBPropertiesDlg(wxWindow* parent, const SessionValues& session, const std::string& dbPath,
+                     const std::string& masterKey, bool readOnly);
     CDBPropertiesTabManager& Tabs() { return *tabs_; }
 
 private:

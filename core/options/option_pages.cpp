@@ -555,14 +555,14 @@ void CPropertyOptionSecurity1::Apply() {
 
 // --- User Management ---------------------------------------------------------------------------
 
-CPropertyOptionUserManagement::CPropertyOptionUserManagement(wxWindow* parent)
-    : COptionPage(parent, IDD, "User Management") {
+CPropertyOptionUserManagement::CPropertyOptionUserManagement(wxWindow* parent,
+                                                             const SessionValues& session)
+    : COptionPage(parent, IDD, "User Management"), session_(session) {
     folderper_ = new wxCheckBox(this, IDC_FOLDER_PERMISSION,
                                 "Disable opening new folder for all users except author");
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(folderper_, Item());
     SetSizer(top);
-    const SessionValues& session = Session();
     if (session.databasePath.empty()) {
         folderper_->Disable();
         return;
@@ -572,7 +572,7 @@ CPropertyOptionUserManagement::CPropertyOptionUserManagement(wxWindow* parent)
 }
 
 void CPropertyOptionUserManagement::Apply() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     if (session.databasePath.empty() || !folderper_->IsEnabled()) return;
     SetDBParam("folderper", std::to_string(folderper_->GetValue() ? 1 : 0), session.databasePath,
                session.masterKey);

@@ -3,6 +3,8 @@
 // in Apply (when the sheet is confirmed), through the profile manager pointed at the settings
 // file. Radio groups store the number of the chosen button (1, 2, ...); a stored number that
 // matches no button chooses the default.
+#include "core/storage/session.h"
+
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -194,10 +196,12 @@ public:
     inline static constexpr int IDD = 2045;
     enum ControlId : int { IDC_FOLDER_PERMISSION = 2051 };
     // Works on the session's database path and master key (disabled without a database).
-    explicit CPropertyOptionUserManagement(wxWindow* parent);
+    // Works on the database of `session`, which outlives the page (none: the page is disabled).
+    CPropertyOptionUserManagement(wxWindow* parent, const SessionValues& session);
     void Apply() override;
 
 private:
+    const SessionValues& session_;
     wxCheckBox* folderper_ = nullptr;
     bool read_ = false;
 };

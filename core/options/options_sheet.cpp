@@ -49,7 +49,7 @@ public:
 
 }  // namespace
 
-COptionsSheet::COptionsSheet(wxWindow* parent, Pages pages)
+COptionsSheet::COptionsSheet(wxWindow* parent, const SessionValues& session, Pages pages)
     : wxDialog(parent, wxID_ANY, Wx(LoadString(IDS_OPTIONS)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     StartApplicationProfile();
@@ -62,7 +62,7 @@ COptionsSheet::COptionsSheet(wxWindow* parent, Pages pages)
         AddOptionPage(new CPropertyKeyboardGeneral(tree_));
         AddOptionPage(new CPropertyHotkey(tree_));
         AddOptionPage(new CPropertyOptionSecurity1(tree_));
-        AddOptionPage(new CPropertyOptionUserManagement(tree_));
+        AddOptionPage(new CPropertyOptionUserManagement(tree_, session));
         AddOptionPage(new CPropertyOptionBrowsers(tree_));
     } else if (pages == Pages::BackUpOnly) {
         AddOptionPage(new CPropertyOptionBackUp(tree_));
@@ -116,7 +116,8 @@ void COptionsSheet::OnOK(wxCommandEvent&) {
 }
 
 void RunStartupOptions(wxWindow* parent) {
-    COptionsSheet sheet(parent, COptionsSheet::Pages::StartupOnly);
+    const SessionValues none;  // the startup page works on no database
+    COptionsSheet sheet(parent, none, COptionsSheet::Pages::StartupOnly);
     sheet.ShowModal();
 }
 
@@ -125,11 +126,12 @@ void RunStartupOptions(wxWindow* parent) {
 extern "C" void RunOptions(std::string dbPath, std::string masterKey, int32_t userId) {
     vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::SessionValues& session = vc::Session();
+        // The sheet's session: what this call was given.
+        vc::SessionValues session;
         session.databasePath = dbPath;
         session.masterKey = masterKey;
         session.userId = userId;
-        vc::COptionsSheet sheet(platform::DialogParent(), vc::COptionsSheet::Pages::All);
+        vc::COptionsSheet sheet(platform::DialogParent(), session, vc::COptionsSheet::Pages::All);
         sheet.ShowModal();
     });
 }
@@ -137,7 +139,9 @@ extern "C" void RunOptions(std::string dbPath, std::string masterKey, int32_t us
 extern "C" void RunOptionsBackUp() {
     vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::COptionsSheet sheet(platform::DialogParent(), vc::COptionsSheet::Pages::BackUpOnly);
+        const vc::SessionValues none;  // the backup page works on no database
+        vc::COptionsSheet sheet(platform::DialogParent(), none,
+                                vc::COptionsSheet::Pages::BackUpOnly);
         sheet.ShowModal();
     });
 }

@@ -5,6 +5,8 @@
 // the profile manager at the settings file before any page reads it.
 #include "core/options/option_pages.h"
 
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 #include <wx/treebook.h>
 
@@ -18,7 +20,9 @@ public:
     // The pages of the sheet, by the set it is opened with.
     enum class Pages { All, BackUpOnly, StartupOnly };
 
-    COptionsSheet(wxWindow* parent, Pages pages);
+    // The pages work on `session` (the User Management page on its database), which outlives
+    // the sheet.
+    COptionsSheet(wxWindow* parent, const SessionValues& session, Pages pages);
     wxTreebook& Tree() { return *tree_; }
     const std::vector<COptionPage*>& OptionPages() const { return pages_; }
     // Shows page `page` of OptionPages().

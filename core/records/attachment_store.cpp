@@ -318,9 +318,8 @@ bool PutAttachmentOn(CppSQLite3DB& db, const CEncryption& master, bool ownTransa
 
 }  // namespace
 
-bool PutAttachment(int objectId, const std::string& path, const AttachmentProgress& progress,
-                   StoredAttachment* stored) {
-    const SessionValues& session = Session();
+bool PutAttachment(const SessionValues& session, int objectId, const std::string& path,
+                   const AttachmentProgress& progress, StoredAttachment* stored) {
     DbOperation op(session.databasePath, session.masterKey);
     return PutAttachmentOn(op.db, op.Master(), true, objectId, path,
                            fs::path(path).filename().string(), path, progress, stored);
@@ -346,9 +345,8 @@ void PutAttachmentData(CppSQLite3DB& db, const CEncryption& master, int objectId
     PutAttachmentOn(db, master, false, objectId, path, name, name, nullptr, nullptr);
 }
 
-std::string GetAttachment(int64_t fileId, const std::string& folder, const ReplaceQuestion& replace,
-                          const AttachmentProgress& progress) {
-    const SessionValues& session = Session();
+std::string GetAttachment(const SessionValues& session, int64_t fileId, const std::string& folder,
+                          const ReplaceQuestion& replace, const AttachmentProgress& progress) {
     DbOperation op(session.databasePath, session.masterKey);
     CppSQLite3DB& db = op.db;
     const CEncryption& master = op.Master();

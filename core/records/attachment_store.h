@@ -15,6 +15,7 @@
 // message for the user); a cancelled step leaves nothing behind (no row, no file).
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/session.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,10 +50,10 @@ struct StoredAttachment {
     std::string storedTime;  // UTC, "%m/%d/%Y %H:%M:%S"
 };
 
-// Stores the file at `path` as an attachment of the record, with the current master key, in
+// Stores the file at `path` as an attachment of the record, with the master key of `session`, in
 // one transaction. False when cancelled (nothing stored).
-bool PutAttachment(int objectId, const std::string& path, const AttachmentProgress& progress,
-                   StoredAttachment* stored);
+bool PutAttachment(const SessionValues& session, int objectId, const std::string& path,
+                   const AttachmentProgress& progress, StoredAttachment* stored);
 
 // Stores `data` as an attachment named `name` of the record, on the caller's connection and
 // within its transaction (the archive is made in a private temporary folder).
@@ -62,9 +63,9 @@ void PutAttachmentData(CppSQLite3DB& db, const CEncryption& master, int objectId
 // Asked before a file in the target folder is replaced; false keeps it (and ends the get).
 using ReplaceQuestion = std::function<bool(const std::string& name)>;
 
-// Writes the attachment `fileId` into `folder`. Returns the path written, or "" when cancelled
-// or when the user kept an existing file.
-std::string GetAttachment(int64_t fileId, const std::string& folder, const ReplaceQuestion& replace,
-                          const AttachmentProgress& progress);
+// Writes the attachment `fileId` of the database of `session` into `folder`. Returns the path
+// written, or "" when cancelled or when the user kept an existing file.
+std::string GetAttachment(const SessionValues& session, int64_t fileId, const std::string& folder,
+                          const ReplaceQuestion& replace, const AttachmentProgress& progress);
 
 }  // namespace vc

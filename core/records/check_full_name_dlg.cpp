@@ -26,8 +26,12 @@ wxString Wx(const std::string& text) {
 
 }  // namespace
 
-CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::string& fullName)
-    : wxDialog(parent, IDD, "Check Full Name"), objectId_(objectId), fullName_(fullName) {
+CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, const SessionValues& session, int objectId,
+                                     const std::string& fullName)
+    : wxDialog(parent, IDD, "Check Full Name"),
+      session_(session),
+      objectId_(objectId),
+      fullName_(fullName) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Name Details");
     wxWindow* inside = box->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(4)));
@@ -58,7 +62,7 @@ CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::
     top->SetMinSize(FromDIP(wxSize(300, -1)));
     Fit();
 
-    if (Session().rights[kRightEdit] == 0)
+    if (session_.rights[kRightEdit] == 0)
         for (wxWindow* control : controls) control->Disable();
     Bind(wxEVT_BUTTON, &CCheckFullNameDlg::OnOK, this, wxID_OK);
     CentreOnParent();
@@ -67,6 +71,7 @@ CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::
 void CCheckFullNameDlg::Load() {
     ReportingDbErrors(kErrorNoPrefix, "CTemplateContactPg1::SetControlsTextAndLoadObject", [&] {
         ReadFieldValues(
+            session_,
             "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
             "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
             "field.field_id WHERE object_data.object_id = ? AND field.field_id IN (13, 14, 15, "
@@ -92,7 +97,7 @@ void CCheckFullNameDlg::Load() {
 }
 
 void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
-    if (Session().rights[kRightEdit] == 0) {
+    if (session_.rights[kRightEdit] == 0) {
         EndModal(wxID_CANCEL);
         return;
     }
@@ -102,7 +107,7 @@ void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
     const bool saved =
         keepTitle ||
         RunOnDatabase(
-            Session().databasePath, Session().masterKey, kErrorNoPrefix,
+            session_.databasePath, session_.masterKey, kErrorNoPrefix,
             " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
                 op.db.Execute(
                     "UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",

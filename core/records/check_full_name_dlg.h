@@ -4,6 +4,8 @@
 // joined from the three parts; the name fields themselves are stored by the contact page when
 // the record dialog is confirmed. Cancel stores nothing. Read-only without the edit right. A
 // stored title this key cannot read is shown empty and kept unless a title is chosen.
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 
 #include <string>
@@ -28,12 +30,14 @@ public:
         IDC_LAST_LABEL = 2061,
     };
 
-    CCheckFullNameDlg(wxWindow* parent, int objectId, const std::string& fullName);
+    CCheckFullNameDlg(wxWindow* parent, const SessionValues& session, int objectId,
+                      const std::string& fullName);
 
     // The full name after OK.
     const std::string& FullName() const { return fullName_; }
 
 private:
+    const SessionValues& session_;
     void Load();
     void OnOK(wxCommandEvent& event);
 

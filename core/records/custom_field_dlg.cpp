@@ -31,9 +31,11 @@ bool IsSecretType(const std::string& type) {
 
 }  // namespace
 
-CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
+CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, const SessionValues& session, int objectId,
+                                 int fieldId)
     : wxDialog(parent, IDD, "", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      session_(session),
       objectId_(objectId),
       fieldId_(fieldId),
       newField_(fieldId < 0) {
@@ -90,7 +92,7 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
     CentreOnParent();
     (newField_ ? static_cast<wxWindow*>(nameBox_) : valueEdit_)->SetFocus();
 
-    if (Session().rights[kRightEdit] == 0) {
+    if (session_.rights[kRightEdit] == 0) {
         nameBox_->Disable();
         url_->Disable();
         valueEdit_->SetEditable(false);
@@ -99,7 +101,7 @@ CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
 }
 
 void CCustomFieldDlg::Load() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     RunOnDatabase(
         session.databasePath, session.masterKey, kDbErrorPrefix,
         " in proc. CCustomFieldDlg::OnInitDialog.", [&](DbOperation& op) {
@@ -133,7 +135,7 @@ void CCustomFieldDlg::Load() {
 }
 
 void CCustomFieldDlg::OnNameChosen() {
-    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix,
+    RunOnDatabase(session_.databasePath, "", kDbErrorPrefix,
                   " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.", [&](DbOperation& op) {
                       CppSQLite3Query q =
                           op.db.Query("SELECT type FROM field WHERE name = ? AND is_custom = 1",
@@ -143,7 +145,7 @@ void CCustomFieldDlg::OnNameChosen() {
 }
 
 void CCustomFieldDlg::OnOK(wxCommandEvent&) {
-    if (Session().rights[kRightEdit] == 0) {
+    if (session_.rights[kRightEdit] == 0) {
         EndModal(wxID_CANCEL);
         return;
     }
@@ -164,7 +166,7 @@ bool CCustomFieldDlg::StoreNew() {
                                  platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     const std::string storedName = EncryptPlain(name_);
     try {
         DbOperation op(session.databasePath, session.masterKey);
@@ -203,7 +205,7 @@ bool CCustomFieldDlg::StoreNew() {
 }
 
 bool CCustomFieldDlg::StoreEdit() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     try {
         DbOperation op(session.databasePath, session.masterKey);
         op.db.Execute("UPDATE object_data SET value = ? WHERE object_id=? AND field_id = ?;",

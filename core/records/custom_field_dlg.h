@@ -9,6 +9,8 @@
 // the edit right the dialog shows the field and writes nothing.
 // The value of a password field is shown as dots and can be made with the password generator;
 // Tab from the name goes to the value.
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 
 #include <string>
@@ -26,7 +28,7 @@ public:
     enum ControlId : int { IDC_NAME = 1145, IDC_VALUE = 1146, IDC_URL = 1072 };
 
     // `fieldId` -1: a new field for the record; otherwise the record's field to edit.
-    CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId);
+    CCustomFieldDlg(wxWindow* parent, const SessionValues& session, int objectId, int fieldId);
 
     // After OK: the field's id, name and value, and its type.
     int FieldId() const { return fieldId_; }
@@ -35,6 +37,7 @@ public:
     const std::string& Type() const { return type_; }
 
 private:
+    const SessionValues& session_;
     void Load();
     void OnNameChosen();
     void OnOK(wxCommandEvent& event);

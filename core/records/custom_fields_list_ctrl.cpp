@@ -4,9 +4,9 @@
 
 namespace vc {
 
-CCustomFieldsListCtrl::CCustomFieldsListCtrl(wxWindow* parent)
+CCustomFieldsListCtrl::CCustomFieldsListCtrl(wxWindow* parent, const SessionValues& session)
     : CRecordListCtrl(
-          parent, IDC,
+          parent, session, IDC,
           {{IDS_COLUMN_NAME, "customcol1w", 100}, {IDS_COLUMN_VALUE, "customcol2w", 100}},
           "customcols", "customasc") {}
 

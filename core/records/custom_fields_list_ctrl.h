@@ -8,7 +8,7 @@ namespace vc {
 class CCustomFieldsListCtrl : public CRecordListCtrl {
 public:
     inline static constexpr int IDC = 1141;
-    explicit CCustomFieldsListCtrl(wxWindow* parent);
+    CCustomFieldsListCtrl(wxWindow* parent, const SessionValues& session);
 };
 
 }  // namespace vc

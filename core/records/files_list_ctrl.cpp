@@ -6,8 +6,8 @@
 
 namespace vc {
 
-CFilesListCtrl::CFilesListCtrl(wxWindow* parent)
-    : CRecordListCtrl(parent, IDC,
+CFilesListCtrl::CFilesListCtrl(wxWindow* parent, const SessionValues& session)
+    : CRecordListCtrl(parent, session, IDC,
                       {{IDS_COLUMN_NAME, "filecol1w", 170},
                        {IDS_COLUMN_SIZE, "filecol2w", 55},
                        {IDS_COLUMN_DATE, "filecol3w", 120}},

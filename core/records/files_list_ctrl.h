@@ -8,7 +8,7 @@ namespace vc {
 class CFilesListCtrl : public CRecordListCtrl {
 public:
     inline static constexpr int IDC = 1141;
-    explicit CFilesListCtrl(wxWindow* parent);
+    CFilesListCtrl(wxWindow* parent, const SessionValues& session);
 
     // Widens the size and date columns where a text of theirs (or the caption) would be cut.
     void WidenToTexts();

@@ -18,10 +18,12 @@ wxString Wx(const std::string& text) {
 
 }  // namespace
 
-CRecordListCtrl::CRecordListCtrl(wxWindow* parent, int id, std::vector<Column> columns,
-                                 const char* sortColumnParam, const char* sortAscendingParam)
+CRecordListCtrl::CRecordListCtrl(wxWindow* parent, const SessionValues& session, int id,
+                                 std::vector<Column> columns, const char* sortColumnParam,
+                                 const char* sortAscendingParam)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES),
+      session_(session),
       columns_(std::move(columns)),
       sortColumnParam_(sortColumnParam),
       sortAscendingParam_(sortAscendingParam) {
@@ -33,9 +35,9 @@ CRecordListCtrl::CRecordListCtrl(wxWindow* parent, int id, std::vector<Column> c
         const int column = event.GetColumn();
         CallAfter([this, column] {
             if (column < 0 || column >= static_cast<int>(columns_.size())) return;
-            const SessionValues& session = Session();
+            const SessionValues& session = session_;
             SetUserParam(columns_[column].widthParam, std::to_string(GetColumnWidth(column)),
-                         session.userId, session.databasePath);
+                         session.userId, session.databasePath, session.masterKey);
         });
         event.Skip();
     });
@@ -43,15 +45,18 @@ CRecordListCtrl::CRecordListCtrl(wxWindow* parent, int id, std::vector<Column> c
 }
 
 void CRecordListCtrl::LoadLayout() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        const int width = GetUserParamInt(columns_[i].widthParam, session.userId,
-                                          columns_[i].defaultWidth, session.databasePath);
+        const int width =
+            GetUserParamInt(columns_[i].widthParam, session.userId, columns_[i].defaultWidth,
+                            session.databasePath, session.masterKey);
         SetColumnWidth(i, width > 0 ? width : columns_[i].defaultWidth);
     }
-    sortColumn_ = GetUserParamInt(sortColumnParam_, session.userId, 0, session.databasePath);
+    sortColumn_ = GetUserParamInt(sortColumnParam_, session.userId, 0, session.databasePath,
+                                  session.masterKey);
     if (sortColumn_ < 0 || sortColumn_ >= static_cast<int>(columns_.size())) sortColumn_ = 0;
-    ascending_ = GetUserParamInt(sortAscendingParam_, session.userId, 1, session.databasePath) != 0;
+    ascending_ = GetUserParamInt(sortAscendingParam_, session.userId, 1, session.databasePath,
+                                 session.masterKey) != 0;
 }
 
 void CRecordListCtrl::SetRows(std::vector<Row> rows) {
@@ -97,10 +102,11 @@ void CRecordListCtrl::SortByColumn(int column) {
     sortColumn_ = column;
     const Row* selected = Selected();
     Refill(selected ? selected->id : -1);
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     SetUserParam(sortColumnParam_, std::to_string(sortColumn_), session.userId,
-                 session.databasePath);
-    SetUserParam(sortAscendingParam_, ascending_ ? "1" : "0", session.userId, session.databasePath);
+                 session.databasePath, session.masterKey);
+    SetUserParam(sortAscendingParam_, ascending_ ? "1" : "0", session.userId, session.databasePath,
+                 session.masterKey);
 }
 
 std::string CRecordListCtrl::Shown(const Row& row, int column) const {

@@ -4,6 +4,8 @@
 // click on a column header sorts by that column (again: the other way round) and a column
 // dragged to a new width is remembered. Items are rows of texts with an id; masked cells show
 // dots in place of their text. A cell too narrow for its text shows the whole text as its tip.
+#include "core/storage/session.h"
+
 #include <wx/listctrl.h>
 
 #include <string>
@@ -24,8 +26,9 @@ public:
         bool masked = false;  // the last column is a secret: shown as dots
     };
 
-    CRecordListCtrl(wxWindow* parent, int id, std::vector<Column> columns,
-                    const char* sortColumnParam, const char* sortAscendingParam);
+    CRecordListCtrl(wxWindow* parent, const SessionValues& session, int id,
+                    std::vector<Column> columns, const char* sortColumnParam,
+                    const char* sortAscendingParam);
 
     // Reads the widths and the sort order of the current user.
     void LoadLayout();
@@ -50,6 +53,7 @@ public:
     std::string CellTip(long item, int column) const;
 
 private:
+    const SessionValues& session_;
     void Refill(long selectId);
     std::string Shown(const Row& row, int column) const;
     void OnMotion(wxMouseEvent& event);

@@ -46,9 +46,9 @@ struct TemplateRow {
 };
 
 // The template's row; nullopt when the database refused (the error box has said why).
-std::optional<TemplateRow> ReadTemplateRow(int templateId) {
+std::optional<TemplateRow> ReadTemplateRow(const std::string& dbPath, int templateId) {
     return RunOnDatabase(
-        Session().databasePath, "", kErrorNoPrefix, " in function CTemplateDlg::ShowModal",
+        dbPath, "", kErrorNoPrefix, " in function CTemplateDlg::ShowModal",
         std::optional<TemplateRow>(), [&](DbOperation& op) -> std::optional<TemplateRow> {
             auto q =
                 op.db.Query("SELECT name, icon FROM template WHERE template_id = ?", {templateId});
@@ -77,18 +77,22 @@ CTemplateTab::CTemplateTab(wxWindow* parent) : wxNotebook(parent, IDC) {
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CTemplateTab::OnPageChanged, this);
 }
 
-void CTemplateTab::CreatePages(int templateId, int objectId) {
+void CTemplateTab::CreatePages(const SessionValues& session, int templateId, int objectId) {
     if (templateId == kContactTemplate) {
-        pages_ = {new CTemplateContactPg1(this, objectId), new CTemplateContactPg2(this, objectId),
-                  new CTemplateContactPg3(this, objectId), new CTemplatePgDetails(this, objectId),
-                  new CTemplatePgFiles(this, objectId),    new CTemplatePgCustom(this, objectId)};
+        pages_ = {new CTemplateContactPg1(this, session, objectId),
+                  new CTemplateContactPg2(this, session, objectId),
+                  new CTemplateContactPg3(this, session, objectId),
+                  new CTemplatePgDetails(this, session, objectId),
+                  new CTemplatePgFiles(this, session, objectId),
+                  new CTemplatePgCustom(this, session, objectId)};
     } else {
-        CTemplatePage* general =
-            templateId == kWebFormTemplate
-                ? static_cast<CTemplatePage*>(new CTemplateWebFormPgGeneral(this, objectId))
-                : new CTemplatePgGeneral(this, objectId, templateId);
-        pages_ = {general, new CTemplatePgDetails(this, objectId),
-                  new CTemplatePgFiles(this, objectId), new CTemplatePgCustom(this, objectId)};
+        CTemplatePage* general = templateId == kWebFormTemplate
+                                     ? static_cast<CTemplatePage*>(
+                                           new CTemplateWebFormPgGeneral(this, session, objectId))
+                                     : new CTemplatePgGeneral(this, session, objectId, templateId);
+        pages_ = {general, new CTemplatePgDetails(this, session, objectId),
+                  new CTemplatePgFiles(this, session, objectId),
+                  new CTemplatePgCustom(this, session, objectId)};
     }
     for (CTemplatePage* page : pages_) AddPage(page, wxString::FromUTF8(page->Caption()));
 }
@@ -109,10 +113,11 @@ void CTemplateTab::OnPageChanged(wxBookCtrlEvent& event) {
 
 // --- CTemplateDlg ---------------------------------------------------------------------------
 
-CTemplateDlg::CTemplateDlg(wxWindow* parent, int objectId, int templateId, bool newObject,
-                           int folderId)
+CTemplateDlg::CTemplateDlg(wxWindow* parent, const SessionValues& session, int objectId,
+                           int templateId, bool newObject, int folderId)
     : wxDialog(parent, IDD, "", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      session_(session),
       objectId_(objectId),
       templateId_(templateId),
       newObject_(newObject),
@@ -131,17 +136,17 @@ CTemplateDlg::CTemplateDlg(wxWindow* parent, int objectId, int templateId, bool 
 int CTemplateDlg::ShowModal() {
     // A database that cannot be read opens no dialog: the first read that fails says why, once,
     // and nothing after it is tried.
-    const std::optional<TemplateRow> row = ReadTemplateRow(templateId_);
+    const std::optional<TemplateRow> row = ReadTemplateRow(session_.databasePath, templateId_);
     if (!row) return wxID_CANCEL;
-    if (newObject_) objectId_ = CreateNewObject(templateId_, folderId_);
+    if (newObject_) objectId_ = CreateNewObject(session_, templateId_, folderId_);
     if (objectId_ < 0) return wxID_CANCEL;
-    tab_->CreatePages(templateId_, objectId_);
+    tab_->CreatePages(session_, templateId_, objectId_);
     if (tab_->Pages().front()->LoadFailed()) {
-        if (newObject_) DeleteObject(objectId_);
+        if (newObject_) DeleteObject(objectId_, session_.databasePath);
         return wxID_CANCEL;
     }
     const TemplateLook look = LookOf(templateId_, row->icon);
-    if (Session().rights[kRightEdit] == 0)
+    if (session_.rights[kRightEdit] == 0)
         for (CTemplatePage* page : tab_->Pages()) page->SetReadOnly();
     SetTitle(wxString::FromUTF8(row->name));
     if (look.icon >= 0 && look.icon < kTreeIconCount) SetIcons(TreeWindowIcons(look.icon));
@@ -157,7 +162,7 @@ int CTemplateDlg::ShowModal() {
 void CTemplateDlg::OnOK(wxCommandEvent&) {
     // Without the edit right the pages are read-only and an existing record is left exactly as
     // it was; a new record still gets its modification stamps.
-    if (Session().rights[kRightEdit] == 0 && !newObject_) {
+    if (session_.rights[kRightEdit] == 0 && !newObject_) {
         EndModal(wxID_OK);
         return;
     }
@@ -174,7 +179,7 @@ void CTemplateDlg::OnOK(wxCommandEvent&) {
 }
 
 bool CTemplateDlg::HasUnsavedChanges() const {
-    if (Session().rights[kRightEdit] == 0) return false;
+    if (session_.rights[kRightEdit] == 0) return false;
     for (const CTemplatePage* page : tab_->Pages())
         if (page->HasChanges()) return true;
     return false;
@@ -186,7 +191,7 @@ void CTemplateDlg::OnCancel(wxCommandEvent&) {
         platform::ShowMessageBox("Discard the changes you made to this record?", "",
                                  platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
-    if (newObject_ && objectId_ >= 0) DeleteObject(objectId_);
+    if (newObject_ && objectId_ >= 0) DeleteObject(objectId_, session_.databasePath);
     EndModal(wxID_CANCEL);
 }
 
@@ -215,7 +220,8 @@ extern "C" void RunObjectWebForm(int32_t* result, std::string dbPath, std::strin
         if (result != nullptr) *result = 2;
         if (dataChanged != nullptr) *dataChanged = 0;
         if (objectId == nullptr) return;
-        vc::SessionValues& session = vc::Session();
+        // The dialog's session: what this call was given.
+        vc::SessionValues session;
         session.userId = userId;
         session.databasePath = std::move(dbPath);
         session.masterKey = std::move(masterKey);
@@ -228,7 +234,8 @@ extern "C" void RunObjectWebForm(int32_t* result, std::string dbPath, std::strin
                       session.logSettings.begin());
         if (!platform::EnsureWxInitialized()) return;
 
-        vc::CTemplateDlg dlg(vc::DialogParent(), *objectId, templateId, newObject != 0, folderId);
+        vc::CTemplateDlg dlg(vc::DialogParent(), session, *objectId, templateId, newObject != 0,
+                             folderId);
         const int ended = dlg.ShowModal();
         *objectId = dlg.ObjectId();
         if (dataChanged != nullptr) *dataChanged = dlg.DataChanged() ? 1 : 0;

@@ -13,6 +13,8 @@
 // remembered per template, never below the template's minimum size.
 #include "core/records/template_page.h"
 
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 #include <wx/notebook.h>
 
@@ -32,7 +34,8 @@ public:
     explicit CTemplateTab(wxWindow* parent);
 
     // Makes the template's pages for the record.
-    void CreatePages(int templateId, int objectId);
+    // The pages work on `session`, which outlives them.
+    void CreatePages(const SessionValues& session, int templateId, int objectId);
     // Shows the next page, the first after the last.
     void SelectNextPage();
     // The pages in tab order.
@@ -48,7 +51,8 @@ class CTemplateDlg : public wxDialog {
 public:
     inline static constexpr int IDD = 369;
 
-    CTemplateDlg(wxWindow* parent, int objectId, int templateId, bool newObject, int folderId);
+    CTemplateDlg(wxWindow* parent, const SessionValues& session, int objectId, int templateId,
+                 bool newObject, int folderId);
 
     // Opens the dialog; wxID_OK or wxID_CANCEL.
     int ShowModal() override;
@@ -60,6 +64,7 @@ public:
     CTemplateTab& Tab() { return *tab_; }
 
 private:
+    const SessionValues& session_;
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);

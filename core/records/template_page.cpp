@@ -82,9 +82,8 @@ bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& v
     return true;
 }
 
-void ReadFieldValues(const char* query, int objectId,
+void ReadFieldValues(const SessionValues& session, const char* query, int objectId,
                      const std::function<void(const FieldValue&)>& onRow) {
-    const SessionValues& session = Session();
     if (session.databasePath.empty()) return;
     DbOperation op(session.databasePath, session.masterKey);
     for (CppSQLite3Query q = op.db.Query(query, {objectId}); !q.AtEnd(); q.Next()) {
@@ -97,8 +96,10 @@ void ReadFieldValues(const char* query, int objectId,
 
 // --- CTemplatePage --------------------------------------------------------------------------
 
-CTemplatePage::CTemplatePage(wxWindow* parent, int id, int objectId, std::string caption)
+CTemplatePage::CTemplatePage(wxWindow* parent, const SessionValues& session, int id, int objectId,
+                             std::string caption)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
+      session_(session),
       objectId_(objectId),
       caption_(std::move(caption)) {}
 
@@ -110,10 +111,10 @@ void CTemplatePage::EnsureLoaded() {
 
 // --- CTemplateFieldsPage --------------------------------------------------------------------
 
-CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, int id, int objectId,
-                                         std::string caption, std::string className,
+CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, const SessionValues& session, int id,
+                                         int objectId, std::string caption, std::string className,
                                          std::vector<Field> fields, const char* query)
-    : CTemplatePage(parent, id, objectId, std::move(caption)),
+    : CTemplatePage(parent, session, id, objectId, std::move(caption)),
       className_(std::move(className)),
       query_(query) {
     for (const Field& field : fields) {
@@ -335,7 +336,7 @@ void CTemplateFieldsPage::MarkUnreadable(wxWindow* control) {
 void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
     const bool read = ReportingDbErrors(
         kErrorNoPrefix, className_ + "::SetControlsTextAndLoadObject", false, [&] {
-            ReadFieldValues(query_, objectId_, [this](const FieldValue& row) {
+            ReadFieldValues(session_, query_, objectId_, [this](const FieldValue& row) {
                 Slot* slot = Find(row.fieldId);
                 if (slot == nullptr) {
                     LoadExtra(row.fieldId, row.name, row.value, row.readable);
@@ -409,7 +410,7 @@ bool CTemplateFieldsPage::HasChanges() const {
 
 std::string CTemplateFieldsPage::Subject() const {
     if (const Slot* subject = Find(1)) return TextOf(*subject);
-    return GetObjectFieldValue(objectId_, 1, Session().databasePath, Session().masterKey);
+    return GetObjectFieldValue(objectId_, 1, session_.databasePath, session_.masterKey);
 }
 
 bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
@@ -424,7 +425,7 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     AddExtraWrites(writes);
     if (writes.empty() && !newObject) return true;
 
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     // A field the record has no row for (a record made before the field joined its template)
     // gets its row, so that what the user typed is kept.
     const auto store = [&](CppSQLite3DB& db, int fieldId, const std::string& stored) {
@@ -455,8 +456,8 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
         const std::string subject = Subject();
         for (const Write& w : writes)
             if (w.logged &&
-                !WriteLogFileEvent(session.databasePath, kEventDataChanged, session.userId, subject,
-                                   objectId_, w.loaded, w.text, w.fieldId))
+                !WriteLogFileEvent(session, session.databasePath, kEventDataChanged, session.userId,
+                                   subject, objectId_, w.loaded, w.text, w.fieldId))
                 break;
     }
     for (Slot& slot : slots_) slot.loaded = TextOf(slot);

@@ -12,6 +12,8 @@
 // one; a read the database refuses marks the page LoadFailed. Saving writes exactly the fields
 // whose text changed, then the record's modification stamps, in one transaction; after it commits,
 // one "Data changed" event per changed field of an existing record.
+#include "core/storage/session.h"
+
 #include <wx/panel.h>
 
 #include <functional>
@@ -32,7 +34,8 @@ class CEncryption;
 
 class CTemplatePage : public wxPanel {
 public:
-    CTemplatePage(wxWindow* parent, int id, int objectId, std::string caption);
+    CTemplatePage(wxWindow* parent, const SessionValues& session, int id, int objectId,
+                  std::string caption);
 
     const std::string& Caption() const { return caption_; }
     bool IsLoaded() const { return loaded_; }
@@ -55,6 +58,7 @@ public:
 protected:
     virtual void SetControlsTextAndLoadObject() = 0;
 
+    const SessionValues& session_;  // the dialog's, which outlives the page
     int objectId_ = -1;
     bool loadFailed_ = false;
 
@@ -83,8 +87,9 @@ public:
     };
 
     // `fields` in write order; `query` reads them, with the record id as its one parameter.
-    CTemplateFieldsPage(wxWindow* parent, int id, int objectId, std::string caption,
-                        std::string className, std::vector<Field> fields, const char* query);
+    CTemplateFieldsPage(wxWindow* parent, const SessionValues& session, int id, int objectId,
+                        std::string caption, std::string className, std::vector<Field> fields,
+                        const char* query);
 
     void SetReadOnly() override;
     bool HasChanges() const override;
@@ -171,10 +176,10 @@ struct FieldValue {
     bool readable;
 };
 // Runs a field query (columns field.name, object_data.object_id, object_data.value,
-// field.is_encrypted, field.field_id; the record id as its one parameter) on the current
-// database and hands over each row. Nothing for an empty database path. Database errors reach
+// field.is_encrypted, field.field_id; the record id as its one parameter) on the database of
+// `session` and hands over each row. Nothing for an empty database path. Database errors reach
 // the caller as CppSQLite3Exception.
-void ReadFieldValues(const char* query, int objectId,
+void ReadFieldValues(const SessionValues& session, const char* query, int objectId,
                      const std::function<void(const FieldValue&)>& onRow);
 
 }  // namespace vc

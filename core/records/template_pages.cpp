@@ -79,10 +79,11 @@ wxBitmapButton* CopyButton(wxWindow* parent, int id, wxTextCtrl* edit) {
 
 // --- CTemplateContactPg1 --------------------------------------------------------------------
 
-CTemplateContactPg1::CTemplateContactPg1(wxWindow* parent, int objectId)
+CTemplateContactPg1::CTemplateContactPg1(wxWindow* parent, const SessionValues& session,
+                                         int objectId)
     : CTemplateFieldsPage(
-          parent, IDD_CONTACT_1, objectId, LoadString(IDS_GENERAL_TAB), "CTemplateContactPg1",
-          ContactPg1Fields(),
+          parent, session, IDD_CONTACT_1, objectId, LoadString(IDS_GENERAL_TAB),
+          "CTemplateContactPg1", ContactPg1Fields(),
           "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
           "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
           "field.field_id WHERE object_data.object_id = ? AND field.field_id IN "
@@ -143,15 +144,17 @@ void CTemplateContactPg1::SetReadOnly() {
 }
 
 void CTemplateContactPg1::OnFullNameButton(wxCommandEvent&) {
-    CCheckFullNameDlg dlg(this, objectId_, fullName_->GetValue().utf8_string());
+    CCheckFullNameDlg dlg(this, session_, objectId_, fullName_->GetValue().utf8_string());
     if (dlg.ShowModal() == wxID_OK) fullName_->SetValue(wxString::FromUTF8(dlg.FullName()));
 }
 
 // --- CTemplateContactPg2, CTemplateContactPg3 ------------------------------------------------
 
-CTemplateContactPg2::CTemplateContactPg2(wxWindow* parent, int objectId)
+CTemplateContactPg2::CTemplateContactPg2(wxWindow* parent, const SessionValues& session,
+                                         int objectId)
     : CTemplateFieldsPage(
-          parent, IDD_CONTACT_2, objectId, LoadString(IDS_COMMUNICATION_TAB), "CTemplateContactPg2",
+          parent, session, IDD_CONTACT_2, objectId, LoadString(IDS_COMMUNICATION_TAB),
+          "CTemplateContactPg2",
           LabelledPairs({{37, 2097, "Phone", 0},
                          {41, 2099, "Home Phone", 0},
                          {39, 2101, "Business Phone", 0},
@@ -176,9 +179,10 @@ CTemplateContactPg2::CTemplateContactPg2(wxWindow* parent, int objectId)
     BuildLayout();
 }
 
-CTemplateContactPg3::CTemplateContactPg3(wxWindow* parent, int objectId)
+CTemplateContactPg3::CTemplateContactPg3(wxWindow* parent, const SessionValues& session,
+                                         int objectId)
     : CTemplateFieldsPage(
-          parent, IDD_CONTACT_3, objectId, LoadString(IDS_CONTACT_DETAILS_TAB),
+          parent, session, IDD_CONTACT_3, objectId, LoadString(IDS_CONTACT_DETAILS_TAB),
           "CTemplateContactPg3",
           LabelledPairs({{89, 2099, "User ID (default)", 0},
                          {90, 2101, "Password (default)", 0},
@@ -192,9 +196,11 @@ CTemplateContactPg3::CTemplateContactPg3(wxWindow* parent, int objectId)
 
 // --- CTemplateWebFormPgGeneral --------------------------------------------------------------
 
-CTemplateWebFormPgGeneral::CTemplateWebFormPgGeneral(wxWindow* parent, int objectId)
+CTemplateWebFormPgGeneral::CTemplateWebFormPgGeneral(wxWindow* parent, const SessionValues& session,
+                                                     int objectId)
     : CTemplateFieldsPage(
-          parent, IDD_WEB_FORM, objectId, LoadString(IDS_GENERAL_TAB), "CTemplateWebFormPgGeneral",
+          parent, session, IDD_WEB_FORM, objectId, LoadString(IDS_GENERAL_TAB),
+          "CTemplateWebFormPgGeneral",
           {{1, 1119, "Subject", IDC_SUBJECT, Kind::Edit, Key::BuiltIn},
            {7, 1124, "Comments", IDC_COMMENTS, Kind::MultiLine, Key::Master},
            {100, 1122, "URL", IDC_URL, Kind::Edit, Key::BuiltIn, 0, true}},

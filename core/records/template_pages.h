@@ -14,7 +14,7 @@ namespace vc {
 class CTemplateContactPg1 : public CTemplateFieldsPage {
 public:
     enum ControlId : int { IDC_FULL_NAME_BUTTON = 2054, IDC_FULL_NAME = 2041 };
-    CTemplateContactPg1(wxWindow* parent, int objectId);
+    CTemplateContactPg1(wxWindow* parent, const SessionValues& session, int objectId);
     void SetReadOnly() override;
 
 private:
@@ -35,13 +35,13 @@ private:
 // "Communication" of a contact: phones on the left, e-mail and messenger names on the right.
 class CTemplateContactPg2 : public CTemplateFieldsPage {
 public:
-    CTemplateContactPg2(wxWindow* parent, int objectId);
+    CTemplateContactPg2(wxWindow* parent, const SessionValues& session, int objectId);
 };
 
 // "Contact's Details": the contact's default user id, password and password question.
 class CTemplateContactPg3 : public CTemplateFieldsPage {
 public:
-    CTemplateContactPg3(wxWindow* parent, int objectId);
+    CTemplateContactPg3(wxWindow* parent, const SessionValues& session, int objectId);
 };
 
 // "General" of a web form: subject, address (a link that opens it) and comments, each with a
@@ -57,7 +57,7 @@ public:
         IDC_COPY_COMMENTS = 1113,
         IDC_EDIT_COMMENTS = 1114,
     };
-    CTemplateWebFormPgGeneral(wxWindow* parent, int objectId);
+    CTemplateWebFormPgGeneral(wxWindow* parent, const SessionValues& session, int objectId);
     void SetReadOnly() override;
 
 private:

@@ -21,8 +21,8 @@
 namespace vc {
 namespace {
 
-bool CanEdit() {
-    if (Session().rights[kRightEdit] != 0) return true;
+bool CanEdit(const SessionValues& session) {
+    if (session.rights[kRightEdit] != 0) return true;
     platform::ShowMessageBox(LoadString(IDS_NO_PRIVILEGES), "",
                              platform::MB_OK | platform::MB_ICONWARNING);
     return false;
@@ -30,9 +30,9 @@ bool CanEdit() {
 
 }  // namespace
 
-CTemplatePgCustom::CTemplatePgCustom(wxWindow* parent, int objectId)
-    : CTemplatePage(parent, IDD, objectId, LoadString(IDS_CUSTOM_FIELD_TAB)) {
-    list_ = new CCustomFieldsListCtrl(this);
+CTemplatePgCustom::CTemplatePgCustom(wxWindow* parent, const SessionValues& session, int objectId)
+    : CTemplatePage(parent, session, IDD, objectId, LoadString(IDS_CUSTOM_FIELD_TAB)) {
+    list_ = new CCustomFieldsListCtrl(this, session_);
     new_ = new wxButton(this, IDC_NEW, "&New...");
     delete_ = new wxButton(this, IDC_DELETE, "&Delete");
     auto* edit = new wxButton(this, IDC_EDIT, "&Edit...");
@@ -76,7 +76,7 @@ bool CTemplatePgCustom::SaveObject(bool, bool& wrote) {
 }
 
 void CTemplatePgCustom::SetControlsTextAndLoadObject() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     if (session.databasePath.empty()) return;
     list_->LoadLayout();
     std::vector<CRecordListCtrl::Row> rows;
@@ -125,8 +125,8 @@ bool CTemplatePgCustom::SelectedIsUrl() const {
 }
 
 void CTemplatePgCustom::OnNew() {
-    if (!CanEdit()) return;
-    CCustomFieldDlg dlg(this, objectId_, -1);
+    if (!CanEdit(session_)) return;
+    CCustomFieldDlg dlg(this, session_, objectId_, -1);
     if (dlg.ShowModal() != wxID_OK) return;
     types_[dlg.FieldId()] = dlg.Type();
     list_->AddRow({dlg.FieldId(), {dlg.Name(), dlg.Value()}, dlg.Type() == "password"});
@@ -136,20 +136,20 @@ void CTemplatePgCustom::OnEdit() {
     const CRecordListCtrl::Row* row = list_->Selected();
     if (row == nullptr) return;
     const long id = row->id;
-    CCustomFieldDlg dlg(this, objectId_, id);
+    CCustomFieldDlg dlg(this, session_, objectId_, id);
     if (dlg.ShowModal() != wxID_OK) return;
     list_->UpdateRow(id, {row->texts[0], dlg.Value()});
 }
 
 void CTemplatePgCustom::OnDelete() {
-    if (!CanEdit()) return;
+    if (!CanEdit(session_)) return;
     const CRecordListCtrl::Row* row = list_->Selected();
     if (row == nullptr) return;
     if (platform::ShowMessageBox(LoadString(IDS_DELETE_CUSTOM_FIELD), "",
                                  platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
     try {
-        DbOperation op(Session().databasePath, "");
+        DbOperation op(session_.databasePath, "");
         op.db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = ?;",
                       {objectId_, static_cast<int>(row->id)});
     } catch (const CppSQLite3Exception& e) {

@@ -29,7 +29,7 @@ public:
         ID_OPEN_URL = 32925 - 0x2000,
     };
 
-    CTemplatePgCustom(wxWindow* parent, int objectId);
+    CTemplatePgCustom(wxWindow* parent, const SessionValues& session, int objectId);
 
     void SetReadOnly() override;
     bool SaveObject(bool newObject, bool& wrote) override;

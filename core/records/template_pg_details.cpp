@@ -94,8 +94,8 @@ int CTemplatePgDetails::DaysUntil(const wxDateTime& date, const wxDateTime& now)
     return static_cast<int>(DayNumber(date) - DayNumber(now));
 }
 
-CTemplatePgDetails::CTemplatePgDetails(wxWindow* parent, int objectId)
-    : CTemplatePage(parent, IDD, objectId, LoadString(IDS_DETAILS_TAB)) {
+CTemplatePgDetails::CTemplatePgDetails(wxWindow* parent, const SessionValues& session, int objectId)
+    : CTemplatePage(parent, session, IDD, objectId, LoadString(IDS_DETAILS_TAB)) {
     expiredLabel_ = new wxStaticText(this, IDC_EXPIRED_LABEL, "Expired");
     expirationPicker_ =
         new wxDatePickerCtrl(this, IDC_EXPIRATION, wxInvalidDateTime, wxDefaultPosition,
@@ -180,11 +180,11 @@ void CTemplatePgDetails::SetReadOnly() {
 }
 
 void CTemplatePgDetails::SetControlsTextAndLoadObject() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     if (session.databasePath.empty()) return;
     ReportingDbErrors(kErrorNoPrefix, "CTemplateEmailPgGeneral::SetControlsText", [&] {
         std::string userIds[2];
-        ReadFieldValues(kLoadQuery, objectId_, [&](const FieldValue& row) {
+        ReadFieldValues(session_, kLoadQuery, objectId_, [&](const FieldValue& row) {
             const wxString name = Wx(row.name);
             if (row.fieldId == kExpirationField) {
                 if (!name.empty()) expiredLabel_->SetLabel(name);
@@ -223,8 +223,8 @@ void CTemplatePgDetails::SetControlsTextAndLoadObject() {
 void CTemplatePgDetails::FillBookmarkActions() {
     actions_->Clear();
     RunOnDatabase(
-        Session().databasePath, "", kErrorNoPrefix,
-        "CTemplatePgDetails::FillBookmarkActionComboBox", [&](DbOperation& op) {
+        session_.databasePath, "", kErrorNoPrefix, "CTemplatePgDetails::FillBookmarkActionComboBox",
+        [&](DbOperation& op) {
             CppSQLite3DB& db = op.db;
             const auto copyOf = [&db](int fieldId) {
                 return FormatString(IDS_COPY_FIELD_ACTION, GetFieldName(fieldId, db));
@@ -241,7 +241,7 @@ void CTemplatePgDetails::FillBookmarkActions() {
                 {6, runOf(12)},
                 {7, LoadString(IDS_GO_TO_OBJECT_ACTION)},
             };
-            const int current = objectId_ < 0 ? -1 : IsBookmark(objectId_, db);
+            const int current = objectId_ < 0 ? -1 : IsBookmark(objectId_, session_.userId, db);
             for (const auto& [code, text] : entries) {
                 // Entries 3 to 6 only for a record that has the field they name.
                 if (objectId_ >= 0 && code >= 3 && code <= 6) {
@@ -266,12 +266,12 @@ void CTemplatePgDetails::OnActionChosen() {
     if (objectId_ < 0 || actions_->GetSelection() == wxNOT_FOUND) return;
     const int code = static_cast<int>(
         reinterpret_cast<intptr_t>(actions_->GetClientData(actions_->GetSelection())));
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     RunOnDatabase(
         session.databasePath, "", kErrorNoPrefix, "CTemplatePgDetails::OnCbnSelchangeDetailCbo",
         [&](DbOperation& op) {
             CppSQLite3DB& db = op.db;
-            if (IsBookmark(objectId_, db) == -1) {
+            if (IsBookmark(objectId_, session_.userId, db) == -1) {
                 if (platform::ShowMessageBox(LoadString(IDS_ADD_BOOKMARK), "",
                                              platform::MB_YESNO | platform::MB_ICONQUESTION) !=
                     platform::IDYES)
@@ -349,7 +349,7 @@ void CTemplatePgDetails::OnIconButton() {
 void CTemplatePgDetails::OnEditTemplate() {
     int32_t result = 0;
     std::string text = template_->GetValue().utf8_string();
-    RunDaduzUdaraDlg(&result, &text, objectId_, Session().databasePath);
+    RunDaduzUdaraDlg(&result, &text, objectId_, session_.databasePath);
     if (result == 1) template_->ChangeValue(Wx(text));
 }
 
@@ -372,7 +372,7 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
     const bool expirationChanged = ExpirationChanged();
     if (!HasChanges()) return true;
 
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     const bool saved = RunOnDatabase(
         session.databasePath, session.masterKey, kErrorNoPrefix,
         " in function CTemplatePgDetails::SaveObject", false, [&](DbOperation& op) {

@@ -44,7 +44,7 @@ public:
         IDC_MODIFIER = 1059,
     };
 
-    CTemplatePgDetails(wxWindow* parent, int objectId);
+    CTemplatePgDetails(wxWindow* parent, const SessionValues& session, int objectId);
     ~CTemplatePgDetails() override;
 
     void SetReadOnly() override;

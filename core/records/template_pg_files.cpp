@@ -34,8 +34,8 @@ constexpr char kFolderSection[] = "Options";
 constexpr char kFolderKey[] = "getfilepath";
 constexpr int kProgressRange = 10000;
 
-bool CanEdit() {
-    if (Session().rights[kRightEdit] != 0) return true;
+bool CanEdit(const SessionValues& session) {
+    if (session.rights[kRightEdit] != 0) return true;
     platform::ShowMessageBox(LoadString(IDS_NO_PRIVILEGES), "",
                              platform::MB_OK | platform::MB_ICONWARNING);
     return false;
@@ -64,9 +64,10 @@ private:
 // Files dropped on the list are put one after the other.
 class DropTarget : public wxFileDropTarget {
 public:
-    explicit DropTarget(CTemplatePgFiles* page) : page_(page) {}
+    DropTarget(CTemplatePgFiles* page, const SessionValues& session)
+        : page_(page), session_(session) {}
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& paths) override {
-        if (Session().rights[kRightEdit] == 0) return false;
+        if (session_.rights[kRightEdit] == 0) return false;
         for (const wxString& path : paths)
             if (!wxDirExists(path)) page_->PutFile(path.utf8_string());
         return true;
@@ -74,13 +75,14 @@ public:
 
 private:
     CTemplatePgFiles* page_;
+    const SessionValues& session_;
 };
 
 }  // namespace
 
-CTemplatePgFiles::CTemplatePgFiles(wxWindow* parent, int objectId)
-    : CTemplatePage(parent, IDD, objectId, LoadString(IDS_FILES_TAB)) {
-    list_ = new CFilesListCtrl(this);
+CTemplatePgFiles::CTemplatePgFiles(wxWindow* parent, const SessionValues& session, int objectId)
+    : CTemplatePage(parent, session, IDD, objectId, LoadString(IDS_FILES_TAB)) {
+    list_ = new CFilesListCtrl(this, session_);
     put_ = new wxButton(this, IDC_PUT, "&Put File...");
     auto* get = new wxButton(this, IDC_GET, "&Get File...");
     delete_ = new wxButton(this, IDC_DELETE, "&Delete");
@@ -103,7 +105,7 @@ CTemplatePgFiles::CTemplatePgFiles(wxWindow* parent, int objectId)
         wxEVT_MENU, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnOpen(); }, ID_OPEN);
-    list_->SetDropTarget(new DropTarget(this));
+    list_->SetDropTarget(new DropTarget(this, session_));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (wxButton* button : {open, put_, get, delete_})
@@ -127,7 +129,7 @@ bool CTemplatePgFiles::SaveObject(bool, bool& wrote) {
 }
 
 void CTemplatePgFiles::SetControlsTextAndLoadObject() {
-    const SessionValues& session = Session();
+    const SessionValues& session = session_;
     if (session.databasePath.empty()) return;
     list_->LoadLayout();
     std::vector<CRecordListCtrl::Row> rows;
@@ -158,11 +160,11 @@ std::unique_ptr<wxMenu> CTemplatePgFiles::CreateListMenu() const {
 }
 
 bool CTemplatePgFiles::PutFile(const std::string& path) {
-    if (!CanEdit()) return false;
+    if (!CanEdit(session_)) return false;
     StoredAttachment stored;
     try {
         Progress progress(wxGetTopLevelParent(this), IDS_PUT_FILE_PROGRESS);
-        if (!PutAttachment(objectId_, path, std::ref(progress), &stored)) return false;
+        if (!PutAttachment(session_, objectId_, path, std::ref(progress), &stored)) return false;
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNoPrefix, e, " in function CTemplatePgFiles::PutFile()");
         return false;
@@ -180,7 +182,7 @@ std::string CTemplatePgFiles::GetFile(int64_t fileId, const std::string& folder)
     try {
         Progress progress(wxGetTopLevelParent(this), IDS_GET_FILE_PROGRESS);
         return GetAttachment(
-            fileId, folder,
+            session_, fileId, folder,
             [](const std::string& name) {
                 return platform::ShowMessageBox(FormatString(IDS_REPLACE_FILE, name), "",
                                                 platform::MB_YESNO | platform::MB_ICONWARNING) ==
@@ -229,7 +231,7 @@ void CTemplatePgFiles::OnOpen() {
 }
 
 void CTemplatePgFiles::OnPut() {
-    if (!CanEdit()) return;
+    if (!CanEdit(session_)) return;
     wxFileDialog dialog(this, wxFileSelectorPromptStr, "", "", "All Files (*.*)|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) PutFile(dialog.GetPath().utf8_string());
@@ -239,7 +241,7 @@ void CTemplatePgFiles::OnGet() {
     const CRecordListCtrl::Row* row = list_->Selected();
     if (row == nullptr) return;
     const int64_t fileId = row->id;
-    const std::string settings = Session().settingsPath;
+    const std::string settings = session_.settingsPath;
     std::string start;
     if (!settings.empty()) start = CIni(settings).GetString(kFolderKey, "", kFolderSection);
     wxDirDialog dialog(this, wxString::FromUTF8(LoadString(IDS_SELECT_DIRECTORY)),
@@ -252,14 +254,14 @@ void CTemplatePgFiles::OnGet() {
 }
 
 void CTemplatePgFiles::OnDelete() {
-    if (!CanEdit()) return;
+    if (!CanEdit(session_)) return;
     const CRecordListCtrl::Row* row = list_->Selected();
     if (row == nullptr) return;
     if (platform::ShowMessageBox(FormatString(IDS_DELETE_FILE, row->texts[0]), "",
                                  platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
     const bool deleted = RunOnDatabase(
-        Session().databasePath, "", kErrorNoPrefix,
+        session_.databasePath, "", kErrorNoPrefix,
         " in function CTemplatePgFiles::OnBnClickedPwdTmplp3Btn2()", false, [&](DbOperation& op) {
             op.db.Execute("DELETE FROM files WHERE file_id = ?;", {static_cast<int64_t>(row->id)});
             return true;

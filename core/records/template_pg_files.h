@@ -34,7 +34,7 @@ public:
         ID_OPEN = 32924 - 0x2000,
     };
 
-    CTemplatePgFiles(wxWindow* parent, int objectId);
+    CTemplatePgFiles(wxWindow* parent, const SessionValues& session, int objectId);
     ~CTemplatePgFiles() override;
 
     void SetReadOnly() override;

@@ -38,12 +38,13 @@ constexpr const char* kRecordQuery =
 
 }  // namespace
 
-CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, int objectId, int templateId)
-    : CTemplatePgGeneral(parent, objectId, ReadTemplateFields(templateId)) {}
+CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, const SessionValues& session, int objectId,
+                                       int templateId)
+    : CTemplatePgGeneral(parent, session, objectId, ReadTemplateFields(session, templateId)) {}
 
-CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, int objectId,
+CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, const SessionValues& session, int objectId,
                                        const std::optional<std::vector<TemplateField>>& fields)
-    : CTemplateFieldsPage(parent, wxID_ANY, objectId, LoadString(IDS_GENERAL_TAB),
+    : CTemplateFieldsPage(parent, session, wxID_ANY, objectId, LoadString(IDS_GENERAL_TAB),
                           "CTemplatePgGeneral",
                           FieldsOf(fields.value_or(std::vector<TemplateField>{})), kRecordQuery) {
     // The database's names until the record's rows are read (a field may have none yet).
@@ -66,11 +67,10 @@ std::vector<int> CTemplatePgGeneral::ShownFields() const {
 }
 
 std::optional<std::vector<CTemplatePgGeneral::TemplateField>>
-CTemplatePgGeneral::ReadTemplateFields(int templateId) {
+CTemplatePgGeneral::ReadTemplateFields(const SessionValues& session, int templateId) {
     std::vector<TemplateField> fields;
     const bool read = ReportingDbErrors(
         kErrorNoPrefix, " in function CTemplatePgGeneral::ReadTemplateFields", false, [&] {
-            const SessionValues& session = Session();
             if (session.databasePath.empty()) return true;
             DbOperation op(session.databasePath, session.masterKey);
             for (auto q = op.db.Query(

@@ -17,7 +17,8 @@ namespace vc {
 
 class CTemplatePgGeneral : public CTemplateFieldsPage {
 public:
-    CTemplatePgGeneral(wxWindow* parent, int objectId, int templateId);
+    CTemplatePgGeneral(wxWindow* parent, const SessionValues& session, int objectId,
+                       int templateId);
 
     // The field ids shown, top to bottom.
     std::vector<int> ShownFields() const;
@@ -29,11 +30,12 @@ private:
         std::string type;
         bool encrypted;
     };
-    CTemplatePgGeneral(wxWindow* parent, int objectId,
+    CTemplatePgGeneral(wxWindow* parent, const SessionValues& session, int objectId,
                        const std::optional<std::vector<TemplateField>>& fields);
     // The template's fields the page shows, in the order it shows them; nullopt when the
     // database refused (the error box has said why).
-    static std::optional<std::vector<TemplateField>> ReadTemplateFields(int templateId);
+    static std::optional<std::vector<TemplateField>> ReadTemplateFields(
+        const SessionValues& session, int templateId);
     static std::vector<Field> FieldsOf(const std::vector<TemplateField>& fields);
 };
 

@@ -89,9 +89,10 @@ void WipeQuietly(const std::string& path, int passes) {
 
 }  // namespace
 
-CLogOnDlg::CLogOnDlg(const std::string& dbPath)
+CLogOnDlg::CLogOnDlg(const SessionValues& session, const std::string& dbPath)
     : wxDialog(nullptr, IDD_LOGON, kLogOnCaption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP),
+      session_(session),
       m_strDbPath(dbPath) {
     CreateControls();
     FillUserList();
@@ -176,7 +177,7 @@ void CLogOnDlg::CreateControls() {
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
-            CDBPropertiesDlg properties(this, m_strDbPath, "", true);
+            CDBPropertiesDlg properties(this, session_, m_strDbPath, "", true);
             properties.ShowModal();
             FocusPassword();
         },
@@ -298,7 +299,8 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
 
 void CLogOnDlg::ReportWrongPassword(bool writeEvent) {
     if (writeEvent)
-        WriteLogFileEvent(m_strDbPath, kEventLogon, m_nUserId, kLogonWrongPassword, -1, "", "", -1);
+        WriteLogFileEvent(session_, m_strDbPath, kEventLogon, m_nUserId, kLogonWrongPassword, -1,
+                          "", "", -1);
     platform::ShowMessageBox(LoadString(IDS_WRONG_PASSWORD), "", platform::MB_OK);
     wxMilliSleep(kWrongPasswordPauseMs);
     // The wrong text stays, selected: the next keystroke starts the password afresh.

@@ -8,6 +8,8 @@
 //
 // The dialog has no parent and stays on top. After OK the caller reads masterKey() and userId();
 // after Cancel only userId() (the entry selected when it closed, -1 for none).
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 
@@ -49,7 +51,8 @@ public:
     // A duress password shorter than this is never acted on.
     static constexpr size_t kMinDuressLength = 5;
 
-    explicit CLogOnDlg(const std::string& dbPath);
+    // Wrong passwords are logged under the switches of `session`, which outlives the dialog.
+    CLogOnDlg(const SessionValues& session, const std::string& dbPath);
     ~CLogOnDlg() override;
 
     const std::string& masterKey() const { return m_strMasterKey; }
@@ -87,6 +90,7 @@ private:
     std::string m_strPassword;
     int m_nUserId = -1;
     bool m_bInitialPassword = false;
+    const SessionValues& session_;
     std::string m_strDbPath;
     std::vector<int> m_userIds;  // user_id of each list entry
     wxBitmapComboBox* m_pUserList = nullptr;

@@ -19,10 +19,11 @@ namespace vc {
 
 // A Logon event. A database file that is no longer there (wiped by the duress routine) gets
 // none: opening it for the event would fail with an error box.
-void WriteLogonEvent(const std::string& dbPath, int userId, const char* information) {
+void WriteLogonEvent(const SessionValues& session, const std::string& dbPath, int userId,
+                     const char* information) {
     std::error_code ec;
     if (!std::filesystem::exists(dbPath, ec)) return;
-    WriteLogFileEvent(dbPath, kEventLogon, userId, information, -1, "", "", -1);
+    WriteLogFileEvent(session, dbPath, kEventLogon, userId, information, -1, "", "", -1);
 }
 
 std::optional<std::string> MoveKeyAtLogon(const std::string& dbPath, int userId,
@@ -49,8 +50,8 @@ namespace {
 // Logs the user on once the schema is current. A failed upgrade step has shown its box and left
 // the file as it was; the logon ends there (the file is not usable at an older schema) and the
 // step runs again at the next logon. So does a failure to read the user's rights.
-void Succeed(const std::string& dbPath, std::string& key, int32_t userId, int32_t& loggedOn,
-             Rights& rights, const std::string* password = nullptr) {
+void Succeed(SessionValues& session, const std::string& dbPath, std::string& key, int32_t userId,
+             int32_t& loggedOn, Rights& rights, const std::string* password = nullptr) {
     loggedOn = 0;
     if (UpdateToCurrentVersion(dbPath, key) == 0) return;
     std::optional<std::string> moved = MoveKeyAtLogon(dbPath, userId, key, password);
@@ -63,28 +64,30 @@ void Succeed(const std::string& dbPath, std::string& key, int32_t userId, int32_
                                           });
     if (!rightsRead) return;
     loggedOn = 1;
-    WriteLogonEvent(dbPath, userId, kLogonOk);
+    WriteLogonEvent(session, dbPath, userId, kLogonOk);
 }
 
 // The dialog branch: OK logs the dialog's user on; Cancel is logged for the user selected then,
 // and the caller's key and user id stay as they were.
-void LogOnThroughDialog(const std::string& dbPath, std::string& key, int32_t& userId,
-                        int32_t& loggedOn, Rights& rights, const LogOnDialog& dialog) {
+void LogOnThroughDialog(SessionValues& session, const std::string& dbPath, std::string& key,
+                        int32_t& userId, int32_t& loggedOn, Rights& rights,
+                        const LogOnDialog& dialog) {
     int32_t selected = userId;
-    if (std::optional<std::string> master = dialog(dbPath, selected)) {
+    if (std::optional<std::string> master = dialog(session, dbPath, selected)) {
         key = *master;
         userId = selected;
-        Succeed(dbPath, key, userId, loggedOn, rights);
+        Succeed(session, dbPath, key, userId, loggedOn, rights);
         return;
     }
-    WriteLogonEvent(dbPath, selected, kLogonCancel);
+    WriteLogonEvent(session, dbPath, selected, kLogonCancel);
     loggedOn = 0;
 }
 
 }  // namespace
 
-void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
-                  bool userKnown, Rights& rights, const LogOnDialog& dialog) {
+void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string& key,
+                  int32_t& userId, int32_t& loggedOn, bool userKnown, Rights& rights,
+                  const LogOnDialog& dialog) {
     loggedOn = 0;
     // A damaged file is not written to, and the write test really writes; each has shown what
     // went wrong.
@@ -94,7 +97,7 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
     try {
         CppSQLite3DB db;
         db.Open(dbPath);
-        Session().logSettings = ReadLogSettings(db, key);
+        session.logSettings = ReadLogSettings(db, key);
         int scheme = DBParamInt(ReadDBParam(db, "autversion", key));
         if (scheme == -1) scheme = 1;
         // From version 5 a user whose custom_1 is not 0 may not log on, known or not.
@@ -110,7 +113,7 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
                 if (key == "NULL") key = "";
                 if (VerifyCheckString(key, checkString)) {
                     db.Close();
-                    Succeed(dbPath, key, userId, loggedOn, rights);
+                    Succeed(session, dbPath, key, userId, loggedOn, rights);
                     return;
                 }
                 // A user holding a wrapping of the file key may be given their password.
@@ -122,7 +125,7 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
                         const std::string password = key;
                         key = *opened;
                         db.Close();
-                        Succeed(dbPath, key, userId, loggedOn, rights, &password);
+                        Succeed(session, dbPath, key, userId, loggedOn, rights, &password);
                         return;
                     }
                 }
@@ -133,7 +136,7 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
                                             : "SELECT Count(user_id) FROM user;";
         if (db.QueryInt(countSql) != 1) {
             db.Close();
-            LogOnThroughDialog(dbPath, key, userId, loggedOn, rights, dialog);
+            LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog);
             return;
         }
 
@@ -143,7 +146,7 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
         const std::optional<UserKeyColumns> user = ReadUserKeyColumns(db, userId);
         if (!user) {
             db.Close();
-            WriteLogonEvent(dbPath, userId, kLogonCancel);
+            WriteLogonEvent(session, dbPath, userId, kLogonCancel);
             loggedOn = 0;
             return;
         }
@@ -160,10 +163,10 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
             hopeless ? std::nullopt : OpenUserKey(scheme, *user, password);
         key = opened.value_or(scheme == 2 ? kOpenKeyFailure : "");
         if (opened) {
-            Succeed(dbPath, key, userId, loggedOn, rights, &password);
+            Succeed(session, dbPath, key, userId, loggedOn, rights, &password);
             return;
         }
-        LogOnThroughDialog(dbPath, key, userId, loggedOn, rights, dialog);
+        LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog);
     } catch (const CppSQLite3Exception& e) {
         // Nothing more is written: the user has seen what failed, and on failing storage a
         // Cancel event would only fail again with a second box.

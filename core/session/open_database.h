@@ -12,16 +12,20 @@
 namespace vc {
 
 // Asks for the logon: the verified master key after OK, nothing after Cancel; `userId` becomes
-// the user selected when it closed (left alone when it cannot be shown).
-using LogOnDialog =
-    std::function<std::optional<std::string>(const std::string& dbPath, int32_t& userId)>;
+// the user selected when it closed (left alone when it cannot be shown). Wrong passwords are
+// logged under the switches of `session`.
+using LogOnDialog = std::function<std::optional<std::string>(
+    const SessionValues& session, const std::string& dbPath, int32_t& userId)>;
 
 // OpenDB (open_db.h): checks the file, proves it writable, logs on silently when it can and
 // asks `dialog` otherwise; on success brings the schema up to date, loads the user's rights and
 // writes a Logon event. `key` and `userId` are in/out; `rights` is written only on success. With
-// `userKnown`, `key` and `userId` are tried first ("NULL" stands for the empty key).
-void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, int32_t& loggedOn,
-                  bool userKnown, Rights& rights, const LogOnDialog& dialog);
+// `userKnown`, `key` and `userId` are tried first ("NULL" stands for the empty key). The
+// database's event-log switches are recorded in `session`, whose values the events are written
+// under.
+void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string& key,
+                  int32_t& userId, int32_t& loggedOn, bool userKnown, Rights& rights,
+                  const LogOnDialog& dialog);
 
 // Moves user `userId`, just logged on with `key`, to the file key (user_keys.h) and returns
 // the key the session goes on with: the file key, or `key` when there was nothing to move.
@@ -31,8 +35,10 @@ void OpenDatabase(const std::string& dbPath, std::string& key, int32_t& userId, 
 std::optional<std::string> MoveKeyAtLogon(const std::string& dbPath, int userId,
                                           const std::string& key, const std::string* password);
 
-// Writes a Logon event with `information`, unless the file is no longer there (wiped by the
-// duress routine): opening it for the event would fail with an error box.
-void WriteLogonEvent(const std::string& dbPath, int userId, const char* information);
+// Writes a Logon event with `information` under the switches of `session`, unless the file is
+// no longer there (wiped by the duress routine): opening it for the event would fail with an
+// error box.
+void WriteLogonEvent(const SessionValues& session, const std::string& dbPath, int userId,
+                     const char* information);
 
 }  // namespace vc

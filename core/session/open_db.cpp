@@ -21,12 +21,13 @@ namespace {
 bool typedInitialPassword = false;
 }  // namespace
 
-std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& userId) {
+std::optional<std::string> RunLogOnDialog(const SessionValues& session, const std::string& dbPath,
+                                          int32_t& userId) {
     if (!platform::EnsureWxInitialized()) {
         platform::ShowMessageBox(kLogOnNoDisplay, "", platform::MB_OK | platform::MB_ICONERROR);
         return std::nullopt;
     }
-    CLogOnDlg dialog(dbPath);
+    CLogOnDlg dialog(session, dbPath);
     const bool ok = dialog.ShowModal() == wxID_OK;
     userId = dialog.userId();
     if (!ok) return std::nullopt;
@@ -38,8 +39,8 @@ bool TakeInitialPasswordNotice() {
     return std::exchange(typedInitialPassword, false);
 }
 
-void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,
-                     int32_t& loggedOn) {
+void LogOnWithDialog(SessionValues& session, const std::string& dbPath, std::string& key,
+                     int32_t& userId, int32_t& loggedOn) {
     loggedOn = 0;
     // A file that is missing, damaged or not a database is reported once, before anything else
     // reads it.
@@ -50,16 +51,16 @@ void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userI
                                              return true;
                                          });
     if (!usersRead) return;
-    Session().logSettings = LoadLogSettings(dbPath, key);
+    session.logSettings = LoadLogSettings(dbPath, key);
     int32_t selected = userId;
-    if (std::optional<std::string> master = RunLogOnDialog(dbPath, selected)) {
+    if (std::optional<std::string> master = RunLogOnDialog(session, dbPath, selected)) {
         key = *master;
         userId = selected;
         loggedOn = 1;
-        WriteLogonEvent(dbPath, userId, kLogonOk);
+        WriteLogonEvent(session, dbPath, userId, kLogonOk);
         return;
     }
-    WriteLogonEvent(dbPath, selected, kLogonCancel);
+    WriteLogonEvent(session, dbPath, selected, kLogonCancel);
 }
 
 }  // namespace vc
@@ -69,9 +70,10 @@ extern "C" void OpenDB(std::string dbPath, std::string* key, int32_t* userId, in
     if (key == nullptr || userId == nullptr || loggedOn == nullptr) return;
     try {
         vc::StartApplicationProfile();
+        vc::SessionValues session;
         vc::Rights loaded{};
         std::copy_n(rights ? rights : loaded.data(), vc::kRightsCount, loaded.begin());
-        vc::OpenDatabase(dbPath, *key, *userId, *loggedOn, userKnown != 0, loaded,
+        vc::OpenDatabase(session, dbPath, *key, *userId, *loggedOn, userKnown != 0, loaded,
                          vc::RunLogOnDialog);
         if (rights != nullptr && *loggedOn == 1) std::copy(loaded.begin(), loaded.end(), rights);
     } catch (...) {
@@ -84,7 +86,8 @@ extern "C" void GetUserInfo(std::string dbPath, std::string* key, int32_t* userI
     if (key == nullptr || userId == nullptr || loggedOn == nullptr) return;
     try {
         vc::StartApplicationProfile();
-        vc::LogOnWithDialog(dbPath, *key, *userId, *loggedOn);
+        vc::SessionValues session;
+        vc::LogOnWithDialog(session, dbPath, *key, *userId, *loggedOn);
     } catch (...) {
         *loggedOn = 0;
     }

@@ -7,7 +7,7 @@
 // success it brings the schema up to date (a failed upgrade ends the logon), loads the user's
 // rights and writes a Logon event. GetUserInfo checks the file and only shows the dialog.
 // Neither keeps anything open or any logged-on state: the caller keeps the session and passes it
-// to every later export. Both record the database's event-log switches in the session values.
+// to every later export.
 #include "core/session/open_database.h"
 #include "core/storage/session.h"
 
@@ -20,15 +20,16 @@ namespace vc {
 // The logon dialog (a LogOnDialog): the verified master key after OK, nothing after Cancel;
 // `userId` becomes the user selected when the dialog closed (left alone when it cannot be
 // shown; without a display that is said in a message box, kLogOnNoDisplay).
-std::optional<std::string> RunLogOnDialog(const std::string& dbPath, int32_t& userId);
+std::optional<std::string> RunLogOnDialog(const SessionValues& session, const std::string& dbPath,
+                                          int32_t& userId);
 // Whether a logon through RunLogOnDialog since the last call used the template's initial
 // password (so the window can ask for one of the user's own); the notice is taken.
 bool TakeInitialPasswordNotice();
 
 // Shows the logon dialog. On OK: key, user id and logged on = 1; on Cancel logged on = 0 and the
-// key and user id are left alone.
-void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,
-                     int32_t& loggedOn);
+// key and user id are left alone. The database's event-log switches are recorded in `session`.
+void LogOnWithDialog(SessionValues& session, const std::string& dbPath, std::string& key,
+                     int32_t& userId, int32_t& loggedOn);
 
 }  // namespace vc
 

@@ -54,8 +54,7 @@ LogSettings LoadLogSettings(const std::string& dbPath, const std::string& master
     // As for missing parameters: every switch reads -1, which leaves its events on.
     LogSettings unreadable{};
     std::fill(unreadable.begin(), unreadable.begin() + kLogDataChanged + 1, -1);
-    return RunOnDatabase(dbPath.empty() ? Session().databasePath : dbPath, "", kDbErrorPrefix,
-                         " in proc. GetDBParamString.", unreadable,
+    return RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetDBParamString.", unreadable,
                          [&](DbOperation& op) { return ReadLogSettings(op.db, masterKey); });
 }
 
@@ -64,10 +63,9 @@ std::string EventKindText(int kind) {
     return IsKnownKind(kind) ? LoadString(IDS_EVENT_LOGON + kind - kEventLogon) : "Unknown";
 }
 
-bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
-                       const std::string& information, int objectId, const std::string& extraText1,
-                       const std::string& extraText2, int extraInt) {
-    const SessionValues& session = Session();
+bool WriteLogFileEvent(const SessionValues& session, const std::string& dbPath, int kind,
+                       int userId, const std::string& information, int objectId,
+                       const std::string& extraText1, const std::string& extraText2, int extraInt) {
     if (session.logSettings[kLogMaster] == 0) return true;
     if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return true;
     return RunOnDatabase(

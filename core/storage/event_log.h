@@ -1,9 +1,9 @@
 #pragma once
 // The event log: an audit trail of logons and record operations in table logfile. Whether an
-// event is written is decided by the log settings of the session values, loaded from the
-// database parameters "log", "logday" and "logpar1" .. "logpar7" whenever an entry point starts
-// working on a database. A switch that is 0 turns its events off; any other value, including
-// -1 for a missing parameter, leaves them on.
+// event is written is decided by the log settings of the session values the writer is given,
+// loaded from the database parameters "log", "logday" and "logpar1" .. "logpar7" whenever an
+// entry point starts working on a database. A switch that is 0 turns its events off; any other
+// value, including -1 for a missing parameter, leaves them on.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 
@@ -44,12 +44,13 @@ LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey);
 // The text written for an event kind; "Unknown" outside 1-7.
 std::string EventKindText(int kind);
 
-// Writes one event row when the loaded switches allow it. Date, event text, information and
-// computer name are enciphered with the built-in key, the two extra texts with the current
-// master key. A user id of -1 means the current user. A database error shows the error box and
-// the event is lost: false then, else true (also when the switches leave the event out).
-bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
-                       const std::string& information, int objectId, const std::string& extraText1,
-                       const std::string& extraText2, int extraInt);
+// Writes one event row to `dbPath` when the switches of `session` allow it. Date, event text,
+// information and computer name are enciphered with the built-in key, the two extra texts with
+// the session's master key. A user id of -1 means the session's user. A database error shows the
+// error box and the event is lost: false then, else true (also when the switches leave the
+// event out).
+bool WriteLogFileEvent(const SessionValues& session, const std::string& dbPath, int kind,
+                       int userId, const std::string& information, int objectId,
+                       const std::string& extraText1, const std::string& extraText2, int extraInt);
 
 }  // namespace vc

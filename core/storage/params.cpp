@@ -13,12 +13,9 @@ namespace {
 
 constexpr int kSqliteReadOnly = 8;
 
-std::string PathOrCurrent(const std::string& dbPath) {
-    return dbPath.empty() ? Session().databasePath : dbPath;
-}
-
-int ReadUserParam(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue) {
-    RowCiphers ciphers(Session().masterKey);
+int ReadUserParam(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue,
+                  const std::string& masterKey) {
+    RowCiphers ciphers(masterKey);
     CppSQLite3Query q =
         db.Query("SELECT value, is_encrypted FROM user_param WHERE user_id=? AND param_id = ?;",
                  {userId, paramId});
@@ -33,7 +30,7 @@ std::string ReadRightsString(int userId, CppSQLite3DB& db) {
 }
 
 std::string ReadRightsString(int userId, const std::string& dbPath) {
-    DbOperation op(PathOrCurrent(dbPath), "");
+    DbOperation op(dbPath, "");
     return ReadRightsString(userId, op.db);
 }
 
@@ -50,8 +47,7 @@ std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId,
 
 std::string GetDBParamString(const std::string& paramId, const std::string& dbPath,
                              const std::string& masterKey) {
-    return RunOnDatabase(PathOrCurrent(dbPath), "", kDbErrorPrefix, " in proc. GetDBParamString.",
-                         std::string(),
+    return RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetDBParamString.", std::string(),
                          [&](DbOperation& op) { return ReadDBParam(op.db, paramId, masterKey); });
 }
 
@@ -90,7 +86,7 @@ void ShowParamWriteError(const CppSQLite3Exception& e) {
 template <class Body>
 int WritingParams(const std::string& dbPath, Body&& body) {
     try {
-        DbOperation op(PathOrCurrent(dbPath), "");
+        DbOperation op(dbPath, "");
         body(op.db);
         return 1;
     } catch (const CppSQLite3Exception& e) {
@@ -120,22 +116,24 @@ int TestWrite(const std::string& dbPath) {
 }
 
 int GetUserParamInt(const std::string& paramId, int userId, int defaultValue,
-                    const std::string& dbPath) {
-    return RunOnDatabase(
-        PathOrCurrent(dbPath), "", kDbErrorPrefix, " in proc. GetUserParamInt.", 0,
-        [&](DbOperation& op) { return ReadUserParam(paramId, userId, op.db, defaultValue); });
+                    const std::string& dbPath, const std::string& masterKey) {
+    return RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetUserParamInt.", 0,
+                         [&](DbOperation& op) {
+                             return ReadUserParam(paramId, userId, op.db, defaultValue, masterKey);
+                         });
 }
 
-int GetUserParamInt(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue) {
-    return ReportingDbErrors(kDbErrorPrefix, " in proc. GetUserParamInt.", 0,
-                             [&] { return ReadUserParam(paramId, userId, db, defaultValue); });
+int GetUserParamInt(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue,
+                    const std::string& masterKey) {
+    return ReportingDbErrors(kDbErrorPrefix, " in proc. GetUserParamInt.", 0, [&] {
+        return ReadUserParam(paramId, userId, db, defaultValue, masterKey);
+    });
 }
 
 int SetUserParam(const std::string& paramId, const std::string& value, int userId,
-                 const std::string& dbPath) {
+                 const std::string& dbPath, const std::string& masterKey) {
     return RunOnDatabase(
-        PathOrCurrent(dbPath), Session().masterKey, kDbErrorPrefix, " in function SetUserParam.", 0,
-        [&](DbOperation& op) {
+        dbPath, masterKey, kDbErrorPrefix, " in function SetUserParam.", 0, [&](DbOperation& op) {
             CppSQLite3DB& db = op.db;
             if (db.QueryInt("SELECT Count(*) FROM user_param WHERE param_id = ? AND user_id = ?;",
                             {paramId, userId}) == 0)

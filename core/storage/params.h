@@ -5,8 +5,7 @@
 // with flag 0, new user_param rows with flag 1.
 //
 // Every operation opens its own connection (or uses the one it is given) and catches database
-// errors itself: it shows the database error box and returns its fallback value. An empty
-// database path means the current database path of the session values.
+// errors itself: it shows the database error box and returns its fallback value.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 
@@ -38,14 +37,15 @@ void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::strin
 // "File read-only." or the database error box, as SetDBParam does.
 int TestWrite(const std::string& dbPath);
 
-// The user parameter deciphered with the current master key (or the built-in key) and read as
-// an integer; `defaultValue` when the row is missing; 0 on error.
+// The user parameter deciphered with `masterKey` (or the built-in key) and read as an integer;
+// `defaultValue` when the row is missing; 0 on error.
 int GetUserParamInt(const std::string& paramId, int userId, int defaultValue,
-                    const std::string& dbPath);
-int GetUserParamInt(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue);
+                    const std::string& dbPath, const std::string& masterKey);
+int GetUserParamInt(const std::string& paramId, int userId, CppSQLite3DB& db, int defaultValue,
+                    const std::string& masterKey);
 // Creates the row if needed (flag 1) and stores the value. 1 on success, 0 on a database error.
 int SetUserParam(const std::string& paramId, const std::string& value, int userId,
-                 const std::string& dbPath);
+                 const std::string& dbPath, const std::string& masterKey);
 
 // The user's eleven rights. Positions the rights string does not supply, and everything after
 // a database error, are 0.

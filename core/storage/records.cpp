@@ -27,10 +27,6 @@ constexpr int kFieldCreated = 3;
 constexpr int kFieldCreator = 4;
 constexpr int kRootFolder = 1;
 
-std::string PathOrCurrent(const std::string& dbPath) {
-    return dbPath.empty() ? Session().databasePath : dbPath;
-}
-
 int ReadIsEncrypted(int fieldId, CppSQLite3DB& db) {
     CppSQLite3Query q = db.Query("SELECT  is_encrypted  FROM field WHERE field_id = ?;", {fieldId});
     return q.GetInt("is_encrypted", 0);
@@ -46,8 +42,7 @@ void SetFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::strin
                {stored, fieldId, objectId});
 }
 
-int BuildNewObjectOn(CppSQLite3DB& db, int templateId, int folderId) {
-    const SessionValues& session = Session();
+int BuildNewObjectOn(const SessionValues& session, CppSQLite3DB& db, int templateId, int folderId) {
     RowCiphers ciphers(session.masterKey);
 
     int icon = kIconWithoutTemplate;
@@ -178,21 +173,22 @@ std::string GetObjectFieldValue(int objectId, int fieldId, const std::string& db
         });
 }
 
-void SetObjectFieldValue(const std::string& value, int objectId, int fieldId) {
-    const SessionValues& session = Session();
+void SetObjectFieldValue(const SessionValues& session, const std::string& value, int objectId,
+                         int fieldId) {
     RunOnDatabase(session.databasePath, session.masterKey, kErrorNoPrefix,
                   " in function SetObjectFieldValue", [&](DbOperation& op) {
                       std::string stored;
                       if (!value.empty())
-                          stored = (IsFieldEncrypted(fieldId) != 0 ? op.Master() : op.BuiltIn())
-                                       .EncryptString(value);
+                          stored =
+                              (IsFieldEncrypted(fieldId, session.databasePath) != 0 ? op.Master()
+                                                                                    : op.BuiltIn())
+                                  .EncryptString(value);
                       SetFieldValue(op.db, objectId, fieldId, stored);
                   });
 }
 
-int IsFieldEncrypted(int fieldId) {
-    return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix,
-                         " in function IsFieldEncrypted", 1,
+int IsFieldEncrypted(int fieldId, const std::string& dbPath) {
+    return RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function IsFieldEncrypted", 1,
                          [&](DbOperation& op) { return ReadIsEncrypted(fieldId, op.db); });
 }
 
@@ -226,8 +222,7 @@ int WhatObjects(const std::string& dbPath) {
 }
 
 std::string GetFieldName(int fieldId, const std::string& dbPath) {
-    return RunOnDatabase(PathOrCurrent(dbPath), "", kDbErrorPrefix, " in function GetFieldName.",
-                         std::string(),
+    return RunOnDatabase(dbPath, "", kDbErrorPrefix, " in function GetFieldName.", std::string(),
                          [&](DbOperation& op) { return ReadFieldName(fieldId, op.db); });
 }
 
@@ -237,33 +232,33 @@ std::string GetFieldName(int fieldId, CppSQLite3DB& db) {
 }
 
 std::string GetTemplateName(int templateId, const std::string& dbPath) {
-    return RunOnDatabase(PathOrCurrent(dbPath), "", kErrorNoPrefix, " in function GetTemplateName",
-                         std::string(), [&](DbOperation& op) {
+    return RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function GetTemplateName", std::string(),
+                         [&](DbOperation& op) {
                              CppSQLite3Query q = op.db.Query(
                                  "SELECT name  FROM template WHERE  template_id = ?", {templateId});
                              return op.BuiltIn().DecryptString(q.GetText("name", ""));
                          });
 }
 
-int IsBookmark(int objectId, CppSQLite3DB& db) {
+int IsBookmark(int objectId, int userId, CppSQLite3DB& db) {
     return ReportingDbErrors(kErrorNPrefix, " in function  IsBookmark", -1, [&] {
         CppSQLite3Query q =
             db.Query("SELECT action FROM bookmarks WHERE  user_id = ? and object_id = ?;",
-                     {Session().userId, objectId});
+                     {userId, objectId});
         return q.AtEnd() ? -1 : q.GetInt("action", 0);
     });
 }
 
-int CreateNewObject(int templateId, int folderId) {
+int CreateNewObject(const SessionValues& session, int templateId, int folderId) {
     return RunOnDatabase(
-        Session().databasePath, "", kErrorNoPrefix, "CreateNewObject", -1, [&](DbOperation& op) {
-            return InTransaction(op.db,
-                                 [&] { return BuildNewObjectOn(op.db, templateId, folderId); });
+        session.databasePath, "", kErrorNoPrefix, "CreateNewObject", -1, [&](DbOperation& op) {
+            return InTransaction(
+                op.db, [&] { return BuildNewObjectOn(session, op.db, templateId, folderId); });
         });
 }
 
-int DeleteObject(int objectId) {
-    return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix, " in function DeleteObject", 0,
+int DeleteObject(int objectId, const std::string& dbPath) {
+    return RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function DeleteObject", 0,
                          [&](DbOperation& op) {
                              op.db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId});
                              return 1;
@@ -312,8 +307,8 @@ int StoreCustomField(CppSQLite3DB& db, int objectId, const std::string& name,
 
 }  // namespace
 
-int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId) {
-    return BuildNewObjectOn(db, templateId, folderId);
+int BuildNewObject(const SessionValues& session, CppSQLite3DB& db, int templateId, int folderId) {
+    return BuildNewObjectOn(session, db, templateId, folderId);
 }
 
 void SetObjectFieldValue(CppSQLite3DB& db, RowCiphers& ciphers, const std::string& value,
@@ -330,10 +325,11 @@ int InsertCustomField(CppSQLite3DB& db, RowCiphers& ciphers, int objectId, const
                             ciphers.Master().EncryptString(value), fieldType, isWeb, isPopupMenu);
 }
 
-int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
-                      const std::string& fieldType, int isWeb, int isPopupMenu) {
+int InsertCustomField(const SessionValues& session, int objectId, const std::string& value,
+                      const std::string& fieldName, const std::string& fieldType, int isWeb,
+                      int isPopupMenu) {
     try {
-        DbOperation op(Session().databasePath, Session().masterKey);
+        DbOperation op(session.databasePath, session.masterKey);
         CppSQLite3DB& db = op.db;
         const std::string name = op.BuiltIn().EncryptString(fieldName);
         const std::string stored = op.Master().EncryptString(value);

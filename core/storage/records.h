@@ -4,11 +4,12 @@
 // enciphered with the master key when field.is_encrypted is 1, else with the built-in key;
 // field and template names always use the built-in key.
 //
-// Operations without a path work on the current database path, master key and user id of the
-// session values. Each catches its own database errors, shows the database error box and
+// Operations given session values work on its database path, master key and user id. Each
+// catches its own database errors, shows the database error box and
 // returns its fallback value (GetFolderLevel excepted, see there).
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
+#include "core/storage/session.h"
 
 #include <string>
 
@@ -20,10 +21,11 @@ std::string GetObjectFieldValue(int objectId, int fieldId, const std::string& db
                                 const std::string& masterKey);
 // Stores the value (enciphered with the field's key; an empty value as an empty text) in the
 // record's existing row for the field; a record without that row is left unchanged.
-void SetObjectFieldValue(const std::string& value, int objectId, int fieldId);
+void SetObjectFieldValue(const SessionValues& session, const std::string& value, int objectId,
+                         int fieldId);
 
 // field.is_encrypted of the field; 0 for an unknown field; 1 on error.
-int IsFieldEncrypted(int fieldId);
+int IsFieldEncrypted(int fieldId, const std::string& dbPath);
 int IsFieldEncrypted(int fieldId, CppSQLite3DB& db);
 
 // One integer column of the record's row: folder_id, icon, color, is_default, favourite,
@@ -35,36 +37,37 @@ int GetObjectParamInt(int objectId, const std::string& column, CppSQLite3DB& db)
 int WhatFolders(const std::string& dbPath);
 int WhatObjects(const std::string& dbPath);
 
-// Deciphered field and template names; "" on error. An empty path means the current one.
+// Deciphered field and template names; "" on error.
 std::string GetFieldName(int fieldId, const std::string& dbPath);
 std::string GetFieldName(int fieldId, CppSQLite3DB& db);
 std::string GetTemplateName(int templateId, const std::string& dbPath);
 
-// bookmarks.action of the current user for the record; -1 when there is none or on error.
-int IsBookmark(int objectId, CppSQLite3DB& db);
+// bookmarks.action of the user for the record; -1 when there is none or on error.
+int IsBookmark(int objectId, int userId, CppSQLite3DB& db);
 
 // Creates a record of the template in the folder: one empty value row per template field, then
 // the creator (field 4), the creation time (field 3) and the template id (field 2). The whole
 // record is built in one transaction, so an error leaves nothing behind. Returns the new id, or
 // -1 on error.
-int CreateNewObject(int templateId, int folderId);
-// CreateNewObject inside the caller's transaction on `db` (session user and master key).
+int CreateNewObject(const SessionValues& session, int templateId, int folderId);
+// CreateNewObject inside the caller's transaction on `db` (the session's user and master key).
 // Database errors reach the caller as CppSQLite3Exception.
-int BuildNewObject(CppSQLite3DB& db, int templateId, int folderId);
+int BuildNewObject(const SessionValues& session, CppSQLite3DB& db, int templateId, int folderId);
 // SetObjectFieldValue on the caller's connection, within its transaction. Throws
 // CppSQLite3Exception.
 void SetObjectFieldValue(CppSQLite3DB& db, RowCiphers& ciphers, const std::string& value,
                          int objectId, int fieldId);
 // Deletes the record; the database's trigger removes its values, history, bookmarks, web-form
 // settings and files. 1, or 0 on error.
-int DeleteObject(int objectId);
+int DeleteObject(int objectId, const std::string& dbPath);
 
 // Stores `value` in the record's custom field (name, type, is_web). The catalogue holds one
 // custom field per distinct (name, type, is_web); it is created on first use, in the same
 // transaction as the value. Returns the field id, or -1 on error (a constraint violation shows
 // no box).
-int InsertCustomField(int objectId, const std::string& value, const std::string& fieldName,
-                      const std::string& fieldType, int isWeb, int isPopupMenu);
+int InsertCustomField(const SessionValues& session, int objectId, const std::string& value,
+                      const std::string& fieldName, const std::string& fieldType, int isWeb,
+                      int isPopupMenu);
 
 // InsertCustomField on the caller's connection, within its transaction. Throws
 // CppSQLite3Exception.

@@ -33,8 +33,7 @@ struct Value {
 
 }  // namespace
 
-std::vector<TransferEntry> ReadDatabaseEntries() {
-    const SessionValues& session = Session();
+std::vector<TransferEntry> ReadDatabaseEntries(const SessionValues& session) {
     DbOperation op(session.databasePath, session.masterKey);
     CppSQLite3DB& db = op.db;
 
@@ -153,7 +152,7 @@ std::vector<TransferEntry> ReadDatabaseEntries() {
             PrivateTempFolder temp;
             for (int64_t fileId : files[id]) {
                 const std::string path = GetAttachment(
-                    fileId, temp.Path(), [](const std::string&) { return true; }, nullptr);
+                    session, fileId, temp.Path(), [](const std::string&) { return true; }, nullptr);
                 if (path.empty()) continue;
                 std::ifstream in(path, std::ios::binary);
                 std::ostringstream data;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the session's database (outside the Trash) as entries to export, and writing an
 // export file. An export is not enciphered: the file is made readable by its owner only.
+#include "core/storage/session.h"
 #include "core/transfer/transfer_entry.h"
 
 #include <string>
@@ -8,10 +9,11 @@
 
 namespace vc::transfer {
 
-// Every record as an entry: its folder path below the top folder, name, user name, password,
-// address, comments, expiry, its other filled fields and custom fields by name, attachments.
-// Database errors reach the caller as CppSQLite3Exception, file errors as std::runtime_error.
-std::vector<TransferEntry> ReadDatabaseEntries();
+// Every record of the database of `session` as an entry: its folder path below the top folder,
+// name, user name, password, address, comments, expiry, its other filled fields and custom fields
+// by name, attachments. Database errors reach the caller as CppSQLite3Exception, file errors as
+// std::runtime_error.
+std::vector<TransferEntry> ReadDatabaseEntries(const SessionValues& session);
 
 enum class ExportFormat { KeePassXml, BrowserCsv };
 

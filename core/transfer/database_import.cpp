@@ -253,8 +253,9 @@ std::string EntryKey(const TransferEntry& entry, const Layout& layout) {
 // The import's writes on one connection.
 class Writer {
 public:
-    Writer(DbOperation& op, const ImportOptions& options, const FolderFinder& folders)
-        : op_(op), folders_(folders) {
+    Writer(const SessionValues& session, DbOperation& op, const ImportOptions& options,
+           const FolderFinder& folders)
+        : session_(session), op_(op), folders_(folders) {
         top_ = options.folder.empty() ? kTopFolder : Folder(kTopFolder, options.folder);
     }
 
@@ -279,14 +280,14 @@ public:
         Stored made;
         const int folder = FolderOf(entry);
         if (layout.templateId == kWebFormTemplate) {
-            made.id = BuildWebFormRecord(op_, layout.name, layout.address, folder,
+            made.id = BuildWebFormRecord(session_, op_, layout.name, layout.address, folder,
                                          WebFields(entry, made));
             MarkRoleFields(op_.db, made.id);
         } else {
-            made.id = BuildNewObject(op_.db, layout.templateId, folder);
+            made.id = BuildNewObject(session_, op_.db, layout.templateId, folder);
             SetObjectFieldValue(op_.db, op_, layout.name, made.id, kFieldName);
             SetObjectFieldValue(op_.db, op_, CurrentStoredTime(), made.id, kFieldModified);
-            SetObjectFieldValue(op_.db, op_, std::to_string(Session().userId), made.id,
+            SetObjectFieldValue(op_.db, op_, std::to_string(session_.userId), made.id,
                                 kFieldModifier);
         }
         Fill(entry, layout, made);
@@ -295,11 +296,12 @@ public:
 
     void Update(const TransferEntry& entry, const Layout& layout, Stored& stored) {
         if (layout.templateId == kWebFormTemplate) {
-            RestampWebFormRecord(op_, stored.id, layout.address, WebFields(entry, stored));
+            RestampWebFormRecord(session_, op_, stored.id, layout.address,
+                                 WebFields(entry, stored));
             if (stored.roles) MarkRoleFields(op_.db, stored.id);
         } else {
             SetObjectFieldValue(op_.db, op_, CurrentStoredTime(), stored.id, kFieldModified);
-            SetObjectFieldValue(op_.db, op_, std::to_string(Session().userId), stored.id,
+            SetObjectFieldValue(op_.db, op_, std::to_string(session_.userId), stored.id,
                                 kFieldModifier);
         }
         Fill(entry, layout, stored);
@@ -325,6 +327,7 @@ private:
                 PutAttachmentData(op_.db, op_.Master(), record.id, file.name, file.data);
     }
 
+    const SessionValues& session_;
     DbOperation& op_;
     const FolderFinder& folders_;
     int top_ = kTopFolder;
@@ -376,8 +379,8 @@ int TemplateFor(const TransferEntry& entry) {
     return kGeneralTemplate;
 }
 
-ImportSummary PlanImport(const ParsedFile& file, const ImportOptions& options) {
-    const SessionValues& session = Session();
+ImportSummary PlanImport(const SessionValues& session, const ParsedFile& file,
+                         const ImportOptions& options) {
     DbOperation op(session.databasePath, session.masterKey);
     auto stored = ReadStored(op.db, op);
     return Walk(file, options, stored,
@@ -386,13 +389,12 @@ ImportSummary PlanImport(const ParsedFile& file, const ImportOptions& options) {
                 });
 }
 
-ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options,
-                            const FolderFinder& folders) {
-    const SessionValues& session = Session();
+ImportSummary ImportEntries(const SessionValues& session, const ParsedFile& file,
+                            const ImportOptions& options, const FolderFinder& folders) {
     DbOperation op(session.databasePath, session.masterKey);
     const ImportSummary summary = InTransaction(op.db, [&] {
         auto stored = ReadStored(op.db, op);
-        Writer writer(op, options, folders);
+        Writer writer(session, op, options, folders);
         return Walk(file, options, stored,
                     [&](const TransferEntry& entry, const Layout& layout, Stored* match,
                         const std::string& key) {
@@ -403,7 +405,7 @@ ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options
                     });
     });
     // One event for the whole import in the event log (as its switches say).
-    WriteLogFileEvent(session.databasePath, kEventDataChanged, session.userId,
+    WriteLogFileEvent(session, session.databasePath, kEventDataChanged, session.userId,
                       "Import: " + std::to_string(summary.Created()) + " new, " +
                           std::to_string(summary.updated) + " updated, " +
                           std::to_string(summary.skipped) + " skipped",

@@ -11,6 +11,7 @@
 // An entry matches a stored record when both are of the same template and have the same
 // address (the same name, without one) and user name; a match is updated or skipped.
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/session.h"
 #include "core/transfer/transfer_entry.h"
 
 #include <array>
@@ -47,13 +48,15 @@ struct ImportSummary {
     int Created() const { return created[0] + created[1] + created[2] + created[3]; }
 };
 
-// What ImportEntries would do now, without writing anything. Database errors reach the
-// caller as CppSQLite3Exception.
-ImportSummary PlanImport(const ParsedFile& file, const ImportOptions& options);
+// What ImportEntries would do now to the database of `session`, without writing anything.
+// Database errors reach the caller as CppSQLite3Exception.
+ImportSummary PlanImport(const SessionValues& session, const ParsedFile& file,
+                         const ImportOptions& options);
 
-// Writes the entries, then one Data-changed event with the counts. Database and attachment errors
-// reach the caller as CppSQLite3Exception or std::runtime_error, with the database unchanged.
-ImportSummary ImportEntries(const ParsedFile& file, const ImportOptions& options,
-                            const FolderFinder& folders);
+// Writes the entries into the database of `session` as its user, then one Data-changed event
+// with the counts (as the session's switches say). Database and attachment errors reach the
+// caller as CppSQLite3Exception or std::runtime_error, with the database unchanged.
+ImportSummary ImportEntries(const SessionValues& session, const ParsedFile& file,
+                            const ImportOptions& options, const FolderFinder& folders);
 
 }  // namespace vc::transfer

@@ -292,15 +292,15 @@ std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document) {
     return fields;
 }
 
-void CapturePage(platform::IHTMLDocument2& document, int32_t formId) {
+void CapturePage(platform::IHTMLDocument2& document, int32_t formId, const std::string& dbPath,
+                 const std::string& masterKey) {
     const std::vector<WebFormField> fields = ReadPageFields(document);
-    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix, " in proc. InsertCustomField",
-                  [&](DbOperation& op) {
-                      InTransaction(op.db, [&] {
-                          WebFieldWriter writer(op.db, Session().masterKey);
-                          for (const WebFormField& field : fields) writer.Store(formId, field);
-                      });
-                  });
+    RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. InsertCustomField", [&](DbOperation& op) {
+        InTransaction(op.db, [&] {
+            WebFieldWriter writer(op.db, masterKey);
+            for (const WebFormField& field : fields) writer.Store(formId, field);
+        });
+    });
 }
 
 }  // namespace vc

@@ -35,10 +35,11 @@ bool FillPage(platform::IHTMLDocument2& document, int32_t formId, const std::str
 // element whose name or type cannot be read is skipped.
 std::vector<WebFormField> ReadPageFields(platform::IHTMLDocument2& document);
 
-// Stores every element that takes part as a web field of record `formId` (as InsertCustomField
-// does, with the session's database path and master key), all in one transaction: after a
-// database error (shown once in the error box) none is stored. A radio button without a value
-// is left out; an element whose name or type cannot be read is skipped.
-void CapturePage(platform::IHTMLDocument2& document, int32_t formId);
+// Stores every element that takes part as a web field of record `formId` of `dbPath` (as
+// InsertCustomField does, under `masterKey`), all in one transaction: after a database error
+// (shown once in the error box) none is stored. A radio button without a value is left out; an
+// element whose name or type cannot be read is skipped.
+void CapturePage(platform::IHTMLDocument2& document, int32_t formId, const std::string& dbPath,
+                 const std::string& masterKey);
 
 }  // namespace vc

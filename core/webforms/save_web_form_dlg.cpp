@@ -38,15 +38,11 @@ wxString Wx(const std::string& text) {
 
 }  // namespace
 
-CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string& dbPath,
-                                 const std::string& masterKey, int32_t userId)
+CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, const SessionValues& session, Page page)
     : wxDialog(parent, IDD, "Save Web Form", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      session_(session),
       page_(std::move(page)) {
-    Session().databasePath = dbPath;
-    Session().masterKey = masterKey;
-    Session().userId = userId;
-
     name_ = new wxComboBox(this, IDC_NAME, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
                            wxCB_DROPDOWN);
     for (const std::string& suggestion : {page_.title, platform::UrlHost(page_.url)})
@@ -61,7 +57,7 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
     forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_SUBJECT)), wxLIST_FORMAT_LEFT, kSubjectWidth);
     forms_->AppendColumn(Wx(LoadString(IDS_COLUMN_DATE)), wxLIST_FORMAT_LEFT, kDateWidth);
     FillFormsList();
-    sameLogin_ = FindStoredLogin(page_.url, page_.fields);
+    sameLogin_ = FindStoredLogin(session_, page_.url, page_.fields);
 
     // What Save keeps: the address, and the user name of the login (the password never shows).
     auto* stored = new wxFlexGridSizer(2, wxSize(8, 4));
@@ -137,7 +133,7 @@ CSaveWebFormDlg::CSaveWebFormDlg(wxWindow* parent, Page page, const std::string&
 CSaveWebFormDlg::~CSaveWebFormDlg() = default;
 
 void CSaveWebFormDlg::FillFolders() {
-    for (const FolderEntry& folder : LoadUserFolders())
+    for (const FolderEntry& folder : LoadUserFolders(session_))
         folders_->AddFolder(folder.name, folder.iconOpen, folder.iconClose, folder.level - 1,
                             folder.folderId);
     if (folders_->GetCount() > 0) folders_->SetSelection(0);
@@ -146,7 +142,7 @@ void CSaveWebFormDlg::FillFolders() {
 void CSaveWebFormDlg::FillFormsList() {
     forms_->DeleteAllItems();
     formNames_.clear();
-    for (const StoredWebForm& form : ListHostWebForms(page_.url)) {
+    for (const StoredWebForm& form : ListHostWebForms(session_, page_.url)) {
         const long row = forms_->InsertItem(forms_->GetItemCount(), Wx(form.name));
         forms_->SetItem(row, 1, Wx(FormatStoredTime(form.modified, true)));
         forms_->SetItemData(row, form.formId);
@@ -197,13 +193,13 @@ bool CSaveWebFormDlg::AskOverwrite(long row) const {
 bool CSaveWebFormDlg::SaveNew() {
     int folderId = folders_->SelectedFolder();
     if (folderId < 0) folderId = kRootFolder;
-    return CreateWebFormRecord(name_->GetValue().utf8_string(), page_.url, folderId,
+    return CreateWebFormRecord(session_, name_->GetValue().utf8_string(), page_.url, folderId,
                                page_.fields) >= 0;
 }
 
 bool CSaveWebFormDlg::Overwrite(long row) {
     const int formId = static_cast<int>(forms_->GetItemData(row));
-    return OverwriteWebFormRecord(formId, page_.url, page_.fields);
+    return OverwriteWebFormRecord(session_, formId, page_.url, page_.fields);
 }
 
 void CSaveWebFormDlg::OnOK(wxCommandEvent&) {
@@ -242,7 +238,7 @@ std::unique_ptr<wxMenu> CSaveWebFormDlg::CreateListMenu() const {
     wxMenuItem* item = new wxMenuItem(menu.get(), ID_FORM_DELETE, "&Delete");
     item->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_DELETE, wxART_MENU));
     menu->Append(item);
-    menu->Enable(ID_FORM_DELETE, Session().rights[kRightDeleteWebForms] != 0);
+    menu->Enable(ID_FORM_DELETE, session_.rights[kRightDeleteWebForms] != 0);
     return menu;
 }
 
@@ -251,10 +247,10 @@ void CSaveWebFormDlg::OnOpen(wxCommandEvent&) {
     if (row < 0) return;
     const int formId = static_cast<int>(forms_->GetItemData(row));
     const std::string name = formNames_[row];
-    CTemplateDlg record(this, formId, kWebFormTemplate, false, 0);
+    CTemplateDlg record(this, session_, formId, kWebFormTemplate, false, 0);
     if (record.ShowModal() != wxID_OK) return;
-    WriteLogFileEvent(Session().databasePath,
-                      record.DataChanged() ? kEventEditObject : kEventOpenObject, Session().userId,
+    WriteLogFileEvent(session_, session_.databasePath,
+                      record.DataChanged() ? kEventEditObject : kEventOpenObject, session_.userId,
                       name, formId, "", "", 0);
     FillFormsList();
     for (long i = 0; i < forms_->GetItemCount(); ++i)
@@ -262,7 +258,7 @@ void CSaveWebFormDlg::OnOpen(wxCommandEvent&) {
 }
 
 void CSaveWebFormDlg::OnDelete(wxCommandEvent&) {
-    if (Session().rights[kRightDeleteWebForms] == 0) return;
+    if (session_.rights[kRightDeleteWebForms] == 0) return;
     const long row = SelectedRow();
     if (row < 0) return;
     const std::string name = formNames_[row];
@@ -271,9 +267,9 @@ void CSaveWebFormDlg::OnDelete(wxCommandEvent&) {
         platform::IDYES)
         return;
     const int formId = static_cast<int>(forms_->GetItemData(row));
-    if (!DeleteWebFormRecord(formId)) return;
-    WriteLogFileEvent(Session().databasePath, kEventDeleteObject, Session().userId, name, formId,
-                      "", "", 0);
+    if (!DeleteWebFormRecord(session_, formId)) return;
+    WriteLogFileEvent(session_, session_.databasePath, kEventDeleteObject, session_.userId, name,
+                      formId, "", "", 0);
     forms_->DeleteItem(row);
     formNames_.erase(formNames_.begin() + row);
     SelectRow(row < forms_->GetItemCount() ? row : forms_->GetItemCount() - 1);

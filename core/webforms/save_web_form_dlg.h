@@ -15,8 +15,9 @@
 // record dialog (the list is filled again after OK) and deletes one, for a user with the right to
 // delete web forms.
 //
-// Opening the dialog records the database path, master key and user id in the session values;
-// the rights and log settings are the session's.
+// The dialog works on the database path, master key, user id, rights and log settings of the
+// session it is given, which outlives it.
+#include "core/storage/session.h"
 #include "core/webforms/web_form_store.h"
 
 #include <wx/dialog.h>
@@ -58,8 +59,7 @@ public:
         std::vector<WebFormField> fields;
     };
 
-    CSaveWebFormDlg(wxWindow* parent, Page page, const std::string& dbPath,
-                    const std::string& masterKey, int32_t userId);
+    CSaveWebFormDlg(wxWindow* parent, const SessionValues& session, Page page);
     ~CSaveWebFormDlg() override;
 
     // The forms list's menu for the selected form: Open, and Delete, enabled only for a user
@@ -67,6 +67,8 @@ public:
     std::unique_ptr<wxMenu> CreateListMenu() const;
 
 private:
+    const SessionValues& session_;
+
     void FillFolders();
     void FillFormsList();
     long SelectedRow() const;

@@ -26,10 +26,13 @@ extern "C" void RunSaveWebForm(int32_t* result, std::string pageTitle, std::stri
     if (result == nullptr) return;
     vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::Rights& current = vc::Session().rights;
-        current = {};
-        if (rights != nullptr) std::copy(rights, rights + vc::kRightsCount, current.begin());
-        vc::Session().logSettings = vc::LoadLogSettings(dbPath, masterKey);
+        // The dialog's session: what this call was given.
+        vc::SessionValues session;
+        session.databasePath = dbPath;
+        session.masterKey = masterKey;
+        session.userId = userId;
+        if (rights != nullptr) std::copy(rights, rights + vc::kRightsCount, session.rights.begin());
+        session.logSettings = vc::LoadLogSettings(dbPath, masterKey);
         std::vector<vc::WebFormField> inputs;
         if (browser != nullptr)
             inputs = vc::ReadBrowserFields(*browser);
@@ -42,9 +45,8 @@ extern "C" void RunSaveWebForm(int32_t* result, std::string pageTitle, std::stri
             *result = 2;
             return;
         }
-        vc::CSaveWebFormDlg dlg(vc::DialogParent(),
-                                {std::move(pageTitle), std::move(pageUrl), std::move(inputs)},
-                                dbPath, masterKey, userId);
+        vc::CSaveWebFormDlg dlg(vc::DialogParent(), session,
+                                {std::move(pageTitle), std::move(pageUrl), std::move(inputs)});
         *result = dlg.ShowModal() == wxID_OK ? 1 : 2;
     });
 }

@@ -61,10 +61,10 @@ std::string DisplayedFolderName(std::string name, bool systemFolder) {
 
 }  // namespace
 
-std::vector<FolderEntry> LoadUserFolders() {
+std::vector<FolderEntry> LoadUserFolders(const SessionValues& session) {
     std::vector<FolderEntry> folders;
     RunOnDatabase(
-        Session().databasePath, "", kDbErrorPrefix, " in proc. FillFolders", [&](DbOperation& op) {
+        session.databasePath, "", kDbErrorPrefix, " in proc. FillFolders", [&](DbOperation& op) {
             // Rows come ordered by parent and position, so each parent's children keep
             // their order.
             std::multimap<std::optional<int>, FolderRow> byParent;
@@ -79,7 +79,7 @@ std::vector<FolderEntry> LoadUserFolders() {
                                  "FOLDER.folder_id = FOLDER_PARAM.folder_id WHERE "
                                  "(((FOLDER_PARAM.user_id)=?) AND FOLDER.visible = 1 ) ORDER BY "
                                  "FOLDER.parent_id, FOLDER.sorte;",
-                                 {Session().userId});
+                                 {session.userId});
                  !q.AtEnd(); q.Next()) {
                 FolderRow row;
                 row.entry.folderId = q.GetInt("folder_id");
@@ -96,12 +96,13 @@ std::vector<FolderEntry> LoadUserFolders() {
     return folders;
 }
 
-std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
+std::vector<StoredWebForm> ListHostWebForms(const SessionValues& session,
+                                            const std::string& pageUrl) {
     std::vector<StoredWebForm> forms;
     if (pageUrl.empty()) return forms;
     const std::string host = platform::UrlHost(pageUrl);
     RunOnDatabase(
-        Session().databasePath, Session().masterKey, kDbErrorPrefix, " in proc. FillWebFormsList",
+        session.databasePath, session.masterKey, kDbErrorPrefix, " in proc. FillWebFormsList",
         [&](DbOperation& op) {
             CppSQLite3DB& db = op.db;
             std::vector<int> kept;
@@ -136,9 +137,9 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
     return forms;
 }
 
-int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::string& pageUrl,
-                       int folderId, const std::vector<WebFormField>& fields) {
-    const SessionValues& session = Session();
+int BuildWebFormRecord(const SessionValues& session, DbOperation& op, const std::string& name,
+                       const std::string& pageUrl, int folderId,
+                       const std::vector<WebFormField>& fields) {
     CppSQLite3DB& db = op.db;
     db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
                {folderId, kWebFormIcon, kWhite});
@@ -181,11 +182,11 @@ int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::stri
     return formId;
 }
 
-int FindStoredLogin(const std::string& pageUrl, const std::vector<WebFormField>& fields) {
+int FindStoredLogin(const SessionValues& session, const std::string& pageUrl,
+                    const std::vector<WebFormField>& fields) {
     const std::string address = platform::StripFragment(pageUrl);
     const std::string userName = WebFormUserName(fields);
-    const SessionValues& session = Session();
-    for (const StoredWebForm& form : ListHostWebForms(pageUrl)) {
+    for (const StoredWebForm& form : ListHostWebForms(session, pageUrl)) {
         std::string stored;
         GetWebFormAddress(form.formId, session.databasePath, &stored);
         if (platform::StripFragment(stored) != address) continue;
@@ -196,22 +197,22 @@ int FindStoredLogin(const std::string& pageUrl, const std::vector<WebFormField>&
     return -1;
 }
 
-int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
+int CreateWebFormRecord(const SessionValues& session, const std::string& name,
+                        const std::string& pageUrl, int folderId,
                         const std::vector<WebFormField>& fields) {
-    const SessionValues& session = Session();
     try {
         DbOperation op(session.databasePath, session.masterKey);
-        return InTransaction(
-            op.db, [&] { return BuildWebFormRecord(op, name, pageUrl, folderId, fields); });
+        return InTransaction(op.db, [&] {
+            return BuildWebFormRecord(session, op, name, pageUrl, folderId, fields);
+        });
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
         return -1;
     }
 }
 
-void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUrl,
-                          const std::vector<WebFormField>& fields) {
-    const SessionValues& session = Session();
+void RestampWebFormRecord(const SessionValues& session, DbOperation& op, int formId,
+                          const std::string& pageUrl, const std::vector<WebFormField>& fields) {
     CppSQLite3DB& db = op.db;
     // Each stamp under its field's key, as SetObjectFieldValue stores it.
     const std::pair<int, std::string> stamps[] = {
@@ -224,13 +225,12 @@ void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUr
     for (const WebFormField& field : fields) writer.Store(formId, field);
 }
 
-bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
+bool OverwriteWebFormRecord(const SessionValues& session, int formId, const std::string& pageUrl,
                             const std::vector<WebFormField>& fields) {
-    const SessionValues& session = Session();
     return RunOnDatabase(session.databasePath, session.masterKey, kErrorNoPrefix,
                          " in function SetObjectFieldValue", false, [&](DbOperation& op) {
                              return InTransaction(op.db, [&] {
-                                 RestampWebFormRecord(op, formId, pageUrl, fields);
+                                 RestampWebFormRecord(session, op, formId, pageUrl, fields);
                                  return true;
                              });
                          });
@@ -254,8 +254,8 @@ std::string WebFormUserName(const std::vector<WebFormField>& fields) {
     return first;
 }
 
-bool DeleteWebFormRecord(int formId) {
-    return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix,
+bool DeleteWebFormRecord(const SessionValues& session, int formId) {
+    return RunOnDatabase(session.databasePath, "", kErrorNoPrefix,
                          " in function CWebFormsDlg::OnBnClickedWfmsBtn2.", false,
                          [&](DbOperation& op) {
                              op.db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});

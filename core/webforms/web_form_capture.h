@@ -3,8 +3,9 @@
 // already stored for the page's host, a new web-form record, restamping an overwritten one,
 // capturing the page's inputs into a record, and deleting a stored form.
 //
-// Operations work on the session's database path, master key and user id (set by the dialog
-// that calls them), open their own connection, and catch their own database errors.
+// Operations work on the database path, master key and user id of the session they are given,
+// open their own connection, and catch their own database errors.
+#include "core/storage/session.h"
 #include "core/webforms/web_form_store.h"
 #include "platform/browser/browser_interfaces.h"
 
@@ -24,7 +25,7 @@ struct FolderEntry {
     int level = 1;
 };
 // The session user's visible folders; empty after a database error (shown in the error box).
-std::vector<FolderEntry> LoadUserFolders();
+std::vector<FolderEntry> LoadUserFolders(const SessionValues& session);
 
 // A stored web form as the list of existing forms shows it.
 struct StoredWebForm {
@@ -35,12 +36,14 @@ struct StoredWebForm {
 // The web forms whose stored address belongs to the whole host of `pageUrl` (no shortening: a
 // page on www.bank.com does not list forms stored for bank.com alone). Empty for an empty
 // address; after a database error, the forms read so far.
-std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl);
+std::vector<StoredWebForm> ListHostWebForms(const SessionValues& session,
+                                            const std::string& pageUrl);
 
 // The stored form that already holds this page's login: one of ListHostWebForms(pageUrl) whose
 // address is the page's (fragments aside) and whose user name (WebFormUserName of its stored
 // fields) is the one `fields` log in with. -1 when there is none.
-int FindStoredLogin(const std::string& pageUrl, const std::vector<WebFormField>& fields);
+int FindStoredLogin(const SessionValues& session, const std::string& pageUrl,
+                    const std::vector<WebFormField>& fields);
 
 // Saves the page as a new web-form record (template 7) named `name` for `pageUrl` in
 // `folderId`: the object row, one row per template field, the creation and change stamps of the
@@ -48,26 +51,28 @@ int FindStoredLogin(const std::string& pageUrl, const std::vector<WebFormField>&
 // `fields` (the page's inputs, in order) as its web fields. All of it is written on one
 // connection in one transaction: the record appears whole or not at all. Returns the new id;
 // -1 after a database error, which is shown once in a box holding the error's message alone.
-int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int folderId,
+int CreateWebFormRecord(const SessionValues& session, const std::string& name,
+                        const std::string& pageUrl, int folderId,
                         const std::vector<WebFormField>& fields);
 
 // CreateWebFormRecord inside the caller's transaction on `op`'s connection. Throws
 // CppSQLite3Exception.
-int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::string& pageUrl,
-                       int folderId, const std::vector<WebFormField>& fields);
+int BuildWebFormRecord(const SessionValues& session, DbOperation& op, const std::string& name,
+                       const std::string& pageUrl, int folderId,
+                       const std::vector<WebFormField>& fields);
 
 // Saves the page again into the stored record `formId`: marks it as saved now by the session
 // user for `pageUrl` (fields 100, 5, 6) and stores `fields` as its web fields (stored ones are
 // updated, missing ones added, none removed); its name and folder stay. All of it in one
 // transaction; false after a database error (shown once in the error box), and then the record
 // is as it was.
-bool OverwriteWebFormRecord(int formId, const std::string& pageUrl,
+bool OverwriteWebFormRecord(const SessionValues& session, int formId, const std::string& pageUrl,
                             const std::vector<WebFormField>& fields);
 
 // OverwriteWebFormRecord inside the caller's transaction on `op`'s connection. Throws
 // CppSQLite3Exception.
-void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUrl,
-                          const std::vector<WebFormField>& fields);
+void RestampWebFormRecord(const SessionValues& session, DbOperation& op, int formId,
+                          const std::string& pageUrl, const std::vector<WebFormField>& fields);
 
 // The inputs of the page `browser` shows, as they would be stored (see ReadPageFields); empty
 // when the page has none or cannot be read.
@@ -80,6 +85,6 @@ std::string WebFormUserName(const std::vector<WebFormField>& fields);
 
 // Deletes the record (the database's triggers remove its data, settings and files). False after
 // a database error (shown in the error box).
-bool DeleteWebFormRecord(int formId);
+bool DeleteWebFormRecord(const SessionValues& session, int formId);
 
 }  // namespace vc

@@ -27,8 +27,6 @@ extern "C" void GetWebFormURL(int32_t formId, std::string* url, std::string dbPa
 extern "C" void GetWebFormData(platform::IWebBrowser2* browser, int32_t formId, int32_t fill,
                                std::string dbPath, std::string masterKey, int32_t submit) {
     vc::exports::GuardExport([&] {
-        vc::Session().databasePath = dbPath;
-        vc::Session().masterKey = masterKey;
         platform::ComPtr<platform::IUnknown> document;
         if (!browser ||
             platform::FAILED(browser->get_Document(document.ReleaseAndGetAddressOf())) ||
@@ -44,26 +42,19 @@ extern "C" void GetWebFormData(platform::IWebBrowser2* browser, int32_t formId, 
         if (fill != 0)
             vc::FillPage(*html.Get(), formId, dbPath, masterKey, submit != 0);
         else
-            vc::CapturePage(*html.Get(), formId);
+            vc::CapturePage(*html.Get(), formId, dbPath, masterKey);
     });
 }
 
 extern "C" void GetWebFormFieldCount(int32_t* count, int32_t formId, std::string dbPath) {
     if (!count) return;
-    vc::exports::GuardExport([&] {
-        vc::Session().databasePath = dbPath;
-        vc::CountWebFormFields(formId, dbPath, count);
-    });
+    vc::exports::GuardExport([&] { vc::CountWebFormFields(formId, dbPath, count); });
 }
 
 extern "C" void GetWebFormDataFirefox(std::vector<vc::WebFormField>* fields, int32_t formId,
                                       std::string dbPath, std::string masterKey) {
     if (!fields) return;
-    vc::exports::GuardExport([&] {
-        vc::Session().databasePath = dbPath;
-        vc::Session().masterKey = masterKey;
-        vc::ReadWebFormFields(formId, dbPath, masterKey, fields);
-    });
+    vc::exports::GuardExport([&] { vc::ReadWebFormFields(formId, dbPath, masterKey, fields); });
 }
 
 extern "C" void GetFillOrigin(int32_t* result, std::string storedUrl, std::string pageUrl,

@@ -67,9 +67,8 @@ struct FormRow {
 
 // Every web form of the database, in the order the query gives them. Stops at a database error
 // (shown in the box) with the rows read so far.
-std::vector<FormRow> LoadWebForms() {
+std::vector<FormRow> LoadWebForms(const SessionValues& session) {
     std::vector<FormRow> rows;
-    const SessionValues& session = Session();
     RunOnDatabase(session.databasePath, "", kErrorNoPrefix,
                   " in function CWebFormsDlg::FillWebFormsList", [&](DbOperation& op) {
                       for (auto q = op.db.Query(
@@ -111,15 +110,15 @@ CWebFormsListCtrl::CWebFormsListCtrl(wxWindow* parent)
     });
 }
 
-CWebFormsDlg::CWebFormsDlg(wxWindow* parent)
+CWebFormsDlg::CWebFormsDlg(wxWindow* parent, const SessionValues& session)
     : wxDialog(parent, IDD, "WebForms", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-    const SessionValues& session = Session();
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      session_(session) {
     list_ = new CWebFormsListCtrl(this);
-    const int nameWidth =
-        GetUserParamInt(kNameWidthParam, session.userId, kNameWidth, session.databasePath);
-    const int addressWidth =
-        GetUserParamInt(kAddressWidthParam, session.userId, kAddressWidth, session.databasePath);
+    const int nameWidth = GetUserParamInt(kNameWidthParam, session.userId, kNameWidth,
+                                          session.databasePath, session.masterKey);
+    const int addressWidth = GetUserParamInt(kAddressWidthParam, session.userId, kAddressWidth,
+                                             session.databasePath, session.masterKey);
     list_->AppendColumn(Wx(GetFieldName(kNameField, session.databasePath)), wxLIST_FORMAT_LEFT,
                         nameWidth > 0 ? nameWidth : kNameWidth);
     list_->AppendColumn(Wx(GetFieldName(kUrlField, session.databasePath)), wxLIST_FORMAT_LEFT,
@@ -164,7 +163,7 @@ CWebFormsDlg::~CWebFormsDlg() = default;
 
 void CWebFormsDlg::FillWebFormsList() {
     list_->DeleteAllItems();
-    for (const FormRow& form : LoadWebForms()) {
+    for (const FormRow& form : LoadWebForms(session_)) {
         const long row = list_->InsertItem(
             list_->GetItemCount(), Wx(form.name),
             form.icon >= 0 && form.icon < kTreeIconCount ? form.icon : kWebFormIcon);
@@ -206,10 +205,10 @@ void CWebFormsDlg::OnEdit(wxCommandEvent&) {
     if (row < 0) return;
     const int formId = static_cast<int>(list_->GetItemData(row));
     const std::string name = list_->GetItemText(row, 0).utf8_string();
-    CTemplateDlg record(this, formId, kWebFormTemplate, false, 0);
+    CTemplateDlg record(this, session_, formId, kWebFormTemplate, false, 0);
     if (record.ShowModal() != wxID_OK) return;
-    WriteLogFileEvent(Session().databasePath,
-                      record.DataChanged() ? kEventEditObject : kEventOpenObject, Session().userId,
+    WriteLogFileEvent(session_, session_.databasePath,
+                      record.DataChanged() ? kEventEditObject : kEventOpenObject, session_.userId,
                       name, formId, "", "", 0);
     FillWebFormsList();
     for (long i = 0; i < list_->GetItemCount(); ++i)
@@ -217,7 +216,7 @@ void CWebFormsDlg::OnEdit(wxCommandEvent&) {
 }
 
 void CWebFormsDlg::OnDelete(wxCommandEvent&) {
-    if (Session().rights[kRightDeleteWebForms] == 0) {
+    if (session_.rights[kRightDeleteWebForms] == 0) {
         platform::ShowMessageBox(LoadString(IDS_NO_PRIVILEGES), "",
                                  platform::MB_OK | platform::MB_ICONWARNING);
         return;
@@ -228,7 +227,7 @@ void CWebFormsDlg::OnDelete(wxCommandEvent&) {
     if (platform::ShowMessageBox(FormatString(IDS_DELETE_OBJECT, name), "",
                                  platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
-    if (!DeleteWebFormRecord(static_cast<int>(list_->GetItemData(row)))) return;
+    if (!DeleteWebFormRecord(session_, static_cast<int>(list_->GetItemData(row)))) return;
     list_->DeleteItem(row);
     SelectRow(row < list_->GetItemCount() ? row : list_->GetItemCount() - 1);
 }
@@ -275,8 +274,8 @@ void CWebFormsDlg::OnColumnEndDrag(wxListEvent& event) {
     CallAfter([this, column] {
         if (column < 0 || column > 1) return;
         SetUserParam(column == 0 ? kNameWidthParam : kAddressWidthParam,
-                     std::to_string(list_->GetColumnWidth(column)), Session().userId,
-                     Session().databasePath);
+                     std::to_string(list_->GetColumnWidth(column)), session_.userId,
+                     session_.databasePath, session_.masterKey);
         list_->Refresh();
     });
 }
@@ -292,7 +291,7 @@ extern "C" void RunWebFormsDlg(int32_t* result, int32_t* formId, std::string dbP
     address->clear();
     vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        vc::SessionValues& session = vc::Session();
+        vc::SessionValues session;
         session.databasePath = dbPath;
         session.settingsPath = settingsPath;
         session.masterKey = masterKey;
@@ -300,7 +299,7 @@ extern "C" void RunWebFormsDlg(int32_t* result, int32_t* formId, std::string dbP
         session.rights = {};
         if (rights != nullptr) std::copy(rights, rights + vc::kRightsCount, session.rights.begin());
         session.logSettings = vc::LoadLogSettings(dbPath, masterKey);
-        vc::CWebFormsDlg dlg(vc::DialogParent());
+        vc::CWebFormsDlg dlg(vc::DialogParent(), session);
         dlg.ShowModal();
         *result = dlg.Result();
         *formId = dlg.FormId();

@@ -6,9 +6,11 @@
 // the form's id and address (Result, FormId, Address); the caller carries it out. OK without an
 // action leaves the result at -1.
 //
-// The dialog works on the session's database path, master key, user id and rights. Its size and
-// position are kept under "CWebFormsDlg"; the column widths as the user parameters "wbfscol1w"
-// and "wbfscol2w" of the current user.
+// The dialog works on the database path, master key, user id and rights of the session it is
+// given, which outlives it. Its size and position are kept under "CWebFormsDlg"; the column
+// widths as the user parameters "wbfscol1w" and "wbfscol2w" of the session's user.
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 
@@ -61,7 +63,7 @@ public:
         kLoginCurrentForm = 7,
     };
 
-    explicit CWebFormsDlg(wxWindow* parent);
+    CWebFormsDlg(wxWindow* parent, const SessionValues& session);
     ~CWebFormsDlg() override;
 
     int32_t Result() const { return result_; }
@@ -78,6 +80,7 @@ public:
     }
 
 private:
+    const SessionValues& session_;
     void FillWebFormsList();
     long SelectedRow() const;
     void SelectRow(long row);
@@ -100,9 +103,9 @@ private:
 
 }  // namespace vc
 
-// Export: shows the web forms manager. Records the database path, settings file, master key,
-// user id and rights (eleven integers; none means no rights) in the session values and loads
-// the database's event-log settings. Out: the picked action's code (-1 for none), the form's id
+// Export: shows the web forms manager for the database path, settings file, master key, user id
+// and rights (eleven integers; none means no rights) given, under the database's event-log
+// settings. Out: the picked action's code (-1 for none), the form's id
 // (-1) and its address (""). Null out pointers, or no display, make the call do nothing.
 extern "C" void RunWebFormsDlg(int32_t* result, int32_t* formId, std::string dbPath,
                                std::string settingsPath, std::string masterKey, int32_t userId,

@@ -47,11 +47,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     vc::Session().databasePath = database;
     vc::Session().masterKey = vc::schema::kInitialAdminPassword;
     vc::Session().userId = 1;
-    const int record = vc::CreateNewObject(5, 1);
+    const int record = vc::CreateNewObject(session_, 5, 1);
     const std::string sample = home + "/sample.txt";
     fuzzing::WriteBytes(sample, reinterpret_cast<const uint8_t*>("sample"), 6);
     vc::StoredAttachment stored;
-    if (record <= 0 || !vc::PutAttachment(record, sample, nullptr, &stored)) std::abort();
+    if (record <= 0 || !vc::PutAttachment(vc::Session(), record, sample, nullptr, &stored))
+        std::abort();
     fileId = stored.fileId;
     return 0;
 }
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(Inner());
     try {
         vc::GetAttachment(
-            fileId, Inner(), [](const std::string&) { return true; }, nullptr);
+            vc::Session(), fileId, Inner(), [](const std::string&) { return true; }, nullptr);
     } catch (const std::runtime_error&) {
     } catch (const vc::CppSQLite3Exception&) {
     }

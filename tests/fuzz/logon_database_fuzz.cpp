@@ -34,7 +34,8 @@ constexpr size_t kMostRecords = 16;
 wxFrame* parent = nullptr;
 
 // The logon dialog as a user who types "admin" and presses OK.
-std::optional<std::string> TypeAdmin(const std::string& dbPath, int32_t& userId) {
+std::optional<std::string> TypeAdmin(const vc::SessionValues&, const std::string& dbPath,
+                                     int32_t& userId) {
     try {
         vc::CppSQLite3DB db;
         db.Open(dbPath);
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string key = "admin";
     int32_t userId = 1, loggedOn = 0;
     vc::Rights rights{};
-    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, TypeAdmin);
+    vc::SessionValues session;
+    vc::OpenDatabase(session, path, key, userId, loggedOn, true, rights, TypeAdmin);
     if (loggedOn == 0) return 0;
 
     vc::Session() = {};

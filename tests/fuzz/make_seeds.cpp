@@ -52,16 +52,16 @@ void LogOn(const std::string& path, const std::string& key) {
 
 // A contact with a name, comments, a custom field and an attached file.
 void AddContact(const std::string& home) {
-    const int id = vc::CreateNewObject(5, 1);
-    vc::SetObjectFieldValue("Jane Doe", id, 1);
-    vc::SetObjectFieldValue("Jane", id, 15);
-    vc::SetObjectFieldValue("Doe", id, 16);
-    vc::SetObjectFieldValue("Met at the conference.", id, 7);
-    vc::InsertCustomField(id, "4711", "Member no.", "text", 0, 0);
+    const int id = vc::CreateNewObject(session_, 5, 1);
+    vc::SetObjectFieldValue(session_, "Jane Doe", id, 1);
+    vc::SetObjectFieldValue(session_, "Jane", id, 15);
+    vc::SetObjectFieldValue(session_, "Doe", id, 16);
+    vc::SetObjectFieldValue(session_, "Met at the conference.", id, 7);
+    vc::InsertCustomField(session_, id, "4711", "Member no.", "text", 0, 0);
     const std::string note = home + "/note.txt";
     std::ofstream(note) << "a small note\n";
     vc::StoredAttachment stored;
-    vc::PutAttachment(id, note, nullptr, &stored);
+    vc::PutAttachment(vc::Session(), id, note, nullptr, &stored);
 }
 
 }  // namespace
@@ -98,14 +98,14 @@ int main(int argc, char** argv) {
     // Attachments: the archive PutAttachment stores, with the target's flag byte in front
     // (0: the archive, 1: the stored text as it is).
     LogOn(shipped, vc::schema::kInitialAdminPassword);
-    const int record = vc::CreateNewObject(5, 1);
+    const int record = vc::CreateNewObject(session_, 5, 1);
     const std::string note = home + "/passwords.txt";
     std::ofstream(note) << "not really a password list\n";
     const std::string archive = home + "/note.zip";
     if (vc::PackFile(note, archive, nullptr) != vc::PackResult::Packed) return 1;
     Write("attachment_fuzz", "archive", std::string(1, '\0') + Read(archive));
     vc::StoredAttachment stored;
-    vc::PutAttachment(record, note, nullptr, &stored);
+    vc::PutAttachment(vc::Session(), record, note, nullptr, &stored);
     {
         vc::CppSQLite3DB db;
         db.Open(shipped);

@@ -55,9 +55,9 @@ void AddRecord(const std::string& path, const std::string& name) {
     vc::Session().databasePath = path;
     vc::Session().masterKey = kKey;
     vc::Session().userId = 1;
-    const int id = vc::CreateNewObject(2, 14);
+    const int id = vc::CreateNewObject(vc::Session(), 2, 14);
     ASSERT_GT(id, 0);
-    vc::SetObjectFieldValue(name, id, 1);
+    vc::SetObjectFieldValue(vc::Session(), name, id, 1);
 }
 
 // One value of a statement, as text ("" for none).

@@ -34,8 +34,8 @@ TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
         vc::Session().userId = 1;
         ASSERT_GT(host::CreateFolder(start, kFinanceFolder, "Taxes", 1), 0);
         for (const char* name : {"Bank", "Mail"}) {
-            records.push_back(vc::CreateNewObject(5, kFinanceFolder));
-            vc::SetObjectFieldValue(name, records.back(), 1);
+            records.push_back(vc::CreateNewObject(vc::Session(), 5, kFinanceFolder));
+            vc::SetObjectFieldValue(vc::Session(), name, records.back(), 1);
         }
         vc::Session() = before;
     }
@@ -100,8 +100,8 @@ TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
                 states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 vc::Session().logSettings.fill(1);
                 for (size_t i = 0; i < records.size(); ++i) {
-                    vc::WriteLogFileEvent(copy, vc::kEventEditObject, 1, i == 0 ? "Bank" : "Mail",
-                                          records[i], "", "", 0);
+                    vc::WriteLogFileEvent(vc::Session(), copy, vc::kEventEditObject, 1,
+                                          i == 0 ? "Bank" : "Mail", records[i], "", "", 0);
                     states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 }
                 vc::Session() = before;

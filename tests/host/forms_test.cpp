@@ -24,15 +24,15 @@ using testsupport::RunHost;
 TEST(HostForms, ListsTheFormsOfAPageOrAll) {
     const std::string path = testsupport::MakeTempDir("forms") + "/db.spm";
     ASSERT_NO_FATAL_FAILURE(
-        testsupport::UseFreshDatabase(path, 1, vc::schema::kInitialAdminPassword));
+        testsupport::UseFreshDatabase(path, 1, vc::schema::kInitialAdminPassword, vc::Session()));
     std::vector<int> ids;
     for (const auto& [name, url] :
          std::vector<std::pair<std::string, std::string>>{{"Bank\tmain", "https://bank.com/login"},
                                                           {"Other", "https://other.org/"},
                                                           {"Www", "https://www.bank.com/signin"}}) {
-        ids.push_back(vc::CreateNewObject(7, 1));
-        vc::SetObjectFieldValue(name, ids.back(), 1);
-        vc::SetObjectFieldValue(url, ids.back(), 100);
+        ids.push_back(vc::CreateNewObject(vc::Session(), 7, 1));
+        vc::SetObjectFieldValue(vc::Session(), name, ids.back(), 1);
+        vc::SetObjectFieldValue(vc::Session(), url, ids.back(), 100);
     }
     const std::string bank = std::to_string(ids[0]) + "\tBank main\t";
     const std::string www = std::to_string(ids[2]) + "\tWww\t";

@@ -26,12 +26,15 @@ inline void MakeLoggedOnDatabase(const char* tag, const std::string& password, s
     std::string key = password;
     int32_t userId = 2;
     int32_t loggedOn = 0;
-    vc::OpenDatabase(path, key, userId, loggedOn, true, rights,
-                     [](const std::string&, int32_t&) -> std::optional<std::string> {
-                         ADD_FAILURE() << "the logon dialog was asked for";
-                         return std::nullopt;
-                     });
+    vc::SessionValues session;
+    vc::OpenDatabase(
+        session, path, key, userId, loggedOn, true, rights,
+        [](const vc::SessionValues&, const std::string&, int32_t&) -> std::optional<std::string> {
+            ADD_FAILURE() << "the logon dialog was asked for";
+            return std::nullopt;
+        });
     ASSERT_EQ(loggedOn, 1);
+    vc::Session() = session;
     vc::Session().databasePath = path;
     vc::Session().masterKey = key;
     vc::Session().userId = userId;

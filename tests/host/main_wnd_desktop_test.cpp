@@ -95,7 +95,7 @@ protected:
             testsupport::MakeLoggedOnDatabase("main_wnd_desktop", kPassword, path_, rights_));
         key_ = vc::Session().masterKey;
         login_ = AddRecord(2, "Webmail Zebra", 11, "https://mail.example.org/inbox");
-        vc::SetObjectFieldValue("zebra stripes", login_, 10);
+        vc::SetObjectFieldValue(vc::Session(), "zebra stripes", login_, 10);
         webForm_ =
             AddRecord(vc::kWebFormTemplate, "Shop Quokka", 100, "http://127.0.0.1:8080/login");
         host::SetProgramStarterForTests([this](const std::vector<std::string>& argv) {
@@ -118,10 +118,10 @@ protected:
 
     int AddRecord(int templateId, const std::string& name, int addressField,
                   const std::string& address) {
-        const int id = vc::CreateNewObject(templateId, kWebSites);
+        const int id = vc::CreateNewObject(vc::Session(), templateId, kWebSites);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(address, id, addressField);
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), address, id, addressField);
         return id;
     }
 
@@ -369,7 +369,7 @@ TEST_F(MainWndDesktopTest, OpenAddressStartsTheBrowserWithTheAddressOnly) {
               (std::vector<std::string>{"/opt/browser/run", "https://mail.example.org/inbox"}));
 
     // An address that is no web page is refused, and says so.
-    vc::SetObjectFieldValue("file:///etc/passwd", login_, 11);
+    vc::SetObjectFieldValue(vc::Session(), "file:///etc/passwd", login_, 11);
     Command(CMainWnd::ID_OPEN_ADDRESS);
     EXPECT_EQ(started_.size(), 2u);
     ASSERT_EQ(messages.texts().size(), 1u);
@@ -449,11 +449,12 @@ TEST_F(MainWndDesktopTest, GoAndLoginLeavesNothingPendingWhenTheBrowserCannotSta
 TEST_F(MainWndDesktopTest, GoAndLoginLogsInInTheNewBrowserWithTheWindowsLogon) {
     testsupport::DemoSite site;
     const int form = AddRecord(vc::kWebFormTemplate, "Demo Wombat", 100, site.Url("/login"));
-    ASSERT_GT(vc::InsertCustomField(form, testsupport::DemoSite::kUser, "username", "text", 1, 0),
+    ASSERT_GT(vc::InsertCustomField(vc::Session(), form, testsupport::DemoSite::kUser, "username",
+                                    "text", 1, 0),
               0);
-    ASSERT_GT(
-        vc::InsertCustomField(form, testsupport::DemoSite::kPassword, "password", "password", 1, 0),
-        0);
+    ASSERT_GT(vc::InsertCustomField(vc::Session(), form, testsupport::DemoSite::kPassword,
+                                    "password", "password", 1, 0),
+              0);
     setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
     ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
     // The toolbar's database until now is another file: Go && Login makes it this one.

@@ -84,9 +84,9 @@ protected:
     }
 
     int AddLogin(int folder, const std::string& name) {
-        const int id = vc::CreateNewObject(kLoginTemplate, folder);
+        const int id = vc::CreateNewObject(vc::Session(), kLoginTemplate, folder);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
         return id;
     }
 
@@ -436,8 +436,8 @@ TEST_F(MainWndFoldersTest, SortOrderAndColumnWidthsAreKeptForTheNextRun) {
     EXPECT_EQ(list_->GetColumnWidth(CRecordList::kTemplate), 222);
 
     // Sorting by the modification time: the record changed last comes last.
-    vc::SetObjectFieldValue("01/02/2030 10:00:00", bank_, 5);
-    vc::SetObjectFieldValue("12/31/2029 23:59:59", union_, 5);
+    vc::SetObjectFieldValue(vc::Session(), "01/02/2030 10:00:00", bank_, 5);
+    vc::SetObjectFieldValue(vc::Session(), "12/31/2029 23:59:59", union_, 5);
     Close();
     Open(rights_);
     Select(kFinance);

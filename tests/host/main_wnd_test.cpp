@@ -95,12 +95,12 @@ protected:
 
     void AddLogin(int folder, const std::string& name, const std::string& user,
                   const std::string& password) {
-        const int id = vc::CreateNewObject(kLoginTemplate, folder);
+        const int id = vc::CreateNewObject(vc::Session(), kLoginTemplate, folder);
         ASSERT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(user, id, 9);
-        vc::SetObjectFieldValue(password, id, 10);
-        vc::SetObjectFieldValue("https://" + user + ".example.org/", id, 11);
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), user, id, 9);
+        vc::SetObjectFieldValue(vc::Session(), password, id, 10);
+        vc::SetObjectFieldValue(vc::Session(), "https://" + user + ".example.org/", id, 11);
     }
 
     std::set<std::string> ListedNames() const {
@@ -574,9 +574,9 @@ TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
 }
 
 TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
-    const int contact = vc::CreateNewObject(vc::kContactTemplate, 13);
+    const int contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 13);
     ASSERT_GT(contact, 0);
-    vc::SetObjectFieldValue("Ned Flanders", contact, 1);
+    vc::SetObjectFieldValue(vc::Session(), "Ned Flanders", contact, 1);
     window_->Lock();
     window_->Destroy();
     window_ = new CMainWnd(path_, key_, 2, rights_);
@@ -676,7 +676,8 @@ TEST(MainWndAfterTheMove, OffersToReplaceTheBackupsOfTheOldForm) {
     std::string key = "admin";
     int32_t userId = 1, loggedOn = 0;
     vc::Rights rights{};
-    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, nullptr);
+    vc::SessionValues session;
+    vc::OpenDatabase(session, path, key, userId, loggedOn, true, rights, nullptr);
     ASSERT_EQ(loggedOn, 1);
     {
         testsupport::DialogDriver driver;
@@ -713,7 +714,8 @@ TEST(MainWndAfterTheInitialPassword, AsksForAPasswordOfTheUsersOwn) {
         Click(FindById(&dialog, wxID_OK));
     });
     int32_t userId = admin;
-    ASSERT_TRUE(vc::RunLogOnDialog(path, userId).has_value());
+    const vc::SessionValues session;
+    ASSERT_TRUE(vc::RunLogOnDialog(session, path, userId).has_value());
     driver.OnMessage("You logged on with the initial password \"admin\"");
     driver.OnDialog<host::CChangePasswordDlg>(
         [](host::CChangePasswordDlg& dlg) { Click(FindById(&dlg, wxID_CANCEL)); });

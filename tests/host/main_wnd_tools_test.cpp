@@ -202,12 +202,12 @@ protected:
 
     int AddLogin(const std::string& name, const std::string& user, const std::string& password,
                  const std::string& address) {
-        const int id = vc::CreateNewObject(2, 14);
+        const int id = vc::CreateNewObject(vc::Session(), 2, 14);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(user, id, 9);
-        vc::SetObjectFieldValue(password, id, 10);
-        vc::SetObjectFieldValue(address, id, 11);
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), user, id, 9);
+        vc::SetObjectFieldValue(vc::Session(), password, id, 10);
+        vc::SetObjectFieldValue(vc::Session(), address, id, 11);
         ids_.push_back(id);
         return id;
     }
@@ -247,7 +247,8 @@ TEST_F(MainWndToolsTest, TypesTheSelectedRecordIntoTheWindowActiveBeforeThisOne)
     // Text, a placeholder, a tab, characters no key of the keyboard has, Enter.
     const std::string user = vc::GetFieldName(9, path_);
     const std::string password = vc::GetFieldName(10, path_);
-    vc::SetObjectFieldValue("{DELAY=2}id: <" + user + ">{TAB}<" + password +
+    vc::SetObjectFieldValue(vc::Session(),
+                            "{DELAY=2}id: <" + user + ">{TAB}<" + password +
                                 ">\xc3\xa9\xe2\x82\xac<no such field>{ENTER}",
                             ids_[0], 101);
     TypingTarget target("Sign in");

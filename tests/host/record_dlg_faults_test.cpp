@@ -43,8 +43,8 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
         vc::Session().logSettings.fill(1);  // every event written
     };
     logOn(start);
-    const int login = vc::CreateNewObject(kLoginTemplate, 1);
-    vc::SetObjectFieldValue("Bank", login, 1);
+    const int login = vc::CreateNewObject(vc::Session(), kLoginTemplate, 1);
+    vc::SetObjectFieldValue(vc::Session(), "Bank", login, 1);
     vc::Session() = saved;
     ASSERT_GT(login, 0);
     const std::vector<std::pair<int, std::string>> typed = {
@@ -58,7 +58,8 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
     };
     path.run = [&](const std::string& copy, std::vector<std::string>&) {
         logOn(copy);
-        dialog = std::make_unique<vc::CTemplateDlg>(nullptr, login, kLoginTemplate, false, 1);
+        dialog = std::make_unique<vc::CTemplateDlg>(nullptr, vc::Session(), login, kLoginTemplate,
+                                                    false, 1);
         testsupport::DialogDriver driver;
         driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& dlg) {
             for (const auto& [field, text] : typed) testsupport::SetText(FieldOf(dlg, field), text);
@@ -86,7 +87,7 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
         logOn(copy);
         vc::Session().logSettings.fill(0);
         {
-            vc::CTemplateDlg dlg(nullptr, login, kLoginTemplate, false, 1);
+            vc::CTemplateDlg dlg(nullptr, vc::Session(), login, kLoginTemplate, false, 1);
             testsupport::DialogDriver driver;
             driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& open) {
                 for (const auto& [field, text] : typed)
@@ -98,7 +99,8 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
         states.push_back(testsupport::FileDump(copy, path.dumpQueries));
         logOn(copy);
         for (const auto& [field, text] : typed) {
-            vc::WriteLogFileEvent(copy, vc::kEventDataChanged, 1, "Bank", login, "", text, field);
+            vc::WriteLogFileEvent(vc::Session(), copy, vc::kEventDataChanged, 1, "Bank", login, "",
+                                  text, field);
             states.push_back(testsupport::FileDump(copy, path.dumpQueries));
         }
         vc::Session() = saved;

@@ -93,11 +93,11 @@ protected:
     }
 
     int AddLogin(const std::string& name, const std::string& user, const std::string& password) {
-        const int id = vc::CreateNewObject(kLoginTemplate, kFinance);
+        const int id = vc::CreateNewObject(vc::Session(), kLoginTemplate, kFinance);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(user, id, 9);
-        vc::SetObjectFieldValue(password, id, 10);
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), user, id, 9);
+        vc::SetObjectFieldValue(vc::Session(), password, id, 10);
         return id;
     }
 
@@ -278,8 +278,8 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
 
     // Last changed long ago by someone else; a field the record has no row for gets one when
     // it is typed.
-    vc::SetObjectFieldValue("01/02/2020 03:04:05", id, 5);
-    vc::SetObjectFieldValue("1", id, 6);
+    vc::SetObjectFieldValue(vc::Session(), "01/02/2020 03:04:05", id, 5);
+    vc::SetObjectFieldValue(vc::Session(), "1", id, 6);
     {
         vc::CppSQLite3DB db;
         db.Open(path_);
@@ -402,9 +402,9 @@ TEST_F(RecordCommandsTest, EverySecretIsMaskedWithShowAndCopy) {
     } kCases[] = {{3, {72, 73}, 67, false}, {4, {88}, 80, false}, {2, {10}, 9, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.templateId);
-        const int id = vc::CreateNewObject(c.templateId, kFinance);
-        for (int field : c.secrets) vc::SetObjectFieldValue("1234", id, field);
-        CTemplateDlg dlg(nullptr, id, c.templateId, false, kFinance);
+        const int id = vc::CreateNewObject(vc::Session(), c.templateId, kFinance);
+        for (int field : c.secrets) vc::SetObjectFieldValue(vc::Session(), "1234", id, field);
+        CTemplateDlg dlg(nullptr, vc::Session(), id, c.templateId, false, kFinance);
         DialogDriver driver;
         driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& shown) {
             const wxRect client(wxPoint(0, 0), General(shown).GetClientSize());
@@ -444,7 +444,7 @@ TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
         return data.GetText().utf8_string();
     };
     vc::Session().rights = rights_;
-    CTemplateDlg dlg(nullptr, id, kLoginTemplate, false, kFinance);
+    CTemplateDlg dlg(nullptr, vc::Session(), id, kLoginTemplate, false, kFinance);
     DialogDriver driver;
     std::string generated;
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& shown) {
@@ -478,7 +478,8 @@ TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
 TEST_F(RecordCommandsTest, ACustomPasswordFieldIsGeneratedInEditField) {
     vc::Session().rights = rights_;
     const int id = AddLogin("Custom", "selma", "old");
-    const int field = vc::InsertCustomField(id, "0000", "Door code", "password", 0, 0);
+    const int field =
+        vc::InsertCustomField(vc::Session(), id, "0000", "Door code", "password", 0, 0);
     ASSERT_GT(field, 0);
     std::string generated;
     DialogDriver driver;
@@ -495,7 +496,7 @@ TEST_F(RecordCommandsTest, ACustomPasswordFieldIsGeneratedInEditField) {
         EXPECT_EQ(TextOf(FindById(&dlg, vc::CCustomFieldDlg::IDC_VALUE)), generated);
         Click(FindById(&dlg, wxID_OK));
     });
-    vc::CCustomFieldDlg dlg(nullptr, id, field);
+    vc::CCustomFieldDlg dlg(nullptr, vc::Session(), id, field);
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
     driver.Verify();
     EXPECT_EQ(generated.size(), 12u);

@@ -200,11 +200,11 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
     ASSERT_NO_FATAL_FAILURE(
         testsupport::MakeLoggedOnDatabase("screen_fit", kPassword, path, rights));
     const std::string key = vc::Session().masterKey;
-    const int login = vc::CreateNewObject(2, 14);
-    vc::SetObjectFieldValue("Bank of Springfield", login, 1);
-    vc::SetObjectFieldValue("homer", login, 9);
-    const int contact = vc::CreateNewObject(vc::kContactTemplate, 13);
-    vc::SetObjectFieldValue("Ned Flanders", contact, 1);
+    const int login = vc::CreateNewObject(vc::Session(), 2, 14);
+    vc::SetObjectFieldValue(vc::Session(), "Bank of Springfield", login, 1);
+    vc::SetObjectFieldValue(vc::Session(), "homer", login, 9);
+    const int contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 13);
+    vc::SetObjectFieldValue(vc::Session(), "Ned Flanders", contact, 1);
 
     auto* window = new CMainWnd(path, key, 2, rights);
     window->Show();

@@ -187,8 +187,10 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
     int32_t userId = annId;
     int32_t loggedOn = 0;
     vc::Rights rights{};
-    vc::OpenDatabase(path_, key, userId, loggedOn, true, rights,
-                     [](const std::string&, int32_t&) { return std::nullopt; });
+    vc::SessionValues session;
+    vc::OpenDatabase(
+        session, path_, key, userId, loggedOn, true, rights,
+        [](const vc::SessionValues&, const std::string&, int32_t&) { return std::nullopt; });
     EXPECT_NE(loggedOn, 1);
 }
 

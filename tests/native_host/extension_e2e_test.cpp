@@ -67,22 +67,25 @@ void RunScene(const std::string& browser, const std::string& executable) {
     const std::string dir = testsupport::MakeTempDir("extension");
     const std::string database = dir + "/vault.spm";
     std::string key;
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key));
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key, vc::Session()));
     testsupport::RemoveSampleWebForm(database);
     testsupport::TlsLoginSite tlsSite(dir);
     ASSERT_TRUE(tlsSite.Running());
-    const int formId = vc::CreateNewObject(7, 1);
-    vc::SetObjectFieldValue(kFormName, formId, 1);
-    vc::SetObjectFieldValue(site.Url("/login"), formId, 100);
-    vc::InsertCustomField(formId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
-    vc::InsertCustomField(formId, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+    const int formId = vc::CreateNewObject(vc::Session(), 7, 1);
+    vc::SetObjectFieldValue(vc::Session(), kFormName, formId, 1);
+    vc::SetObjectFieldValue(vc::Session(), site.Url("/login"), formId, 100);
+    vc::InsertCustomField(vc::Session(), formId, testsupport::DemoSite::kUser, "username", "text",
+                          1, 0);
+    vc::InsertCustomField(vc::Session(), formId, testsupport::DemoSite::kPassword, "password",
+                          "password", 1, 0);
     // A login saved on the https page of 127.0.0.2.
-    const int tlsFormId = vc::CreateNewObject(7, 1);
-    vc::SetObjectFieldValue(kTlsFormName, tlsFormId, 1);
-    vc::SetObjectFieldValue(tlsSite.TlsUrl("/login"), tlsFormId, 100);
-    vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
-    vc::InsertCustomField(tlsFormId, testsupport::DemoSite::kPassword, "password", "password", 1,
-                          0);
+    const int tlsFormId = vc::CreateNewObject(vc::Session(), 7, 1);
+    vc::SetObjectFieldValue(vc::Session(), kTlsFormName, tlsFormId, 1);
+    vc::SetObjectFieldValue(vc::Session(), tlsSite.TlsUrl("/login"), tlsFormId, 100);
+    vc::InsertCustomField(vc::Session(), tlsFormId, testsupport::DemoSite::kUser, "username",
+                          "text", 1, 0);
+    vc::InsertCustomField(vc::Session(), tlsFormId, testsupport::DemoSite::kPassword, "password",
+                          "password", 1, 0);
     // A login imported from a browser's export, for a page whose inputs have names of its own.
     const int importedId = testsupport::ImportBrowserLogin(kImportedName, site.Url("/member-login"),
                                                            testsupport::DemoSite::kUser,

@@ -257,7 +257,7 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("native-host");
         database_ = dir_ + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database_, key_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database_, key_, vc::Session()));
         testsupport::RemoveSampleWebForm(database_);
         bank_ = AddForm("Bank", "https://www.bank.example/login",
                         {{"username", "alice", "text"},
@@ -275,10 +275,11 @@ protected:
 
     int AddForm(const std::string& name, const std::string& url,
                 const std::vector<vc::WebFormField>& fields = {}) {
-        const int id = vc::CreateNewObject(7, 1);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(url, id, 100);
-        for (const auto& f : fields) vc::InsertCustomField(id, f.value, f.name, f.type, 1, 0);
+        const int id = vc::CreateNewObject(vc::Session(), 7, 1);
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), url, id, 100);
+        for (const auto& f : fields)
+            vc::InsertCustomField(vc::Session(), id, f.value, f.name, f.type, 1, 0);
         vc::CppSQLite3DB db;
         db.Open(database_);
         db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {id});

@@ -37,7 +37,7 @@ protected:
         VC_REQUIRE_WX();
         dir_ = testsupport::MakeTempDir("dbprops");
         path_ = dir_ + "/test.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey, vc::Session()));
     }
     int32_t Run(bool readOnly = false) {
         int32_t result = 0;

@@ -408,7 +408,7 @@ TEST_F(OptionsSheetTest, HotkeyListHoldsTenRowsAndFillsTheSlots) {
 TEST_F(OptionsSheetTest, UserManagementWritesTheDatabasesFolderPermission) {
     const std::string db = root_ + "/test.spm";
     const std::string key = vc::schema::kInitialAdminPassword;
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(db, 1, key));
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(db, 1, key, vc::Session()));
     using U = vc::CPropertyOptionUserManagement;
     const int before = vc::GetDBParamInt("folderper", db, key);
     Options(

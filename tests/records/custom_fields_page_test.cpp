@@ -160,7 +160,7 @@ TEST_F(CustomFieldsPageTest, AddEditRemoveAreWrittenAtOnceAndSurviveCancel) {
 TEST_F(CustomFieldsPageTest, AMissingOrRepeatedNameKeepsTheDialogOpen) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Names", "https://names.example/");
-    ASSERT_GT(vc::InsertCustomField(id, "x", "Account", "string", 0, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, id, "x", "Account", "string", 0, 1), 0);
     DialogDriver driver;
     driver.OnMessage("Please type a name for the field.", wxID_OK);
     driver.OnMessage("already has a field named \"Account\"", wxID_OK);
@@ -185,10 +185,10 @@ TEST_F(CustomFieldsPageTest, AMissingOrRepeatedNameKeepsTheDialogOpen) {
 TEST_F(CustomFieldsPageTest, SortingAndWidthsAreKeptPerUserAndCutOffCellsShowATip) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Sorted", "https://sorted.example/");
-    ASSERT_GT(vc::InsertCustomField(id, "b value", "alpha", "string", 0, 1), 0);
-    ASSERT_GT(vc::InsertCustomField(id, "a value", "beta", "string", 0, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, id, "b value", "alpha", "string", 0, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, id, "a value", "beta", "string", 0, 1), 0);
     const std::string longValue(200, 'w');
-    ASSERT_GT(vc::InsertCustomField(id, longValue, "gamma", "string", 0, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, id, longValue, "gamma", "string", 0, 1), 0);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
         CTemplatePgCustom* page = Custom(dlg);
@@ -209,9 +209,9 @@ TEST_F(CustomFieldsPageTest, SortingAndWidthsAreKeptPerUserAndCutOffCellsShowATi
         Click(FindById(&dlg, wxID_CANCEL));
     });
     Open(vc::kWebFormTemplate, id, false);
-    EXPECT_EQ(vc::GetUserParamInt("customcols", 1, -1, path_), 1);
-    EXPECT_EQ(vc::GetUserParamInt("customasc", 1, -1, path_), 0);
-    EXPECT_EQ(vc::GetUserParamInt("customcol1w", 1, -1, path_), 140);
+    EXPECT_EQ(vc::GetUserParamInt("customcols", 1, -1, path_, session_.masterKey), 1);
+    EXPECT_EQ(vc::GetUserParamInt("customasc", 1, -1, path_, session_.masterKey), 0);
+    EXPECT_EQ(vc::GetUserParamInt("customcol1w", 1, -1, path_, session_.masterKey), 140);
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
         CTemplatePgCustom* page = Custom(dlg);
         EXPECT_EQ(page->List()->GetColumnWidth(0), 140);
@@ -226,7 +226,7 @@ TEST_F(CustomFieldsPageTest, SortingAndWidthsAreKeptPerUserAndCutOffCellsShowATi
 TEST_F(CustomFieldsPageTest, AValueThatDoesNotDecipherIsShownEmptyAndKept) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Shared", "https://shared.example/");
-    const int field = vc::InsertCustomField(id, "x", "PIN", "string", 0, 1);
+    const int field = vc::InsertCustomField(session_, id, "x", "PIN", "string", 0, 1);
     ASSERT_GT(field, 0);
     vc::CEncryption other;
     other.SetKey("someone else's key");
@@ -269,7 +269,7 @@ TEST_F(CustomFieldsPageTest, AValueThatDoesNotDecipherIsShownEmptyAndKept) {
 TEST_F(CustomFieldsPageTest, ReaddingAFieldAsAnAddressEnablesOpenUrl) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Retyped", "https://retyped.example/");
-    ASSERT_GT(vc::InsertCustomField(id, "plain", "Site", "string", 0, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, id, "plain", "Site", "string", 0, 1), 0);
     DialogDriver driver;
     driver.OnMessage("will be removed from the list of available fields", wxID_YES);
     driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {
@@ -296,7 +296,8 @@ TEST_F(CustomFieldsPageTest, ReaddingAFieldAsAnAddressEnablesOpenUrl) {
 TEST_F(CustomFieldsPageTest, ANameKnownOnlyAsAWebFieldReusesItsCatalogueRow) {
     VC_REQUIRE_WX();
     const int captured = AddWebForm("Captured", "https://captured.example/");
-    ASSERT_GT(vc::InsertCustomField(captured, "https://x.example/", "Home", "url", 1, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, captured, "https://x.example/", "Home", "url", 1, 1),
+              0);
     const int id = AddWebForm("Typed", "https://typed.example/");
     DialogDriver driver;
     driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {
@@ -324,7 +325,7 @@ TEST_F(CustomFieldsPageTest, WithoutTheEditRightNothingCanBeAddedOrRemoved) {
     VC_REQUIRE_WX();
     rights_[vc::kRightEdit] = 0;
     const int id = AddWebForm("Read only", "https://ro.example/");
-    ASSERT_GT(vc::InsertCustomField(id, "kept", "Note", "string", 0, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, id, "kept", "Note", "string", 0, 1), 0);
     DialogDriver driver;
     driver.OnMessage("You do not have sufficient privileges", wxID_OK);
     driver.OnDialog<CCustomFieldDlg>([](CCustomFieldDlg& dlg) {

@@ -118,7 +118,8 @@ TEST_F(DetailsPageTest, ExpirationByDaysOrDateIsStoredAtOk) {
         }
     }
     // Read back: the page shows the stored date and its days.
-    vc::SetObjectFieldValue(wxDateTime::Now()
+    vc::SetObjectFieldValue(session_,
+                            wxDateTime::Now()
                                 .Add(wxDateSpan::Days(12))
                                 .ToUTC()
                                 .Format("%m/%d/%Y %H:%M:%S")

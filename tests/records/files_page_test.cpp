@@ -61,12 +61,12 @@ protected:
     }
     int64_t Put(const std::string& path, const vc::AttachmentProgress& progress = nullptr) {
         vc::StoredAttachment stored;
-        if (!vc::PutAttachment(record_, path, progress, &stored)) return -1;
+        if (!vc::PutAttachment(vc::Session(), record_, path, progress, &stored)) return -1;
         return stored.fileId;
     }
     std::string Get(int64_t id, bool replace = true) {
         return vc::GetAttachment(
-            id, out_, [replace](const std::string&) { return replace; }, nullptr);
+            vc::Session(), id, out_, [replace](const std::string&) { return replace; }, nullptr);
     }
     int Files() { return Count("SELECT count(*) FROM files"); }
 

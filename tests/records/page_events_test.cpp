@@ -19,7 +19,7 @@ using PageEventsTest = recordtest::RecordTest;
 
 TEST_F(PageEventsTest, ALostEventLogIsSaidOnceForAllTheChangedFields) {
     VC_REQUIRE_WX();
-    const int contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+    const int contact = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
     ASSERT_GT(contact, 0);
     {
         vc::CppSQLite3DB db;

@@ -174,7 +174,7 @@ TEST_F(RecordDialogTest, TheCommentsEditorUneditedLeavesAMixedCommentAsItWas) {
     VC_REQUIRE_WX();
     const int id = AddWebForm("Mixed", "https://mixed.example/");
     const std::string comment = "one\r\ntwo\nthree";
-    vc::SetObjectFieldValue(comment, id, 7);
+    vc::SetObjectFieldValue(session_, comment, id, 7);
     DialogDriver driver;
     driver.OnDialog<vc::CEditCommentsDlg>(
         [](vc::CEditCommentsDlg& dlg) { Click(FindById(&dlg, wxID_OK)); });
@@ -202,8 +202,8 @@ TEST_F(RecordDialogTest, OkWithoutChangesWritesNothing) {
 TEST_F(RecordDialogTest, WithoutTheEditRightEveryControlIsReadOnlyAndOkWritesNothing) {
     VC_REQUIRE_WX();
     rights_[vc::kRightEdit] = 0;
-    const int contact = vc::CreateNewObject(vc::kContactTemplate, 1);
-    vc::SetObjectFieldValue("Ann Smith", contact, 15);
+    const int contact = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue(session_, "Ann Smith", contact, 15);
     const auto before = Stored(contact);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
@@ -290,10 +290,10 @@ TEST_F(RecordDialogTest, AValueThatDoesNotDecipherIsShownEmptyAndKept) {
 
 TEST_F(RecordDialogTest, ContactPagesStoreTheFullNameAndTheCommunicationFields) {
     VC_REQUIRE_WX();
-    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
-    vc::SetObjectFieldValue("Bob", id, 15);
-    vc::SetObjectFieldValue("Old", id, 14);
-    vc::SetObjectFieldValue("555-1234", id, 37);
+    const int id = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue(session_, "Bob", id, 15);
+    vc::SetObjectFieldValue(session_, "Old", id, 14);
+    vc::SetObjectFieldValue(session_, "555-1234", id, 37);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         auto* fullName =
@@ -323,9 +323,9 @@ TEST_F(RecordDialogTest, ContactPagesStoreTheFullNameAndTheCommunicationFields) 
 // is typed after that is stored as it is.
 TEST_F(RecordDialogTest, AContactsSecretsAreMaskedUntilShown) {
     VC_REQUIRE_WX();
-    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
-    vc::SetObjectFieldValue("hunter2", id, 90);
-    vc::SetObjectFieldValue("Rex", id, 92);
+    const int id = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue(session_, "hunter2", id, 90);
+    vc::SetObjectFieldValue(session_, "Rex", id, 92);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         dlg.Tab().SetSelection(2);
@@ -352,8 +352,8 @@ TEST_F(RecordDialogTest, AContactsSecretsAreMaskedUntilShown) {
 
 TEST_F(RecordDialogTest, ABirthdayIsStoredAsAStampWithoutAnEvent) {
     VC_REQUIRE_WX();
-    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
-    vc::SetObjectFieldValue("05/17/1980 00:00:00", id, 33);  // anniversary, kept as it is
+    const int id = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
+    vc::SetObjectFieldValue(session_, "05/17/1980 00:00:00", id, 33);  // anniversary, kept as it is
     const auto before = Stored(id);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
@@ -381,7 +381,7 @@ TEST_F(RecordDialogTest, ABirthdayIsStoredAsAStampWithoutAnEvent) {
 
 TEST_F(RecordDialogTest, CheckFullNameStoresTheTitleAtOnceAndHandsBackTheName) {
     VC_REQUIRE_WX();
-    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    const int id = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
     DialogDriver driver;
     driver.OnDialog<vc::CCheckFullNameDlg>([](vc::CCheckFullNameDlg& dlg) {
         using D = vc::CCheckFullNameDlg;
@@ -415,7 +415,7 @@ TEST_F(RecordDialogTest, CheckFullNameStoresTheTitleAtOnceAndHandsBackTheName) {
 
 TEST_F(RecordDialogTest, CheckFullNameKeepsATitleThatDoesNotDecipher) {
     VC_REQUIRE_WX();
-    const int id = vc::CreateNewObject(vc::kContactTemplate, 1);
+    const int id = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
     vc::CEncryption other;
     other.SetKey("someone else's key");
     const std::string foreign = other.EncryptString("Prof.");
@@ -458,7 +458,7 @@ TEST_F(RecordDialogTest, CtrlTabGoesFromTheLastPageToTheFirst) {
 TEST_F(RecordDialogTest, SizeIsRememberedPerTemplateAndNeverBelowTheMinimum) {
     VC_REQUIRE_WX();
     const int form = AddWebForm("Size", "https://size.example/");
-    const int contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+    const int contact = vc::CreateNewObject(session_, vc::kContactTemplate, 1);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([](CTemplateDlg& dlg) {
         EXPECT_GE(dlg.GetSize().x, 380);
@@ -495,8 +495,8 @@ TEST_F(RecordDialogTest, Screenshots) {
     const int templateId = templateText ? std::atoi(templateText) : vc::kWebFormTemplate;
     const int page = pageText ? std::atoi(pageText) : 0;
     const int form = AddWebForm("My bank", "https://bank.example/login");
-    vc::InsertCustomField(form, "alice", "username", "text", 1, 1);
-    vc::InsertCustomField(form, "s3cret", "password", "password", 1, 1);
+    vc::InsertCustomField(session_, form, "alice", "username", "text", 1, 1);
+    vc::InsertCustomField(session_, form, "s3cret", "password", "password", 1, 1);
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
         dlg.Tab().SetSelection(page);

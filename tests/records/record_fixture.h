@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("records");
         path_ = dir_ + "/test.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey, session_));
         rights_.fill(1);
         logSettings_.fill(-1);
     }
@@ -47,10 +47,10 @@ protected:
 
     // A stored web form with a subject, an address and a comment.
     int AddWebForm(const std::string& subject, const std::string& url) {
-        const int id = vc::CreateNewObject(vc::kWebFormTemplate, 1);
+        const int id = vc::CreateNewObject(session_, vc::kWebFormTemplate, 1);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(subject, id, 1);
-        vc::SetObjectFieldValue(url, id, 100);
+        vc::SetObjectFieldValue(session_, subject, id, 1);
+        vc::SetObjectFieldValue(session_, url, id, 100);
         return id;
     }
 
@@ -81,6 +81,7 @@ protected:
 
     std::string dir_;
     std::string path_;
+    vc::SessionValues session_;
     vc::Rights rights_{};
     vc::LogSettings logSettings_{};
 };

@@ -38,7 +38,7 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
         const vc::SessionValues before = vc::Session();
         vc::Session().databasePath = start;
         vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        contact = vc::CreateNewObject(5, 1);
+        contact = vc::CreateNewObject(vc::Session(), 5, 1);
         vc::Session() = before;
     }
     ASSERT_GT(contact, 0);
@@ -53,12 +53,12 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
         std::function<bool()> write;  // true when it reports success
     };
     const Case cases[] = {
-        {"new contact", [] { return vc::CreateNewObject(5, 1) > 0; }},
-        {"new web form", [] { return vc::CreateNewObject(7, 1) > 0; }},
+        {"new contact", [] { return vc::CreateNewObject(vc::Session(), 5, 1) > 0; }},
+        {"new web form", [] { return vc::CreateNewObject(vc::Session(), 7, 1) > 0; }},
         {"attach a file",
          [&] {
              vc::StoredAttachment stored;
-             return vc::PutAttachment(contact, file, nullptr, &stored);
+             return vc::PutAttachment(vc::Session(), contact, file, nullptr, &stored);
          }},
     };
     for (const Case& c : cases) {
@@ -109,8 +109,8 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
         const vc::SessionValues before = vc::Session();
         vc::Session().databasePath = start;
         vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        contact = vc::CreateNewObject(vc::kContactTemplate, 1);
-        vc::SetObjectFieldValue("Jane Doe", contact, 1);
+        contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 1);
+        vc::SetObjectFieldValue(vc::Session(), "Jane Doe", contact, 1);
         vc::Session() = before;
     }
     ASSERT_GT(contact, 0);
@@ -162,7 +162,7 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
             logOn(copy);
             frame.reset(new wxFrame(nullptr, wxID_ANY, "record"));
             auto* tab = new vc::CTemplateTab(frame.get());
-            tab->CreatePages(vc::kContactTemplate, contact);
+            tab->CreatePages(vc::Session(), vc::kContactTemplate, contact);
             page = tab->Pages().at(c.page);
             page->EnsureLoaded();
             c.type(*page);
@@ -194,8 +194,8 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
                 states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 logOn(copy);
                 for (int field : generalFields) {
-                    vc::WriteLogFileEvent(copy, vc::kEventDataChanged, 1, "Jane Doe", contact, "",
-                                          "typed " + std::to_string(field), field);
+                    vc::WriteLogFileEvent(vc::Session(), copy, vc::kEventDataChanged, 1, "Jane Doe",
+                                          contact, "", "typed " + std::to_string(field), field);
                     states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 }
                 vc::Session() = saved;
@@ -221,7 +221,7 @@ TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
         const vc::SessionValues before = vc::Session();
         vc::Session().databasePath = start;
         vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        contact = vc::CreateNewObject(vc::kContactTemplate, 1);
+        contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 1);
         vc::Session() = before;
     }
     ASSERT_GT(contact, 0);
@@ -241,7 +241,7 @@ TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
     };
     path.beforeRun = [&](const std::string& copy) {
         logOn(copy);
-        dialog = std::make_unique<vc::CCustomFieldDlg>(nullptr, contact, -1);
+        dialog = std::make_unique<vc::CCustomFieldDlg>(nullptr, vc::Session(), contact, -1);
     };
     path.run = [&](const std::string& copy, std::vector<std::string>&) {
         logOn(copy);

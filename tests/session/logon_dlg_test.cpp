@@ -77,7 +77,8 @@ bool MenuChecked(CLogOnDlg& dlg, int id) {
 int RunDialog(const std::string& path, std::function<void(CLogOnDlg&)> script,
               ts::DialogDriver& driver) {
     driver.OnDialog<CLogOnDlg>(script);
-    CLogOnDlg dialog(path);
+    const vc::SessionValues session;
+    CLogOnDlg dialog(session, path);
     return dialog.ShowModal();
 }
 
@@ -181,7 +182,8 @@ TEST_F(LogOnDialog, WrongPasswordsAreLoggedAndReportedUntilTheRightOne) {
     });
     std::string key = "before";
     int32_t userId = 0, loggedOn = 0;
-    vc::LogOnWithDialog(path_, key, userId, loggedOn);
+    vc::SessionValues session;
+    vc::LogOnWithDialog(session, path_, key, userId, loggedOn);
     EXPECT_EQ(loggedOn, 1);
     EXPECT_EQ(userId, bob);
     vc::CppSQLite3DB db;
@@ -198,7 +200,8 @@ TEST_F(LogOnDialog, CancelLeavesKeyAndUserAndLogsTheSelectedUser) {
     driver.OnDialog<CLogOnDlg>([](CLogOnDlg& dlg) { ts::Click(ts::FindById(&dlg, wxID_CANCEL)); });
     std::string key = "kept";
     int32_t userId = 42, loggedOn = 1;
-    vc::LogOnWithDialog(path_, key, userId, loggedOn);
+    vc::SessionValues session;
+    vc::LogOnWithDialog(session, path_, key, userId, loggedOn);
     EXPECT_EQ(loggedOn, 0);
     EXPECT_EQ(key, "kept");
     EXPECT_EQ(userId, 42);
@@ -234,7 +237,8 @@ protected:
         });
         std::string key;
         int32_t userId = 0, loggedOn = 0;
-        vc::LogOnWithDialog(path_, key, userId, loggedOn);
+        vc::SessionValues session;
+        vc::LogOnWithDialog(session, path_, key, userId, loggedOn);
         return loggedOn == 1;
     }
 
@@ -258,7 +262,8 @@ TEST_F(Duress, WipesTheConfiguredFilesAndTheDatabaseWithoutRecreatingIt) {
     });
     std::string key;
     int32_t userId = 0, loggedOn = 0;
-    vc::LogOnWithDialog(path_, key, userId, loggedOn);
+    vc::SessionValues session;
+    vc::LogOnWithDialog(session, path_, key, userId, loggedOn);
     EXPECT_EQ(loggedOn, 0);
     EXPECT_EQ(driver.Messages().size(), 2u);
     EXPECT_FALSE(fs::exists(backups_ + "a.buspm"));

@@ -4,6 +4,7 @@
 #include "core/session/logon_dlg.h"
 #include "platform/registry.h"
 #include "core/session/open_db.h"
+#include "core/storage/event_log.h"
 #include "core/storage/file_check.h"
 #include "core/storage/params.h"
 #include "core/storage/file_key.h"
@@ -151,9 +152,8 @@ TEST_F(OpenDatabase, SilentLogonsLogOnTheRightUserWithTheRightKey) {
 TEST_F(OpenDatabase, TheDialogsLogonMovesTheUserUnderTheTypedPassword) {
     MakeScheme2User(path_, 1, "open sesame", "the real master key");
     const int bob = AddUser(path_, "Bob", "b0b");
-    vc::Session().databasePath = path_;
-    const int record = keyedfile::AddLogin("the real master key", "Bank", "s3cret!");
-    vc::Session() = {};
+    const int record =
+        keyedfile::AddLogin(ts::LoggedOn(path_, 0, ""), "the real master key", "Bank", "s3cret!");
     const std::string bobsBefore =
         QueryText(path_, "SELECT check_string FROM user WHERE user_id = ?", {bob});
     GeneralSettings().WriteInt("lastuserid", 1);
@@ -413,7 +413,9 @@ TEST_F(OpenDatabase, AMovingLogonSurvivesADiskFaultAtEveryPosition) {
         const std::string password = kAdminPassword;
         EXPECT_TRUE(vc::MoveKeyAtLogon(path, 1, password, &password).has_value());
         std::vector<std::string> states = {ts::FileDump(path, keyedfile::ShapeQueries())};
-        vc::WriteLogonEvent(path, 1, "OK");
+        vc::SessionValues session;
+        session.logSettings = vc::LoadLogSettings(path, password);
+        vc::WriteLogonEvent(session, path, 1, "OK");
         states.push_back(ts::FileDump(path, keyedfile::ShapeQueries()));
         return states;
     };

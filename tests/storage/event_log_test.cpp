@@ -42,8 +42,8 @@ class EventLog : public ::testing::Test {
 protected:
     void SetUp() override {
         path_ = testsupport::MakeTempDir("eventlog") + "/test.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 3, kMasterKey));
-        vc::Session().logSettings = AllOn();
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 3, kMasterKey, session_));
+        session_.logSettings = AllOn();
     }
 
     int Rows() {
@@ -58,9 +58,10 @@ protected:
         auto q = db.Query("SELECT Event FROM logfile ORDER BY event_id DESC LIMIT 1");
         return vc::DecryptPlain(q.GetText(0, ""));
     }
-    void Write(int kind) { vc::WriteLogFileEvent(path_, kind, -1, "info", 5, "", "", 0); }
+    void Write(int kind) { vc::WriteLogFileEvent(session_, path_, kind, -1, "info", 5, "", "", 0); }
 
     std::string path_;
+    vc::SessionValues session_;
 };
 
 TEST_F(EventLog, LoadLogSettingsPlacesEachSwitch) {
@@ -122,8 +123,8 @@ TEST_F(EventLog, SwitchesDecideWhatIsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vc::Session().logSettings = AllOn();
-        if (c.position >= 0) vc::Session().logSettings[c.position] = c.value;
+        session_.logSettings = AllOn();
+        if (c.position >= 0) session_.logSettings[c.position] = c.value;
         const int before = Rows();
         Write(c.kind);
         EXPECT_EQ(Rows(), before + (c.written ? 1 : 0));
@@ -136,7 +137,7 @@ TEST_F(EventLog, SwitchesDecideWhatIsWritten) {
 TEST_F(EventLog, UnknownKindsIgnoreTheKindSwitches) {
     vc::LogSettings settings{};
     settings[vc::kLogMaster] = 1;  // every kind switch 0
-    vc::Session().logSettings = settings;
+    session_.logSettings = settings;
     for (int kind : {0, 8, 9, -4}) {
         SCOPED_TRACE(kind);
         const int before = Rows();
@@ -152,8 +153,9 @@ TEST_F(EventLog, RowLayout) {
     char host[HOST_NAME_MAX + 1] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     const std::time_t before = std::time(nullptr);
-    vc::WriteLogFileEvent(path_, vc::kEventEditObject, -1, "it's edited", 11, "old'", "new", 42);
-    vc::WriteLogFileEvent(path_, vc::kEventLogon, 5, "OK", -1, "", "", 0);
+    vc::WriteLogFileEvent(session_, path_, vc::kEventEditObject, -1, "it's edited", 11, "old'",
+                          "new", 42);
+    vc::WriteLogFileEvent(session_, path_, vc::kEventLogon, 5, "OK", -1, "", "", 0);
 
     vc::CppSQLite3DB db;
     db.Open(path_);
@@ -190,8 +192,8 @@ TEST_F(EventLog, RowLayout) {
 
 TEST_F(EventLog, DatabaseErrorLosesTheEventAndShowsTheBox) {
     MessageRecorder boxes;
-    vc::WriteLogFileEvent(testsupport::TestRoot() + "/missing.spm", vc::kEventLogon, -1, "OK", -1,
-                          "", "", 0);
+    vc::WriteLogFileEvent(session_, testsupport::TestRoot() + "/missing.spm", vc::kEventLogon, -1,
+                          "OK", -1, "", "", 0);
     EXPECT_THAT(boxes.texts(), ElementsAre(std::string(vc::kErrorNoPrefix) +
                                            "SQLITE_CANTOPEN[14]: unable to open database file "
                                            "in function WriteLogFileEvent"));

@@ -31,11 +31,13 @@ inline std::string Under(const std::string& key, const std::string& text) {
     return cipher.EncryptString(text);
 }
 
-inline int AddLogin(const std::string& key, const std::string& name, const std::string& password) {
-    vc::Session().masterKey = key;
-    const int id = vc::CreateNewObject(kLoginTemplate, kFolder);
-    vc::SetObjectFieldValue(name, id, 1);
-    vc::SetObjectFieldValue(password, id, 10);
+// Adds a login record under `key` to the file of `session` (as its user).
+inline int AddLogin(vc::SessionValues session, const std::string& key, const std::string& name,
+                    const std::string& password) {
+    session.masterKey = key;
+    const int id = vc::CreateNewObject(session, kLoginTemplate, kFolder);
+    vc::SetObjectFieldValue(session, name, id, 1);
+    vc::SetObjectFieldValue(session, password, id, 10);
     return id;
 }
 
@@ -44,9 +46,10 @@ inline int AddLogin(const std::string& key, const std::string& name, const std::
 // administrator a scheme-2 user of the same master key.
 // Returns the id of the other user's record.
 inline int MakeFile(const std::string& path, int scheme) {
-    testsupport::UseFreshDatabase(path, 1, kAdminKey);
-    AddLogin(kAdminKey, "Bank", "d0nuts!");
-    const int theirs = AddLogin(kOtherKey, "Theirs", "not yours");
+    vc::SessionValues session;
+    testsupport::UseFreshDatabase(path, 1, kAdminKey, session);
+    AddLogin(session, kAdminKey, "Bank", "d0nuts!");
+    const int theirs = AddLogin(session, kOtherKey, "Theirs", "not yours");
     vc::CppSQLite3DB db;
     db.Open(path);
     const auto add = [&](const char* name, const char* password) {

@@ -46,13 +46,7 @@ std::string NewDatabase() {
 
 class ParamStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = NewDatabase();
-        vc::Session() = {};
-        vc::Session().databasePath = path_;
-        vc::Session().masterKey = kKeyA;
-        vc::Session().userId = 1;
-    }
+    void SetUp() override { path_ = NewDatabase(); }
 
     void Exec(const std::string& sql, const vc::SqlParams& params = {}) {
         vc::CppSQLite3DB db;
@@ -111,8 +105,8 @@ TEST_F(ParamStore, SetDBParamCreatesPlainRows) {
     EXPECT_EQ(vc::GetDBParamInt("folderper", path_, ""), 42);
     EXPECT_EQ(vc::GetDBParamInt("blank", path_, ""), -1);
     // Overwriting keeps one row.
-    ASSERT_EQ(vc::SetDBParam("folderper", "7", "", kKeyA), 1);
-    EXPECT_EQ(vc::GetDBParamInt("folderper", "", ""), 7);
+    ASSERT_EQ(vc::SetDBParam("folderper", "7", path_, kKeyA), 1);
+    EXPECT_EQ(vc::GetDBParamInt("folderper", path_, ""), 7);
     vc::CppSQLite3DB db;
     db.Open(path_);
     EXPECT_EQ(db.QueryInt("SELECT count(*) FROM param"), 4);
@@ -141,31 +135,30 @@ TEST_F(ParamStore, ReadOnlyFileShowsFileReadOnlyAndChangesNothing) {
 
 TEST_F(ParamStore, UserParamsRoundTripUnderTheCurrentMasterKey) {
     MessageRecorder boxes;
-    EXPECT_EQ(vc::GetUserParamInt("umasc", 1, 7, ""), 7);
-    ASSERT_EQ(vc::SetUserParam("umasc", "12", 1, ""), 1);
-    ASSERT_EQ(vc::SetUserParam("it's", "-3", 1, path_), 1);
+    EXPECT_EQ(vc::GetUserParamInt("umasc", 1, 7, path_, kKeyA), 7);
+    ASSERT_EQ(vc::SetUserParam("umasc", "12", 1, path_, kKeyA), 1);
+    ASSERT_EQ(vc::SetUserParam("it's", "-3", 1, path_, kKeyA), 1);
     EXPECT_EQ(UserParamRow("umasc", 1), std::make_pair(Encrypt(kKeyA, "12"), 1));
-    EXPECT_EQ(vc::GetUserParamInt("umasc", 1, 7, path_), 12);
-    EXPECT_EQ(vc::GetUserParamInt("it's", 1, 7, path_), -3);
-    EXPECT_EQ(vc::GetUserParamInt("umasc", 2, 7, path_), 7);  // another user's row is separate
+    EXPECT_EQ(vc::GetUserParamInt("umasc", 1, 7, path_, kKeyA), 12);
+    EXPECT_EQ(vc::GetUserParamInt("it's", 1, 7, path_, kKeyA), -3);
+    EXPECT_EQ(vc::GetUserParamInt("umasc", 2, 7, path_, kKeyA),
+              7);  // another user's row is separate
     {
         vc::CppSQLite3DB db;
         db.Open(path_);
-        EXPECT_EQ(vc::GetUserParamInt("umasc", 1, db, 7), 12);
-        EXPECT_EQ(vc::GetUserParamInt("nothing", 1, db, 5), 5);
+        EXPECT_EQ(vc::GetUserParamInt("umasc", 1, db, 7, kKeyA), 12);
+        EXPECT_EQ(vc::GetUserParamInt("nothing", 1, db, 5, kKeyA), 5);
     }
     // Under another master key the value is unrelated bytes; no error is shown.
-    vc::Session().masterKey = kKeyB;
-    EXPECT_NE(vc::GetUserParamInt("umasc", 1, 7, path_), 12);
+    EXPECT_NE(vc::GetUserParamInt("umasc", 1, 7, path_, kKeyB), 12);
     EXPECT_THAT(boxes.texts(), IsEmpty());
 }
 
 TEST_F(ParamStore, PlainUserParamRowUsesTheBuiltInKey) {
     Exec("INSERT INTO user_param (user_id, param_id, value, is_encrypted) VALUES (1, 'w', '', 0)");
-    ASSERT_EQ(vc::SetUserParam("w", "250", 1, ""), 1);
+    ASSERT_EQ(vc::SetUserParam("w", "250", 1, path_, kKeyA), 1);
     EXPECT_EQ(UserParamRow("w", 1), std::make_pair(vc::EncryptPlain("250"), 0));
-    vc::Session().masterKey = kKeyB;
-    EXPECT_EQ(vc::GetUserParamInt("w", 1, 0, ""), 250);
+    EXPECT_EQ(vc::GetUserParamInt("w", 1, 0, path_, kKeyB), 250);
 }
 
 TEST(RightsString, FillsPositionsAsTokensAllow) {
@@ -197,7 +190,7 @@ TEST_F(ParamStore, RightsAreReadFromTheUserRow) {
     AddUser(2, "Short", "1//0/");
     MessageRecorder boxes;
     EXPECT_THAT(vc::LoadUserParam(1, path_), ElementsAre(1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0));
-    EXPECT_THAT(vc::LoadUserParam(2, ""), ElementsAre(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(vc::LoadUserParam(2, path_), ElementsAre(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_THAT(vc::LoadUserParam(3, path_), ElementsAre(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
 
     std::array<int32_t, 11> rights;
@@ -245,9 +238,9 @@ TEST_F(ParamStore, DatabaseErrorsShowTheOperationsBox) {
         {db + openError + " in function SetDBParam.",
          [&] { return vc::SetDBParam("log", "1", missing, "") == 0; }},
         {db + openError + " in proc. GetUserParamInt.",
-         [&] { return vc::GetUserParamInt("umasc", 1, 7, missing) == 0; }},
+         [&] { return vc::GetUserParamInt("umasc", 1, 7, missing, kKeyA) == 0; }},
         {db + openError + " in function SetUserParam.",
-         [&] { return vc::SetUserParam("umasc", "1", 1, missing) == 0; }},
+         [&] { return vc::SetUserParam("umasc", "1", 1, missing, kKeyA) == 0; }},
         {err + openError + " in function LoadUserParam",
          [&] { return vc::LoadUserParam(1, missing) == vc::Rights{}; }},
         {err + openError + " in function GetUserParamInfo",

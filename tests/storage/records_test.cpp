@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         path_ = testsupport::MakeTempDir("records") + "/test.spm";
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::UseFreshDatabase(path_, 1, vc::schema::kInitialAdminPassword));
+            testsupport::UseFreshDatabase(path_, 1, vc::schema::kInitialAdminPassword, session_));
     }
 
     void Exec(const std::string& sql, const vc::SqlParams& params = {}) {
@@ -71,12 +71,13 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
 };
 
 TEST_F(RecordStore, CreateNewObjectBuildsAWebFormRecord) {
     const int before = Count("SELECT count(*) FROM object");
     MessageRecorder boxes;
-    const int id = vc::CreateNewObject(7, 11);
+    const int id = vc::CreateNewObject(session_, 7, 11);
     ASSERT_GT(id, 13);
     EXPECT_EQ(Count("SELECT count(*) FROM object"), before + 1);
     EXPECT_EQ(Count("SELECT count(*) FROM object WHERE object_id = ? AND folder_id = 11 AND "
@@ -95,7 +96,7 @@ TEST_F(RecordStore, CreateNewObjectBuildsAWebFormRecord) {
 }
 
 TEST_F(RecordStore, CreateNewObjectWithoutTemplateRowStillMakesTheRecord) {
-    const int id = vc::CreateNewObject(99, 1);
+    const int id = vc::CreateNewObject(session_, 99, 1);
     ASSERT_GT(id, 0);
     EXPECT_EQ(Count("SELECT icon FROM object WHERE object_id = ?", {id}), 25);
     EXPECT_THAT(FieldsOf(id), IsEmpty());
@@ -109,7 +110,7 @@ TEST_F(RecordStore, CreateNewObjectFailureLeavesNothing) {
     const int objects = Count("SELECT count(*) FROM object");
     const int values = Count("SELECT count(*) FROM object_data");
     MessageRecorder boxes;
-    EXPECT_EQ(vc::CreateNewObject(7, 11), -1);
+    EXPECT_EQ(vc::CreateNewObject(session_, 7, 11), -1);
     ASSERT_EQ(boxes.texts().size(), 1u);
     EXPECT_THAT(boxes.texts()[0], StartsWith(kErrorNo + "SQLITE_CONSTRAINT[19]:"));
     EXPECT_THAT(boxes.texts()[0], EndsWith("refusedCreateNewObject"));
@@ -118,7 +119,7 @@ TEST_F(RecordStore, CreateNewObjectFailureLeavesNothing) {
 }
 
 TEST_F(RecordStore, FieldValuesUseTheFieldsKey) {
-    const int id = vc::CreateNewObject(7, 11);
+    const int id = vc::CreateNewObject(session_, 7, 11);
     struct Case {
         int field;
         std::string value;
@@ -133,15 +134,15 @@ TEST_F(RecordStore, FieldValuesUseTheFieldsKey) {
     MessageRecorder boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        vc::SetObjectFieldValue(c.value, id, c.field);
+        vc::SetObjectFieldValue(session_, c.value, id, c.field);
         EXPECT_EQ(Value(id, c.field, vc::schema::kInitialAdminPassword), c.value);
         EXPECT_EQ(Value(id, c.field, kWrongKey) == c.value, c.readableWithWrongKey);
     }
-    vc::SetObjectFieldValue("", id, 101);
+    vc::SetObjectFieldValue(session_, "", id, 101);
     EXPECT_EQ(StoredValue(id, 101), "");
     EXPECT_EQ(Value(id, 101, vc::schema::kInitialAdminPassword), "");
     // A field the record has no row for is left alone.
-    vc::SetObjectFieldValue("ignored", id, 10);
+    vc::SetObjectFieldValue(session_, "ignored", id, 10);
     EXPECT_EQ(StoredValue(id, 10), std::nullopt);
     EXPECT_EQ(Count("SELECT count(*) FROM object_data WHERE object_id = ?", {id}), 12);
     EXPECT_THAT(boxes.texts(), IsEmpty());
@@ -163,14 +164,14 @@ TEST_F(RecordStore, CatalogueLookups) {
     };
     for (const Flag& f : {Flag{1, 0}, Flag{2, 0}, Flag{10, 1}, Flag{100, 0}, Flag{9999, 0}}) {
         SCOPED_TRACE(f.field);
-        EXPECT_EQ(vc::IsFieldEncrypted(f.field), f.expected);
+        EXPECT_EQ(vc::IsFieldEncrypted(f.field, session_.databasePath), f.expected);
         EXPECT_EQ(vc::IsFieldEncrypted(f.field, db), f.expected);
     }
     const vc::schema::FieldDef& field9 = vc::schema::Fields()[8];
-    EXPECT_EQ(vc::GetFieldName(9, ""), field9.name);
+    EXPECT_EQ(vc::GetFieldName(9, path_), field9.name);
     EXPECT_EQ(vc::GetFieldName(9, db), field9.name);
     EXPECT_EQ(vc::GetFieldName(9999, path_), "");
-    EXPECT_EQ(vc::GetTemplateName(7, ""), vc::schema::Templates()[6].name);
+    EXPECT_EQ(vc::GetTemplateName(7, path_), vc::schema::Templates()[6].name);
     EXPECT_EQ(vc::GetTemplateName(99, path_), "");
 
     EXPECT_EQ(vc::GetObjectParamInt(11, "icon", db), 187);
@@ -182,11 +183,11 @@ TEST_F(RecordStore, CatalogueLookups) {
     EXPECT_EQ(vc::WhatFolders(path_), 10);
     EXPECT_EQ(vc::WhatObjects(path_), 3);
 
-    EXPECT_EQ(vc::IsBookmark(5, db), 1);
-    EXPECT_EQ(vc::IsBookmark(13, db), 6);
-    EXPECT_EQ(vc::IsBookmark(11, db), -1);
-    vc::Session().userId = 2;
-    EXPECT_EQ(vc::IsBookmark(5, db), -1);
+    EXPECT_EQ(vc::IsBookmark(5, session_.userId, db), 1);
+    EXPECT_EQ(vc::IsBookmark(13, session_.userId, db), 6);
+    EXPECT_EQ(vc::IsBookmark(11, session_.userId, db), -1);
+    session_.userId = 2;
+    EXPECT_EQ(vc::IsBookmark(5, session_.userId, db), -1);
     EXPECT_THAT(boxes.texts(), IsEmpty());
 
     // A column name outside the record's integer columns never reaches the statement.
@@ -200,7 +201,7 @@ TEST_F(RecordStore, CatalogueLookups) {
 // Every operation catches its error, shows its own box once and returns its fallback.
 TEST_F(RecordStore, DatabaseErrorsShowTheOperationsBox) {
     const std::string missing = testsupport::TestRoot() + "/no-such-file.spm";
-    vc::Session().databasePath = missing;
+    session_.databasePath = missing;
     const std::string openError = "SQLITE_CANTOPEN[14]: unable to open database file";
     const std::string dbError = vc::kDbErrorPrefix;
     struct Case {
@@ -211,20 +212,21 @@ TEST_F(RecordStore, DatabaseErrorsShowTheOperationsBox) {
         {kErrorNo + openError + " in function GetObjectFieldValue",
          [&] { return vc::GetObjectFieldValue(5, 1, missing, "") == ""; }},
         {kErrorNo + openError + " in function IsFieldEncrypted",
-         [&] { return vc::IsFieldEncrypted(1) == 1; }},
+         [&] { return vc::IsFieldEncrypted(1, session_.databasePath) == 1; }},
         {kErrorNo + openError + " in function WhatFolders",
          [&] { return vc::WhatFolders(missing) == -1; }},
         {kErrorNo + openError + " in function WhatObjects",
          [&] { return vc::WhatObjects(missing) == -1; }},
         {dbError + openError + " in function GetFieldName.",
-         [&] { return vc::GetFieldName(1, "") == ""; }},
+         [&] { return vc::GetFieldName(1, missing) == ""; }},
         {kErrorNo + openError + " in function GetTemplateName",
-         [&] { return vc::GetTemplateName(1, "") == ""; }},
-        {kErrorNo + openError + "CreateNewObject", [&] { return vc::CreateNewObject(7, 1) == -1; }},
+         [&] { return vc::GetTemplateName(1, missing) == ""; }},
+        {kErrorNo + openError + "CreateNewObject",
+         [&] { return vc::CreateNewObject(session_, 7, 1) == -1; }},
         {kErrorNo + openError + " in function DeleteObject",
-         [&] { return vc::DeleteObject(5) == 0; }},
+         [&] { return vc::DeleteObject(5, session_.databasePath) == 0; }},
         {dbError + openError + " in proc. InsertCustomField",
-         [&] { return vc::InsertCustomField(5, "v", "n", "text", 1, 0) == -1; }},
+         [&] { return vc::InsertCustomField(session_, 5, "v", "n", "text", 1, 0) == -1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -233,14 +235,14 @@ TEST_F(RecordStore, DatabaseErrorsShowTheOperationsBox) {
         EXPECT_THAT(boxes.texts(), ElementsAre(c.expected));
     }
     MessageRecorder boxes;
-    vc::SetObjectFieldValue("", 5, 1);
+    vc::SetObjectFieldValue(session_, "", 5, 1);
     EXPECT_THAT(boxes.texts(),
                 ElementsAre(kErrorNo + openError + " in function SetObjectFieldValue"));
 
     vc::CppSQLite3DB db;
     db.Open(path_);
     db.Execute("DROP TABLE bookmarks");
-    EXPECT_EQ(vc::IsBookmark(5, db), -1);
+    EXPECT_EQ(vc::IsBookmark(5, session_.userId, db), -1);
     ASSERT_EQ(boxes.texts().size(), 2u);
     EXPECT_THAT(boxes.texts()[1], StartsWith("ERROR N SQLITE_ERROR[1]:"));
     EXPECT_THAT(boxes.texts()[1], EndsWith(" in function  IsBookmark"));
@@ -248,7 +250,7 @@ TEST_F(RecordStore, DatabaseErrorsShowTheOperationsBox) {
 
 TEST_F(RecordStore, DeleteObjectRemovesTheRecordAndItsRows) {
     ASSERT_GT(Count("SELECT count(*) FROM object_data WHERE object_id = 11"), 0);
-    EXPECT_EQ(vc::DeleteObject(11), 1);
+    EXPECT_EQ(vc::DeleteObject(11, session_.databasePath), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM object WHERE object_id = 11"), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM object_data WHERE object_id = 11"), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM webform_param WHERE object_id = 11"), 0);
@@ -256,28 +258,28 @@ TEST_F(RecordStore, DeleteObjectRemovesTheRecordAndItsRows) {
 }
 
 TEST_F(RecordStore, CustomFieldsAreSharedPerNameTypeAndWebFlag) {
-    const int a = vc::CreateNewObject(7, 11);
-    const int b = vc::CreateNewObject(7, 11);
+    const int a = vc::CreateNewObject(session_, 7, 11);
+    const int b = vc::CreateNewObject(session_, 7, 11);
     const int catalogue = Count("SELECT count(*) FROM field");
     MessageRecorder boxes;
 
-    const int login = vc::InsertCustomField(a, "alice", "user'name", "text", 1, 0);
+    const int login = vc::InsertCustomField(session_, a, "alice", "user'name", "text", 1, 0);
     EXPECT_EQ(login, 157);  // the catalogue continues after the fixed fields
-    EXPECT_EQ(vc::InsertCustomField(b, "bob", "user'name", "text", 1, 0), login);
+    EXPECT_EQ(vc::InsertCustomField(session_, b, "bob", "user'name", "text", 1, 0), login);
     EXPECT_EQ(Count("SELECT count(*) FROM field"), catalogue + 1);
     EXPECT_EQ(Count("SELECT count(*) FROM field WHERE field_id = ? AND is_custom = 1 AND is_web = "
                     "1 AND is_popupmenu = 0 AND is_encrypted = 1 AND type = 'text'",
                     {login}),
               1);
-    EXPECT_EQ(vc::GetFieldName(login, ""), "user'name");
+    EXPECT_EQ(vc::GetFieldName(login, path_), "user'name");
     // The same record again: the value is updated in place.
-    EXPECT_EQ(vc::InsertCustomField(a, "alice2", "user'name", "text", 1, 0), login);
+    EXPECT_EQ(vc::InsertCustomField(session_, a, "alice2", "user'name", "text", 1, 0), login);
     EXPECT_EQ(Value(a, login, vc::schema::kInitialAdminPassword), "alice2");
     EXPECT_EQ(Value(b, login, vc::schema::kInitialAdminPassword), "bob");
     EXPECT_NE(Value(b, login, kWrongKey), "bob");
     // Another type or web flag is another catalogue field.
-    const int typed = vc::InsertCustomField(b, "x", "user'name", "password", 1, 0);
-    const int notWeb = vc::InsertCustomField(a, "y", "pin", "text", 0, 1);
+    const int typed = vc::InsertCustomField(session_, b, "x", "user'name", "password", 1, 0);
+    const int notWeb = vc::InsertCustomField(session_, a, "y", "pin", "text", 0, 1);
     EXPECT_NE(typed, login);
     EXPECT_NE(notWeb, login);
     EXPECT_EQ(Count("SELECT count(*) FROM field"), catalogue + 3);
@@ -289,7 +291,7 @@ TEST_F(RecordStore, CustomFieldConstraintViolationIsSilent) {
         "CREATE TRIGGER refuse BEFORE INSERT ON object_data "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     MessageRecorder boxes;
-    EXPECT_EQ(vc::InsertCustomField(5, "v", "name", "text", 1, 0), -1);
+    EXPECT_EQ(vc::InsertCustomField(session_, 5, "v", "name", "text", 1, 0), -1);
     EXPECT_THAT(boxes.texts(), IsEmpty());
 }
 

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(std::string(vc::schema::kInitialAdminPassword), kAdminKey);
         path_ = testsupport::MakeTempDir("users") + "/test.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kAdminKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kAdminKey, session_));
         db_.Open(path_);
     }
 
@@ -42,6 +42,7 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     vc::CppSQLite3DB db_;
 };
 
@@ -83,7 +84,7 @@ TEST_F(Users, TheLastAdministratorStays) {
 
     // A user without the right does not count; removing that user takes their settings along.
     const int bob = Add("Bob", "pw", "0/1/1/1/0/1/0/0/0/0/0");
-    ASSERT_EQ(vc::SetUserParam("umcols", "3", bob, path_), 1);
+    ASSERT_EQ(vc::SetUserParam("umcols", "3", bob, path_, session_.masterKey), 1);
     EXPECT_THROW(vc::RemoveUser(db_, 1), vc::UserRefused);
     vc::RemoveUser(db_, bob);
     EXPECT_EQ(db_.QueryInt("SELECT count(*) FROM user WHERE user_id = ?", {bob}), 0);

@@ -1,5 +1,5 @@
 #pragma once
-// Fresh copies of the template database, alone or with the session values pointed at one, for
+// Fresh copies of the template database, alone or with session values pointed at one, for
 // the suites that link the storage layer (this header is not part of the support library's own
 // code). The copies are the template as it ships (the first logon scheme, the Administrator's
 // master key "admin"), which every file of the older schemes must keep reading as it is;
@@ -52,27 +52,36 @@ inline std::string NewTemplateCopy(const std::string& hint, const std::string& n
     return path;
 }
 
-// Makes `path` a copy of the template database and points the session values at it, logged on
-// as `userId` with `masterKey`. Fails the current test when the copy cannot be made (wrap the
-// call in ASSERT_NO_FATAL_FAILURE to stop there).
-inline void UseFreshDatabase(const std::string& path, int userId, const std::string& masterKey) {
-    ASSERT_NO_FATAL_FAILURE(MakeTemplateCopy(path));
-    vc::Session() = {};
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = masterKey;
-    vc::Session().userId = userId;
+// The session values of user `userId` logged on to `path` with `masterKey` (no rights, no
+// event-log switches).
+inline vc::SessionValues LoggedOn(const std::string& path, int userId,
+                                  const std::string& masterKey) {
+    vc::SessionValues session;
+    session.databasePath = path;
+    session.masterKey = masterKey;
+    session.userId = userId;
+    return session;
 }
 
-// Makes `path` a new database (MakeProtectedCopy) and points the session values at it, logged on
-// as the Administrator (user 1) with its file key, which `key` receives. Call it through
+// Makes `path` a copy of the template database and points `session` at it, logged on as
+// `userId` with `masterKey`. Fails the current test when the copy cannot be made (wrap the call
+// in ASSERT_NO_FATAL_FAILURE to stop there).
+inline void UseFreshDatabase(const std::string& path, int userId, const std::string& masterKey,
+                             vc::SessionValues& session) {
+    ASSERT_NO_FATAL_FAILURE(MakeTemplateCopy(path));
+    session = LoggedOn(path, userId, masterKey);
+    vc::Session() = session;
+}
+
+// Makes `path` a new database (MakeProtectedCopy) and points `session` at it, logged on as the
+// Administrator (user 1) with its file key, which `key` receives. Call it through
 // ASSERT_NO_FATAL_FAILURE.
-inline void UseProtectedDatabase(const std::string& path, std::string& key) {
+inline void UseProtectedDatabase(const std::string& path, std::string& key,
+                                 vc::SessionValues& session) {
     key = MakeProtectedCopy(path);
     ASSERT_FALSE(key.empty());
-    vc::Session() = {};
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = key;
-    vc::Session().userId = 1;
+    session = LoggedOn(path, 1, key);
+    vc::Session() = session;
 }
 
 // The text of the file NonDatabaseSession makes.

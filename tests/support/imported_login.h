@@ -18,7 +18,7 @@ inline int ImportBrowserLogin(const std::string& name, const std::string& url,
     const ParsedFile file = ParseKnownCsv(
         "name,url,username,password\n" + name + "," + url + "," + user + "," + password + "\n",
         CsvKind::Chromium);
-    ImportEntries(file, {}, [](vc::CppSQLite3DB&, int parent, const std::string&) {
+    ImportEntries(vc::Session(), file, {}, [](vc::CppSQLite3DB&, int parent, const std::string&) {
         ADD_FAILURE() << "a browser login makes no folder";
         return parent;
     });

@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(site_.Running());
         dir_ = testsupport::MakeTempDir("form-commands");
         path_ = dir_ + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_, vc::Session()));
         testsupport::RemoveSampleWebForm(path_);
 
         // Logged on, as by another browser window.
@@ -157,13 +157,13 @@ protected:
     // A web form for `url` holding the demo site's user name and password.
     int AddForm(const std::string& name, const std::string& url,
                 const std::string& user = testsupport::DemoSite::kUser) {
-        const int id = vc::CreateNewObject(7, 1);
+        const int id = vc::CreateNewObject(vc::Session(), 7, 1);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(url, id, 100);
-        EXPECT_GT(vc::InsertCustomField(id, user, "username", "text", 1, 0), 0);
-        EXPECT_GT(vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password",
-                                        "password", 1, 0),
+        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), url, id, 100);
+        EXPECT_GT(vc::InsertCustomField(vc::Session(), id, user, "username", "text", 1, 0), 0);
+        EXPECT_GT(vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kPassword,
+                                        "password", "password", 1, 0),
                   0);
         // In the database the core library's session points at.
         vc::CppSQLite3DB db;

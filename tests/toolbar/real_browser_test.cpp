@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(site_.Running());
         const std::string dir = testsupport::MakeTempDir("real-browser");
         path_ = dir + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_, vc::Session()));
         testsupport::RemoveSampleWebForm(path_);
         // Logged on, as by another browser window.
         ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
@@ -85,12 +85,14 @@ protected:
     }
 
     int AddForm(const std::string& page) {
-        const int id = vc::CreateNewObject(7, 1);
+        const int id = vc::CreateNewObject(vc::Session(), 7, 1);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(page, id, 1);
-        vc::SetObjectFieldValue(site_.Url(page), id, 100);
-        vc::InsertCustomField(id, testsupport::DemoSite::kUser, "username", "text", 1, 0);
-        vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+        vc::SetObjectFieldValue(vc::Session(), page, id, 1);
+        vc::SetObjectFieldValue(vc::Session(), site_.Url(page), id, 100);
+        vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kUser, "username", "text",
+                              1, 0);
+        vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kPassword, "password",
+                              "password", 1, 0);
         return id;
     }
     // The web fields stored for `formId`, by name.
@@ -229,11 +231,13 @@ TEST_F(RealBrowserTest, AnHttpsLoginAsksBeforeGoingIntoPlainHttp) {
     WebKitWebView* view = WEBKIT_WEB_VIEW(window_->Browser()->View()->GetNativeBackend());
     webkit_website_data_manager_set_tls_errors_policy(
         webkit_web_view_get_website_data_manager(view), WEBKIT_TLS_ERRORS_POLICY_IGNORE);
-    const int id = vc::CreateNewObject(7, 1);
-    vc::SetObjectFieldValue("TLS login", id, 1);
-    vc::SetObjectFieldValue(tls.TlsUrl("/login"), id, 100);
-    vc::InsertCustomField(id, testsupport::DemoSite::kUser, "username", "text", 1, 0);
-    vc::InsertCustomField(id, testsupport::DemoSite::kPassword, "password", "password", 1, 0);
+    const int id = vc::CreateNewObject(vc::Session(), 7, 1);
+    vc::SetObjectFieldValue(vc::Session(), "TLS login", id, 1);
+    vc::SetObjectFieldValue(vc::Session(), tls.TlsUrl("/login"), id, 100);
+    vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kUser, "username", "text", 1,
+                          0);
+    vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kPassword, "password",
+                          "password", 1, 0);
 
     ASSERT_TRUE(window_->Open(tls.TlsUrl("/login")));
     commands_->RunFormAction(id, 5);  // Login Current Form

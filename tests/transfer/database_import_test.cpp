@@ -29,9 +29,10 @@ ImportSummary Import(const ParsedFile& file, OnMatch onMatch = OnMatch::Update,
     ImportOptions options;
     options.folder = folder;
     options.onMatch = onMatch;
-    return ImportEntries(file, options, [](vc::CppSQLite3DB& db, int parent, const std::string& n) {
-        return host::FindOrCreateFolder(db, parent, n, vc::Session().userId);
-    });
+    return ImportEntries(vc::Session(), file, options,
+                         [](vc::CppSQLite3DB& db, int parent, const std::string& n) {
+                             return host::FindOrCreateFolder(db, parent, n, vc::Session().userId);
+                         });
 }
 
 class DatabaseImport : public ::testing::Test {
@@ -57,7 +58,7 @@ protected:
         return found;
     }
     const TransferEntry* Exported(const std::string& title) {
-        exported_ = ReadDatabaseEntries();
+        exported_ = ReadDatabaseEntries(vc::Session());
         for (const TransferEntry& e : exported_)
             if (e.title == title) return &e;
         return nullptr;
@@ -167,7 +168,7 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
     const ParsedFile file = ParseBitwardenJson(kItems);
     int asked = 0;
     ImportOptions options;
-    EXPECT_THROW(ImportEntries(file, options,
+    EXPECT_THROW(ImportEntries(vc::Session(), file, options,
                                [&](vc::CppSQLite3DB& db, int parent, const std::string& name) {
                                    // The card's folder is the second thing made: fail there.
                                    if (++asked == 1) throw std::runtime_error("disk full");
@@ -183,7 +184,7 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
 
 TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdated) {
     const int form = vc::CreateWebFormRecord(
-        "Bank", "https://bank.example/", 1,
+        vc::Session(), "Bank", "https://bank.example/", 1,
         {{"customer", "C-17", "text"}, {"pin", "0000", "password"}, {"remember", "1", "checkbox"}});
     ASSERT_GT(form, 0);
     const TransferEntry* bank = Exported("Bank");
@@ -239,7 +240,7 @@ TEST_F(DatabaseImport, AnImportedLoginLogsInOnItsSite) {
 }
 
 TEST_F(DatabaseImport, PlanCountsWithoutWriting) {
-    const ImportSummary plan = PlanImport(ParseBitwardenJson(kItems), {});
+    const ImportSummary plan = PlanImport(vc::Session(), ParseBitwardenJson(kItems), {});
     EXPECT_EQ(plan.created, (std::array<int, 4>{1, 1, 1, 1}));
     EXPECT_EQ(vc::WhatObjects(path_), before_);
 }

@@ -150,9 +150,10 @@ void ExpectSameEntries(const std::vector<TransferEntry>& expected,
 }
 
 ImportSummary ImportInto(const ParsedFile& file) {
-    return ImportEntries(file, {}, [](vc::CppSQLite3DB& db, int parent, const std::string& n) {
-        return host::FindOrCreateFolder(db, parent, n, vc::Session().userId);
-    });
+    return ImportEntries(vc::Session(), file, {},
+                         [](vc::CppSQLite3DB& db, int parent, const std::string& n) {
+                             return host::FindOrCreateFolder(db, parent, n, vc::Session().userId);
+                         });
 }
 
 class KeePassXcRoundTrip : public ::testing::Test {
@@ -189,7 +190,7 @@ TEST_F(KeePassXcRoundTrip, KeePassXcsExportsComeInAndOurExportGoesBack) {
     const ImportSummary summary = ImportInto(read);
     EXPECT_EQ(summary.created[0], 1000);
     EXPECT_EQ(summary.attachments, 1);
-    const std::vector<TransferEntry> ours = ReadDatabaseEntries();
+    const std::vector<TransferEntry> ours = ReadDatabaseEntries(vc::Session());
     std::vector<TransferEntry> imported;
     for (const TransferEntry& e : ours)
         if (e.folder.size() &&
@@ -226,7 +227,7 @@ TEST_F(KeePassXcRoundTrip, ADatabaseMadeWithKeePassXcsCommandsComesIn) {
     EXPECT_EQ(summary.created[0], 1);
     EXPECT_EQ(summary.attachments, 1);
     const TransferEntry* found = nullptr;
-    const std::vector<TransferEntry> ours = ReadDatabaseEntries();
+    const std::vector<TransferEntry> ours = ReadDatabaseEntries(vc::Session());
     for (const TransferEntry& e : ours)
         if (e.title == "Konto Ã¼") found = &e;
     ASSERT_NE(found, nullptr);

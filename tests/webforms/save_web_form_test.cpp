@@ -188,7 +188,7 @@ TEST_F(SaveWebFormTest, OverwritesAStoredFormOnlyAfterYes) {
     const int bank = AddWebForm("Bank", "https://www.bank.com/old",
                                 {{"user", "old", "text"}, {"gone", "kept", "text"}});
     Exec("UPDATE object SET folder_id = ? WHERE object_id = ?", {kWebSitesFolder, bank});
-    vc::SetObjectFieldValue("01/02/2020 03:04:05", bank, 5);
+    vc::SetObjectFieldValue(session_, "01/02/2020 03:04:05", bank, 5);
     AddWebForm("Bare domain", "https://bank.com/login");
     AddWebForm("Other site", "https://other.org/");
     const std::vector<vc::WebFormField> page = {{"user", "new", "text"},
@@ -441,18 +441,19 @@ const std::vector<vc::WebFormField> kNewInputs = {{"member_no", "4711", "text"},
 // whole form.
 TEST_F(SaveWebFormFaults, TheNewFormSurvivesADiskFaultAtEveryPosition) {
     ExpectNoneBroken(SweepOf("Save Web Form record", [](std::vector<std::string>&) {
-        return vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder,
-                                       kNewInputs) > 0;
+        return vc::CreateWebFormRecord(vc::Session(), "Bank", "http://127.0.0.1/login",
+                                       kFinanceFolder, kNewInputs) > 0;
     }));
 }
 
 TEST_F(SaveWebFormFaults, TheOverwriteSurvivesADiskFaultAtEveryPosition) {
     vc::Session().databasePath = path_;
     const int formId =
-        vc::CreateWebFormRecord("Bank", "http://127.0.0.1/login", kFinanceFolder, {});
+        vc::CreateWebFormRecord(session_, "Bank", "http://127.0.0.1/login", kFinanceFolder, {});
     ASSERT_GT(formId, 0);
     ExpectNoneBroken(SweepOf("Save Web Form overwrite", [formId](std::vector<std::string>&) {
-        return vc::OverwriteWebFormRecord(formId, "http://127.0.0.1/login", kNewInputs);
+        return vc::OverwriteWebFormRecord(vc::Session(), formId, "http://127.0.0.1/login",
+                                          kNewInputs);
     }));
 }
 
@@ -518,7 +519,7 @@ TEST_F(SaveWebFormTest, AnErrorAtThe50thInputLeavesNoHalfCapturedForm) {
     vc::Session().databasePath = path_;
     vc::Session().masterKey = kMasterKey;
     vc::Session().userId = 1;
-    const int id = vc::CreateWebFormRecord("Site", "https://site.example/", 1, page);
+    const int id = vc::CreateWebFormRecord(session_, "Site", "https://site.example/", 1, page);
     ASSERT_GT(id, 0);
     std::vector<int> expected;
     {

@@ -34,16 +34,22 @@ TEST(WebFormCapture, DatabaseErrorsShowTheirBoxAndGiveTheFailureValue) {
     const std::string dbError = vc::kDbErrorPrefix;
     const std::string errorNo = vc::kErrorNoPrefix;
     const Case cases[] = {
-        {"folders", [] { return int(vc::LoadUserFolders().size()); }, 0, dbError,
+        {"folders", [] { return int(vc::LoadUserFolders(vc::Session()).size()); }, 0, dbError,
          " in proc. FillFolders"},
-        {"host forms", [] { return int(vc::ListHostWebForms("https://bank.com/").size()); }, 0,
+        {"host forms",
+         [] { return int(vc::ListHostWebForms(vc::Session(), "https://bank.com/").size()); }, 0,
          dbError, " in proc. FillWebFormsList"},
-        {"create", [&] { return vc::CreateWebFormRecord("Bank", "https://bank.com/", 1, fields); },
+        {"create",
+         [&] {
+             return vc::CreateWebFormRecord(vc::Session(), "Bank", "https://bank.com/", 1, fields);
+         },
          -1, "", ""},
         {"overwrite",
-         [&] { return int(vc::OverwriteWebFormRecord(3, "https://bank.com/", fields)); }, 0,
-         errorNo, " in function SetObjectFieldValue"},
-        {"delete", [] { return int(vc::DeleteWebFormRecord(3)); }, 0, errorNo,
+         [&] {
+             return int(vc::OverwriteWebFormRecord(vc::Session(), 3, "https://bank.com/", fields));
+         },
+         0, errorNo, " in function SetObjectFieldValue"},
+        {"delete", [] { return int(vc::DeleteWebFormRecord(vc::Session(), 3)); }, 0, errorNo,
          " in function CWebFormsDlg::OnBnClickedWfmsBtn2."},
     };
     for (const Case& c : cases) {

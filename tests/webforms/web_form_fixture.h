@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("webforms");
         path_ = dir_ + "/test.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey, session_));
         testsupport::RemoveSampleWebForm(path_);
         browser_ = platform::PageBrowser::Create();
     }
@@ -36,12 +36,12 @@ protected:
     // holding `fields` (name, value, type) as its web fields.
     int AddWebForm(const std::string& name, const std::string& url,
                    const std::vector<vc::WebFormField>& fields = {}) {
-        const int id = vc::CreateNewObject(7, 1);
+        const int id = vc::CreateNewObject(session_, 7, 1);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(name, id, 1);
-        vc::SetObjectFieldValue(url, id, 100);
+        vc::SetObjectFieldValue(session_, name, id, 1);
+        vc::SetObjectFieldValue(session_, url, id, 100);
         for (const auto& f : fields)
-            EXPECT_GT(vc::InsertCustomField(id, f.value, f.name, f.type, 1, 0), 0);
+            EXPECT_GT(vc::InsertCustomField(session_, id, f.value, f.name, f.type, 1, 0), 0);
         Exec("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {id});
         return id;
     }
@@ -124,6 +124,7 @@ protected:
 
     std::string dir_;
     std::string path_;
+    vc::SessionValues session_;
     platform::ComPtr<platform::PageBrowser> browser_;
 };
 

@@ -111,8 +111,8 @@ TEST_F(PageFormsTest, OutputsStartWithASeparatorAndFollowTheDatabaseOrder) {
 TEST_F(PageFormsTest, OnlyWebFormRecordsAreListed) {
     idOf["form"] = AddWebForm("form", "https://bank.com/");
     // A contact record carrying an address row of its own is no web form.
-    const int contact = vc::CreateNewObject(5, 1);
-    vc::SetObjectFieldValue("contact", contact, 1);
+    const int contact = vc::CreateNewObject(session_, 5, 1);
+    vc::SetObjectFieldValue(session_, "contact", contact, 1);
     Exec("INSERT INTO object_data (field_id, object_id, value) VALUES (100, ?, ?)",
          {contact, vc::EncryptPlain("https://bank.com/")});
     EXPECT_EQ(Listed("https://bank.com/"), std::set<std::string>{"form"});

@@ -252,7 +252,7 @@ TEST_F(WebFormsDlgTest, ColumnWidthsAreKeptPerUser) {
         Click(FindById(&dlg, wxID_OK));
     });
     Run();
-    EXPECT_EQ(vc::GetUserParamInt("wbfscol2w", 1, 0, path_), 300);
+    EXPECT_EQ(vc::GetUserParamInt("wbfscol2w", 1, 0, path_, session_.masterKey), 300);
     driver.OnDialog<CWebFormsDlg>([](CWebFormsDlg& dlg) {
         EXPECT_EQ(dlg.List().GetColumnWidth(1), 300);
         Click(FindById(&dlg, wxID_OK));
