@@ -7,7 +7,7 @@
 // open their own connection, and catch their own database errors.
 #include "core/storage/session.h"
 #include "core/webforms/web_form_store.h"
-#include "platform/browser/browser_interfaces.h"
+#include "page_browser/browser_interfaces.h"
 
 #include <cstdint>
 #include <string>
