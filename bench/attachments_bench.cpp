@@ -54,7 +54,8 @@ struct Setup {
     uint64_t size = 0;
     int record = -1;
     int64_t stored = -1;
-    std::string floorStored;  // the floor's stored bytes, kept between its runs
+    vc::SessionValues session;  // logged on to `database`
+    std::string floorStored;    // the floor's stored bytes, kept between its runs
 };
 
 Setup& TheSetup() {
@@ -79,16 +80,16 @@ Setup& TheSetup() {
         file.close();
         s.database = s.dir + "/bench.spm";
         bench::TemplateCopy(s.database);
-        vc::Session().databasePath = s.database;
+        s.session.databasePath = s.database;
         // The file's own key, as every new file and every moved user has it.
         {
             vc::CppSQLite3DB db;
             db.Open(s.database);
-            vc::Session().masterKey = vc::MoveUserToFileKey(db, 1, kMasterKey, &kMasterKey);
+            s.session.masterKey = vc::MoveUserToFileKey(db, 1, kMasterKey, &kMasterKey);
         }
-        vc::Session().userId = 1;
+        s.session.userId = 1;
         setenv("TMPDIR", s.dir.c_str(), 1);
-        s.record = vc::CreateNewObject(vc::Session(), 7, 1);
+        s.record = vc::CreateNewObject(s.session, 7, 1);
         return s;
     }();
     return setup;
@@ -281,16 +282,14 @@ int main() {
                 db.Execute("DELETE FROM files WHERE name IS NOT 'floor'");
             }
             vc::StoredAttachment stored;
-            Check(vc::PutAttachment(vc::Session(), s.record, s.source, nullptr, &stored),
-                  "not stored");
+            Check(vc::PutAttachment(s.session, s.record, s.source, nullptr, &stored), "not stored");
             s.stored = stored.fileId;
         };
         SideBySide("attachment-in", 3, put, [&] { FloorPut(s); });
         const auto get = [&] {
             fs::remove(s.out + "/file.bin");
             Check(!vc::GetAttachment(
-                       vc::Session(), s.stored, s.out, [](const std::string&) { return true; },
-                       nullptr)
+                       s.session, s.stored, s.out, [](const std::string&) { return true; }, nullptr)
                        .empty(),
                   "not written");
         };

@@ -126,15 +126,15 @@ struct Fixture {
         dir = bench::PrivateFolder("engines-bench");
         path = dir + "/bench.spm";
         bench::TemplateCopy(path);
-        vc::SessionValues& session = vc::Session();
+        vc::SessionValues session;
         session.databasePath = path;
         session.masterKey = kMasterKey;
         session.userId = 1;
-        formId = vc::CreateNewObject(vc::Session(), 7, 1);
+        formId = vc::CreateNewObject(session, 7, 1);
         Check(formId > 0, "no web form");
-        vc::SetObjectFieldValue(vc::Session(), site.Url("/page"), formId, 100);
+        vc::SetObjectFieldValue(session, site.Url("/page"), formId, 100);
         for (int i = 0; i < kInputs; ++i)
-            vc::InsertCustomField(vc::Session(), formId, "value " + std::to_string(i),
+            vc::InsertCustomField(session, formId, "value " + std::to_string(i),
                                   "field" + std::to_string(i), i % 5 == 0 ? "password" : "text", 1,
                                   0);
     }

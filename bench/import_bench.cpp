@@ -45,14 +45,14 @@ const std::string& Folder() {
     return folder;
 }
 
-// A fresh copy of the template for each run, made the session's database.
-std::string FreshDatabase(benchmark::State& state) {
+// A fresh copy of the template for each run, logged on to as the Administrator in `session`.
+std::string FreshDatabase(benchmark::State& state, vc::SessionValues& session) {
     static int n = 0;
     const std::string path = Folder() + "/db" + std::to_string(n++) + ".spm";
     bench::TemplateCopy(path);
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-    vc::Session().userId = 1;
+    session.databasePath = path;
+    session.masterKey = vc::schema::kInitialAdminPassword;
+    session.userId = 1;
     (void)state;
     return path;
 }
@@ -60,12 +60,13 @@ std::string FreshDatabase(benchmark::State& state) {
 void Import_System(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string path = FreshDatabase(state);
+        vc::SessionValues session;
+        const std::string path = FreshDatabase(state, session);
         state.ResumeTiming();
         const vc::transfer::ParsedFile file =
             vc::transfer::ParseKnownCsv(Csv(), vc::transfer::CsvKind::Chromium);
         const auto summary = vc::transfer::ImportEntries(
-            vc::Session(), file, {}, [](vc::CppSQLite3DB&, int, const std::string&) -> int {
+            session, file, {}, [](vc::CppSQLite3DB&, int, const std::string&) -> int {
                 throw std::logic_error("no folders in this file");
             });
         if (summary.created[0] != kEntries) state.SkipWithError("not every entry was made");
@@ -82,7 +83,8 @@ void Bind(sqlite3_stmt* stmt, int index, const std::string& text) {
 void Import_Floor(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string path = FreshDatabase(state);
+        vc::SessionValues session;
+        const std::string path = FreshDatabase(state, session);
         state.ResumeTiming();
         const std::vector<vc::transfer::CsvRow> rows = vc::transfer::ParseCsv(Csv());
         vc::RowCiphers ciphers(vc::schema::kInitialAdminPassword);

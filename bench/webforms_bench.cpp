@@ -356,10 +356,11 @@ std::vector<vc::WebFormField> PageFields(int inputs) {
 
 void SaveWebForm_System(const std::vector<vc::WebFormField>& fields) {
     Database& d = Bench();
-    vc::Session().databasePath = d.path;
-    vc::Session().masterKey = kMasterKey;
-    vc::Session().userId = 1;
-    Check(vc::CreateWebFormRecord(vc::Session(), "Bench", kPageUrl, 1, fields) >= 0,
+    vc::SessionValues session;
+    session.databasePath = d.path;
+    session.masterKey = kMasterKey;
+    session.userId = 1;
+    Check(vc::CreateWebFormRecord(session, "Bench", kPageUrl, 1, fields) >= 0,
           "the record was not made");
 }
 

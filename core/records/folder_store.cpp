@@ -164,8 +164,7 @@ bool DeleteFolder(const std::string& path, int folder) {
     });
 }
 
-int MoveRecords(const std::vector<int>& records, int folder) {
-    const vc::SessionValues& session = vc::Session();
+int MoveRecords(const vc::SessionValues& session, const std::vector<int>& records, int folder) {
     std::vector<int> moved;
     std::vector<std::string> names;  // for the events, read with the move
     {

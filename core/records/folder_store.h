@@ -4,6 +4,8 @@
 // connection and throws vc::CppSQLite3Exception on a database error (nothing is then changed).
 #include "core/storage/cppsqlite3.h"
 
+#include "core/storage/session.h"
+
 #include <string>
 #include <vector>
 
@@ -45,9 +47,9 @@ bool MoveFolder(const std::string& path, int folder, int parent);
 // changed) when the folder may not move or has no parent.
 bool DeleteFolder(const std::string& path, int folder);
 
-// Moves records into `folder` and stamps each as changed by the current user; then writes an
-// "Edit object" event for each (the session's log switches decide). Records already there are
-// left alone. Returns how many moved.
-int MoveRecords(const std::vector<int>& records, int folder);
+// Moves records into `folder` of the database of `session` and stamps each as changed by the
+// session's user; then writes an "Edit object" event for each (the session's log switches
+// decide). Records already there are left alone. Returns how many moved.
+int MoveRecords(const vc::SessionValues& session, const std::vector<int>& records, int folder);
 
 }  // namespace host

@@ -1,9 +1,9 @@
 #pragma once
-// The session values of the core library: one process-wide record of what the exported entry
-// points were last given (database path, master key, user id, rights, settings file, event-log
-// switches). The storage operations and dialogs read it instead of taking arguments. All values
-// start empty or zero when the library loads. It is plain data, read and written without
-// locking: the library is called from one user-interface thread at a time.
+// The session values: what a logged-on user works with (database path, master key, user id,
+// rights, settings file, event-log switches). Nothing holds them for the process: each export
+// builds its own from its arguments, each program holds its own (the main window, a command of
+// the command line), and storage functions, dialogs and pages are given the one they work on.
+// It is plain data; all values start empty or zero.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,8 +31,5 @@ struct SessionValues {
     std::string settingsPath;
     LogSettings logSettings{};
 };
-
-// The one process-wide instance.
-SessionValues& Session();
 
 }  // namespace vc

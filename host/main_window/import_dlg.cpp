@@ -50,9 +50,11 @@ std::string Join(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-CImportDlg::CImportDlg(wxWindow* parent, const std::vector<std::string>& folders)
+CImportDlg::CImportDlg(wxWindow* parent, const vc::SessionValues& session,
+                       const std::vector<std::string>& folders)
     : wxDialog(parent, wxID_ANY, "Import", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      session_(session) {
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
     grid->AddGrowableCol(1);
     const wxSizerFlags label = wxSizerFlags().CenterVertical();
@@ -159,7 +161,7 @@ void CImportDlg::Refresh(bool readFile) {
                 path, kFormats[choice].second,
                 choice == kMappedCsv ? mapping_->GetValue().utf8_string() : std::string());
         readable_ = true;
-        plan = vc::transfer::PlanImport(vc::Session(), parsed_, Options());
+        plan = vc::transfer::PlanImport(session_, parsed_, Options());
     } catch (const vc::transfer::TransferError& e) {
         readable_ = false;
         plan_->SetLabel(Utf8(std::string("This file cannot be imported:\n") + e.what()));
@@ -176,8 +178,7 @@ void CImportDlg::Refresh(bool readFile) {
         const vc::transfer::TransferEntry& entry = parsed_.entries[i];
         const int templateId = vc::transfer::TemplateFor(entry);
         if (!templates.count(templateId))
-            templates[templateId] =
-                Utf8(vc::GetTemplateName(templateId, vc::Session().databasePath));
+            templates[templateId] = Utf8(vc::GetTemplateName(templateId, session_.databasePath));
         std::vector<std::string> place;
         if (!base.empty()) place.push_back(base);
         place.insert(place.end(), entry.folder.begin(), entry.folder.end());
@@ -208,10 +209,10 @@ void CImportDlg::Refresh(bool readFile) {
 
 void CImportDlg::OnImport() {
     if (!readable_ || parsed_.entries.empty()) return;
-    const int user = vc::Session().userId;
+    const int user = session_.userId;
     try {
         summary_ = vc::transfer::ImportEntries(
-            vc::Session(), parsed_, Options(),
+            session_, parsed_, Options(),
             [user](vc::CppSQLite3DB& db, int parent, const std::string& name) {
                 return FindOrCreateFolder(db, parent, name, user);
             });

@@ -6,6 +6,8 @@
 // fault, or a failed write, is shown in a box and leaves the database as it was.
 #include "core/transfer/database_import.h"
 
+#include "core/storage/session.h"
+
 #include <wx/dialog.h>
 
 #include <string>
@@ -23,12 +25,15 @@ namespace host {
 class CImportDlg : public wxDialog {
 public:
     // `folders`: names of the database's top folders, offered as places to import into.
-    CImportDlg(wxWindow* parent, const std::vector<std::string>& folders);
+    // Imports into the database of `session` (the main window's), which outlives the dialog.
+    CImportDlg(wxWindow* parent, const vc::SessionValues& session,
+               const std::vector<std::string>& folders);
 
     // After Import: what was made.
     const vc::transfer::ImportSummary& Summary() const { return summary_; }
 
 private:
+    const vc::SessionValues& session_;
     // Shows the plan for the file (read again with `readFile`: another file, format or
     // mapping); an unreadable file shows why and disables Import.
     void Refresh(bool readFile);

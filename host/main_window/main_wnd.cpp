@@ -90,8 +90,8 @@ const CopiedField kCopied[] = {
     {kAddressField, nullptr, kWebFormAddressField, "Address"},
 };
 
-std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
-    const vc::SessionValues& session = vc::Session();
+std::string ReadCopiedValue(const vc::SessionValues& session, int objectId,
+                            const CopiedField& copied) {
     std::string value =
         vc::GetObjectFieldValue(objectId, copied.field, session.databasePath, session.masterKey);
     if (!value.empty()) return value;
@@ -163,11 +163,11 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     search_ = new wxTextCtrl(right, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "search");
     search_->SetHint("Search");
-    records_ = new CRecordList(right, icons_.get());
+    records_ = new CRecordList(right, session_, icons_.get());
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
     rightSizer->Add(search_, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
     rightSizer->Add(records_, wxSizerFlags(1).Expand());
-    preview_ = new CRecordPreview(right);
+    preview_ = new CRecordPreview(right, session_);
     rightSizer->Add(preview_, wxSizerFlags().Expand().Border(wxTOP, 4));
     right->SetSizer(rightSizer);
     splitter->SplitVertically(folders_, right, 220);
@@ -304,7 +304,7 @@ void CMainWnd::BuildMenus() {
 }
 
 void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Rights& rights) {
-    vc::SessionValues& session = vc::Session();
+    vc::SessionValues& session = session_;
     session.databasePath = path_;
     session.masterKey = key;
     session.userId = userId;
@@ -336,10 +336,10 @@ void CMainWnd::LogOnDone(const std::string& key, int32_t userId, const vc::Right
 
 void CMainWnd::LoadFolders() {
     const int selected = folders_->SelectedFolder();
-    std::optional<std::vector<FolderRow>> folders = vc::ReportingDbErrors(
-        vc::kErrorNoPrefix, " in function CMainWnd::LoadFolders",
-        std::optional<std::vector<FolderRow>>(),
-        [&] { return std::optional(ReadFolders(path_, vc::Session().userId)); });
+    std::optional<std::vector<FolderRow>> folders =
+        vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::LoadFolders",
+                              std::optional<std::vector<FolderRow>>(),
+                              [&] { return std::optional(ReadFolders(path_, session_.userId)); });
     if (!folders) return;
     // Each folder with the number of records it holds itself.
     std::map<int, int> counts;
@@ -427,7 +427,7 @@ void CMainWnd::LoadRows() {
         for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
             templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
     };
-    vc::RunOnDatabase(path_, vc::Session().masterKey, vc::kErrorNoPrefix,
+    vc::RunOnDatabase(path_, session_.masterKey, vc::kErrorNoPrefix,
                       " in function CMainWnd::LoadRows", load);
     // Kept in the order of their names, which is how the list shows them first.
     std::vector<std::string> lowerNames(read.size());
@@ -492,7 +492,7 @@ void CMainWnd::CopyField(int which) {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
     const CopiedField& copied = kCopied[which];
-    std::string value = ReadCopiedValue(row->objectId, copied);
+    std::string value = ReadCopiedValue(session_, row->objectId, copied);
     if (value.empty()) {
         SetStatusText(wxString::Format("The record has no %s.", wxString(copied.what).Lower()));
         return;
@@ -522,7 +522,7 @@ void CMainWnd::WipeSession(formband::SessionEnd why) {
     // end.
     formband::EndEverySession(why);
     held_.reset();
-    Wipe(vc::Session().masterKey);
+    Wipe(session_.masterKey);
     locked_ = true;
 }
 
@@ -537,12 +537,11 @@ void CMainWnd::Lock(formband::SessionEnd why) {
 
 bool CMainWnd::Unlock() {
     std::string key;
-    int32_t userId = vc::Session().userId;
+    int32_t userId = session_.userId;
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(vc::Session(), path_, key, userId, loggedOn, false, rights,
-                         vc::RunLogOnDialog);
+        vc::OpenDatabase(session_, path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }

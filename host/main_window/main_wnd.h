@@ -94,6 +94,8 @@ public:
     const RecordRows& Cached() const { return rows_; }
     // Whether the session objects for the toolbar are held (another program may hold them).
     bool HoldsSession() const { return held_ != nullptr; }
+    // The window's session values: the logged-on user's (the master key is wiped while locked).
+    const vc::SessionValues& session() const { return session_; }
 
     // Wipes the key, the cached names and the session objects; shows the logon panel. `why`
     // is what the browsers tell the user.
@@ -217,6 +219,8 @@ private:
     std::unique_ptr<CGlobalHotkeys> hotkeys_;
 
     std::string path_;
+    // The window's own session, handed to its controls and dialogs.
+    vc::SessionValues session_;
     bool locked_ = true;
     RecordRows rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;

@@ -38,8 +38,7 @@ void DestroyTrayIcon(CTrayIcon* tray) {
 }
 
 // The record's address: its address field, else a web form's page address.
-std::string RecordAddress(int objectId) {
-    const vc::SessionValues& session = vc::Session();
+std::string RecordAddress(const vc::SessionValues& session, int objectId) {
     std::string address =
         vc::GetObjectFieldValue(objectId, kAddressField, session.databasePath, session.masterKey);
     if (address.empty())
@@ -176,7 +175,7 @@ void CMainWnd::OnEscape() {
 void CMainWnd::OpenAddress() {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
-    const std::string address = RecordAddress(row->objectId);
+    const std::string address = RecordAddress(session_, row->objectId);
     if (address.empty()) {
         SetStatusText("The record has no address.");
         return;
@@ -193,7 +192,7 @@ void CMainWnd::OpenAddress() {
 void CMainWnd::GoAndLogin() {
     const Row* row = SelectedRow();
     if (row == nullptr || rows_.TemplateId(*row) != vc::kWebFormTemplate) return;
-    const vc::SessionValues& session = vc::Session();
+    const vc::SessionValues& session = session_;
     LoginHandOff handOff;
     handOff.address = vc::GetObjectFieldValue(row->objectId, kWebFormAddressField,
                                               session.databasePath, session.masterKey);

@@ -112,7 +112,7 @@ void CMainWnd::BindFolderEvents() {
 }
 
 bool CMainWnd::MayEdit() const {
-    return !locked_ && vc::Session().rights[vc::kRightEdit] != 0;
+    return !locked_ && session_.rights[vc::kRightEdit] != 0;
 }
 
 bool CMainWnd::CheckMayEdit() const {
@@ -141,7 +141,7 @@ void CMainWnd::NewFolder() {
     const std::string name = AskFolderName(this, "New Folder", "New Folder");
     if (name.empty()) return;
     vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::NewFolder",
-                          [&] { Reload(CreateFolder(path_, parent, name, vc::Session().userId)); });
+                          [&] { Reload(CreateFolder(path_, parent, name, session_.userId)); });
 }
 
 void CMainWnd::RenameFolder() {
@@ -242,7 +242,7 @@ void CMainWnd::MoveRecordsTo(const std::vector<int>& records, int folder) {
     if (!CheckMayEdit()) return;
     const int moved =
         vc::ReportingDbErrors(vc::kErrorNoPrefix, " in function CMainWnd::MoveRecordsTo", 0,
-                              [&] { return MoveRecords(records, folder); });
+                              [&] { return MoveRecords(session_, records, folder); });
     if (moved == 0) return;
     Reload(0);
     SetStatusText(

@@ -66,7 +66,7 @@ void CMainWnd::AddDatabaseCommands(wxMenu* file) {
         wxEVT_MENU,
         [this](wxCommandEvent&) {
             int32_t result = 0;
-            RunDBPropertiesDlg(&result, 0, path_, vc::Session().masterKey);
+            RunDBPropertiesDlg(&result, 0, path_, session_.masterKey);
         },
         ID_PROPERTIES);
     Bind(
@@ -112,7 +112,7 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
     // This window's logon ends first: one session at a time.
     if (!locked_) Lock();
     try {
-        vc::OpenDatabase(vc::Session(), path, key, userId, loggedOn, userKnown, rights,
+        vc::OpenDatabase(session_, path, key, userId, loggedOn, userKnown, rights,
                          vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
@@ -213,7 +213,7 @@ void CMainWnd::BuildToolsMenu(wxMenuBar* bar) {
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
-            const vc::SessionValues session = vc::Session();
+            const vc::SessionValues& session = session_;
             int32_t result = -1, formId = -1;
             std::string address;
             RunWebFormsDlg(&result, &formId, path_, session.settingsPath, session.masterKey,
@@ -226,7 +226,7 @@ void CMainWnd::BuildToolsMenu(wxMenuBar* bar) {
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
-            const vc::SessionValues& session = vc::Session();
+            const vc::SessionValues& session = session_;
             RunOptions(path_, session.masterKey, session.userId);
         },
         wxID_PREFERENCES);

@@ -29,8 +29,8 @@ constexpr int kRootFolder = 1;
 // that Restore puts it back there.
 constexpr int kTrashFolder = CMainWnd::kTrashFolder;
 
-bool MayDelete() {
-    return vc::Session().rights[kRightDeleteRecords] != 0;
+bool MayDelete(const vc::SessionValues& session) {
+    return session.rights[kRightDeleteRecords] != 0;
 }
 
 void RefuseForLackOfRights() {
@@ -76,16 +76,19 @@ void CMainWnd::AddRecordCommands(wxMenu* record) {
     for (int id : {static_cast<int>(ID_DELETE_RECORD), static_cast<int>(ID_DELETE_FOR_GOOD)})
         Bind(
             wxEVT_UPDATE_UI,
-            [this](wxUpdateUIEvent& e) { e.Enable(SelectedRow() != nullptr && MayDelete()); }, id);
+            [this](wxUpdateUIEvent& e) {
+                e.Enable(SelectedRow() != nullptr && MayDelete(session_));
+            },
+            id);
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) {
             const Row* row = SelectedRow();
-            e.Enable(row != nullptr && rows_.FolderId(*row) == kTrashFolder && MayDelete());
+            e.Enable(row != nullptr && rows_.FolderId(*row) == kTrashFolder && MayDelete(session_));
         },
         ID_RESTORE_FROM_TRASH);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_ && MayDelete()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!locked_ && MayDelete(session_)); },
         ID_EMPTY_TRASH);
     // The Delete key on the list (with Shift: for good); in the search box it stays the text's.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -121,9 +124,7 @@ void CMainWnd::NewRecord() {
 }
 
 void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newObject) {
-    // A copy: RunObjectWebForm stores the rights and log settings it is given into the session
-    // values, which must not be where it reads them from.
-    const vc::SessionValues session = vc::Session();
+    const vc::SessionValues& session = session_;
     bool confirmed = false;
     bool changed = false;
     int edited = objectId;
@@ -152,7 +153,7 @@ void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newOb
 void CMainWnd::DeleteRecord(bool forGood) {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
-    if (!MayDelete()) return RefuseForLackOfRights();
+    if (!MayDelete(session_)) return RefuseForLackOfRights();
     const int objectId = row->objectId;
     const std::string name(rows_.Name(*row));
     // What is in the Trash already can only go for good.
@@ -180,8 +181,8 @@ void CMainWnd::DeleteRecord(bool forGood) {
         });
     if (changed < 0) return;
     if (changed > 0 && forGood)
-        vc::WriteLogFileEvent(vc::Session(), path_, vc::kEventDeleteObject, vc::Session().userId,
-                              name, objectId, "", "", 0);
+        vc::WriteLogFileEvent(session_, path_, vc::kEventDeleteObject, session_.userId, name,
+                              objectId, "", "", 0);
     ReloadShowing(-1);
     if (index >= 0 && records_->GetItemCount() > 0) {
         const long next = std::min<long>(index, records_->GetItemCount() - 1);
@@ -196,7 +197,7 @@ void CMainWnd::DeleteRecord(bool forGood) {
 void CMainWnd::RestoreFromTrash() {
     const Row* row = SelectedRow();
     if (row == nullptr || rows_.FolderId(*row) != kTrashFolder) return;
-    if (!MayDelete()) return RefuseForLackOfRights();
+    if (!MayDelete(session_)) return RefuseForLackOfRights();
     const int objectId = row->objectId;
     // Back to the folder it came from while that is still there, else to the top folder.
     const int restored = vc::RunOnDatabase(
@@ -217,7 +218,7 @@ void CMainWnd::RestoreFromTrash() {
 
 void CMainWnd::EmptyTrash() {
     if (locked_) return;
-    if (!MayDelete()) return RefuseForLackOfRights();
+    if (!MayDelete(session_)) return RefuseForLackOfRights();
     std::vector<std::pair<int, std::string>> trashed;
     for (const Row& row : rows_)
         if (rows_.FolderId(row) == kTrashFolder)
@@ -246,8 +247,8 @@ void CMainWnd::EmptyTrash() {
     if (deleted < 0) return;
     // The records are gone; an event log that cannot be written is said once, for all of them.
     for (const auto& [id, name] : trashed)
-        if (!vc::WriteLogFileEvent(vc::Session(), path_, vc::kEventDeleteObject,
-                                   vc::Session().userId, name, id, "", "", 0))
+        if (!vc::WriteLogFileEvent(session_, path_, vc::kEventDeleteObject, session_.userId, name,
+                                   id, "", "", 0))
             break;
     ReloadShowing(-1);
     SetStatusText("The Trash is empty.");

@@ -59,11 +59,11 @@ std::vector<Hotkey> TypingHotkeys() {
 }
 
 // Makes the window active and types the record into it. Returns the status text.
-std::string TypeRecordInto(CKeyTyper& typer, int objectId, XWindowId target) {
+std::string TypeRecordInto(const vc::SessionValues& session, CKeyTyper& typer, int objectId,
+                           XWindowId target) {
     const std::string title = WindowTitle(typer.Connection(), target);
     if (!ActivateWindow(typer.Connection(), target))
         return "The window \"" + title + "\" could not be made active; nothing was typed.";
-    const vc::SessionValues& session = vc::Session();
     int delay = 0;
     std::vector<Keystroke> strokes =
         RecordKeystrokes(objectId, session.databasePath, session.masterKey, delay);
@@ -184,13 +184,12 @@ void CMainWnd::RestoreFromBackup() {
     }
     // Open the restored content again: silently while this user and key still log on to it,
     // else through the logon dialog (its users and passwords may be older ones).
-    std::string key = vc::Session().masterKey;
-    int32_t userId = vc::Session().userId;
+    std::string key = session_.masterKey;
+    int32_t userId = session_.userId;
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(vc::Session(), path_, key, userId, loggedOn, true, rights,
-                         vc::RunLogOnDialog);
+        vc::OpenDatabase(session_, path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog);
     } catch (...) {
         loggedOn = 0;
     }
@@ -225,7 +224,7 @@ void CMainWnd::AutoTypeSelected() {
             kAutoType, platform::MB_ICONINFORMATION);
         return;
     }
-    SetStatusText(Wx(TypeRecordInto(typer, objectId, target)));
+    SetStatusText(Wx(TypeRecordInto(session_, typer, objectId, target)));
 }
 
 void CMainWnd::AutoTypeForActiveWindow() {
@@ -246,7 +245,7 @@ void CMainWnd::AutoTypeForActiveWindow() {
         return;
     }
     const std::string title = WindowTitle(typer.Connection(), target);
-    const std::vector<TitleMatch> matches = RecordsForTitle(title, path_, vc::Session().masterKey);
+    const std::vector<TitleMatch> matches = RecordsForTitle(title, path_, session_.masterKey);
     int chosen = -1;
     if (matches.size() == 1) {
         chosen = 0;
@@ -262,7 +261,7 @@ void CMainWnd::AutoTypeForActiveWindow() {
         if (dialog.ShowModal() == wxID_OK) chosen = dialog.GetSelection();
     }
     if (chosen < 0) return;
-    SetStatusText(Wx(TypeRecordInto(typer, matches[chosen].objectId, target)));
+    SetStatusText(Wx(TypeRecordInto(session_, typer, matches[chosen].objectId, target)));
 }
 
 }  // namespace host

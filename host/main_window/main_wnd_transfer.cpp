@@ -40,7 +40,7 @@ void CMainWnd::AddTransferCommands(wxMenu* file) {
             if (pick.ShowModal() != wxID_OK) return;
             const std::string path = pick.GetPath().utf8_string();
             try {
-                const auto entries = vc::transfer::ReadDatabaseEntries(vc::Session());
+                const auto entries = vc::transfer::ReadDatabaseEntries(session_);
                 const int leftOut = vc::transfer::WriteExportFile(
                     path,
                     pick.GetFilterIndex() == 1 ? vc::transfer::ExportFormat::BrowserCsv
@@ -77,9 +77,9 @@ void CMainWnd::ShowImporting() {
 
 void CMainWnd::Import() {
     std::vector<std::string> names;
-    for (const FolderRow& row : ReadFolders(path_, vc::Session().userId))
+    for (const FolderRow& row : ReadFolders(path_, session_.userId))
         if (row.parent == 1 && !row.noMove) names.push_back(row.name);
-    CImportDlg import(this, names);
+    CImportDlg import(this, session_, names);
     if (import.ShowModal() != wxID_OK) return;
     const vc::transfer::ImportSummary& s = import.Summary();
     std::string text = "Imported " + std::to_string(s.Created()) +

@@ -24,7 +24,7 @@ void CMainWnd::AddUserCommands(wxMenu* file) {
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) {
-            e.Enable(!locked_ && vc::Session().rights[vc::kRightAdministerUsers] != 0);
+            e.Enable(!locked_ && session_.rights[vc::kRightAdministerUsers] != 0);
         },
         ID_USERS);
     Bind(
@@ -42,7 +42,7 @@ void CMainWnd::AskForOwnPassword() {
 }
 
 void CMainWnd::ShowUsers() {
-    vc::SessionValues& session = vc::Session();
+    vc::SessionValues& session = session_;
     if (locked_ || session.rights[vc::kRightAdministerUsers] == 0) return;
     CUsersDlg dlg(this, path_, session.userId, session.masterKey);
     dlg.ShowModal();
@@ -52,7 +52,7 @@ void CMainWnd::ShowUsers() {
 }
 
 void CMainWnd::ChangePassword() {
-    vc::SessionValues& session = vc::Session();
+    vc::SessionValues& session = session_;
     if (locked_) return;
     CChangePasswordDlg dlg(this, path_, session.userId, session.masterKey);
     if (dlg.ShowModal() != wxID_OK) return;

@@ -42,9 +42,10 @@ wxColour FromStored(uint32_t color) {
 
 }  // namespace
 
-CRecordList::CRecordList(wxWindow* parent, wxImageList* icons)
+CRecordList::CRecordList(wxWindow* parent, const vc::SessionValues& session, wxImageList* icons)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
-                 wxDefaultValidator, "records") {
+                 wxDefaultValidator, "records"),
+      session_(session) {
     SetImageList(icons, wxIMAGE_LIST_SMALL);
     RebuildColumns();
 
@@ -60,7 +61,7 @@ CRecordList::CRecordList(wxWindow* parent, wxImageList* icons)
             if (index < 0 || index >= static_cast<int>(columns_.size())) return;
             const Column column = columns_[index];
             userSized_[column] = true;
-            const vc::SessionValues& session = vc::Session();
+            const vc::SessionValues& session = session_;
             if (session.masterKey.empty()) return;
             vc::SetUserParam(kColumns[column].widthParam, std::to_string(GetColumnWidth(index)),
                              session.userId, session.databasePath, session.masterKey);
@@ -92,7 +93,7 @@ void CRecordList::ShowColumn(Column column, bool show) {
     RebuildColumns();
     fitPending_ = true;
     if (rows_ != nullptr) ShowRows(rows_, shown_);
-    const vc::SessionValues& session = vc::Session();
+    const vc::SessionValues& session = session_;
     if (session.masterKey.empty()) return;
     int bits = 0;
     for (Column c : columns_) bits |= 1 << c;
@@ -163,7 +164,7 @@ const RecordRow* CRecordList::At(long item) const {
 }
 
 void CRecordList::LoadLayout() {
-    const vc::SessionValues& session = vc::Session();
+    const vc::SessionValues& session = session_;
     const int bits = vc::GetUserParamInt(kShownParam, session.userId, kShownByDefault,
                                          session.databasePath, session.masterKey);
     columns_.clear();
@@ -249,7 +250,7 @@ void CRecordList::SortByColumn(Column column) {
     sortColumn_ = column;
     ShowSortIndicator(IndexOf(column), ascending_);
     if (rows_ != nullptr) ShowRows(rows_, shown_);
-    const vc::SessionValues& session = vc::Session();
+    const vc::SessionValues& session = session_;
     if (session.masterKey.empty()) return;
     vc::SetUserParam(kSortColumnParam, std::to_string(sortColumn_), session.userId,
                      session.databasePath, session.masterKey);

@@ -9,6 +9,8 @@
 // the user never set is made as wide as its header and the texts of the first rows listed.
 #include "host/main_window/record_list_rows.h"
 
+#include "core/storage/session.h"
+
 #include <wx/listctrl.h>
 
 #include <string>
@@ -22,7 +24,8 @@ public:
     enum Column { kName, kTemplate, kModified, kUserName, kAddress, kColumnCount };
 
     // `icons` are the tree icons (vc::TreeIconList), kept by the caller for the list's life.
-    CRecordList(wxWindow* parent, wxImageList* icons);
+    // Works on `session` (the main window's), which outlives the list.
+    CRecordList(wxWindow* parent, const vc::SessionValues& session, wxImageList* icons);
 
     // Reads the current user's columns, their widths and the sort order.
     void LoadLayout();
@@ -54,6 +57,7 @@ protected:
     wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
+    const vc::SessionValues& session_;
     // The row shown at `item`; null when there is none.
     const RecordRow* At(long item) const;
     void Sort();

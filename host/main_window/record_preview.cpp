@@ -21,14 +21,14 @@ constexpr int kWebFormAddressField = 100;
 // Comments longer than this are cut with an ellipsis.
 constexpr size_t kCommentsShown = 160;
 
-std::string Read(int objectId, int fieldId) {
-    const vc::SessionValues& session = vc::Session();
+std::string Read(const vc::SessionValues& session, int objectId, int fieldId) {
     return vc::GetObjectFieldValue(objectId, fieldId, session.databasePath, session.masterKey);
 }
 
 }  // namespace
 
-CRecordPreview::CRecordPreview(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+CRecordPreview::CRecordPreview(wxWindow* parent, const vc::SessionValues& session)
+    : wxPanel(parent, wxID_ANY), session_(session) {
     SetName("preview");
     title_ = new wxStaticText(this, wxID_ANY, "");
     title_->SetFont(title_->GetFont().Bold());
@@ -68,18 +68,18 @@ void CRecordPreview::ShowRecord(const RecordRows& rows, const RecordRow* row) {
     if (row == nullptr) return ShowNone();
     title_->SetLabelText(
         wxString::FromUTF8(std::string(rows.Name(*row)) + "  (" + rows.TemplateName(*row) + ")"));
-    std::string user = Read(row->objectId, kUserField);
+    std::string user = Read(session_, row->objectId, kUserField);
     Set("User name:", user);
     vc::WipeText(user);
-    std::string password = Read(row->objectId, kPasswordField);
+    std::string password = Read(session_, row->objectId, kPasswordField);
     Set("Password:", password.empty() ? "" : "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
     vc::WipeText(password);
-    std::string address = Read(row->objectId, kAddressField);
-    if (address.empty()) address = Read(row->objectId, kWebFormAddressField);
+    std::string address = Read(session_, row->objectId, kAddressField);
+    if (address.empty()) address = Read(session_, row->objectId, kWebFormAddressField);
     Set("Address:", address);
-    Set("Expires:", vc::FormatStoredTime(Read(row->objectId, kExpiresField), false));
+    Set("Expires:", vc::FormatStoredTime(Read(session_, row->objectId, kExpiresField), false));
     Set("Modified:", rows.ModifiedText(*row));
-    std::string comments = Read(row->objectId, kCommentsField);
+    std::string comments = Read(session_, row->objectId, kCommentsField);
     std::replace(comments.begin(), comments.end(), '\n', ' ');
     comments.erase(std::remove(comments.begin(), comments.end(), '\r'), comments.end());
     if (comments.size() > kCommentsShown) {

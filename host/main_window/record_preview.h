@@ -4,6 +4,8 @@
 // is never shown, only whether the record has one. The pane keeps its height whatever it shows.
 #include "host/main_window/record_list.h"
 
+#include "core/storage/session.h"
+
 #include <wx/panel.h>
 
 class wxStaticText;
@@ -12,7 +14,8 @@ namespace host {
 
 class CRecordPreview : public wxPanel {
 public:
-    explicit CRecordPreview(wxWindow* parent);
+    // Works on `session` (the main window's), which outlives the preview.
+    CRecordPreview(wxWindow* parent, const vc::SessionValues& session);
 
     // Shows `row` (read with the session's key), or nothing for null.
     void ShowRecord(const RecordRows& rows, const RecordRow* row);
@@ -22,6 +25,7 @@ public:
     std::string ValueOf(const std::string& label) const;
 
 private:
+    const vc::SessionValues& session_;
     struct Line {
         const char* label;
         wxStaticText* caption = nullptr;

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int64_t fileId = -1;
+// The target's logon to the database LLVMFuzzerInitialize makes.
+vc::SessionValues session;
 
 // The folder the file is written to, inside a folder that must stay empty but for it.
 std::string Outer() {
@@ -44,15 +46,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string& home = fuzzing::FuzzHome();
     const std::string database = home + "/vault.spm";
     if (!vc::CopyTemplateDatabase(database)) std::abort();
-    vc::Session().databasePath = database;
-    vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-    vc::Session().userId = 1;
-    const int record = vc::CreateNewObject(session_, 5, 1);
+    session.databasePath = database;
+    session.masterKey = vc::schema::kInitialAdminPassword;
+    session.userId = 1;
+    const int record = vc::CreateNewObject(session, 5, 1);
     const std::string sample = home + "/sample.txt";
     fuzzing::WriteBytes(sample, reinterpret_cast<const uint8_t*>("sample"), 6);
     vc::StoredAttachment stored;
-    if (record <= 0 || !vc::PutAttachment(vc::Session(), record, sample, nullptr, &stored))
-        std::abort();
+    if (record <= 0 || !vc::PutAttachment(session, record, sample, nullptr, &stored)) std::abort();
     fileId = stored.fileId;
     return 0;
 }
@@ -62,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool raw = data[0] & 1;
     const bool archived = !(data[0] & 2);
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const vc::SessionValues& session = vc::Session();
     {
         vc::DbOperation op(session.databasePath, session.masterKey);
         std::string stored;
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(Inner());
     try {
         vc::GetAttachment(
-            vc::Session(), fileId, Inner(), [](const std::string&) { return true; }, nullptr);
+            session, fileId, Inner(), [](const std::string&) { return true; }, nullptr);
     } catch (const std::runtime_error&) {
     } catch (const vc::CppSQLite3Exception&) {
     }

@@ -84,16 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vc::OpenDatabase(session, path, key, userId, loggedOn, true, rights, TypeAdmin);
     if (loggedOn == 0) return 0;
 
-    vc::Session() = {};
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = key;
-    vc::Session().userId = userId;
-    vc::Session().rights = rights;
+    session.databasePath = path;
+    session.masterKey = key;
+    session.userId = userId;
+    session.rights = rights;
     try {
         for (int templateId : {vc::kContactTemplate, vc::kWebFormTemplate}) {
             for (int record : RecordsOf(path, templateId)) {
                 auto* tab = new vc::CTemplateTab(parent);
-                tab->CreatePages(templateId, record);
+                tab->CreatePages(session, templateId, record);
                 for (vc::CTemplatePage* page : tab->Pages()) page->EnsureLoaded();
                 tab->Destroy();
             }
@@ -101,6 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const vc::CppSQLite3Exception&) {
         // Listing the records: the file may have changed under the logon's checks.
     }
-    vc::Session() = {};
     return 0;
 }

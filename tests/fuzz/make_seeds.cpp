@@ -41,27 +41,28 @@ void Write(const std::string& target, const std::string& name, const std::string
     std::ofstream(corpus + "/" + target + "/" + name, std::ios::binary) << bytes;
 }
 
-// The session values pointed at `path`, logged on as the Administrator with `key`.
-void LogOn(const std::string& path, const std::string& key) {
-    vc::Session() = {};
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = key;
-    vc::Session().userId = 1;
-    vc::Session().rights.fill(1);
+// Session values pointed at `path`, logged on as the Administrator with `key`.
+vc::SessionValues LogOn(const std::string& path, const std::string& key) {
+    vc::SessionValues session;
+    session.databasePath = path;
+    session.masterKey = key;
+    session.userId = 1;
+    session.rights.fill(1);
+    return session;
 }
 
 // A contact with a name, comments, a custom field and an attached file.
-void AddContact(const std::string& home) {
-    const int id = vc::CreateNewObject(session_, 5, 1);
-    vc::SetObjectFieldValue(session_, "Jane Doe", id, 1);
-    vc::SetObjectFieldValue(session_, "Jane", id, 15);
-    vc::SetObjectFieldValue(session_, "Doe", id, 16);
-    vc::SetObjectFieldValue(session_, "Met at the conference.", id, 7);
-    vc::InsertCustomField(session_, id, "4711", "Member no.", "text", 0, 0);
+void AddContact(const vc::SessionValues& admin, const std::string& home) {
+    const int id = vc::CreateNewObject(admin, 5, 1);
+    vc::SetObjectFieldValue(admin, "Jane Doe", id, 1);
+    vc::SetObjectFieldValue(admin, "Jane", id, 15);
+    vc::SetObjectFieldValue(admin, "Doe", id, 16);
+    vc::SetObjectFieldValue(admin, "Met at the conference.", id, 7);
+    vc::InsertCustomField(admin, id, "4711", "Member no.", "text", 0, 0);
     const std::string note = home + "/note.txt";
     std::ofstream(note) << "a small note\n";
     vc::StoredAttachment stored;
-    vc::PutAttachment(vc::Session(), id, note, nullptr, &stored);
+    vc::PutAttachment(admin, id, note, nullptr, &stored);
 }
 
 }  // namespace
@@ -80,8 +81,7 @@ int main(int argc, char** argv) {
     std::string fileKey;
     if (!vc::CopyTemplateDatabase(shipped) || !vc::CreateProtectedDatabase(made, nullptr, &fileKey))
         return 1;
-    LogOn(made, fileKey);
-    AddContact(home);
+    AddContact(LogOn(made, fileKey), home);
     Write("logon_database_fuzz", "template.spm", Read(shipped));
     Write("logon_database_fuzz", "new_with_contact.spm", Read(made));
 
@@ -97,15 +97,15 @@ int main(int argc, char** argv) {
 
     // Attachments: the archive PutAttachment stores, with the target's flag byte in front
     // (0: the archive, 1: the stored text as it is).
-    LogOn(shipped, vc::schema::kInitialAdminPassword);
-    const int record = vc::CreateNewObject(session_, 5, 1);
+    const vc::SessionValues admin = LogOn(shipped, vc::schema::kInitialAdminPassword);
+    const int record = vc::CreateNewObject(admin, 5, 1);
     const std::string note = home + "/passwords.txt";
     std::ofstream(note) << "not really a password list\n";
     const std::string archive = home + "/note.zip";
     if (vc::PackFile(note, archive, nullptr) != vc::PackResult::Packed) return 1;
     Write("attachment_fuzz", "archive", std::string(1, '\0') + Read(archive));
     vc::StoredAttachment stored;
-    vc::PutAttachment(vc::Session(), record, note, nullptr, &stored);
+    vc::PutAttachment(admin, record, note, nullptr, &stored);
     {
         vc::CppSQLite3DB db;
         db.Open(shipped);

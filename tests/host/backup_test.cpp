@@ -51,13 +51,10 @@ std::set<std::string> RecordNames(const std::string& path) {
 }
 
 void AddRecord(const std::string& path, const std::string& name) {
-    vc::Session() = {};
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = kKey;
-    vc::Session().userId = 1;
-    const int id = vc::CreateNewObject(vc::Session(), 2, 14);
+    const vc::SessionValues session = testsupport::LoggedOn(path, 1, kKey);
+    const int id = vc::CreateNewObject(session, 2, 14);
     ASSERT_GT(id, 0);
-    vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+    vc::SetObjectFieldValue(session, name, id, 1);
 }
 
 // One value of a statement, as text ("" for none).

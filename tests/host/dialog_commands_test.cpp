@@ -52,7 +52,8 @@ TEST(HostDialogCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
     VC_REQUIRE_DISPLAY("the dialogs need a display (xvfb-run)");
     const std::string path = testsupport::MakeTempDir("dialog_key") + "/test.spm";
     const std::string key = "a key nobody should read";
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key, vc::Session()));
+    vc::SessionValues session;
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key, session));
     // The key is the administrator's password, so the logon is silent.
     ASSERT_EQ(RunHost({"user", "add", path, "keeper", key}).status, 0);
     for (const char* command : {"webforms", "properties", "options"}) {

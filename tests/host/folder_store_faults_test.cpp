@@ -24,20 +24,21 @@ constexpr int kFinanceFolder = 14;  // "Personal" > "Finance" in a new database
 constexpr int kWebSitesFolder = 15;
 
 TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
+    vc::SessionValues session;
     // A new database with a folder below Finance and two records in Finance.
     const std::string start = testsupport::NewTemplateCopy("folder-faults");
     std::vector<int> records;
     {
-        const vc::SessionValues before = vc::Session();
-        vc::Session().databasePath = start;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        vc::Session().userId = 1;
+        const vc::SessionValues before = session;
+        session.databasePath = start;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        session.userId = 1;
         ASSERT_GT(host::CreateFolder(start, kFinanceFolder, "Taxes", 1), 0);
         for (const char* name : {"Bank", "Mail"}) {
-            records.push_back(vc::CreateNewObject(vc::Session(), 5, kFinanceFolder));
-            vc::SetObjectFieldValue(vc::Session(), name, records.back(), 1);
+            records.push_back(vc::CreateNewObject(session, 5, kFinanceFolder));
+            vc::SetObjectFieldValue(session, name, records.back(), 1);
         }
-        vc::Session() = before;
+        session = before;
     }
     ASSERT_GT(records.back(), 0);
 
@@ -56,7 +57,10 @@ TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
         {"delete folder with its records and sub-folder",
          [](const std::string& path) { EXPECT_TRUE(host::DeleteFolder(path, kFinanceFolder)); }},
         {"move records",
-         [&records](const std::string&) { host::MoveRecords(records, kWebSitesFolder); }, true},
+         [&records, &session](const std::string&) {
+             host::MoveRecords(session, records, kWebSitesFolder);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,12 +69,12 @@ TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
         path.prepare = [&start](const std::string& copy) {
             ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
         };
-        path.run = [&c](const std::string& copy, std::vector<std::string>& messages) {
-            const vc::SessionValues before = vc::Session();
-            vc::Session().databasePath = copy;
-            vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-            vc::Session().userId = 1;
-            vc::Session().logSettings.fill(1);  // every event written
+        path.run = [&c, &session](const std::string& copy, std::vector<std::string>& messages) {
+            const vc::SessionValues before = session;
+            session.databasePath = copy;
+            session.masterKey = vc::schema::kInitialAdminPassword;
+            session.userId = 1;
+            session.logSettings.fill(1);  // every event written
             bool ok = true;
             try {
                 c.change(copy);
@@ -78,7 +82,7 @@ TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
                 messages.push_back(e.Message());
                 ok = false;
             }
-            vc::Session() = before;
+            session = before;
             return ok;
         };
         // The records' change time and the events' times differ from run to run.
@@ -92,19 +96,19 @@ TEST(FolderStoreFaults, EveryChangeSurvivesADiskFaultAtEveryPosition) {
             // The move commits first, then each record's event.
             path.committedStates = [&](const std::string& copy) {
                 std::vector<std::string> states;
-                const vc::SessionValues before = vc::Session();
-                vc::Session().databasePath = copy;
-                vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-                vc::Session().userId = 1;
-                host::MoveRecords(records, kWebSitesFolder);
+                const vc::SessionValues before = session;
+                session.databasePath = copy;
+                session.masterKey = vc::schema::kInitialAdminPassword;
+                session.userId = 1;
+                host::MoveRecords(session, records, kWebSitesFolder);
                 states.push_back(testsupport::FileDump(copy, path.dumpQueries));
-                vc::Session().logSettings.fill(1);
+                session.logSettings.fill(1);
                 for (size_t i = 0; i < records.size(); ++i) {
-                    vc::WriteLogFileEvent(vc::Session(), copy, vc::kEventEditObject, 1,
+                    vc::WriteLogFileEvent(session, copy, vc::kEventEditObject, 1,
                                           i == 0 ? "Bank" : "Mail", records[i], "", "", 0);
                     states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 }
-                vc::Session() = before;
+                session = before;
                 return states;
             };
         }

@@ -23,16 +23,17 @@ using testsupport::RunHost;
 
 TEST(HostForms, ListsTheFormsOfAPageOrAll) {
     const std::string path = testsupport::MakeTempDir("forms") + "/db.spm";
+    vc::SessionValues session;
     ASSERT_NO_FATAL_FAILURE(
-        testsupport::UseFreshDatabase(path, 1, vc::schema::kInitialAdminPassword, vc::Session()));
+        testsupport::UseFreshDatabase(path, 1, vc::schema::kInitialAdminPassword, session));
     std::vector<int> ids;
     for (const auto& [name, url] :
          std::vector<std::pair<std::string, std::string>>{{"Bank\tmain", "https://bank.com/login"},
                                                           {"Other", "https://other.org/"},
                                                           {"Www", "https://www.bank.com/signin"}}) {
-        ids.push_back(vc::CreateNewObject(vc::Session(), 7, 1));
-        vc::SetObjectFieldValue(vc::Session(), name, ids.back(), 1);
-        vc::SetObjectFieldValue(vc::Session(), url, ids.back(), 100);
+        ids.push_back(vc::CreateNewObject(session, 7, 1));
+        vc::SetObjectFieldValue(session, name, ids.back(), 1);
+        vc::SetObjectFieldValue(session, url, ids.back(), 100);
     }
     const std::string bank = std::to_string(ids[0]) + "\tBank main\t";
     const std::string www = std::to_string(ids[2]) + "\tWww\t";

@@ -15,18 +15,17 @@
 namespace testsupport {
 
 // Makes `<a temporary folder named after tag>/test.spm` with user 2 whose password is `password`,
-// logs user 2 on (a logon dialog asked for fails the test) and puts the file, the key and the
-// user into the session values. `path` receives the file, `rights` the user's rights. Call it
-// through ASSERT_NO_FATAL_FAILURE.
+// logs user 2 on (a logon dialog asked for fails the test) and points `session` at the file, the
+// key, the user and the database's event-log switches. `path` receives the file, `rights` the
+// user's rights. Call it through ASSERT_NO_FATAL_FAILURE.
 inline void MakeLoggedOnDatabase(const char* tag, const std::string& password, std::string& path,
-                                 vc::Rights& rights) {
+                                 vc::Rights& rights, vc::SessionValues& session) {
     path = MakeTempDir(tag) + "/test.spm";
     ASSERT_EQ(RunHost({"new", path}).status, 0);
     ASSERT_EQ(RunHost({"user", "add", path, "tester", password}).status, 0);
     std::string key = password;
     int32_t userId = 2;
     int32_t loggedOn = 0;
-    vc::SessionValues session;
     vc::OpenDatabase(
         session, path, key, userId, loggedOn, true, rights,
         [](const vc::SessionValues&, const std::string&, int32_t&) -> std::optional<std::string> {
@@ -34,10 +33,9 @@ inline void MakeLoggedOnDatabase(const char* tag, const std::string& password, s
             return std::nullopt;
         });
     ASSERT_EQ(loggedOn, 1);
-    vc::Session() = session;
-    vc::Session().databasePath = path;
-    vc::Session().masterKey = key;
-    vc::Session().userId = userId;
+    session.databasePath = path;
+    session.masterKey = key;
+    session.userId = userId;
 }
 
 }  // namespace testsupport

@@ -91,11 +91,11 @@ class MainWndDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("main_wnd_desktop", kPassword, path_, rights_));
-        key_ = vc::Session().masterKey;
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("main_wnd_desktop", kPassword,
+                                                                  path_, rights_, session_));
+        key_ = session_.masterKey;
         login_ = AddRecord(2, "Webmail Zebra", 11, "https://mail.example.org/inbox");
-        vc::SetObjectFieldValue(vc::Session(), "zebra stripes", login_, 10);
+        vc::SetObjectFieldValue(session_, "zebra stripes", login_, 10);
         webForm_ =
             AddRecord(vc::kWebFormTemplate, "Shop Quokka", 100, "http://127.0.0.1:8080/login");
         host::SetProgramStarterForTests([this](const std::vector<std::string>& argv) {
@@ -118,10 +118,10 @@ protected:
 
     int AddRecord(int templateId, const std::string& name, int addressField,
                   const std::string& address) {
-        const int id = vc::CreateNewObject(vc::Session(), templateId, kWebSites);
+        const int id = vc::CreateNewObject(session_, templateId, kWebSites);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), address, id, addressField);
+        vc::SetObjectFieldValue(session_, name, id, 1);
+        vc::SetObjectFieldValue(session_, address, id, addressField);
         return id;
     }
 
@@ -173,6 +173,7 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
@@ -369,7 +370,7 @@ TEST_F(MainWndDesktopTest, OpenAddressStartsTheBrowserWithTheAddressOnly) {
               (std::vector<std::string>{"/opt/browser/run", "https://mail.example.org/inbox"}));
 
     // An address that is no web page is refused, and says so.
-    vc::SetObjectFieldValue(vc::Session(), "file:///etc/passwd", login_, 11);
+    vc::SetObjectFieldValue(session_, "file:///etc/passwd", login_, 11);
     Command(CMainWnd::ID_OPEN_ADDRESS);
     EXPECT_EQ(started_.size(), 2u);
     ASSERT_EQ(messages.texts().size(), 1u);
@@ -449,11 +450,11 @@ TEST_F(MainWndDesktopTest, GoAndLoginLeavesNothingPendingWhenTheBrowserCannotSta
 TEST_F(MainWndDesktopTest, GoAndLoginLogsInInTheNewBrowserWithTheWindowsLogon) {
     testsupport::DemoSite site;
     const int form = AddRecord(vc::kWebFormTemplate, "Demo Wombat", 100, site.Url("/login"));
-    ASSERT_GT(vc::InsertCustomField(vc::Session(), form, testsupport::DemoSite::kUser, "username",
+    ASSERT_GT(vc::InsertCustomField(session_, form, testsupport::DemoSite::kUser, "username",
                                     "text", 1, 0),
               0);
-    ASSERT_GT(vc::InsertCustomField(vc::Session(), form, testsupport::DemoSite::kPassword,
-                                    "password", "password", 1, 0),
+    ASSERT_GT(vc::InsertCustomField(session_, form, testsupport::DemoSite::kPassword, "password",
+                                    "password", 1, 0),
               0);
     setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
     ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
@@ -553,7 +554,7 @@ TEST_F(MainWndDesktopTest, TheScreenSaverLocksTheWindow) {
     ASSERT_TRUE(bus.SendActiveChanged("org.gnome.ScreenSaver", true));
     for (int i = 0; i < 20 && !window_->Locked(); ++i) testsupport::Pump(100);
     EXPECT_TRUE(window_->Locked());
-    EXPECT_TRUE(vc::Session().masterKey.empty());
+    EXPECT_TRUE(window_->session().masterKey.empty());
     if (before)
         setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     else

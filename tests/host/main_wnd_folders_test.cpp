@@ -53,9 +53,9 @@ class MainWndFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("main_wnd_folders", kPassword, path_, rights_));
-        key_ = vc::Session().masterKey;
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("main_wnd_folders", kPassword,
+                                                                  path_, rights_, session_));
+        key_ = session_.masterKey;
         ASSERT_NE(rights_[vc::kRightEdit], 0);
         bank_ = AddLogin(kFinance, "Bank of Springfield");
         union_ = AddLogin(kFinance, "Credit Union");
@@ -85,9 +85,9 @@ protected:
     }
 
     int AddLogin(int folder, const std::string& name) {
-        const int id = vc::CreateNewObject(vc::Session(), kLoginTemplate, folder);
+        const int id = vc::CreateNewObject(session_, kLoginTemplate, folder);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
+        vc::SetObjectFieldValue(session_, name, id, 1);
         return id;
     }
 
@@ -158,6 +158,7 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
@@ -437,8 +438,8 @@ TEST_F(MainWndFoldersTest, SortOrderAndColumnWidthsAreKeptForTheNextRun) {
     EXPECT_EQ(list_->GetColumnWidth(CRecordList::kTemplate), 222);
 
     // Sorting by the modification time: the record changed last comes last.
-    vc::SetObjectFieldValue(vc::Session(), "01/02/2030 10:00:00", bank_, 5);
-    vc::SetObjectFieldValue(vc::Session(), "12/31/2029 23:59:59", union_, 5);
+    vc::SetObjectFieldValue(session_, "01/02/2030 10:00:00", bank_, 5);
+    vc::SetObjectFieldValue(session_, "12/31/2029 23:59:59", union_, 5);
     Close();
     Open(rights_);
     Select(kFinance);

@@ -73,8 +73,8 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("main_wnd", kPassword, path_, rights_));
-        key_ = vc::Session().masterKey;
+            testsupport::MakeLoggedOnDatabase("main_wnd", kPassword, path_, rights_, session_));
+        key_ = session_.masterKey;
         AddLogin(kFinance, "Bank of Springfield", "homer", "d0nuts!");
         AddLogin(kFinance, "Credit Union", "marge", "blue hair");
         AddLogin(kWebSites, "springfield mail", "bart", "eat my shorts");
@@ -95,12 +95,12 @@ protected:
 
     void AddLogin(int folder, const std::string& name, const std::string& user,
                   const std::string& password) {
-        const int id = vc::CreateNewObject(vc::Session(), kLoginTemplate, folder);
+        const int id = vc::CreateNewObject(session_, kLoginTemplate, folder);
         ASSERT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), user, id, 9);
-        vc::SetObjectFieldValue(vc::Session(), password, id, 10);
-        vc::SetObjectFieldValue(vc::Session(), "https://" + user + ".example.org/", id, 11);
+        vc::SetObjectFieldValue(session_, name, id, 1);
+        vc::SetObjectFieldValue(session_, user, id, 9);
+        vc::SetObjectFieldValue(session_, password, id, 10);
+        vc::SetObjectFieldValue(session_, "https://" + user + ".example.org/", id, 11);
     }
 
     std::set<std::string> ListedNames() const {
@@ -152,6 +152,7 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
@@ -357,7 +358,7 @@ TEST_F(MainWndTest, NewDatabaseFromTheFileMenuOpensIt) {
     window_ = next;
     EXPECT_EQ(next->GetTitle(), "VaultCore - Other.spm");
     EXPECT_FALSE(next->Locked());
-    EXPECT_EQ(vc::Session().databasePath, path);
+    EXPECT_EQ(next->session().databasePath, path);
     EXPECT_TRUE(next->HoldsSession());
 }
 
@@ -534,7 +535,7 @@ TEST_F(MainWndTest, LockWipesTheSessionAndHidesTheList) {
     Command(CMainWnd::ID_LOCK);
     EXPECT_TRUE(window_->Locked());
     EXPECT_TRUE(window_->Cached().empty());
-    EXPECT_TRUE(vc::Session().masterKey.empty());
+    EXPECT_TRUE(window_->session().masterKey.empty());
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_FALSE(list_->IsShownOnScreen());
     EXPECT_EQ(list_->GetItemCount(), 0);
@@ -570,13 +571,13 @@ TEST_F(MainWndTest, TheLogOnButtonBringsTheListBackAfterTheLogon) {
     EXPECT_TRUE(list_->IsShownOnScreen());
     EXPECT_GE(window_->Cached().size(), 3u);
     EXPECT_TRUE(window_->HoldsSession());
-    EXPECT_EQ(vc::Session().masterKey, key_);
+    EXPECT_EQ(window_->session().masterKey, key_);
 }
 
 TEST_F(MainWndTest, OpensAContactAndALoginInTheirRecordDialogs) {
-    const int contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 13);
+    const int contact = vc::CreateNewObject(session_, vc::kContactTemplate, 13);
     ASSERT_GT(contact, 0);
-    vc::SetObjectFieldValue(vc::Session(), "Ned Flanders", contact, 1);
+    vc::SetObjectFieldValue(session_, "Ned Flanders", contact, 1);
     window_->Lock();
     window_->Destroy();
     window_ = new CMainWnd(path_, key_, 2, rights_);
@@ -624,7 +625,6 @@ TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
         if (window_->Locked()) {
             window_->Destroy();
             testsupport::Pump(100);
-            vc::Session().masterKey = key_;
             window_ = new CMainWnd(path_, key_, 2, rights_);
             window_->Show();
             testsupport::Pump(200);
@@ -635,7 +635,7 @@ TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
         testsupport::Pump(1000);
         EXPECT_TRUE(window_->Locked());
         EXPECT_TRUE(window_->Cached().empty());
-        EXPECT_TRUE(vc::Session().masterKey.empty());
+        EXPECT_TRUE(window_->session().masterKey.empty());
         EXPECT_FALSE(list_->IsShownOnScreen());
         for (const char* name :
              {platform::kHostPathObject, platform::kHostUserIdObject, platform::kHostKeyObject})
@@ -652,7 +652,7 @@ TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
     EXPECT_TRUE(window_->Locked());
     // The browsers say why.
     EXPECT_EQ(formband::LastSessionEnd(), formband::SessionEnd::Idle);
-    EXPECT_TRUE(vc::Session().masterKey.empty());
+    EXPECT_TRUE(window_->session().masterKey.empty());
     EXPECT_FALSE(platform::ReadLiveHostSession().has_value());
     EXPECT_FALSE(list_->IsShownOnScreen());
     vc::WriteSettingInt(vc::SettingNamed("Options", "automaticlockout"), 0);
@@ -721,7 +721,6 @@ TEST(MainWndAfterTheInitialPassword, AsksForAPasswordOfTheUsersOwn) {
         [](host::CChangePasswordDlg& dlg) { Click(FindById(&dlg, wxID_CANCEL)); });
     vc::Rights rights{};
     rights.fill(1);
-    vc::Session().masterKey = fileKey;
     auto* window = new CMainWnd(path, fileKey, admin, rights);
     window->Show();
     testsupport::Pump(500);

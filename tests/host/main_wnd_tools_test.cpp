@@ -185,8 +185,8 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("auto_type", kPassword, path_, rights_));
-        key_ = vc::Session().masterKey;
+            testsupport::MakeLoggedOnDatabase("auto_type", kPassword, path_, rights_, session_));
+        key_ = session_.masterKey;
         AddLogin("Credit Union", "marge", "blue hair!", "https://www.creditunion.example/login");
         AddLogin("springfield mail", "bart", "eat my shorts", "");
         AddLogin("Bank of Springfield", "homer", "d0nuts", "https://bank.example/");
@@ -202,12 +202,12 @@ protected:
 
     int AddLogin(const std::string& name, const std::string& user, const std::string& password,
                  const std::string& address) {
-        const int id = vc::CreateNewObject(vc::Session(), 2, 14);
+        const int id = vc::CreateNewObject(session_, 2, 14);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), user, id, 9);
-        vc::SetObjectFieldValue(vc::Session(), password, id, 10);
-        vc::SetObjectFieldValue(vc::Session(), address, id, 11);
+        vc::SetObjectFieldValue(session_, name, id, 1);
+        vc::SetObjectFieldValue(session_, user, id, 9);
+        vc::SetObjectFieldValue(session_, password, id, 10);
+        vc::SetObjectFieldValue(session_, address, id, 11);
         ids_.push_back(id);
         return id;
     }
@@ -237,6 +237,7 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     std::vector<int> ids_;
@@ -247,7 +248,7 @@ TEST_F(MainWndToolsTest, TypesTheSelectedRecordIntoTheWindowActiveBeforeThisOne)
     // Text, a placeholder, a tab, characters no key of the keyboard has, Enter.
     const std::string user = vc::GetFieldName(9, path_);
     const std::string password = vc::GetFieldName(10, path_);
-    vc::SetObjectFieldValue(vc::Session(),
+    vc::SetObjectFieldValue(session_,
                             "{DELAY=2}id: <" + user + ">{TAB}<" + password +
                                 ">\xc3\xa9\xe2\x82\xac<no such field>{ENTER}",
                             ids_[0], 101);

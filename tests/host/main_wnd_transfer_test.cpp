@@ -38,9 +38,10 @@ protected:
     void SetUp() override {
         VC_REQUIRE_WX();
         vc::Rights rights{};
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("transfer", "pw", path_, rights));
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("transfer", "pw", path_, rights, session_));
         dir_ = testsupport::MakeTempDir("transfer-files");
-        window_ = new CMainWnd(path_, vc::Session().masterKey, 2, rights);
+        window_ = new CMainWnd(path_, session_.masterKey, 2, rights);
         window_->Show();
         testsupport::Pump(200);
     }
@@ -68,6 +69,7 @@ protected:
         picker->GetEventHandler()->ProcessEvent(changed);
     }
     std::string path_, dir_;
+    vc::SessionValues session_;
     CMainWnd* window_ = nullptr;
 };
 

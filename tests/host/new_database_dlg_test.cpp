@@ -224,8 +224,8 @@ protected:
         EXPECT_TRUE(choice->key.empty()) << "the password is wiped";
         EXPECT_TRUE(window_->IsShown());
         EXPECT_FALSE(window_->Locked());
-        EXPECT_EQ(vc::Session().databasePath, file);
-        EXPECT_EQ(vc::Session().userId, vc::schema::AdminUser().id);
+        EXPECT_EQ(window_->session().databasePath, file);
+        EXPECT_EQ(window_->session().userId, vc::schema::AdminUser().id);
     }
 
     // Checks that the import dialog is open over the shown main window.

@@ -29,7 +29,8 @@ using testsupport::RunHost;
 TEST(HostRecordCommands, RefuseWhatTheRecordDialogCannotOpen) {
     const std::string path = testsupport::MakeTempDir("record_commands") + "/test.spm";
     const std::string key = vc::schema::kInitialAdminPassword;
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key, vc::Session()));
+    vc::SessionValues session;
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key, session));
 
     struct Case {
         std::vector<std::string> args;
@@ -54,7 +55,8 @@ TEST(HostRecordCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
     VC_REQUIRE_DISPLAY("the record dialog needs a display (xvfb-run)");
     const std::string path = testsupport::MakeTempDir("record_key") + "/test.spm";
     const std::string key = "a key nobody should read";
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key, vc::Session()));
+    vc::SessionValues session;
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path, 1, key, session));
     // The key is the administrator's password, so the logon is silent.
     ASSERT_EQ(testsupport::RunHost({"user", "add", path, "keeper", key}).status, 0);
     const int keeper = 2;

@@ -31,21 +31,22 @@ wxWindow* FieldOf(vc::CTemplateDlg& dlg, int fieldId) {
 }
 
 TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
+    vc::SessionValues session;
     VC_REQUIRE_WX();
     const std::string start = testsupport::MakeTempDir("login-faults") + "/start.spm";
     ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
-    const vc::SessionValues saved = vc::Session();
-    const auto logOn = [](const std::string& path) {
-        vc::Session().databasePath = path;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        vc::Session().userId = 1;
-        vc::Session().rights.fill(1);
-        vc::Session().logSettings.fill(1);  // every event written
+    const vc::SessionValues saved = session;
+    const auto logOn = [&session](const std::string& path) {
+        session.databasePath = path;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        session.userId = 1;
+        session.rights.fill(1);
+        session.logSettings.fill(1);  // every event written
     };
     logOn(start);
-    const int login = vc::CreateNewObject(vc::Session(), kLoginTemplate, 1);
-    vc::SetObjectFieldValue(vc::Session(), "Bank", login, 1);
-    vc::Session() = saved;
+    const int login = vc::CreateNewObject(session, kLoginTemplate, 1);
+    vc::SetObjectFieldValue(session, "Bank", login, 1);
+    session = saved;
     ASSERT_GT(login, 0);
     const std::vector<std::pair<int, std::string>> typed = {
         {9, "alice"}, {10, "n3w pass"}, {11, "https://bank.example/"}};
@@ -58,8 +59,8 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
     };
     path.run = [&](const std::string& copy, std::vector<std::string>&) {
         logOn(copy);
-        dialog = std::make_unique<vc::CTemplateDlg>(nullptr, vc::Session(), login, kLoginTemplate,
-                                                    false, 1);
+        dialog =
+            std::make_unique<vc::CTemplateDlg>(nullptr, session, login, kLoginTemplate, false, 1);
         testsupport::DialogDriver driver;
         driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& dlg) {
             for (const auto& [field, text] : typed) testsupport::SetText(FieldOf(dlg, field), text);
@@ -71,7 +72,7 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
         // A record the dialog could not read opens no dialog: its box has said why.
         driver.Forget();
         dialog.reset();
-        vc::Session() = saved;
+        session = saved;
         return ok;
     };
     // The record's change time and the events' times differ from run to run.
@@ -85,9 +86,9 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
     path.committedStates = [&](const std::string& copy) {
         std::vector<std::string> states;
         logOn(copy);
-        vc::Session().logSettings.fill(0);
+        session.logSettings.fill(0);
         {
-            vc::CTemplateDlg dlg(nullptr, vc::Session(), login, kLoginTemplate, false, 1);
+            vc::CTemplateDlg dlg(nullptr, session, login, kLoginTemplate, false, 1);
             testsupport::DialogDriver driver;
             driver.OnDialog<vc::CTemplateDlg>([&](vc::CTemplateDlg& open) {
                 for (const auto& [field, text] : typed)
@@ -99,15 +100,15 @@ TEST(RecordDlgFaults, SavingALoginSurvivesADiskFaultAtEveryPosition) {
         states.push_back(testsupport::FileDump(copy, path.dumpQueries));
         logOn(copy);
         for (const auto& [field, text] : typed) {
-            vc::WriteLogFileEvent(vc::Session(), copy, vc::kEventDataChanged, 1, "Bank", login, "",
-                                  text, field);
+            vc::WriteLogFileEvent(session, copy, vc::kEventDataChanged, 1, "Bank", login, "", text,
+                                  field);
             states.push_back(testsupport::FileDump(copy, path.dumpQueries));
         }
-        vc::Session() = saved;
+        session = saved;
         return states;
     };
     const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
-    vc::Session() = saved;
+    session = saved;
     EXPECT_GT(figures.positions, 0);
     EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
 }

@@ -69,9 +69,9 @@ class RecordCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VC_REQUIRE_WX();
-        ASSERT_NO_FATAL_FAILURE(
-            testsupport::MakeLoggedOnDatabase("record_commands", kPassword, path_, rights_));
-        key_ = vc::Session().masterKey;
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("record_commands", kPassword,
+                                                                  path_, rights_, session_));
+        key_ = session_.masterKey;
         for (const char* param : {"logpar1", "logpar2", "logpar3", "logpar4"})
             ASSERT_EQ(vc::SetDBParam(param, "1", path_, key_), 1);
     }
@@ -93,11 +93,11 @@ protected:
     }
 
     int AddLogin(const std::string& name, const std::string& user, const std::string& password) {
-        const int id = vc::CreateNewObject(vc::Session(), kLoginTemplate, kFinance);
+        const int id = vc::CreateNewObject(session_, kLoginTemplate, kFinance);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), user, id, 9);
-        vc::SetObjectFieldValue(vc::Session(), password, id, 10);
+        vc::SetObjectFieldValue(session_, name, id, 1);
+        vc::SetObjectFieldValue(session_, user, id, 9);
+        vc::SetObjectFieldValue(session_, password, id, 10);
         return id;
     }
 
@@ -196,6 +196,7 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     std::string key_;  // the file key the password opens
     vc::Rights rights_{};
     CMainWnd* window_ = nullptr;
@@ -278,8 +279,8 @@ TEST_F(RecordCommandsTest, ANewLoginIsMadeInItsDialogAndEditedFieldByField) {
 
     // Last changed long ago by someone else; a field the record has no row for gets one when
     // it is typed.
-    vc::SetObjectFieldValue(vc::Session(), "01/02/2020 03:04:05", id, 5);
-    vc::SetObjectFieldValue(vc::Session(), "1", id, 6);
+    vc::SetObjectFieldValue(session_, "01/02/2020 03:04:05", id, 5);
+    vc::SetObjectFieldValue(session_, "1", id, 6);
     {
         vc::CppSQLite3DB db;
         db.Open(path_);
@@ -402,9 +403,9 @@ TEST_F(RecordCommandsTest, EverySecretIsMaskedWithShowAndCopy) {
     } kCases[] = {{3, {72, 73}, 67, false}, {4, {88}, 80, false}, {2, {10}, 9, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.templateId);
-        const int id = vc::CreateNewObject(vc::Session(), c.templateId, kFinance);
-        for (int field : c.secrets) vc::SetObjectFieldValue(vc::Session(), "1234", id, field);
-        CTemplateDlg dlg(nullptr, vc::Session(), id, c.templateId, false, kFinance);
+        const int id = vc::CreateNewObject(session_, c.templateId, kFinance);
+        for (int field : c.secrets) vc::SetObjectFieldValue(session_, "1234", id, field);
+        CTemplateDlg dlg(nullptr, session_, id, c.templateId, false, kFinance);
         DialogDriver driver;
         driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& shown) {
             const wxRect client(wxPoint(0, 0), General(shown).GetClientSize());
@@ -443,8 +444,8 @@ TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
             return std::string();
         return data.GetText().utf8_string();
     };
-    vc::Session().rights = rights_;
-    CTemplateDlg dlg(nullptr, vc::Session(), id, kLoginTemplate, false, kFinance);
+    session_.rights = rights_;
+    CTemplateDlg dlg(nullptr, session_, id, kLoginTemplate, false, kFinance);
     DialogDriver driver;
     std::string generated;
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& shown) {
@@ -476,10 +477,9 @@ TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
 // A custom field that holds a password is a password field too: Edit Field offers the
 // generator for it, and OK stores the generated password.
 TEST_F(RecordCommandsTest, ACustomPasswordFieldIsGeneratedInEditField) {
-    vc::Session().rights = rights_;
+    session_.rights = rights_;
     const int id = AddLogin("Custom", "selma", "old");
-    const int field =
-        vc::InsertCustomField(vc::Session(), id, "0000", "Door code", "password", 0, 0);
+    const int field = vc::InsertCustomField(session_, id, "0000", "Door code", "password", 0, 0);
     ASSERT_GT(field, 0);
     std::string generated;
     DialogDriver driver;
@@ -496,7 +496,7 @@ TEST_F(RecordCommandsTest, ACustomPasswordFieldIsGeneratedInEditField) {
         EXPECT_EQ(TextOf(FindById(&dlg, vc::CCustomFieldDlg::IDC_VALUE)), generated);
         Click(FindById(&dlg, wxID_OK));
     });
-    vc::CCustomFieldDlg dlg(nullptr, vc::Session(), id, field);
+    vc::CCustomFieldDlg dlg(nullptr, session_, id, field);
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
     driver.Verify();
     EXPECT_EQ(generated.size(), 12u);

@@ -197,14 +197,15 @@ TEST(ScreenFitOn, DISABLED_ASmallScreen) {
     const int scale = scaleText ? std::atoi(scaleText) : 1;
     std::string path;
     vc::Rights rights{};
+    vc::SessionValues session;
     ASSERT_NO_FATAL_FAILURE(
-        testsupport::MakeLoggedOnDatabase("screen_fit", kPassword, path, rights));
-    const std::string key = vc::Session().masterKey;
-    const int login = vc::CreateNewObject(vc::Session(), 2, 14);
-    vc::SetObjectFieldValue(vc::Session(), "Bank of Springfield", login, 1);
-    vc::SetObjectFieldValue(vc::Session(), "homer", login, 9);
-    const int contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 13);
-    vc::SetObjectFieldValue(vc::Session(), "Ned Flanders", contact, 1);
+        testsupport::MakeLoggedOnDatabase("screen_fit", kPassword, path, rights, session));
+    const std::string key = session.masterKey;
+    const int login = vc::CreateNewObject(session, 2, 14);
+    vc::SetObjectFieldValue(session, "Bank of Springfield", login, 1);
+    vc::SetObjectFieldValue(session, "homer", login, 9);
+    const int contact = vc::CreateNewObject(session, vc::kContactTemplate, 13);
+    vc::SetObjectFieldValue(session, "Ned Flanders", contact, 1);
 
     auto* window = new CMainWnd(path, key, 2, rights);
     window->Show();

@@ -240,7 +240,7 @@ TEST_F(UserCommands, ChangePasswordMovesTheWindowToTheNewKey) {
     Command(CMainWnd::ID_CHANGE_PASSWORD);
     driver.Verify();
 
-    EXPECT_EQ(vc::Session().masterKey, "n3w pass");
+    EXPECT_EQ(window_->session().masterKey, "n3w pass");
     EXPECT_FALSE(window_->Locked());
     if (window_->HoldsSession()) {
         const auto held = platform::ReadLiveHostSession();

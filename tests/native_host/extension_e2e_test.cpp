@@ -67,29 +67,29 @@ void RunScene(const std::string& browser, const std::string& executable) {
     const std::string dir = testsupport::MakeTempDir("extension");
     const std::string database = dir + "/vault.spm";
     std::string key;
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key, vc::Session()));
+    vc::SessionValues session;
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database, key, session));
     testsupport::RemoveSampleWebForm(database);
     testsupport::TlsLoginSite tlsSite(dir);
     ASSERT_TRUE(tlsSite.Running());
-    const int formId = vc::CreateNewObject(vc::Session(), 7, 1);
-    vc::SetObjectFieldValue(vc::Session(), kFormName, formId, 1);
-    vc::SetObjectFieldValue(vc::Session(), site.Url("/login"), formId, 100);
-    vc::InsertCustomField(vc::Session(), formId, testsupport::DemoSite::kUser, "username", "text",
+    const int formId = vc::CreateNewObject(session, 7, 1);
+    vc::SetObjectFieldValue(session, kFormName, formId, 1);
+    vc::SetObjectFieldValue(session, site.Url("/login"), formId, 100);
+    vc::InsertCustomField(session, formId, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+    vc::InsertCustomField(session, formId, testsupport::DemoSite::kPassword, "password", "password",
                           1, 0);
-    vc::InsertCustomField(vc::Session(), formId, testsupport::DemoSite::kPassword, "password",
-                          "password", 1, 0);
     // A login saved on the https page of 127.0.0.2.
-    const int tlsFormId = vc::CreateNewObject(vc::Session(), 7, 1);
-    vc::SetObjectFieldValue(vc::Session(), kTlsFormName, tlsFormId, 1);
-    vc::SetObjectFieldValue(vc::Session(), tlsSite.TlsUrl("/login"), tlsFormId, 100);
-    vc::InsertCustomField(vc::Session(), tlsFormId, testsupport::DemoSite::kUser, "username",
-                          "text", 1, 0);
-    vc::InsertCustomField(vc::Session(), tlsFormId, testsupport::DemoSite::kPassword, "password",
+    const int tlsFormId = vc::CreateNewObject(session, 7, 1);
+    vc::SetObjectFieldValue(session, kTlsFormName, tlsFormId, 1);
+    vc::SetObjectFieldValue(session, tlsSite.TlsUrl("/login"), tlsFormId, 100);
+    vc::InsertCustomField(session, tlsFormId, testsupport::DemoSite::kUser, "username", "text", 1,
+                          0);
+    vc::InsertCustomField(session, tlsFormId, testsupport::DemoSite::kPassword, "password",
                           "password", 1, 0);
     // A login imported from a browser's export, for a page whose inputs have names of its own.
-    const int importedId = testsupport::ImportBrowserLogin(kImportedName, site.Url("/member-login"),
-                                                           testsupport::DemoSite::kUser,
-                                                           testsupport::DemoSite::kPassword);
+    const int importedId = testsupport::ImportBrowserLogin(
+        session, kImportedName, site.Url("/member-login"), testsupport::DemoSite::kUser,
+        testsupport::DemoSite::kPassword);
     {
         vc::CppSQLite3DB db;
         db.Open(database);

@@ -257,7 +257,7 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("native-host");
         database_ = dir_ + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database_, key_, vc::Session()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(database_, key_, values_));
         testsupport::RemoveSampleWebForm(database_);
         bank_ = AddForm("Bank", "https://www.bank.example/login",
                         {{"username", "alice", "text"},
@@ -275,11 +275,11 @@ protected:
 
     int AddForm(const std::string& name, const std::string& url,
                 const std::vector<vc::WebFormField>& fields = {}) {
-        const int id = vc::CreateNewObject(vc::Session(), 7, 1);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), url, id, 100);
+        const int id = vc::CreateNewObject(values_, 7, 1);
+        vc::SetObjectFieldValue(values_, name, id, 1);
+        vc::SetObjectFieldValue(values_, url, id, 100);
         for (const auto& f : fields)
-            vc::InsertCustomField(vc::Session(), id, f.value, f.name, f.type, 1, 0);
+            vc::InsertCustomField(values_, id, f.value, f.name, f.type, 1, 0);
         vc::CppSQLite3DB db;
         db.Open(database_);
         db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, 1)", {id});
@@ -315,6 +315,7 @@ protected:
 
     static constexpr const char* kKey = "admin";  // the Administrator's password
     std::string key_;                             // the file key it opens
+    vc::SessionValues values_;
     std::string dir_, database_, settings_, pairing_;
     std::unique_ptr<formband::CoreBinding> binding_;
     int bank_ = 0;
@@ -604,7 +605,7 @@ TEST_F(NativeHostTest, FillsThePageFromTheFormAndNamesTheFormToSubmit) {
 // first on the page, whose inputs carry the roles' names, is passed over for its new password.
 TEST_F(NativeHostTest, AnImportedLoginFillsTheInputsTheSnapshotShowsForItsRoles) {
     const std::string url = "https://shop.example/login";
-    const int id = testsupport::ImportBrowserLogin("Shop", url, "ann", "pw-9");
+    const int id = testsupport::ImportBrowserLogin(values_, "Shop", url, "ann", "pw-9");
     const json input = {{"tag", "input"}, {"value", ""}, {"checked", false}};
     auto control = [&](const char* type, const char* name, const char* autocomplete) {
         json c = input;

@@ -27,7 +27,6 @@ protected:
         const char* config = std::getenv("XDG_CONFIG_HOME");
         saved_ = config ? config : "";
         setenv("XDG_CONFIG_HOME", testsupport::MakeTempDir("browsers-config").c_str(), 1);
-        vc::Session() = {};
         int key = 0;
         for (const char* name : {"Chromium", "Firefox", "Chromium (2)"}) {
             platform::BrowserPairing pairing;

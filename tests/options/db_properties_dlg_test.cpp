@@ -37,7 +37,8 @@ protected:
         VC_REQUIRE_WX();
         dir_ = testsupport::MakeTempDir("dbprops");
         path_ = dir_ + "/test.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey, vc::Session()));
+        vc::SessionValues session;
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(path_, 1, kMasterKey, session));
     }
     int32_t Run(bool readOnly = false) {
         int32_t result = 0;

@@ -50,7 +50,6 @@ protected:
         setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (root_ + "/Documents").c_str(), 1);
         setenv("VAULTCORE_REGISTRY_DIR", (root_ + "/registry").c_str(), 1);
-        vc::Session() = {};
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
@@ -408,7 +407,8 @@ TEST_F(OptionsSheetTest, HotkeyListHoldsTenRowsAndFillsTheSlots) {
 TEST_F(OptionsSheetTest, UserManagementWritesTheDatabasesFolderPermission) {
     const std::string db = root_ + "/test.spm";
     const std::string key = vc::schema::kInitialAdminPassword;
-    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(db, 1, key, vc::Session()));
+    vc::SessionValues session;
+    ASSERT_NO_FATAL_FAILURE(testsupport::UseFreshDatabase(db, 1, key, session));
     using U = vc::CPropertyOptionUserManagement;
     const int before = vc::GetDBParamInt("folderper", db, key);
     Options(

@@ -25,7 +25,7 @@ TEST(CheckFullNameDlg, AnUnreadableDatabaseShowsBothErrorsAndOkKeepsTheDialogOpe
         EXPECT_TRUE(dlg.IsModal());
         Click(FindById(&dlg, wxID_CANCEL));
     });
-    vc::CCheckFullNameDlg dlg(nullptr, vc::Session(), 1, "Ann Smith");
+    vc::CCheckFullNameDlg dlg(nullptr, session.values(), 1, "Ann Smith");
     EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
     EXPECT_EQ(dlg.FullName(), "Ann Smith");
     driver.Verify();

@@ -35,7 +35,7 @@ TEST(CustomFieldDlg, AnUnreadableDatabaseShowsEachErrorAndOkKeepsTheDialogOpen) 
         EXPECT_TRUE(dlg.IsModal());
         Click(FindById(&dlg, wxID_CANCEL));
     });
-    D dlg(nullptr, vc::Session(), 1, -1);
+    D dlg(nullptr, session.values(), 1, -1);
     EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
     driver.Verify();
     ASSERT_EQ(driver.Messages().size(), 3u);

@@ -51,7 +51,7 @@ protected:
         setenv("TMPDIR", temp_.c_str(), 1);
         out_ = testsupport::MakeTempDir("files_out");
         record_ = AddWebForm("Files", "https://files.example/");
-        vc::Session().rights.fill(1);
+        session_.rights.fill(1);
     }
     void TearDown() override { unsetenv("TMPDIR"); }
     std::string Source(const std::string& name, const std::string& bytes) {
@@ -61,12 +61,12 @@ protected:
     }
     int64_t Put(const std::string& path, const vc::AttachmentProgress& progress = nullptr) {
         vc::StoredAttachment stored;
-        if (!vc::PutAttachment(vc::Session(), record_, path, progress, &stored)) return -1;
+        if (!vc::PutAttachment(session_, record_, path, progress, &stored)) return -1;
         return stored.fileId;
     }
     std::string Get(int64_t id, bool replace = true) {
         return vc::GetAttachment(
-            vc::Session(), id, out_, [replace](const std::string&) { return replace; }, nullptr);
+            session_, id, out_, [replace](const std::string&) { return replace; }, nullptr);
     }
     int Files() { return Count("SELECT count(*) FROM files"); }
 

@@ -127,9 +127,9 @@ TEST_F(KeyboardTest, EscapeInAnOpenDropDownClosesOnlyTheList) {
 
 TEST_F(KeyboardTest, TabFromTheNewFieldsNameGoesToItsValueAndKeepsTheName) {
     VC_REQUIRE_WX();
-    vc::Session().rights.fill(1);
+    session_.rights.fill(1);
     const int id = AddWebForm("Fields", "https://fields.example/");
-    vc::CCustomFieldDlg dlg(nullptr, vc::Session(), id, -1);
+    vc::CCustomFieldDlg dlg(nullptr, session_, id, -1);
     auto* name = dynamic_cast<wxComboBox*>(FindById(&dlg, vc::CCustomFieldDlg::IDC_NAME));
     auto* value = dynamic_cast<wxTextCtrl*>(FindById(&dlg, vc::CCustomFieldDlg::IDC_VALUE));
     ASSERT_NE(name, nullptr);

@@ -30,16 +30,17 @@
 namespace {
 
 TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition) {
+    vc::SessionValues session;
     const std::string dir = testsupport::MakeTempDir("record-faults");
     const std::string start = dir + "/start.spm";
     ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
     int contact = 0;
     {
-        const vc::SessionValues before = vc::Session();
-        vc::Session().databasePath = start;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        contact = vc::CreateNewObject(vc::Session(), 5, 1);
-        vc::Session() = before;
+        const vc::SessionValues before = session;
+        session.databasePath = start;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        contact = vc::CreateNewObject(session, 5, 1);
+        session = before;
     }
     ASSERT_GT(contact, 0);
     // A file of a few pieces, so that the stored text is written in several steps.
@@ -53,12 +54,12 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
         std::function<bool()> write;  // true when it reports success
     };
     const Case cases[] = {
-        {"new contact", [] { return vc::CreateNewObject(vc::Session(), 5, 1) > 0; }},
-        {"new web form", [] { return vc::CreateNewObject(vc::Session(), 7, 1) > 0; }},
+        {"new contact", [&] { return vc::CreateNewObject(session, 5, 1) > 0; }},
+        {"new web form", [&] { return vc::CreateNewObject(session, 7, 1) > 0; }},
         {"attach a file",
          [&] {
              vc::StoredAttachment stored;
-             return vc::PutAttachment(vc::Session(), contact, file, nullptr, &stored);
+             return vc::PutAttachment(session, contact, file, nullptr, &stored);
          }},
     };
     for (const Case& c : cases) {
@@ -68,11 +69,11 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
         path.prepare = [&start](const std::string& copy) {
             ASSERT_TRUE(testsupport::WriteFile(copy, testsupport::ReadFile(start)));
         };
-        path.run = [&c](const std::string& copy, std::vector<std::string>& messages) {
-            const vc::SessionValues before = vc::Session();
-            vc::Session().databasePath = copy;
-            vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-            vc::Session().userId = 1;
+        path.run = [&c, &session](const std::string& copy, std::vector<std::string>& messages) {
+            const vc::SessionValues before = session;
+            session.databasePath = copy;
+            session.masterKey = vc::schema::kInitialAdminPassword;
+            session.userId = 1;
             bool ok = false;
             try {
                 ok = c.write();
@@ -81,7 +82,7 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
             } catch (const std::runtime_error& e) {
                 messages.push_back(e.what());
             }
-            vc::Session() = before;
+            session = before;
             return ok;
         };
         // Times of creation and change, and the stored file's time, differ between runs.
@@ -101,27 +102,28 @@ TEST(RecordWriteFaults, NewRecordsAndAttachmentsSurviveADiskFaultAtEveryPosition
 // Saving a record's page after the user typed into it: its values in one transaction, then
 // (the general page) each change's event. The record was open before the disk failed.
 TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
+    vc::SessionValues session;
     VC_REQUIRE_WX();
     const std::string start = testsupport::MakeTempDir("page-faults") + "/start.spm";
     ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
     int contact = 0;
     {
-        const vc::SessionValues before = vc::Session();
-        vc::Session().databasePath = start;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 1);
-        vc::SetObjectFieldValue(vc::Session(), "Jane Doe", contact, 1);
-        vc::Session() = before;
+        const vc::SessionValues before = session;
+        session.databasePath = start;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        contact = vc::CreateNewObject(session, vc::kContactTemplate, 1);
+        vc::SetObjectFieldValue(session, "Jane Doe", contact, 1);
+        session = before;
     }
     ASSERT_GT(contact, 0);
-    const auto logOn = [](const std::string& path) {
-        vc::Session().databasePath = path;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        vc::Session().userId = 1;
-        vc::Session().rights.fill(1);
-        vc::Session().logSettings.fill(1);  // every event written
+    const auto logOn = [&session](const std::string& path) {
+        session.databasePath = path;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        session.userId = 1;
+        session.rights.fill(1);
+        session.logSettings.fill(1);  // every event written
     };
-    const vc::SessionValues saved = vc::Session();
+    const vc::SessionValues saved = session;
 
     const int generalFields[] = {17, 19, 20};  // nickname, job title, company
     struct Case {
@@ -162,7 +164,7 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
             logOn(copy);
             frame.reset(new wxFrame(nullptr, wxID_ANY, "record"));
             auto* tab = new vc::CTemplateTab(frame.get());
-            tab->CreatePages(vc::Session(), vc::kContactTemplate, contact);
+            tab->CreatePages(session, vc::kContactTemplate, contact);
             page = tab->Pages().at(c.page);
             page->EnsureLoaded();
             c.type(*page);
@@ -172,7 +174,7 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
             bool wrote = false;
             const bool ok = page->SaveObject(false, wrote) && wrote;
             frame.reset();
-            vc::Session() = saved;
+            session = saved;
             return ok;
         };
         // The record's change time and the events' times differ from run to run.
@@ -188,22 +190,22 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
                 std::vector<std::string> states;
                 path.beforeRun(copy);
                 bool wrote = false;
-                vc::Session().logSettings.fill(0);
+                session.logSettings.fill(0);
                 page->SaveObject(false, wrote);
                 frame.reset();
                 states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 logOn(copy);
                 for (int field : generalFields) {
-                    vc::WriteLogFileEvent(vc::Session(), copy, vc::kEventDataChanged, 1, "Jane Doe",
+                    vc::WriteLogFileEvent(session, copy, vc::kEventDataChanged, 1, "Jane Doe",
                                           contact, "", "typed " + std::to_string(field), field);
                     states.push_back(testsupport::FileDump(copy, path.dumpQueries));
                 }
-                vc::Session() = saved;
+                session = saved;
                 return states;
             };
         }
         const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
-        vc::Session() = saved;
+        session = saved;
         EXPECT_GT(figures.positions, 0);
         EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
     }
@@ -213,24 +215,25 @@ TEST(RecordWriteFaults, SavingAPageSurvivesADiskFaultAtEveryPosition) {
 // field's name (new to the catalogue) and its value in one transaction. After a failed OK the
 // dialog stays open and the user cancels.
 TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
+    vc::SessionValues session;
     VC_REQUIRE_WX();
     const std::string start = testsupport::MakeTempDir("custom-faults") + "/start.spm";
     ASSERT_NO_FATAL_FAILURE(testsupport::MakeTemplateCopy(start));
     int contact = 0;
     {
-        const vc::SessionValues before = vc::Session();
-        vc::Session().databasePath = start;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        contact = vc::CreateNewObject(vc::Session(), vc::kContactTemplate, 1);
-        vc::Session() = before;
+        const vc::SessionValues before = session;
+        session.databasePath = start;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        contact = vc::CreateNewObject(session, vc::kContactTemplate, 1);
+        session = before;
     }
     ASSERT_GT(contact, 0);
-    const vc::SessionValues saved = vc::Session();
-    const auto logOn = [](const std::string& path) {
-        vc::Session().databasePath = path;
-        vc::Session().masterKey = vc::schema::kInitialAdminPassword;
-        vc::Session().userId = 1;
-        vc::Session().rights.fill(1);
+    const vc::SessionValues saved = session;
+    const auto logOn = [&session](const std::string& path) {
+        session.databasePath = path;
+        session.masterKey = vc::schema::kInitialAdminPassword;
+        session.userId = 1;
+        session.rights.fill(1);
     };
 
     std::unique_ptr<vc::CCustomFieldDlg> dialog;
@@ -241,7 +244,7 @@ TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
     };
     path.beforeRun = [&](const std::string& copy) {
         logOn(copy);
-        dialog = std::make_unique<vc::CCustomFieldDlg>(nullptr, vc::Session(), contact, -1);
+        dialog = std::make_unique<vc::CCustomFieldDlg>(nullptr, session, contact, -1);
     };
     path.run = [&](const std::string& copy, std::vector<std::string>&) {
         logOn(copy);
@@ -256,11 +259,11 @@ TEST(RecordWriteFaults, AddingACustomFieldSurvivesADiskFaultAtEveryPosition) {
         });
         const bool ok = dialog->ShowModal() == wxID_OK;
         dialog.reset();
-        vc::Session() = saved;
+        session = saved;
         return ok;
     };
     const testsupport::SweepFigures figures = testsupport::SweepFaults(path);
-    vc::Session() = saved;
+    session = saved;
     EXPECT_GT(figures.positions, 0);
     EXPECT_EQ(figures.broken, 0) << testing::PrintToString(figures.problems);
 }

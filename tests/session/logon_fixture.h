@@ -135,7 +135,6 @@ inline void ResetLogonSettings(int lastUserId = 1, int showKeyboard = 0, int sho
     settings.WriteInt("lastuserid", lastUserId);
     settings.WriteInt("showkeyboard", showKeyboard);
     settings.WriteInt("showp", showPassword);
-    vc::Session() = {};
 }
 
 // A test with wx started, the logon settings reset and a fresh database at path_.

@@ -70,7 +70,6 @@ inline void UseFreshDatabase(const std::string& path, int userId, const std::str
                              vc::SessionValues& session) {
     ASSERT_NO_FATAL_FAILURE(MakeTemplateCopy(path));
     session = LoggedOn(path, userId, masterKey);
-    vc::Session() = session;
 }
 
 // Makes `path` a new database (MakeProtectedCopy) and points `session` at it, logged on as the
@@ -81,31 +80,26 @@ inline void UseProtectedDatabase(const std::string& path, std::string& key,
     key = MakeProtectedCopy(path);
     ASSERT_FALSE(key.empty());
     session = LoggedOn(path, 1, key);
-    vc::Session() = session;
 }
 
 // The text of the file NonDatabaseSession makes.
 inline constexpr char kNotADatabase[] = "plain text, no database\n";
 
-// Points the session values at a new file that is not a database (text kNotADatabase), with
-// every right, as long as it lives; the session values are restored after, also when the test
-// stops early.
+// Session values on a new file that is not a database (text kNotADatabase), with every right.
 class NonDatabaseSession {
 public:
     explicit NonDatabaseSession(const std::string& hint) : path_(MakeTempDir(hint) + "/notes.spm") {
         EXPECT_TRUE(WriteFile(path_, kNotADatabase)) << path_;
-        vc::Session().databasePath = path_;
-        vc::Session().rights.fill(1);
+        values_.databasePath = path_;
+        values_.rights.fill(1);
     }
-    ~NonDatabaseSession() { vc::Session() = before_; }
-    NonDatabaseSession(const NonDatabaseSession&) = delete;
-    NonDatabaseSession& operator=(const NonDatabaseSession&) = delete;
 
     const std::string& path() const { return path_; }
+    const vc::SessionValues& values() const { return values_; }
 
 private:
-    const vc::SessionValues before_ = vc::Session();
     const std::string path_;
+    vc::SessionValues values_;
 };
 
 // Deletes the template's sample web form from `path`, so that only a test's own forms are listed.

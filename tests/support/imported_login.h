@@ -11,19 +11,21 @@
 
 namespace testsupport {
 
-// Imports one login named `name` for `url`; the record's id, -1 when none was made.
-inline int ImportBrowserLogin(const std::string& name, const std::string& url,
-                              const std::string& user, const std::string& password) {
+// Imports one login named `name` for `url` into the database of `session`; the record's id, -1
+// when none was made.
+inline int ImportBrowserLogin(const vc::SessionValues& session, const std::string& name,
+                              const std::string& url, const std::string& user,
+                              const std::string& password) {
     using namespace vc::transfer;
     const ParsedFile file = ParseKnownCsv(
         "name,url,username,password\n" + name + "," + url + "," + user + "," + password + "\n",
         CsvKind::Chromium);
-    ImportEntries(vc::Session(), file, {}, [](vc::CppSQLite3DB&, int parent, const std::string&) {
+    ImportEntries(session, file, {}, [](vc::CppSQLite3DB&, int parent, const std::string&) {
         ADD_FAILURE() << "a browser login makes no folder";
         return parent;
     });
     vc::CppSQLite3DB db;
-    db.Open(vc::Session().databasePath);
+    db.Open(session.databasePath);
     return db.QueryInt("SELECT max(object_id) FROM object");
 }
 

@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(site_.Running());
         dir_ = testsupport::MakeTempDir("form-commands");
         path_ = dir_ + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_, vc::Session()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_, session_));
         testsupport::RemoveSampleWebForm(path_);
 
         // Logged on, as by another browser window.
@@ -157,17 +157,17 @@ protected:
     // A web form for `url` holding the demo site's user name and password.
     int AddForm(const std::string& name, const std::string& url,
                 const std::string& user = testsupport::DemoSite::kUser) {
-        const int id = vc::CreateNewObject(vc::Session(), 7, 1);
+        const int id = vc::CreateNewObject(session_, 7, 1);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), name, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), url, id, 100);
-        EXPECT_GT(vc::InsertCustomField(vc::Session(), id, user, "username", "text", 1, 0), 0);
-        EXPECT_GT(vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kPassword,
-                                        "password", "password", 1, 0),
+        vc::SetObjectFieldValue(session_, name, id, 1);
+        vc::SetObjectFieldValue(session_, url, id, 100);
+        EXPECT_GT(vc::InsertCustomField(session_, id, user, "username", "text", 1, 0), 0);
+        EXPECT_GT(vc::InsertCustomField(session_, id, testsupport::DemoSite::kPassword, "password",
+                                        "password", 1, 0),
                   0);
         // In the database the core library's session points at.
         vc::CppSQLite3DB db;
-        db.Open(vc::Session().databasePath);
+        db.Open(session_.databasePath);
         db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES (?, ?)", {id, kUser});
         return id;
     }
@@ -221,6 +221,7 @@ protected:
     testsupport::DemoSite site_;
     std::string dir_, path_, settings_;
     std::string key_;  // the file key of path_
+    vc::SessionValues session_;
     std::unique_ptr<CoreBinding> binding_;
     wxFrame* frame_ = nullptr;
     CMFToolbar* toolbar_ = nullptr;
@@ -382,7 +383,7 @@ TEST_F(FormCommandsTest, GoAndLoginFromTheContextMenuFillsAndSubmitsOnceThePageI
 // An imported login knows no input names: Go && Login finds the page's own user-name and
 // password inputs, and the login leaves the record holding them, as a captured form.
 TEST_F(FormCommandsTest, AnImportedLoginLogsInOnAPageOfItsOwnNamesAndKeepsItsInputs) {
-    const int id = testsupport::ImportBrowserLogin("Members", site_.Url("/member-login"),
+    const int id = testsupport::ImportBrowserLogin(session_, "Members", site_.Url("/member-login"),
                                                    testsupport::DemoSite::kUser,
                                                    testsupport::DemoSite::kPassword);
     MakeToolbar();
@@ -545,8 +546,8 @@ TEST_F(FormCommandsTest, AWindowOnAnotherDatabaseFillsWithThatFilesKey) {
         db.Execute("UPDATE user SET check_string = ? WHERE user_id = ?",
                    {cipher.EncryptString(vc::CheckPhrase()), kUser});
     }
-    vc::Session().databasePath = other;
-    vc::Session().masterKey = otherKey;
+    session_.databasePath = other;
+    session_.masterKey = otherKey;
     AddForm("Other file's login", site_.Url("/login"));
 
     // This window works on the other file; the shared session is the first file's.

@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(site_.Running());
         const std::string dir = testsupport::MakeTempDir("real-browser");
         path_ = dir + "/vault.spm";
-        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_, vc::Session()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::UseProtectedDatabase(path_, key_, session_));
         testsupport::RemoveSampleWebForm(path_);
         // Logged on, as by another browser window.
         ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
@@ -85,13 +85,12 @@ protected:
     }
 
     int AddForm(const std::string& page) {
-        const int id = vc::CreateNewObject(vc::Session(), 7, 1);
+        const int id = vc::CreateNewObject(session_, 7, 1);
         EXPECT_GT(id, 0);
-        vc::SetObjectFieldValue(vc::Session(), page, id, 1);
-        vc::SetObjectFieldValue(vc::Session(), site_.Url(page), id, 100);
-        vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kUser, "username", "text",
-                              1, 0);
-        vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kPassword, "password",
+        vc::SetObjectFieldValue(session_, page, id, 1);
+        vc::SetObjectFieldValue(session_, site_.Url(page), id, 100);
+        vc::InsertCustomField(session_, id, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+        vc::InsertCustomField(session_, id, testsupport::DemoSite::kPassword, "password",
                               "password", 1, 0);
         return id;
     }
@@ -116,6 +115,7 @@ protected:
     testsupport::DemoSite site_;
     std::string path_;
     std::string key_;  // the file key of path_
+    vc::SessionValues session_;
     std::unique_ptr<CoreBinding> binding_;
     std::unique_ptr<testsupport::WebKitWindow> window_;
     CMFToolbar* toolbar_ = nullptr;
@@ -192,7 +192,7 @@ TEST_F(RealBrowserTest, GoAndLoginLogsInToTheLoginPagesRealSitesMake) {
 // An imported login on a page whose inputs have names of the site's own: Go & Login finds them
 // in the real page, and the login leaves the record holding them.
 TEST_F(RealBrowserTest, AnImportedLoginLogsInOnAPageOfItsOwnNamesAndKeepsItsInputs) {
-    const int id = testsupport::ImportBrowserLogin("Members", site_.Url("/member-login"),
+    const int id = testsupport::ImportBrowserLogin(session_, "Members", site_.Url("/member-login"),
                                                    testsupport::DemoSite::kUser,
                                                    testsupport::DemoSite::kPassword);
     ASSERT_TRUE(window_->Open(site_.Url("/search?q=start")));
@@ -231,13 +231,12 @@ TEST_F(RealBrowserTest, AnHttpsLoginAsksBeforeGoingIntoPlainHttp) {
     WebKitWebView* view = WEBKIT_WEB_VIEW(window_->Browser()->View()->GetNativeBackend());
     webkit_website_data_manager_set_tls_errors_policy(
         webkit_web_view_get_website_data_manager(view), WEBKIT_TLS_ERRORS_POLICY_IGNORE);
-    const int id = vc::CreateNewObject(vc::Session(), 7, 1);
-    vc::SetObjectFieldValue(vc::Session(), "TLS login", id, 1);
-    vc::SetObjectFieldValue(vc::Session(), tls.TlsUrl("/login"), id, 100);
-    vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kUser, "username", "text", 1,
+    const int id = vc::CreateNewObject(session_, 7, 1);
+    vc::SetObjectFieldValue(session_, "TLS login", id, 1);
+    vc::SetObjectFieldValue(session_, tls.TlsUrl("/login"), id, 100);
+    vc::InsertCustomField(session_, id, testsupport::DemoSite::kUser, "username", "text", 1, 0);
+    vc::InsertCustomField(session_, id, testsupport::DemoSite::kPassword, "password", "password", 1,
                           0);
-    vc::InsertCustomField(vc::Session(), id, testsupport::DemoSite::kPassword, "password",
-                          "password", 1, 0);
 
     ASSERT_TRUE(window_->Open(tls.TlsUrl("/login")));
     commands_->RunFormAction(id, 5);  // Login Current Form

@@ -76,8 +76,8 @@ protected:
     void SetUp() override {
         path_ = ts::MakeTempDir("daduz") + "/test.spm";
         ASSERT_NO_FATAL_FAILURE(
-            ts::UseFreshDatabase(path_, 1, vc::schema::kInitialAdminPassword, vc::Session()));
-        record_ = vc::CreateNewObject(vc::Session(), 7, 1);
+            ts::UseFreshDatabase(path_, 1, vc::schema::kInitialAdminPassword, session_));
+        record_ = vc::CreateNewObject(session_, 7, 1);
         ASSERT_GT(record_, 0);
     }
     // Runs the export with `text`; returns the result and leaves the text in `text`.
@@ -102,19 +102,19 @@ protected:
     }
 
     std::string path_;
+    vc::SessionValues session_;
     int record_ = -1;
 };
 
 TEST_F(DaduzUdaraDlgTest, MenusInsertKeysAndFieldsAndTheTextReadsBack) {
     VC_REQUIRE_WX();
-    vc::SetObjectFieldValue(vc::Session(), "My bank", record_, 1);
-    vc::SetObjectFieldValue(vc::Session(), "https://bank.example/", record_, 100);
-    vc::SetObjectFieldValue(vc::Session(), "", record_, 7);  // empty: not offered
-    ASSERT_GT(vc::InsertCustomField(vc::Session(), record_, "alice", "username", "text", 1, 1), 0);
-    ASSERT_GT(vc::InsertCustomField(vc::Session(), record_, "", "empty one", "string", 0, 1), 0);
-    ASSERT_GT(vc::InsertCustomField(vc::Session(), record_, "01/02/2020 00:00:00", "a date", "date",
-                                    0, 1),
-              0);
+    vc::SetObjectFieldValue(session_, "My bank", record_, 1);
+    vc::SetObjectFieldValue(session_, "https://bank.example/", record_, 100);
+    vc::SetObjectFieldValue(session_, "", record_, 7);  // empty: not offered
+    ASSERT_GT(vc::InsertCustomField(session_, record_, "alice", "username", "text", 1, 1), 0);
+    ASSERT_GT(vc::InsertCustomField(session_, record_, "", "empty one", "string", 0, 1), 0);
+    ASSERT_GT(
+        vc::InsertCustomField(session_, record_, "01/02/2020 00:00:00", "a date", "date", 0, 1), 0);
 
     ts::DialogDriver driver;
     driver.OnDialog<CDaduzUdaraDlg>([](CDaduzUdaraDlg& dlg) {
@@ -206,7 +206,7 @@ TEST_F(DaduzUdaraDlgTest, TypingSpeedAndLeadingDelayFollowEachOther) {
 TEST_F(DaduzUdaraDlgTest, AFieldMenuOffersSixtyEntries) {
     VC_REQUIRE_WX();
     for (int i = 1; i <= 61; ++i)
-        ASSERT_GT(vc::InsertCustomField(vc::Session(), record_, "v", "field " + std::to_string(i),
+        ASSERT_GT(vc::InsertCustomField(session_, record_, "v", "field " + std::to_string(i),
                                         "string", 0, 1),
                   0);
     auto* dlg = new CDaduzUdaraDlg(nullptr, record_, "", path_);

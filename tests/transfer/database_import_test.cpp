@@ -24,14 +24,14 @@ namespace {
 
 using namespace vc::transfer;
 
-ImportSummary Import(const ParsedFile& file, OnMatch onMatch = OnMatch::Update,
-                     const std::string& folder = "Imported") {
+ImportSummary Import(const vc::SessionValues& session, const ParsedFile& file,
+                     OnMatch onMatch = OnMatch::Update, const std::string& folder = "Imported") {
     ImportOptions options;
     options.folder = folder;
     options.onMatch = onMatch;
-    return ImportEntries(vc::Session(), file, options,
-                         [](vc::CppSQLite3DB& db, int parent, const std::string& n) {
-                             return host::FindOrCreateFolder(db, parent, n, vc::Session().userId);
+    return ImportEntries(session, file, options,
+                         [&session](vc::CppSQLite3DB& db, int parent, const std::string& n) {
+                             return host::FindOrCreateFolder(db, parent, n, session.userId);
                          });
 }
 
@@ -39,7 +39,8 @@ class DatabaseImport : public ::testing::Test {
 protected:
     void SetUp() override {
         vc::Rights rights{};
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("import", "pw", path_, rights));
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("import", "pw", path_, rights, session_));
         before_ = vc::WhatObjects(path_);
     }
     // The record's web fields marked as standing for roles rather than captured inputs.
@@ -58,12 +59,13 @@ protected:
         return found;
     }
     const TransferEntry* Exported(const std::string& title) {
-        exported_ = ReadDatabaseEntries(vc::Session());
+        exported_ = ReadDatabaseEntries(session_);
         for (const TransferEntry& e : exported_)
             if (e.title == title) return &e;
         return nullptr;
     }
     std::string path_;
+    vc::SessionValues session_;
     int before_ = 0;
     std::vector<TransferEntry> exported_;
 };
@@ -78,7 +80,7 @@ constexpr char kItems[] = R"({"folders": [{"id": "f", "name": "Money"}], "items"
   {"type": 2, "name": "Door", "notes": "1234"}]})";
 
 TEST_F(DatabaseImport, EachKindLandsInItsTemplate) {
-    const ImportSummary summary = Import(ParseBitwardenJson(kItems));
+    const ImportSummary summary = Import(session_, ParseBitwardenJson(kItems));
     EXPECT_EQ(summary.Created(), 4);
     EXPECT_EQ(vc::WhatObjects(path_), before_ + 4);
     {
@@ -94,12 +96,12 @@ TEST_F(DatabaseImport, EachKindLandsInItsTemplate) {
     const std::vector<int> forms = FormsFor("https://mail.example/login");
     ASSERT_EQ(forms.size(), 1u);
     std::vector<vc::WebFormField> fields;
-    vc::ReadWebFormFields(forms[0], path_, vc::Session().masterKey, &fields);
+    vc::ReadWebFormFields(forms[0], path_, session_.masterKey, &fields);
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(fields[0].value, "me");
     EXPECT_EQ(fields[1].type, "password");
     EXPECT_EQ(fields[1].value, "pw1");
-    EXPECT_EQ(vc::GetObjectFieldValue(forms[0], 2, path_, vc::Session().masterKey), "7");
+    EXPECT_EQ(vc::GetObjectFieldValue(forms[0], 2, path_, session_.masterKey), "7");
 
     const TransferEntry* mail = Exported("Mail");
     ASSERT_NE(mail, nullptr);
@@ -126,25 +128,25 @@ TEST_F(DatabaseImport, EachKindLandsInItsTemplate) {
 }
 
 TEST_F(DatabaseImport, ASecondImportUpdatesOrSkipsInsteadOfDoubling) {
-    Import(ParseBitwardenJson(kItems));
+    Import(session_, ParseBitwardenJson(kItems));
     const int after = vc::WhatObjects(path_);
     std::string changed = kItems;
     changed.replace(changed.find("pw1"), 3, "pw2");
 
-    const ImportSummary skipped = Import(ParseBitwardenJson(changed), OnMatch::Skip);
+    const ImportSummary skipped = Import(session_, ParseBitwardenJson(changed), OnMatch::Skip);
     EXPECT_EQ(skipped.skipped, 4);
     EXPECT_EQ(vc::WhatObjects(path_), after);
     std::vector<vc::WebFormField> fields;
     const int form = FormsFor("https://mail.example/login").at(0);
-    vc::ReadWebFormFields(form, path_, vc::Session().masterKey, &fields);
+    vc::ReadWebFormFields(form, path_, session_.masterKey, &fields);
     EXPECT_EQ(fields.at(1).value, "pw1");
 
-    const ImportSummary updated = Import(ParseBitwardenJson(changed), OnMatch::Update);
+    const ImportSummary updated = Import(session_, ParseBitwardenJson(changed), OnMatch::Update);
     EXPECT_EQ(updated.updated, 4);
     EXPECT_EQ(updated.Created(), 0);
     EXPECT_EQ(vc::WhatObjects(path_), after);
     fields.clear();
-    vc::ReadWebFormFields(form, path_, vc::Session().masterKey, &fields);
+    vc::ReadWebFormFields(form, path_, session_.masterKey, &fields);
     EXPECT_EQ(fields.size(), 2u);
     EXPECT_EQ(fields.at(1).value, "pw2");
     // Still a login whose inputs are the roles, as when it was made.
@@ -158,7 +160,7 @@ TEST_F(DatabaseImport, DuplicatesInOneFileMakeOneRecordAndOtherUsersStayApart) {
         "A,https://a.example,ann,2\n"
         "A,https://a.example,bob,3\n",
         CsvKind::Chromium);
-    const ImportSummary summary = Import(file);
+    const ImportSummary summary = Import(session_, file);
     EXPECT_EQ(summary.Created(), 2);
     EXPECT_EQ(summary.updated, 1);
     EXPECT_EQ(vc::WhatObjects(path_), before_ + 2);
@@ -168,7 +170,7 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
     const ParsedFile file = ParseBitwardenJson(kItems);
     int asked = 0;
     ImportOptions options;
-    EXPECT_THROW(ImportEntries(vc::Session(), file, options,
+    EXPECT_THROW(ImportEntries(session_, file, options,
                                [&](vc::CppSQLite3DB& db, int parent, const std::string& name) {
                                    // The card's folder is the second thing made: fail there.
                                    if (++asked == 1) throw std::runtime_error("disk full");
@@ -178,13 +180,13 @@ TEST_F(DatabaseImport, AFailureLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(vc::WhatObjects(path_), before_);
     EXPECT_EQ(FormsFor("https://mail.example/login").size(), 0u);
 
-    EXPECT_THROW(Import(file, OnMatch::Update, "Trash"), TransferError);
+    EXPECT_THROW(Import(session_, file, OnMatch::Update, "Trash"), TransferError);
     EXPECT_EQ(vc::WhatObjects(path_), before_);
 }
 
 TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdated) {
     const int form = vc::CreateWebFormRecord(
-        vc::Session(), "Bank", "https://bank.example/", 1,
+        session_, "Bank", "https://bank.example/", 1,
         {{"customer", "C-17", "text"}, {"pin", "0000", "password"}, {"remember", "1", "checkbox"}});
     ASSERT_GT(form, 0);
     const TransferEntry* bank = Exported("Bank");
@@ -200,9 +202,9 @@ TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdate
     entry.fields.clear();
     ParsedFile file;
     file.entries = {entry};
-    EXPECT_EQ(Import(file, OnMatch::Update, "").updated, 1);
+    EXPECT_EQ(Import(session_, file, OnMatch::Update, "").updated, 1);
     std::vector<vc::WebFormField> fields;
-    vc::ReadWebFormFields(form, path_, vc::Session().masterKey, &fields);
+    vc::ReadWebFormFields(form, path_, session_.masterKey, &fields);
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[1].name, "pin");
     EXPECT_EQ(fields[1].value, "4321");
@@ -214,10 +216,10 @@ TEST_F(DatabaseImport, ACapturedFormsOtherInputsAreExportedAndItsOwnInputsUpdate
 TEST_F(DatabaseImport, AnImportedLoginLogsInOnItsSite) {
     testsupport::DemoSite site;
     ASSERT_TRUE(site.Running());
-    Import(ParseKnownCsv("name,url,username,password\nDemo," + site.Url("/login") + "," +
-                             testsupport::DemoSite::kUser + "," + testsupport::DemoSite::kPassword +
-                             "\n",
-                         CsvKind::Chromium));
+    Import(session_, ParseKnownCsv("name,url,username,password\nDemo," + site.Url("/login") + "," +
+                                       testsupport::DemoSite::kUser + "," +
+                                       testsupport::DemoSite::kPassword + "\n",
+                                   CsvKind::Chromium));
     const std::vector<int> forms = FormsFor(site.Url("/login"));
     ASSERT_EQ(forms.size(), 1u);
 
@@ -225,7 +227,7 @@ TEST_F(DatabaseImport, AnImportedLoginLogsInOnItsSite) {
     ASSERT_EQ(browser->Navigate(site.Url("/login"), {}, {}, {}, {}), platform::S_OK);
     browser->RunPending();
     site.ClearRequests();
-    GetWebFormData(browser.Get(), forms[0], 1, path_, vc::Session().masterKey, 1);
+    GetWebFormData(browser.Get(), forms[0], 1, path_, session_.masterKey, 1);
     EXPECT_EQ(browser->RunPending(), 1);
     const auto posts = site.RequestsTo("POST", "/login");
     ASSERT_EQ(posts.size(), 1u);
@@ -240,7 +242,7 @@ TEST_F(DatabaseImport, AnImportedLoginLogsInOnItsSite) {
 }
 
 TEST_F(DatabaseImport, PlanCountsWithoutWriting) {
-    const ImportSummary plan = PlanImport(vc::Session(), ParseBitwardenJson(kItems), {});
+    const ImportSummary plan = PlanImport(session_, ParseBitwardenJson(kItems), {});
     EXPECT_EQ(plan.created, (std::array<int, 4>{1, 1, 1, 1}));
     EXPECT_EQ(vc::WhatObjects(path_), before_);
 }
@@ -250,7 +252,7 @@ TEST_F(DatabaseImport, TenThousandBrowserLogins) {
     for (int i = 0; i < 10000; ++i)
         csv += "Site " + std::to_string(i) + ",https://s" + std::to_string(i) +
                ".example/login,user" + std::to_string(i) + ",pw" + std::to_string(i) + "\n";
-    const ImportSummary summary = Import(ParseKnownCsv(csv, CsvKind::Chromium));
+    const ImportSummary summary = Import(session_, ParseKnownCsv(csv, CsvKind::Chromium));
     EXPECT_EQ(summary.created[0], 10000);
     EXPECT_EQ(vc::WhatObjects(path_), before_ + 10000);
     EXPECT_EQ(FormsFor("https://s9999.example/login").size(), 1u);

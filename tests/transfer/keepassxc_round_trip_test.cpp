@@ -149,10 +149,10 @@ void ExpectSameEntries(const std::vector<TransferEntry>& expected,
     }
 }
 
-ImportSummary ImportInto(const ParsedFile& file) {
-    return ImportEntries(vc::Session(), file, {},
-                         [](vc::CppSQLite3DB& db, int parent, const std::string& n) {
-                             return host::FindOrCreateFolder(db, parent, n, vc::Session().userId);
+ImportSummary ImportInto(const vc::SessionValues& session, const ParsedFile& file) {
+    return ImportEntries(session, file, {},
+                         [&session](vc::CppSQLite3DB& db, int parent, const std::string& n) {
+                             return host::FindOrCreateFolder(db, parent, n, session.userId);
                          });
 }
 
@@ -161,7 +161,8 @@ protected:
     void SetUp() override {
         dir_ = testsupport::MakeTempDir("keepassxc");
         vc::Rights rights{};
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeLoggedOnDatabase("kpx", "pw", path_, rights));
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::MakeLoggedOnDatabase("kpx", "pw", path_, rights, session_));
     }
     // A KeePassXC database made from `xml` by KeePassXC's import, and its XML export.
     std::string ThroughKeePassXc(const std::string& xml, const std::string& name) {
@@ -176,6 +177,7 @@ protected:
     }
     std::string dir_;
     std::string path_;
+    vc::SessionValues session_;
 };
 
 TEST_F(KeePassXcRoundTrip, KeePassXcsExportsComeInAndOurExportGoesBack) {
@@ -187,10 +189,10 @@ TEST_F(KeePassXcRoundTrip, KeePassXcsExportsComeInAndOurExportGoesBack) {
     ASSERT_NO_FATAL_FAILURE(ExpectSameEntries(fixture, read.entries));
 
     // Into our database: nothing lost on the way there ...
-    const ImportSummary summary = ImportInto(read);
+    const ImportSummary summary = ImportInto(session_, read);
     EXPECT_EQ(summary.created[0], 1000);
     EXPECT_EQ(summary.attachments, 1);
-    const std::vector<TransferEntry> ours = ReadDatabaseEntries(vc::Session());
+    const std::vector<TransferEntry> ours = ReadDatabaseEntries(session_);
     std::vector<TransferEntry> imported;
     for (const TransferEntry& e : ours)
         if (e.folder.size() &&
@@ -223,11 +225,11 @@ TEST_F(KeePassXcRoundTrip, ADatabaseMadeWithKeePassXcsCommandsComesIn) {
     const PipedRun xml = KeePassXc({"export", "-q", kdbx});
     ASSERT_EQ(xml.status, 0) << xml.err;
 
-    const ImportSummary summary = ImportInto(ParseKeePassXml(xml.out));
+    const ImportSummary summary = ImportInto(session_, ParseKeePassXml(xml.out));
     EXPECT_EQ(summary.created[0], 1);
     EXPECT_EQ(summary.attachments, 1);
     const TransferEntry* found = nullptr;
-    const std::vector<TransferEntry> ours = ReadDatabaseEntries(vc::Session());
+    const std::vector<TransferEntry> ours = ReadDatabaseEntries(session_);
     for (const TransferEntry& e : ours)
         if (e.title == "Konto Ã¼") found = &e;
     ASSERT_NE(found, nullptr);

@@ -403,15 +403,13 @@ protected:
          "SELECT field_id, object_id, CASE WHEN field_id IN (3, 5) THEN '' ELSE value END FROM "
          "object_data ORDER BY rowid"}};
 
-    // Runs `save` with the session values pointed at `copy`; true when it succeeded.
-    using Save = std::function<bool(std::vector<std::string>& messages)>;
-    static bool OnCopy(const std::string& copy, const Save& save,
+    // Runs `save` with `session` pointed at `copy`; true when it succeeded.
+    using Save =
+        std::function<bool(const vc::SessionValues& session, std::vector<std::string>& messages)>;
+    static bool OnCopy(vc::SessionValues session, const std::string& copy, const Save& save,
                        std::vector<std::string>& messages) {
-        const std::string previous = vc::Session().databasePath;
-        vc::Session().databasePath = copy;
-        const bool ok = save(messages);
-        vc::Session().databasePath = previous;
-        return ok;
+        session.databasePath = copy;
+        return save(session, messages);
     }
     testsupport::WritePath SweepOf(std::string name, Save save) const {
         testsupport::WritePath path;
@@ -419,8 +417,9 @@ protected:
         path.prepare = [start = testsupport::ReadFile(path_)](const std::string& copy) {
             ASSERT_TRUE(testsupport::WriteFile(copy, start));
         };
-        path.run = [save](const std::string& copy, std::vector<std::string>& messages) {
-            return OnCopy(copy, save, messages);
+        path.run = [save, session = session_](const std::string& copy,
+                                              std::vector<std::string>& messages) {
+            return OnCopy(session, copy, save, messages);
         };
         path.dumpQueries = kTimesLeftOut;
         return path;
@@ -440,20 +439,20 @@ const std::vector<vc::WebFormField> kNewInputs = {{"member_no", "4711", "text"},
 // The record and its inputs are one transaction: a fault leaves the file as it was or with the
 // whole form.
 TEST_F(SaveWebFormFaults, TheNewFormSurvivesADiskFaultAtEveryPosition) {
-    ExpectNoneBroken(SweepOf("Save Web Form record", [](std::vector<std::string>&) {
-        return vc::CreateWebFormRecord(vc::Session(), "Bank", "http://127.0.0.1/login",
-                                       kFinanceFolder, kNewInputs) > 0;
-    }));
+    ExpectNoneBroken(SweepOf(
+        "Save Web Form record", [](const vc::SessionValues& session, std::vector<std::string>&) {
+            return vc::CreateWebFormRecord(session, "Bank", "http://127.0.0.1/login",
+                                           kFinanceFolder, kNewInputs) > 0;
+        }));
 }
 
 TEST_F(SaveWebFormFaults, TheOverwriteSurvivesADiskFaultAtEveryPosition) {
-    vc::Session().databasePath = path_;
     const int formId =
         vc::CreateWebFormRecord(session_, "Bank", "http://127.0.0.1/login", kFinanceFolder, {});
     ASSERT_GT(formId, 0);
-    ExpectNoneBroken(SweepOf("Save Web Form overwrite", [formId](std::vector<std::string>&) {
-        return vc::OverwriteWebFormRecord(vc::Session(), formId, "http://127.0.0.1/login",
-                                          kNewInputs);
+    ExpectNoneBroken(SweepOf("Save Web Form overwrite", [formId](const vc::SessionValues& session,
+                                                                 std::vector<std::string>&) {
+        return vc::OverwriteWebFormRecord(session, formId, "http://127.0.0.1/login", kNewInputs);
     }));
 }
 
@@ -468,13 +467,14 @@ TEST_F(SaveWebFormFaults, ThePageCaptureSurvivesADiskFaultAtEveryPosition) {
     Element<platform::IHTMLInputElement>("member_no")->put_value("4711");
     const int formId = AddWebForm("Bank", "http://127.0.0.1/login",
                                   {{"user", "old", "text"}, {"pin", "old", "password"}});
-    ExpectNoneBroken(SweepOf("page capture", [&](std::vector<std::string>& messages) {
-        // The capture shows its error box and returns nothing: a box is its failure.
-        testsupport::MessageRecorder boxes;
-        GetWebFormData(browser_.Get(), formId, 0, vc::Session().databasePath, kMasterKey, 0);
-        messages = boxes.texts();
-        return messages.empty();
-    }));
+    ExpectNoneBroken(SweepOf(
+        "page capture", [&](const vc::SessionValues& session, std::vector<std::string>& messages) {
+            // The capture shows its error box and returns nothing: a box is its failure.
+            testsupport::MessageRecorder boxes;
+            GetWebFormData(browser_.Get(), formId, 0, session.databasePath, kMasterKey, 0);
+            messages = boxes.texts();
+            return messages.empty();
+        }));
 }
 
 // A page of 100 inputs, the 50th of which the database refuses: the box shows once and
@@ -516,9 +516,6 @@ TEST_F(SaveWebFormTest, AnErrorAtThe50thInputLeavesNoHalfCapturedForm) {
     // Without the fault the same page is saved whole, its rows in the order of old: the
     // template's fields, then the page's inputs in page order; one settings row per user.
     Exec("DROP TRIGGER refuse_50th");
-    vc::Session().databasePath = path_;
-    vc::Session().masterKey = kMasterKey;
-    vc::Session().userId = 1;
     const int id = vc::CreateWebFormRecord(session_, "Site", "https://site.example/", 1, page);
     ASSERT_GT(id, 0);
     std::vector<int> expected;

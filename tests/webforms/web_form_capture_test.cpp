@@ -20,8 +20,9 @@ using ::testing::StartsWith;
 
 TEST(WebFormCapture, DatabaseErrorsShowTheirBoxAndGiveTheFailureValue) {
     const testsupport::NonDatabaseSession session("capture");
-    vc::Session().masterKey = "key";
-    vc::Session().userId = 1;
+    vc::SessionValues values = session.values();
+    values.masterKey = "key";
+    values.userId = 1;
     const std::vector<vc::WebFormField> fields = {{"user", "alice", "text"}};
 
     struct Case {
@@ -34,22 +35,18 @@ TEST(WebFormCapture, DatabaseErrorsShowTheirBoxAndGiveTheFailureValue) {
     const std::string dbError = vc::kDbErrorPrefix;
     const std::string errorNo = vc::kErrorNoPrefix;
     const Case cases[] = {
-        {"folders", [] { return int(vc::LoadUserFolders(vc::Session()).size()); }, 0, dbError,
+        {"folders", [&] { return int(vc::LoadUserFolders(values).size()); }, 0, dbError,
          " in proc. FillFolders"},
         {"host forms",
-         [] { return int(vc::ListHostWebForms(vc::Session(), "https://bank.com/").size()); }, 0,
-         dbError, " in proc. FillWebFormsList"},
+         [&] { return int(vc::ListHostWebForms(values, "https://bank.com/").size()); }, 0, dbError,
+         " in proc. FillWebFormsList"},
         {"create",
-         [&] {
-             return vc::CreateWebFormRecord(vc::Session(), "Bank", "https://bank.com/", 1, fields);
-         },
+         [&] { return vc::CreateWebFormRecord(values, "Bank", "https://bank.com/", 1, fields); },
          -1, "", ""},
         {"overwrite",
-         [&] {
-             return int(vc::OverwriteWebFormRecord(vc::Session(), 3, "https://bank.com/", fields));
-         },
-         0, errorNo, " in function SetObjectFieldValue"},
-        {"delete", [] { return int(vc::DeleteWebFormRecord(vc::Session(), 3)); }, 0, errorNo,
+         [&] { return int(vc::OverwriteWebFormRecord(values, 3, "https://bank.com/", fields)); }, 0,
+         errorNo, " in function SetObjectFieldValue"},
+        {"delete", [&] { return int(vc::DeleteWebFormRecord(values, 3)); }, 0, errorNo,
          " in function CWebFormsDlg::OnBnClickedWfmsBtn2."},
     };
     for (const Case& c : cases) {

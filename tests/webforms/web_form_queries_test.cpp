@@ -263,7 +263,6 @@ TEST_F(WebFormTest, ReadsAFormsAddressAndFields) {
     GetWebFormDataFirefox(&longer, id, path_, kMasterKey);
     EXPECT_EQ(longer[3].name, "keep");
     EXPECT_EQ(longer[4].value, "keep");
-    EXPECT_EQ(vc::Session().databasePath, path_);
 }
 
 TEST_F(WebFormTest, DefaultActionIsPerUserAndOnlyWhereARowExists) {

@@ -196,8 +196,8 @@ class CPropertyOptionUserManagement : public COptionPage {
 public:
     inline static constexpr int IDD = 2045;
     enum ControlId : int { IDC_FOLDER_PERMISSION = 2051 };
-    // Works on the session's database path and master key (disabled without a database).
-    // Works on the database of `session`, which outlives the page (none: the page is disabled).
+    // Works on the database path and master key of `session`, which outlives the page
+    // (disabled without a database).
     CPropertyOptionUserManagement(wxWindow* parent, const SessionValues& session);
     void Apply() override;
 

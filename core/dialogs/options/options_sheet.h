@@ -44,8 +44,8 @@ void RunStartupOptions(wxWindow* parent);
 
 }  // namespace vc
 
-// Exports. RunOptions records the database path, master key and user id in the session values
-// (the User Management page works on that database) and shows every page, General first;
+// Exports. RunOptions shows every page, General first, the User Management page working on the
+// database path, master key and user id given;
 // RunOptionsBackUp shows the BackUp page alone. Nothing happens without a display.
 extern "C" void RunOptions(std::string dbPath, std::string masterKey, int32_t userId);
 extern "C" void RunOptionsBackUp();
