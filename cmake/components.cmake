@@ -88,8 +88,7 @@ vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_
 # The host program, in two parts. The program (bin/VaultCore) holds the commands that show no
 # window and links no window toolkit and no HTTP library, so that they start fast: it takes from
 # the core components only what those commands use (their objects need neither), and its message
-# boxes are lines on stderr (host/terminal_message_box.cpp stands in for
-# platform/message_box_screen.cpp).
+# boxes are lines on stderr (host/terminal_message_box.h).
 # Every other host file makes its window part (bin/libVaultCoreWindows.so), which the program
 # loads when a window command runs or the logon dialog must ask: a new window command's file
 # lands there by itself (see host/commands.h).

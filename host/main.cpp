@@ -3,7 +3,9 @@
 #include "toolbar/shared_session.h"
 #include "host/commands.h"
 #include "host/logon.h"
+#include "host/terminal_message_box.h"
 #include "host/window_part.h"
+#include "platform/message_box.h"
 #include "platform/version_note.h"
 
 #include <sys/prctl.h>
@@ -135,6 +137,7 @@ void PrintUsage(FILE* out) {
 int main(int argc, char** argv) {
     // The program holds master keys and sessions: no core dump may carry them.
     prctl(PR_SET_DUMPABLE, 0);
+    platform::SetMessageBoxDisplay(host::ShowMessageOnTerminal);
     formband::SweepAbandonedSessions();
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {

@@ -4,6 +4,7 @@
 #include "host/commands.h"
 #include "host/logon.h"
 #include "host/window_part.h"
+#include "platform/message_box_screen.h"
 #include "platform/wx_init.h"
 
 #include <cstdio>
@@ -24,6 +25,9 @@ int RunImport(const Args& args);
 int RunExport(const Args& args);
 
 namespace {
+
+// The window part's message boxes are shown on the screen.
+[[maybe_unused]] const bool kBoxesOnScreen = platform::ShowMessageBoxesOnScreen();
 
 struct WindowCommand {
     const char* name;

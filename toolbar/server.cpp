@@ -3,6 +3,7 @@
 #include "platform/com/module.h"
 #include "platform/com/object.h"
 #include "platform/com/registrar.h"
+#include "platform/message_box_screen.h"
 #include "platform/registry.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/type_library.h"
@@ -17,6 +18,9 @@ using namespace platform;
 
 namespace formband {
 namespace {
+
+// The toolbar's message boxes are shown on the screen.
+[[maybe_unused]] const bool kBoxesOnScreen = ShowMessageBoxesOnScreen();
 
 // The registration script, embedded at build time from toolbar/res/FormBand.rgs.
 const char kRegistrationScript[] =

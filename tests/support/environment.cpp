@@ -2,6 +2,7 @@
 
 #include "tests/support/display.h"
 
+#include "platform/message_box_screen.h"
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
 
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         // Programs the test starts (this one again, say) see only the display.
         unsetenv("VC_TEST_DISPLAY_SLOT");
     }
+    // The code under test shows its boxes as the window programs do (a test that expects one
+    // records it, message_recorder.h, or answers it, dialog_driver.h).
+    platform::ShowMessageBoxesOnScreen();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment);
     return RUN_ALL_TESTS();
