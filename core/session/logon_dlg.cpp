@@ -20,7 +20,7 @@
 #include "core/storage/params.h"
 #include "core/storage/upgrade.h"
 #include "core/storage/user_keys.h"
-#include "core/tools/file_wipe.h"
+#include "core/tools/wipe_progress.h"
 #include "platform/message_box.h"
 
 #include <glob.h>

@@ -1,6 +1,6 @@
 // WipeFile: the user picks a file, confirms, and the file is wiped with a progress window.
 #include "core/tools/dialog_parent.h"
-#include "core/tools/file_wipe.h"
+#include "core/tools/wipe_progress.h"
 #include "core/tools/wipe_texts.h"
 #include "exports/vault_core.h"
 #include "platform/message_box.h"

@@ -1,6 +1,6 @@
 #include "core/options/ini.h"
 #include "core/options/settings_file.h"
-#include "core/tools/file_wipe.h"
+#include "core/tools/wipe_progress.h"
 #include "core/tools/progress_wnd.h"
 #include "platform/wx_init.h"
 

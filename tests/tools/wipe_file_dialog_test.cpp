@@ -1,5 +1,5 @@
 #include "core/options/settings_file.h"
-#include "core/tools/file_wipe.h"
+#include "core/tools/wipe_progress.h"
 #include "core/tools/progress_wnd.h"
 
 #include "tests/support/dialog_driver.h"
