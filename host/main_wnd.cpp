@@ -8,6 +8,7 @@
 #include "core/options/settings_file.h"
 #include "core/records/template_dlg.h"
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/session/open_db.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
@@ -529,7 +530,8 @@ bool CMainWnd::Unlock() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

@@ -5,6 +5,7 @@
 #include "core/options/options_sheet.h"
 #include "core/options/settings_file.h"
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/session/open_db.h"
 #include "core/session/utility_exports.h"
 #include "core/storage/schema.h"
@@ -112,7 +113,8 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
     // This window's logon ends first: one session at a time.
     if (!locked_) Lock();
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

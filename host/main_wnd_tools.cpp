@@ -5,6 +5,7 @@
 // which type the record named by the active window's title.
 #include "core/options/settings_file.h"
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/session/open_db.h"
 #include "host/auto_type.h"
 #include "host/backup.h"
@@ -189,7 +190,8 @@ void CMainWnd::RestoreFromBackup() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }
