@@ -4,7 +4,7 @@
 // error and go on with a fallback value (db_operation.h's ReportingDbErrors and RunOnDatabase)
 // still show it themselves, through ShowDatabaseError: this is the one file of storage that
 // shows a box, and the program's display of boxes decides where it appears
-// (platform/message_box.h: on the screen, or as a line on the command line's terminal).
+// (platform/ui/message_box.h: on the screen, or as a line on the command line's terminal).
 #include "core/storage/storage_error.h"
 
 #include <string>

@@ -1,14 +1,11 @@
 #include "core/tools/file_wipe.h"
 
-#include "core/options/settings_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-#include <memory>
 #include <random>
 
 namespace vc {
@@ -94,10 +91,6 @@ WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* o
 WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* observer) {
     WipeFileIo io;
     return WipeFileContents(path, passes, observer, io);
-}
-
-int WipePasses(int passCount) {
-    return passCount == -1 ? ReadSettingInt(SettingNamed("Options", "wipecount")) : passCount;
 }
 
 }  // namespace vc

@@ -42,9 +42,4 @@ WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* o
                             WipeFileIo& io);
 WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* observer = nullptr);
 
-// The number of passes for `passCount`: -1 means the configured count (Options/wipecount).
-int WipePasses(int passCount);
-
-// The wipe with a progress window, and the WipeFile export: wipe_progress.h.
-
 }  // namespace vc

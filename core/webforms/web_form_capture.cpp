@@ -9,7 +9,7 @@
 #include "core/storage/session.h"
 #include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
-#include "platform/browser/url.h"
+#include "page_browser/url.h"
 
 #include <map>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "platform/message_box.h"
-#include "platform/message_box_screen.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/message_box_screen.h"
 #include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>

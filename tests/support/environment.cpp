@@ -2,9 +2,9 @@
 
 #include "tests/support/display.h"
 
-#include "platform/message_box_screen.h"
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "platform/os/settings_file_path.h"
+#include "platform/ui/message_box_screen.h"
+#include "platform/win/private_profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
