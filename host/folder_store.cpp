@@ -4,6 +4,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 
@@ -11,10 +12,6 @@
 
 namespace host {
 namespace {
-
-constexpr int kNameField = 1;
-constexpr int kModifiedField = 5;
-constexpr int kModifierField = 6;
 
 struct Place {
     int parent = 0;
@@ -182,15 +179,15 @@ int MoveRecords(const std::vector<int>& records, int folder) {
                                {folder, record, folder}) == 0)
                     continue;
                 db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?",
-                           {modifier, kModifierField, record});
+                           {modifier, vc::kFieldModifier, record});
                 db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?",
-                           {now, kModifiedField, record});
+                           {now, vc::kFieldModified, record});
                 moved.push_back(record);
                 vc::CppSQLite3Query name = db.Query(
                     "SELECT object_data.value, field.is_encrypted FROM object_data JOIN field ON "
                     "field.field_id = object_data.field_id WHERE object_data.object_id = ? AND "
                     "object_data.field_id = ?",
-                    {record, kNameField});
+                    {record, vc::kFieldName});
                 names.push_back(name.AtEnd() ? std::string()
                                              : (name.GetInt(1) != 0 ? op.Master() : op.BuiltIn())
                                                    .DecryptString(name.GetText(0)));

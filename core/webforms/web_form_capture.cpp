@@ -4,6 +4,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
@@ -22,16 +23,6 @@ namespace {
 constexpr int kWebFormTemplate = 7;
 constexpr int kWebFormIcon = 187;
 constexpr int kWhite = 16777215;
-
-enum RecordField : int {
-    kFieldName = 1,
-    kFieldTemplate = 2,
-    kFieldCreated = 3,
-    kFieldCreator = 4,
-    kFieldModified = 5,
-    kFieldModifier = 6,
-    kFieldAddress = 100,
-};
 
 struct FolderRow {
     FolderEntry entry;
@@ -159,11 +150,11 @@ int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::stri
     const std::pair<int, std::string> values[] = {
         {kFieldCreator, op.Master().EncryptString(user)},
         {kFieldCreated, op.Master().EncryptString(now)},
-        {kFieldTemplate, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
+        {kFieldTemplateId, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
         {kFieldName, op.BuiltIn().EncryptString(name)},
         {kFieldModifier, op.Master().EncryptString(user)},
         {kFieldModified, op.Master().EncryptString(now)},
-        {kFieldAddress, op.BuiltIn().EncryptString(pageUrl)},
+        {kFieldWebFormAddress, op.BuiltIn().EncryptString(pageUrl)},
     };
     for (const auto& [fieldId, stored] : values)
         db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
@@ -215,7 +206,7 @@ void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUr
     CppSQLite3DB& db = op.db;
     // Each stamp under its field's key, as SetObjectFieldValue stores it.
     const std::pair<int, std::string> stamps[] = {
-        {kFieldAddress, pageUrl},
+        {kFieldWebFormAddress, pageUrl},
         {kFieldModified, CurrentStoredTime()},
         {kFieldModifier, std::to_string(session.userId)},
     };
