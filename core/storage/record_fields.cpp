@@ -1,0 +1,52 @@
+#include "core/storage/record_fields.h"
+
+namespace vc {
+namespace {
+
+constexpr const char* kFieldValuesOfRecord =
+    "SELECT field.name, object_data.value, field.is_encrypted, field.field_id FROM field "
+    "INNER JOIN object_data ON object_data.field_id = field.field_id WHERE "
+    "object_data.object_id = ?";
+
+std::vector<StoredFieldValue> CollectFieldValues(CppSQLite3DB& db, const std::string& sql,
+                                                 const SqlParams& params) {
+    std::vector<StoredFieldValue> rows;
+    for (CppSQLite3Query q = db.Query(sql, params); !q.AtEnd(); q.Next())
+        rows.push_back({q.GetInt(3), q.GetText(0, ""), q.GetText(1, ""), q.GetInt(2)});
+    return rows;
+}
+
+}  // namespace
+
+std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId) {
+    return CollectFieldValues(db, std::string(kFieldValuesOfRecord) + ";", {objectId});
+}
+
+std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId,
+                                               const std::vector<int>& fieldIds) {
+    if (fieldIds.empty()) return {};
+    // One placeholder per id: the statement's text depends on the count only.
+    std::string sql = std::string(kFieldValuesOfRecord) + " AND object_data.field_id IN (";
+    SqlParams params{objectId};
+    for (size_t i = 0; i < fieldIds.size(); ++i) {
+        sql += i == 0 ? "?" : ", ?";
+        params.emplace_back(fieldIds[i]);
+    }
+    return CollectFieldValues(db, sql + ");", params);
+}
+
+std::vector<TemplateFieldRow> ListTemplateFields(CppSQLite3DB& db, int templateId) {
+    std::vector<TemplateFieldRow> fields;
+    for (auto q = db.Query(
+             "SELECT field.field_id, field.name, field.type, field.is_encrypted FROM "
+             "template_fields INNER JOIN field ON field.field_id = template_fields.field_id "
+             "WHERE template_fields.template_id = ? ORDER BY "
+             "template_fields.exphtmlsorte IS NULL, template_fields.exphtmlsorte, "
+             "template_fields.field_id",
+             {templateId});
+         !q.AtEnd(); q.Next())
+        fields.push_back({q.GetInt(0), q.GetText(1, ""), q.GetText(2, ""), q.GetInt(3, 0) != 0});
+    return fields;
+}
+
+}  // namespace vc
