@@ -35,6 +35,11 @@ std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId,
     return CollectFieldValues(db, sql + ");", params);
 }
 
+int WriteStoredFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::string& stored) {
+    return db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?",
+                      {stored, fieldId, objectId});
+}
+
 std::vector<TemplateFieldRow> ListTemplateFields(CppSQLite3DB& db, int templateId) {
     std::vector<TemplateFieldRow> fields;
     for (auto q = db.Query(

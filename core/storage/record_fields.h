@@ -25,6 +25,10 @@ std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId);
 std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId,
                                                const std::vector<int>& fieldIds);
 
+// Stores an already enciphered value in the record's row for the field; returns the rows
+// changed (0 when the record has no such row).
+int WriteStoredFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::string& stored);
+
 // One field of a template's catalogue: its name as stored (built-in key), type and key.
 struct TemplateFieldRow {
     int fieldId = 0;
