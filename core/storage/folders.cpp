@@ -32,6 +32,35 @@ std::vector<FolderRow> ListVisibleFolders(CppSQLite3DB& db, int userId) {
     return folders;
 }
 
+std::vector<UserFolderRow> ListUserFolders(CppSQLite3DB& db, int userId) {
+    std::vector<UserFolderRow> folders;
+    CEncryption builtIn;
+    builtIn.SetKey(BuiltInKey());
+    for (CppSQLite3Query q =
+             db.Query("SELECT FOLDER.folder_id, FOLDER.name, FOLDER.parent_id, "
+                      "FOLDER.type, FOLDER.no_move, FOLDER_PARAM.icon_open, "
+                      "FOLDER_PARAM.icon_close, FOLDER.sorte, FOLDER_PARAM.expand, "
+                      "FOLDER_PARAM.sort_column, FOLDER_PARAM.sort_asc, "
+                      "FOLDER_PARAM.font_name, FOLDER_PARAM.font_size, "
+                      "FOLDER_PARAM.font_color, FOLDER_PARAM.font_bold, "
+                      "FOLDER_PARAM.is_selected FROM FOLDER INNER JOIN FOLDER_PARAM ON "
+                      "FOLDER.folder_id = FOLDER_PARAM.folder_id WHERE "
+                      "(((FOLDER_PARAM.user_id)=?) AND FOLDER.visible = 1 ) ORDER BY "
+                      "FOLDER.parent_id, FOLDER.sorte;",
+                      {userId});
+         !q.AtEnd(); q.Next()) {
+        UserFolderRow row;
+        row.id = q.GetInt("folder_id");
+        row.name = builtIn.DecryptString(q.GetText("name"));
+        row.noMove = q.GetInt("no_move") != 0;
+        row.iconOpen = q.GetInt("icon_open");
+        row.iconClose = q.GetInt("icon_close");
+        if (!q.IsNull("parent_id")) row.parent = q.GetInt("parent_id");
+        folders.push_back(std::move(row));
+    }
+    return folders;
+}
+
 std::optional<FolderPlace> ReadFolderPlace(CppSQLite3DB& db, int folder) {
     auto q = db.Query("SELECT parent_id, no_move FROM folder WHERE folder_id = ?", {folder});
     if (q.AtEnd()) return std::nullopt;

@@ -30,6 +30,18 @@ struct FolderRow {
 // has no settings for takes those of the first user who has (the database's own).
 std::vector<FolderRow> ListVisibleFolders(CppSQLite3DB& db, int userId);
 
+// A visible folder with `userId`'s own settings, as the folder choosers list them.
+struct UserFolderRow {
+    int id = 0;
+    std::string name;
+    std::optional<int> parent;
+    bool noMove = false;
+    int iconOpen = 0;
+    int iconClose = 0;
+};
+// The visible folders `userId` has settings for, ordered by parent and sibling position.
+std::vector<UserFolderRow> ListUserFolders(CppSQLite3DB& db, int userId);
+
 // Where a folder hangs: its parent (0 for none) and whether it may move; nullopt when there
 // is no such folder.
 struct FolderPlace {

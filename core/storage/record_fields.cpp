@@ -40,6 +40,27 @@ int WriteStoredFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std
                       {stored, fieldId, objectId});
 }
 
+int InsertRecordRows(CppSQLite3DB& db, int folder, int icon, int color, int templateId) {
+    db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
+               {folder, icon, color});
+    const int objectId = static_cast<int>(db.LastInsertId());
+    std::vector<int> fieldIds;
+    for (CppSQLite3Query q =
+             db.Query("SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
+                      "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
+                      {templateId});
+         !q.AtEnd(); q.Next())
+        fieldIds.push_back(q.GetInt("field_id"));
+    for (int fieldId : fieldIds)
+        db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?,? );",
+                   {fieldId, objectId});
+    return objectId;
+}
+
+void DeleteRecordRow(CppSQLite3DB& db, int objectId) {
+    db.Execute("DELETE FROM object WHERE  object_id = ?;", {objectId});
+}
+
 std::vector<TemplateFieldRow> ListTemplateFields(CppSQLite3DB& db, int templateId) {
     std::vector<TemplateFieldRow> fields;
     for (auto q = db.Query(

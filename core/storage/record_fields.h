@@ -29,6 +29,13 @@ std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId,
 // changed (0 when the record has no such row).
 int WriteStoredFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::string& stored);
 
+// Adds a record (table object) in `folder` with one empty value row for each field of the
+// template; returns its id.
+int InsertRecordRows(CppSQLite3DB& db, int folder, int icon, int color, int templateId);
+// Deletes the record's row; the database's trigger removes its values, history, bookmarks,
+// web-form settings and files.
+void DeleteRecordRow(CppSQLite3DB& db, int objectId);
+
 // One field of a template's catalogue: its name as stored (built-in key), type and key.
 struct TemplateFieldRow {
     int fieldId = 0;
