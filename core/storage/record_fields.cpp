@@ -40,6 +40,11 @@ int WriteStoredFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std
                       {stored, fieldId, objectId});
 }
 
+void DeleteRecordFieldValue(CppSQLite3DB& db, int objectId, int fieldId) {
+    db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = ?;",
+               {objectId, fieldId});
+}
+
 int InsertRecordRows(CppSQLite3DB& db, int folder, int icon, int color, int templateId) {
     db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
                {folder, icon, color});

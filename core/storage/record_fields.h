@@ -29,6 +29,9 @@ std::vector<StoredFieldValue> ReadRecordFields(CppSQLite3DB& db, int objectId,
 // changed (0 when the record has no such row).
 int WriteStoredFieldValue(CppSQLite3DB& db, int objectId, int fieldId, const std::string& stored);
 
+// Removes the record's row for the field.
+void DeleteRecordFieldValue(CppSQLite3DB& db, int objectId, int fieldId);
+
 // Adds a record (table object) in `folder` with one empty value row for each field of the
 // template; returns its id.
 int InsertRecordRows(CppSQLite3DB& db, int folder, int icon, int color, int templateId);
