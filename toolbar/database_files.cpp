@@ -1,6 +1,6 @@
 #include "toolbar/database_files.h"
 
-#include "platform/atomic_file.h"
+#include "platform/os/atomic_file.h"
 #include "toolbar/identifiers.h"
 
 #include <fcntl.h>

@@ -1,4 +1,7 @@
 #pragma once
+// core/webforms/ is domain code: web forms, their matching and their site index. It uses
+// core/storage and page_browser/.
+//
 // Stored web forms as the toolbar and the browser ask for them: a page's forms, a form's
 // address, web fields and default action (the rows: core/storage/web_forms.h, where
 // WebFormField and WebFieldWriter live).
