@@ -23,8 +23,8 @@
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/core_exports.h"
-#include "toolbar/shared_session.h"
+#include "session_client/core_exports.h"
+#include "session_client/shared_session.h"
 #include "platform/browser/page_browser.h"
 
 #include <benchmark/benchmark.h>

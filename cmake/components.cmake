@@ -13,6 +13,10 @@ vc_component(vc_browser platform/browser vc_com vc_platform PkgConfig::GUMBO Pkg
 vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 # The core library's contract with the programs that load it (a header).
 vc_component(vc_exports exports)
+# The client side of the session, shared by the toolbar, the host program's two parts and the
+# extension's native host: the session block the browser processes share, the host program's
+# published session and its start, and the settings they read. No window toolkit.
+vc_component(vc_session_client session_client vc_exports vc_platform)
 # The core library's resources (string table, our own art), used from storage up.
 vc_component(vc_res core/res vc_platform ${wxWidgets_LIBRARIES})
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
@@ -99,11 +103,11 @@ set(host_program_files main.cpp cmd_info.cpp cmd_forms.cpp cmd_logon.cpp cmd_ses
 set(host_shared_files cmd_new.cpp cmd_user.cpp logon.cpp messages.cpp terminal_text.cpp)
 list(TRANSFORM host_program_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
 list(TRANSFORM host_shared_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
-# "VaultCore lock" ends the browsers' session too: the program has the toolbar's session block.
-add_executable(VaultCoreHost ${host_program_files} ${host_shared_files}
-               ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+# "VaultCore lock" ends the browsers' session too: the program has the session client.
+add_executable(VaultCoreHost ${host_program_files} ${host_shared_files})
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
-target_link_libraries(VaultCoreHost PRIVATE vc_storage vc_session vc_webforms ${CMAKE_DL_LIBS})
+target_link_libraries(VaultCoreHost PRIVATE vc_storage vc_session vc_webforms vc_session_client
+                      ${CMAKE_DL_LIBS})
 target_link_options(VaultCoreHost PRIVATE -Wl,--as-needed)
 vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
@@ -112,16 +116,15 @@ list(REMOVE_ITEM host_window_files ${host_program_files})
 list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
 # The window part's code is a static library first, so that the host tests and the main
 # window's benchmark call it in process; the window part takes it whole. Go && Login from the
-# main window leaves its log-in in the toolbar's shared session block; the demo command hosts
+# main window leaves its log-in in the browsers' shared session block; the demo command hosts
 # the page browser window with the registered toolbar; Auto-Type types into other programs'
 # windows through the X server's XTEST extension.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
-add_library(vc_host_windows STATIC ${host_window_files}
-            ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+add_library(vc_host_windows STATIC ${host_window_files})
 set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vc_host_windows PUBLIC ${VC_CORE_COMPONENTS} vc_transfer vc_platform vc_band_host
-                      vc_demo PkgConfig::XTST PkgConfig::GIO)
+                      vc_demo vc_session_client PkgConfig::XTST PkgConfig::GIO)
 add_library(VaultCoreWindows SHARED ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
 target_link_options(VaultCoreWindows PRIVATE "LINKER:--whole-archive"
                     "$<TARGET_FILE:vc_host_windows>" "LINKER:--no-whole-archive")
@@ -187,11 +190,11 @@ add_library(vc_toolbar STATIC ${toolbar_srcs})
 set_target_properties(vc_toolbar PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_toolbar PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-target_link_libraries(vc_toolbar PUBLIC vc_exports vc_com PkgConfig::GTK3)
+target_link_libraries(vc_toolbar PUBLIC vc_exports vc_session_client vc_com PkgConfig::GTK3)
 # It speaks to the browser that hosts it through the browser's interfaces alone (a header).
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_toolbar)
 set_target_properties(vc_toolbar PROPERTIES VC_FOLDER "toolbar;toolbar/res"
-                      VC_USES "vc_exports;vc_com;vc_platform" VC_HEADER_FOLDERS platform/browser)
+                      VC_USES "vc_exports;vc_session_client;vc_com;vc_platform" VC_HEADER_FOLDERS platform/browser)
 add_library(FormBand SHARED ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(FormBand PRIVATE vc_toolbar)

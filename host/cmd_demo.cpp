@@ -21,7 +21,7 @@
 #include "platform/host_session_objects.h"
 #include "platform/shared_memory.h"
 #include "platform/wx_init.h"
-#include "toolbar/settings.h"
+#include "session_client/settings.h"
 
 #include <unistd.h>
 #include <wx/app.h>

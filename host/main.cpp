@@ -1,6 +1,6 @@
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 #include "host/commands.h"
 #include "host/logon.h"
 #include "host/window_part.h"

@@ -1,6 +1,6 @@
 #include "host/main_wnd.h"
 
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include "host/folder_tree.h"
 #include "host/record_preview.h"

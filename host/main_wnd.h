@@ -13,7 +13,7 @@
 #include "core/storage/schema.h"
 #include "host/record_list.h"
 #include "platform/host_session_objects.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>

@@ -2,7 +2,7 @@
 
 #include "core/options/settings_file.h"
 #include "platform/module_path.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <glib.h>
 #include <spawn.h>

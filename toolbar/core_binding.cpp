@@ -6,12 +6,12 @@
 #include "platform/private_profile.h"
 #include "platform/shell_folders.h"
 #include "toolbar/database_files.h"
-#include "toolbar/host_session.h"
+#include "session_client/host_session.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/no_database_dlg.h"
 #include "toolbar/res/string_table.h"
-#include "toolbar/settings.h"
-#include "toolbar/shared_session.h"
+#include "session_client/settings.h"
+#include "session_client/shared_session.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 // logged on; without a session it is freed again after each call. When it or the export is
 // missing the call is skipped silently and the operation goes on with empty results. The
 // logged-on user lives in SharedSessionBlock, shared by every process of the user.
-#include "toolbar/core_exports.h"
-#include "toolbar/host_program.h"
+#include "session_client/core_exports.h"
+#include "session_client/host_program.h"
 #include "toolbar/support_mail.h"
 
 #include "platform/dynamic_library.h"

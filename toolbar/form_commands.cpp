@@ -1,13 +1,13 @@
 #include "toolbar/form_commands.h"
 
 #include "toolbar/browser_window.h"
-#include "toolbar/core_exports.h"
+#include "session_client/core_exports.h"
 #include "platform/message_box.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/res/string_table.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
 #include "platform/registry.h"
-#include "toolbar/settings.h"
+#include "session_client/settings.h"
 #include "toolbar/type_library.h"
 
 #include <wx/window.h>

@@ -5,12 +5,12 @@
 #include "platform/canonical_path.h"
 #include "platform/wx_init.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/core_exports.h"
+#include "session_client/core_exports.h"
 #include "toolbar/database_files.h"
 #include "toolbar/form_lists.h"
-#include "toolbar/host_session.h"
-#include "toolbar/settings.h"
-#include "toolbar/shared_session.h"
+#include "session_client/host_session.h"
+#include "session_client/settings.h"
+#include "session_client/shared_session.h"
 
 #include <nlohmann/json.hpp>
 

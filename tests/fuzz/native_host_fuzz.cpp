@@ -10,7 +10,7 @@
 #include "platform/canonical_path.h"
 #include "tests/fuzz/fuzz_home.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <dlfcn.h>
 #include <nlohmann/json.hpp>

@@ -12,8 +12,8 @@
 #include "platform/shared_memory.h"
 #include "tests/fuzz/fuzz_home.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/host_session.h"
-#include "toolbar/shared_session.h"
+#include "session_client/host_session.h"
+#include "session_client/shared_session.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,12 @@
 # Fails on an include that crosses the layers. Usage: check_layers.sh SOURCE_DIR LAYERS_FILE
 #  1. Folders that never include from one another (every file below them, programs too):
 #     the core and the toolbar (which reaches the core only through its exports, at run time,
-#     as exports/ describes them), the platform stand-ins, which include nothing above
-#     themselves, and the contract in exports/, which stands on nothing of ours.
-#  2. A component's own files include only from the folders LAYERS_FILE allows it (the build
+#     as exports/ describes them), the session client under the toolbar, the host program and
+#     the native host (it stands on the exports and the platform alone), the platform
+#     stand-ins, which include nothing above themselves, and the contract in exports/, which
+#     stands on nothing of ours.
+#  2. Folders without a window toolkit: no wx or GTK header in any file below them.
+#  3. A component's own files include only from the folders LAYERS_FILE allows it (the build
 #     writes it from the components each one names; see cmake/layers.cmake).
 set -uo pipefail
 source_dir=$1
@@ -20,10 +23,11 @@ includes() {
 
 forbidden=(
   # folder   may not include from
-  "core      toolbar"
-  "toolbar   core"
-  "platform  core toolbar host browser mapi demo exports"
-  "exports   core toolbar platform host browser mapi demo"
+  "core            toolbar session_client"
+  "toolbar         core"
+  "session_client  core toolbar host browser mapi demo"
+  "platform        core toolbar session_client host browser mapi demo exports"
+  "exports         core toolbar session_client platform host browser mapi demo"
 )
 for rule in "${forbidden[@]}"; do
   read -r folder others <<<"$rule"
@@ -37,6 +41,15 @@ for rule in "${forbidden[@]}"; do
       fi
     done
   done < <(includes "${files[@]}")
+done
+
+windowless=(session_client)
+for folder in "${windowless[@]}"; do
+  while IFS=: read -r file line _; do
+    echo "$file:$line: $folder uses no window toolkit"
+    status=1
+  done < <(grep -rHnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk)/' "$folder" \
+             --include='*.cpp' --include='*.h')
 done
 
 # Every folder some component owns: an include from one of them must be allowed.

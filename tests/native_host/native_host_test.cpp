@@ -20,7 +20,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
 #include "toolbar/core_binding.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <fcntl.h>
 #include <sodium.h>

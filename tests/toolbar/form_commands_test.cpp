@@ -27,8 +27,8 @@
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/reflection_wnd.h"
-#include "toolbar/settings.h"
-#include "toolbar/shared_session.h"
+#include "session_client/settings.h"
+#include "session_client/shared_session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "toolbar/form_commands.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/reflection_wnd.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

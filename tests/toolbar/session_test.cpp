@@ -16,10 +16,10 @@
 #include "toolbar/core_binding.h"
 #include "toolbar/no_database_dlg.h"
 #include "toolbar/database_files.h"
-#include "toolbar/host_program.h"
-#include "toolbar/host_session.h"
+#include "session_client/host_program.h"
+#include "session_client/host_session.h"
 #include "toolbar/identifiers.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "toolbar/host_session.h"
+#include "session_client/host_session.h"
 
 #include "platform/host_session_objects.h"
 #include "platform/message_box.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include "platform/host_session_objects.h"
 #include "platform/message_box.h"
