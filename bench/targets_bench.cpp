@@ -33,7 +33,7 @@
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "session_client/core_exports.h"
 #include "session_client/shared_session.h"
 

@@ -15,8 +15,11 @@ vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 vc_component(vc_exports exports)
 # The client side of the session, shared by the toolbar, the host program's two parts and the
 # extension's native host: the session block the browser processes share, the host program's
-# published session and its start, and the settings they read. No window toolkit.
+# published session and its start, loading and calling the core library, the database files
+# and the settings they read. No window toolkit.
 vc_component(vc_session_client session_client vc_exports vc_platform)
+# The file dialogs that choose a passwords file for it, in the programs that show windows.
+vc_component(vc_session_dialogs session_client/dialogs vc_session_client vc_platform)
 # The core library's resources (string table, our own art), used from storage up.
 vc_component(vc_res core/res vc_platform ${wxWidgets_LIBRARIES})
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
@@ -190,11 +193,13 @@ add_library(vc_toolbar STATIC ${toolbar_srcs})
 set_target_properties(vc_toolbar PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_toolbar PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-target_link_libraries(vc_toolbar PUBLIC vc_exports vc_session_client vc_com PkgConfig::GTK3)
+target_link_libraries(vc_toolbar PUBLIC vc_exports vc_session_client vc_session_dialogs vc_com
+                      PkgConfig::GTK3)
 # It speaks to the browser that hosts it through the browser's interfaces alone (a header).
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_toolbar)
 set_target_properties(vc_toolbar PROPERTIES VC_FOLDER "toolbar;toolbar/res"
-                      VC_USES "vc_exports;vc_session_client;vc_com;vc_platform" VC_HEADER_FOLDERS platform/browser)
+                      VC_USES "vc_exports;vc_session_client;vc_session_dialogs;vc_com;vc_platform"
+                      VC_HEADER_FOLDERS platform/browser)
 add_library(FormBand SHARED ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(FormBand PRIVATE vc_toolbar)

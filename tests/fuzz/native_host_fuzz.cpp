@@ -9,7 +9,7 @@
 #include "core/storage/template_database.h"
 #include "platform/canonical_path.h"
 #include "tests/fuzz/fuzz_home.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "session_client/shared_session.h"
 
 #include <dlfcn.h>

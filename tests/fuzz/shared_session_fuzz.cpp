@@ -11,7 +11,7 @@
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
 #include "tests/fuzz/fuzz_home.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "session_client/host_session.h"
 #include "session_client/shared_session.h"
 

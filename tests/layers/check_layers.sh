@@ -6,7 +6,8 @@
 #     the native host (it stands on the exports and the platform alone), the platform
 #     stand-ins, which include nothing above themselves, and the contract in exports/, which
 #     stands on nothing of ours.
-#  2. Folders without a window toolkit: no wx or GTK header in any file below them.
+#  2. Folders without a window toolkit: no wx or GTK header in their own files (a subfolder is
+#     a component of its own: session_client/dialogs holds the session client's file dialogs).
 #  3. A component's own files include only from the folders LAYERS_FILE allows it (the build
 #     writes it from the components each one names; see cmake/layers.cmake).
 set -uo pipefail
@@ -48,8 +49,8 @@ for folder in "${windowless[@]}"; do
   while IFS=: read -r file line _; do
     echo "$file:$line: $folder uses no window toolkit"
     status=1
-  done < <(grep -rHnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk)/' "$folder" \
-             --include='*.cpp' --include='*.h')
+  done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk)/' \
+             "$folder"/*.cpp "$folder"/*.h)
 done
 
 # Every folder some component owns: an include from one of them must be allowed.

@@ -19,7 +19,7 @@
 #include "tests/support/imported_login.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "session_client/shared_session.h"
 
 #include <fcntl.h>

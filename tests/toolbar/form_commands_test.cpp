@@ -21,7 +21,7 @@
 #include "tests/support/run_program.h"
 #include "tests/toolbar/popup_menus.h"
 #include "toolbar/browser_window.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "toolbar/form_commands.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/identifiers.h"

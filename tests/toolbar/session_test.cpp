@@ -13,13 +13,16 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
 #include "tests/support/wait_until.h"
-#include "toolbar/core_binding.h"
-#include "toolbar/no_database_dlg.h"
-#include "toolbar/database_files.h"
+#include "session_client/core_binding.h"
+#include "session_client/database_files.h"
+#include "session_client/dialogs/database_dialogs.h"
 #include "session_client/host_program.h"
 #include "session_client/host_session.h"
-#include "toolbar/identifiers.h"
 #include "session_client/shared_session.h"
+#include "toolbar/database_commands.h"
+#include "toolbar/identifiers.h"
+#include "toolbar/no_database_dlg.h"
+#include "toolbar/support_mail.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -640,7 +643,7 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
                               dlg.SetPath(wxString::FromUTF8(dir_ + "/Mine"));
                               dlg.EndModal(wxID_OK);
                           }));
-    ASSERT_TRUE(binding->NewDatabase());
+    ASSERT_TRUE(NewDatabase(*binding, nullptr, DialogSessionView(nullptr)));
     driver.Verify();
 
     const std::string made = dir_ + "/Mine.spm";
@@ -664,7 +667,7 @@ TEST_F(ToolbarSessionTest, NewThatCannotWriteSaysSoAndKeepsTheCurrentDatabase) {
                               dlg.EndModal(wxID_OK);
                           }));
     driver.OnMessage("could not be created");
-    EXPECT_FALSE(binding->NewDatabase());
+    EXPECT_FALSE(NewDatabase(*binding, nullptr, DialogSessionView(nullptr)));
     driver.Verify();
     EXPECT_EQ(binding->DatabasePath(), database_);
     EXPECT_FALSE(DatabaseFileExists(dir_ + "/x.spm"));
@@ -679,7 +682,7 @@ TEST_F(ToolbarSessionTest, NewIsRefusedWhileACipherSettingIsOverridden) {
         platform::WritePrivateProfileString("Keys", setting, "another value", settings_);
         testsupport::DialogDriver driver;
         driver.OnMessage(std::string("The setting Keys/") + setting + " is in force");
-        EXPECT_FALSE(binding->NewDatabase()) << setting;
+        EXPECT_FALSE(NewDatabase(*binding, nullptr, DialogSessionView(nullptr))) << setting;
         driver.Verify();
         platform::DeletePrivateProfileKey("Keys", setting, settings_);
         EXPECT_EQ(binding->DatabasePath(), database_);
@@ -689,14 +692,14 @@ TEST_F(ToolbarSessionTest, NewIsRefusedWhileACipherSettingIsOverridden) {
 TEST_F(ToolbarSessionTest, WithoutADatabaseTheFirstCommandAsksForOneThenLogsOn) {
     VC_REQUIRE_WX();
     auto binding = Load(dir_ + "/gone.spm");
-    EXPECT_FALSE(binding->IsDatabaseAvailable(false));
+    EXPECT_FALSE(binding->IsDatabaseAvailable());
     setenv("FAKE_CORE_OPENDB", "1 2 k2", 1);
     testsupport::DialogDriver driver;
     driver.OnDialogTitled("", FileDialogScript(kOpenDatabaseTitle, [&](wxFileDialog& dlg) {
                               dlg.SetPath(wxString::FromUTF8(database_));
                               dlg.EndModal(wxID_OK);
                           }));
-    EXPECT_EQ(binding->EnsureSession(), 1);
+    EXPECT_EQ(binding->EnsureSession(DialogSessionView(nullptr)), 1);
     driver.Verify();
     EXPECT_EQ(binding->DatabasePath(), database_);
     EXPECT_THAT(CoreCalls(), HasSubstr("OpenDB " + database_));
@@ -722,7 +725,7 @@ TEST_F(ToolbarSessionTest, WithoutADatabaseTheUserOpensOrCreatesOneAndItIsRememb
         SCOPED_TRACE(c.fileDialog);
         platform::WritePrivateProfileString("Options", "iedbpath", c.remembered, settings_);
         auto binding = std::make_unique<CoreBinding>(folder_, settings_);
-        ASSERT_FALSE(binding->IsDatabaseAvailable(false));
+        ASSERT_FALSE(binding->IsDatabaseAvailable());
         testsupport::DialogDriver driver;
         driver.OnDialogTitled(kProgramTitle, [&](wxDialog& dialog) {
             wxString why = testsupport::FindByName(&dialog, "why")->GetLabel();
@@ -737,7 +740,7 @@ TEST_F(ToolbarSessionTest, WithoutADatabaseTheUserOpensOrCreatesOneAndItIsRememb
                                       dlg.SetPath(wxString::FromUTF8(c.chosen));
                                       dlg.EndModal(wxID_OK);
                                   }));
-        EXPECT_EQ(binding->EnsureDatabase(), !c.chosen.empty());
+        EXPECT_EQ(EnsureDatabase(*binding, nullptr, DialogSessionView(nullptr)), !c.chosen.empty());
         driver.Verify();
         EXPECT_EQ(binding->DatabasePath(), c.chosen);
         EXPECT_EQ(CoreBinding(folder_, settings_).DatabasePath(), c.chosen) << "remembered";
@@ -801,7 +804,10 @@ TEST_F(ToolbarSessionTest, HostProgramStartsOnceWhileRunningAndGetsTheKeyThrough
 TEST_F(ToolbarSessionTest, HostProgramIsNotStartedWithoutADatabaseFile) {
     testsupport::MessageRecorder messages;
     auto binding = Load(dir_ + "/gone.spm");
+    // The binding only reports it; the toolbar's command says so.
     EXPECT_FALSE(binding->StartHostProgram());
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_FALSE(StartHostProgram(*binding));
     ASSERT_EQ(messages.texts().size(), 1u);
     EXPECT_EQ(messages.texts()[0], "The passwords file \"" + dir_ +
                                        "/gone.spm\" cannot be found: it may have been moved, "
@@ -814,8 +820,8 @@ TEST_F(ToolbarSessionTest, HostProgramIsNotStartedWithoutADatabaseFile) {
 
 TEST_F(ToolbarSessionTest, SupportMailsCarryVersionAndForABugTheSystem) {
     auto binding = Load(database_);
-    binding->SendSupportMail(SupportMail::InformationRequest, nullptr);
-    binding->SendSupportMail(SupportMail::BugReport, nullptr);
+    SendSupportMail(*binding, SupportMail::InformationRequest, nullptr);
+    SendSupportMail(*binding, SupportMail::BugReport, nullptr);
     const std::string calls = CoreCalls();
     EXPECT_THAT(calls, HasSubstr(std::string("SendEmail ") + kSupportAddress +
                                  " | Vidazave Dodazid - Information Request | 0 | Hello Vidazave "

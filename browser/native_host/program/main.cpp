@@ -8,7 +8,7 @@
 #include "browser/native_host/pairing_dialog.h"
 #include "platform/version_note.h"
 #include "platform/wx_init.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 
 #include <poll.h>
 #include <signal.h>
