@@ -169,9 +169,9 @@ target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3 Pk
 # The targets' benchmark: the logon's floor unwraps the key with the core's own derivation.
 add_executable(targets_floor ${CMAKE_SOURCE_DIR}/bench/floors/targets_floor.cpp)
 target_link_libraries(targets_floor PRIVATE vc_storage PkgConfig::SQLITE3)
-target_link_libraries(targets_bench PRIVATE vc_toolbar vc_native_host)
-# The web forms' benchmark reaches the core library through the toolbar's binding.
-target_link_libraries(webforms_bench PRIVATE vc_toolbar)
+target_link_libraries(targets_bench PRIVATE vc_session_client vc_native_host)
+# The web forms' benchmark reaches the core library through the session client's binding.
+target_link_libraries(webforms_bench PRIVATE vc_session_client)
 add_dependencies(webforms_bench VaultCore)
 add_dependencies(targets_bench targets_floor VaultCore VaultCoreHost vaultcore-native-host)
 

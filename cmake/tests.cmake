@@ -205,7 +205,7 @@ if(TARGET toolbar_tests)
                         LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures/fake_core)
   add_executable(toolbar_session_tool
                  ${CMAKE_SOURCE_DIR}/tests/toolbar/helpers/toolbar_session_tool.cpp)
-  target_link_libraries(toolbar_session_tool PRIVATE vc_toolbar)
+  target_link_libraries(toolbar_session_tool PRIVATE vc_session_client)
   add_dependencies(toolbar_tests fake_core toolbar_session_tool VaultCoreHost VaultCore)
 endif()
 

@@ -4,7 +4,7 @@
 #include "toolbar/database_commands.h"
 #include "session_client/core_exports.h"
 #include "platform/message_box.h"
-#include "toolbar/form_lists.h"
+#include "session_client/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/res/string_table.h"

@@ -8,10 +8,10 @@
 #include "session_client/core_exports.h"
 #include "session_client/database_files.h"
 #include "session_client/dialogs/database_dialogs.h"
+#include "session_client/form_lists.h"
 #include "session_client/host_session.h"
 #include "session_client/settings.h"
 #include "session_client/shared_session.h"
-#include "toolbar/form_lists.h"
 
 #include <nlohmann/json.hpp>
 

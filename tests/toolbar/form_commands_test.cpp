@@ -23,7 +23,7 @@
 #include "toolbar/browser_window.h"
 #include "session_client/core_binding.h"
 #include "toolbar/form_commands.h"
-#include "toolbar/form_lists.h"
+#include "session_client/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/reflection_wnd.h"
