@@ -21,8 +21,8 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "host/main_wnd.h"
-#include "platform/wx_init.h"
+#include "host/main_window/main_wnd.h"
+#include "platform/ui/wx_init.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/base64.h>

@@ -18,14 +18,14 @@
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "core/webforms/web_form_capture.h"
-#include "core/webforms/web_form_exports.h"
-#include "platform/canonical_path.h"
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "core/library/web_form_exports.h"
+#include "platform/os/canonical_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 #include "session_client/core_binding.h"
 #include "session_client/core_exports.h"
 #include "session_client/shared_session.h"
-#include "platform/browser/page_browser.h"
+#include "page_browser/page_browser.h"
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>

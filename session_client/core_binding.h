@@ -11,7 +11,7 @@
 // logged on; without a session it is freed again after each call. When it or the export is
 // missing the call is skipped silently and the operation goes on with empty results. The
 // logged-on user lives in SharedSessionBlock, shared by every process of the user.
-#include "platform/dynamic_library.h"
+#include "platform/os/dynamic_library.h"
 #include "session_client/core_exports.h"
 #include "session_client/host_program.h"
 

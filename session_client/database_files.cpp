@@ -1,6 +1,6 @@
 #include "session_client/database_files.h"
 
-#include "platform/atomic_file.h"
+#include "platform/os/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 
 #include "browser/native_host/framing.h"
 #include "browser/native_host/snapshot_page.h"
-#include "platform/canonical_path.h"
-#include "platform/wx_init.h"
+#include "platform/os/canonical_path.h"
+#include "platform/ui/wx_init.h"
 #include "session_client/core_binding.h"
 #include "session_client/core_exports.h"
 #include "session_client/database_files.h"

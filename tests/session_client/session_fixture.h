@@ -4,8 +4,8 @@
 // fake_core.cpp) and the real template database, a settings file, one passwords file, and
 // nobody logged on; the other browser process (tests/session_client/helpers/
 // toolbar_session_tool.cpp) and the real host program, started as the toolbar starts it.
-#include "platform/canonical_path.h"
-#include "platform/private_profile.h"
+#include "platform/os/canonical_path.h"
+#include "platform/win/private_profile.h"
 #include "session_client/core_binding.h"
 #include "session_client/host_program.h"
 #include "session_client/host_session.h"

@@ -3,8 +3,8 @@
 // database file names and starting the host program. The core library is a stand-in that
 // records the exports called; the host program and the second browser process are real
 // processes (tests/session_client/session_fixture.h).
-#include "platform/session_objects.h"
-#include "platform/shared_memory.h"
+#include "platform/os/shared_memory.h"
+#include "platform/win/session_objects.h"
 #include "session_client/database_files.h"
 #include "tests/session_client/session_fixture.h"
 #include "tests/support/environment.h"

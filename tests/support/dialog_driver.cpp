@@ -1,6 +1,6 @@
 #include "tests/support/dialog_driver.h"
 
-#include "platform/wx_init.h"
+#include "platform/ui/wx_init.h"
 #include "tests/support/environment.h"
 
 #include <cxxabi.h>

@@ -2,9 +2,9 @@
 // New and Open with their file dialogs and boxes, the chooser shown when there is no passwords
 // file, starting the host program without one, and the support mails
 // (tests/session_client/session_fixture.h: the stand-in core library and the settings).
-#include "platform/private_profile.h"
-#include "platform/session_objects.h"
-#include "platform/shared_memory.h"
+#include "platform/os/shared_memory.h"
+#include "platform/win/private_profile.h"
+#include "platform/win/session_objects.h"
 #include "session_client/core_binding.h"
 #include "session_client/database_files.h"
 #include "session_client/dialogs/database_dialogs.h"
