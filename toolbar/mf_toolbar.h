@@ -13,6 +13,7 @@
 // first, in bold, then the others; each with a mnemonic. A right-click on a form opens the
 // context menu of the same actions and "Set Default Action".
 #include "page_browser/browser_interfaces.h"
+#include "session_client/form_lists.h"
 #include "toolbar/toolbar_commands.h"
 
 #include <wx/bmpbndl.h>
@@ -74,13 +75,6 @@ inline constexpr int kNoImage = -1;
 // Form action codes, 1 to 7; 3 is the default.
 inline constexpr int kFormActionCount = 7;
 inline constexpr int kDefaultFormAction = 3;
-
-// One stored web form: its record id and name.
-struct FormEntry {
-    int32_t id = -1;
-    std::string name;
-    bool asks = false;  // filling it into the page shown needs the user's yes first
-};
 
 class CMFToolbar : public wxToolBar {
 public:

@@ -3,7 +3,7 @@
 //
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 #include "host/cli/terminal_message_box.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"

@@ -1,7 +1,7 @@
 #include "host/main_window/main_wnd.h"
 
 #include "core/storage/field_ids.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/record_preview.h"

@@ -9,7 +9,7 @@
 #include "platform/os/version_note.h"
 #include "platform/ui/message_box_screen.h"
 #include "platform/ui/wx_init.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 
 #include <poll.h>
 #include <signal.h>
