@@ -10,7 +10,6 @@
 #include "core/storage/upgrade.h"
 #include "core/storage/file_key.h"
 #include "core/storage/user_keys.h"
-#include "platform/ui/message_box.h"
 
 #include <filesystem>
 #include <system_error>
@@ -20,14 +19,17 @@ namespace vc {
 // A Logon event. A database file that is no longer there (wiped by the duress routine) gets
 // none: opening it for the event would fail with an error box.
 void WriteLogonEvent(const SessionValues& session, const std::string& dbPath, int userId,
-                     const char* information) {
+                     const char* information, const ErrorReport& report) {
     std::error_code ec;
     if (!std::filesystem::exists(dbPath, ec)) return;
-    WriteLogFileEvent(session, dbPath, kEventLogon, userId, information, -1, "", "", -1);
+    if (std::optional<StorageError> error =
+            AppendLogFileEvent(session, dbPath, kEventLogon, userId, information, -1, "", "", -1))
+        report(*error);
 }
 
 std::optional<std::string> MoveKeyAtLogon(const std::string& dbPath, int userId,
-                                          const std::string& key, const std::string* password) {
+                                          const std::string& key, const std::string* password,
+                                          const ErrorReport& report) {
     std::string why;
     try {
         CppSQLite3DB db;
@@ -40,46 +42,50 @@ std::optional<std::string> MoveKeyAtLogon(const std::string& dbPath, int userId,
     } catch (const std::exception& e) {
         why = e.what();
     }
-    platform::ShowMessageBox(kKeyMoveFailed + why + kKeyMoveFailedEnd, "",
-                             platform::MB_OK | platform::MB_ICONERROR);
+    report({StorageError::Kind::KeyNotMoved, kKeyMoveFailed + why + kKeyMoveFailedEnd});
     return std::nullopt;
 }
 
 namespace {
 
-// Logs the user on once the schema is current. A failed upgrade step has shown its box and left
+// Logs the user on once the schema is current. A failed upgrade step is reported and has left
 // the file as it was; the logon ends there (the file is not usable at an older schema) and the
 // step runs again at the next logon. So does a failure to read the user's rights.
 void Succeed(SessionValues& session, const std::string& dbPath, std::string& key, int32_t userId,
-             int32_t& loggedOn, Rights& rights, const std::string* password = nullptr) {
+             int32_t& loggedOn, Rights& rights, const ErrorReport& report,
+             const std::string* password = nullptr) {
     loggedOn = 0;
-    if (UpdateToCurrentVersion(dbPath, key) == 0) return;
-    std::optional<std::string> moved = MoveKeyAtLogon(dbPath, userId, key, password);
+    if (std::optional<StorageError> error = UpdateToCurrentVersion(dbPath, key)) {
+        report(*error);
+        return;
+    }
+    std::optional<std::string> moved = MoveKeyAtLogon(dbPath, userId, key, password, report);
     if (!moved) return;
     key = std::move(*moved);
-    const bool rightsRead = RunOnDatabase(dbPath, "", kErrorNoPrefix, " in function LoadUserParam",
-                                          false, [&](DbOperation& op) {
-                                              rights = ReadUserRights(userId, op.db);
-                                              return true;
-                                          });
-    if (!rightsRead) return;
+    try {
+        DbOperation op(dbPath, "");
+        rights = ReadUserRights(userId, op.db);
+    } catch (const CppSQLite3Exception& e) {
+        report(DatabaseError(kErrorNoPrefix, e, " in function LoadUserParam"));
+        return;
+    }
     loggedOn = 1;
-    WriteLogonEvent(session, dbPath, userId, kLogonOk);
+    WriteLogonEvent(session, dbPath, userId, kLogonOk, report);
 }
 
 // The dialog branch: OK logs the dialog's user on; Cancel is logged for the user selected then,
 // and the caller's key and user id stay as they were.
 void LogOnThroughDialog(SessionValues& session, const std::string& dbPath, std::string& key,
                         int32_t& userId, int32_t& loggedOn, Rights& rights,
-                        const LogOnDialog& dialog) {
+                        const LogOnDialog& dialog, const ErrorReport& report) {
     int32_t selected = userId;
     if (std::optional<std::string> master = dialog(session, dbPath, selected)) {
         key = *master;
         userId = selected;
-        Succeed(session, dbPath, key, userId, loggedOn, rights);
+        Succeed(session, dbPath, key, userId, loggedOn, rights, report);
         return;
     }
-    WriteLogonEvent(session, dbPath, selected, kLogonCancel);
+    WriteLogonEvent(session, dbPath, selected, kLogonCancel, report);
     loggedOn = 0;
 }
 
@@ -87,12 +93,17 @@ void LogOnThroughDialog(SessionValues& session, const std::string& dbPath, std::
 
 void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string& key,
                   int32_t& userId, int32_t& loggedOn, bool userKnown, Rights& rights,
-                  const LogOnDialog& dialog) {
+                  const LogOnDialog& dialog, const ErrorReport& report) {
     loggedOn = 0;
-    // A damaged file is not written to, and the write test really writes; each has shown what
-    // went wrong.
-    if (CheckDatabaseFile(dbPath) == 0) return;
-    if (TestWrite(dbPath) == 0) return;
+    // A damaged file is not written to, and the write test really writes.
+    if (std::optional<StorageError> error = CheckDatabaseFile(dbPath)) {
+        report(*error);
+        return;
+    }
+    if (std::optional<StorageError> error = TestWrite(dbPath)) {
+        report(*error);
+        return;
+    }
 
     try {
         CppSQLite3DB db;
@@ -113,7 +124,7 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
                 if (key == "NULL") key = "";
                 if (VerifyCheckString(key, checkString)) {
                     db.Close();
-                    Succeed(session, dbPath, key, userId, loggedOn, rights);
+                    Succeed(session, dbPath, key, userId, loggedOn, rights, report);
                     return;
                 }
                 // A user holding a wrapping of the file key may be given their password.
@@ -125,7 +136,7 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
                         const std::string password = key;
                         key = *opened;
                         db.Close();
-                        Succeed(session, dbPath, key, userId, loggedOn, rights, &password);
+                        Succeed(session, dbPath, key, userId, loggedOn, rights, report, &password);
                         return;
                     }
                 }
@@ -136,7 +147,7 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
                                             : "SELECT Count(user_id) FROM user;";
         if (db.QueryInt(countSql) != 1) {
             db.Close();
-            LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog);
+            LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog, report);
             return;
         }
 
@@ -146,7 +157,7 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
         const std::optional<UserKeyColumns> user = ReadUserKeyColumns(db, userId);
         if (!user) {
             db.Close();
-            WriteLogonEvent(session, dbPath, userId, kLogonCancel);
+            WriteLogonEvent(session, dbPath, userId, kLogonCancel, report);
             loggedOn = 0;
             return;
         }
@@ -163,16 +174,35 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
             hopeless ? std::nullopt : OpenUserKey(scheme, *user, password);
         key = opened.value_or(scheme == 2 ? kOpenKeyFailure : "");
         if (opened) {
-            Succeed(session, dbPath, key, userId, loggedOn, rights, &password);
+            Succeed(session, dbPath, key, userId, loggedOn, rights, report, &password);
             return;
         }
-        LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog);
+        LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog, report);
     } catch (const CppSQLite3Exception& e) {
         // Nothing more is written: the user has seen what failed, and on failing storage a
         // Cancel event would only fail again with a second box.
-        platform::ShowMessageBox(e.Message() + kOpenDbErrorSuffix, "", platform::MB_OK);
+        report({StorageError::Kind::LogonFailed, e.Message() + kOpenDbErrorSuffix});
         loggedOn = 0;
     }
+}
+
+bool PrepareLogOnDialog(SessionValues& session, const std::string& dbPath, const std::string& key,
+                        const ErrorReport& report) {
+    // A file that is missing, damaged or not a database is reported once, before anything else
+    // reads it.
+    if (std::optional<StorageError> error = CheckDatabaseFile(dbPath)) {
+        report(*error);
+        return false;
+    }
+    try {
+        DbOperation op(dbPath, "");
+        op.db.QueryInt("SELECT Count(user_id) FROM user;");
+    } catch (const CppSQLite3Exception& e) {
+        report(DatabaseError(kDbErrorPrefix, e, " in proc. GetUserInfo."));
+        return false;
+    }
+    session.logSettings = LoadLogSettings(dbPath, key, report);
+    return true;
 }
 
 }  // namespace vc

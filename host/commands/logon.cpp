@@ -3,6 +3,7 @@
 #include "core/storage/schema.h"
 
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "exports/vault_core.h"
 #include "platform/win/session_objects.h"
 
@@ -81,10 +82,12 @@ bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool user
     const bool initialPassword = userKnown && key == vc::schema::kInitialAdminPassword;
     vc::SessionValues loggedOnSession;
     try {
-        vc::OpenDatabase(loggedOnSession, path, key, userId, loggedOn, userKnown, loaded,
-                         [](const vc::SessionValues&, const std::string& dbPath, int32_t& user) {
-                             return ShowLogOnDialog(dbPath, user);
-                         });
+        vc::OpenDatabase(
+            loggedOnSession, path, key, userId, loggedOn, userKnown, loaded,
+            [](const vc::SessionValues&, const std::string& dbPath, int32_t& user) {
+                return ShowLogOnDialog(dbPath, user);
+            },
+            vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

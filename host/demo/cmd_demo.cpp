@@ -21,7 +21,7 @@
 #include "platform/win/host_session_objects.h"
 #include "platform/os/shared_memory.h"
 #include "platform/ui/wx_init.h"
-#include "toolbar/settings.h"
+#include "session_client/settings.h"
 
 #include <unistd.h>
 #include <wx/app.h>

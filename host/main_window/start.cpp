@@ -2,6 +2,7 @@
 
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
 #include "core/storage/key_move.h"
 #include "core/storage/schema.h"
 #include "host/main_window/first_run_dlg.h"
@@ -47,7 +48,7 @@ CMainWnd* OpenMainWindow(const std::string& path, std::string& key, int32_t user
     vc::SessionValues session;
     try {
         vc::OpenDatabase(session, path, key, userId, loggedOn, userKnown, rights,
-                         vc::RunLogOnDialog);
+                         vc::RunLogOnDialog, vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

@@ -7,6 +7,7 @@
 #include "host/main_window/users_dlg.h"
 
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
@@ -190,7 +191,8 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
     vc::SessionValues session;
     vc::OpenDatabase(
         session, path_, key, userId, loggedOn, true, rights,
-        [](const vc::SessionValues&, const std::string&, int32_t&) { return std::nullopt; });
+        [](const vc::SessionValues&, const std::string&, int32_t&) { return std::nullopt; },
+        vc::ShowStorageError);
     EXPECT_NE(loggedOn, 1);
 }
 

@@ -85,8 +85,9 @@ private:
 }  // namespace vc
 
 // Export: opens the record dialog as the host program does, on the database path, settings
-// file, master key, user id, rights (11 integers) and log settings (13 integers) given. *result: 1 (OK) or 2 (Cancel); *objectId: in the record to open, out the
-// record edited (the new one for newObject != 0); *dataChanged: 1 when a page wrote a change.
+// file, master key, user id, rights (11 integers) and log settings (13 integers) given. *result: 1
+// (OK) or 2 (Cancel); *objectId: in the record to open, out the record edited (the new one for
+// newObject != 0); *dataChanged: 1 when a page wrote a change.
 extern "C" void RunObjectWebForm(int32_t* result, std::string dbPath, std::string settingsPath,
                                  std::string masterKey, int32_t userId, int32_t folderId,
                                  int32_t* objectId, const int32_t* rights, int32_t newObject,
