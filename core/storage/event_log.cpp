@@ -88,4 +88,8 @@ bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
         });
 }
 
+void ClearEventLog(CppSQLite3DB& db) {
+    db.Execute("DELETE FROM logfile");
+}
+
 }  // namespace vc
