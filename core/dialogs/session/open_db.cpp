@@ -6,6 +6,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
 #include "core/storage/file_check.h"
+#include "core/storage/users.h"
 #include "exports/vault_core.h"
 #include "platform/ui/message_box.h"
 
@@ -46,7 +47,7 @@ void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userI
     if (CheckDatabaseFile(dbPath) == 0) return;
     const bool usersRead = RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetUserInfo.",
                                          false, [](DbOperation& op) {
-                                             op.db.QueryInt("SELECT Count(user_id) FROM user;");
+                                             CountUsers(op.db);
                                              return true;
                                          });
     if (!usersRead) return;
