@@ -81,6 +81,17 @@ bool FieldNamed(CppSQLite3DB& db, const std::string& name) {
     return false;
 }
 
+std::vector<std::pair<int, std::optional<std::string>>> ReadStoredValues(CppSQLite3DB& db,
+                                                                         int objectId) {
+    std::vector<std::pair<int, std::optional<std::string>>> values;
+    for (auto q =
+             db.Query("SELECT field_id, value FROM object_data WHERE object_id = ?", {objectId});
+         !q.AtEnd(); q.Next())
+        values.emplace_back(q.GetInt(0),
+                            q.Text(1) == nullptr ? std::nullopt : std::optional(q.GetText(1)));
+    return values;
+}
+
 bool RecordHasField(CppSQLite3DB& db, int objectId, int fieldId) {
     return db.QueryInt("SELECT count(*) FROM object_data WHERE field_id = ? and object_id = ?;",
                        {fieldId, objectId}) > 0;

@@ -46,6 +46,10 @@ std::vector<std::pair<int, std::string>> ListRecordFieldNames(CppSQLite3DB& db, 
 // Whether a field of the catalogue is named `name`.
 bool FieldNamed(CppSQLite3DB& db, const std::string& name);
 
+// Every value row of the record by field id, as stored; nullopt for a NULL value.
+std::vector<std::pair<int, std::optional<std::string>>> ReadStoredValues(CppSQLite3DB& db,
+                                                                         int objectId);
+
 // Whether the record has a row for the field.
 bool RecordHasField(CppSQLite3DB& db, int objectId, int fieldId);
 // field.is_encrypted of the field; 0 for an unknown field.

@@ -109,6 +109,10 @@ int FirstLogonUserId(CppSQLite3DB& db, bool listedOnly) {
                                   : "SELECT user_id FROM user;");
 }
 
+int UserIdNamed(CppSQLite3DB& db, const std::string& name) {
+    return db.QueryInt("SELECT user_id FROM user WHERE name = ?", {EncryptPlain(name)});
+}
+
 int CountUsers(CppSQLite3DB& db) {
     return db.QueryInt("SELECT count(*) FROM user");
 }

@@ -71,6 +71,8 @@ std::vector<LogonUserRow> ListLogonUsers(CppSQLite3DB& db, bool listedOnly);
 int CountLogonUsers(CppSQLite3DB& db, bool listedOnly);
 // The id of the first of them (the only one, when CountLogonUsers gives 1).
 int FirstLogonUserId(CppSQLite3DB& db, bool listedOnly);
+// The id of the user named `name`; throws CppSQLite3Exception when there is none.
+int UserIdNamed(CppSQLite3DB& db, const std::string& name);
 // How many users the file has.
 int CountUsers(CppSQLite3DB& db);
 // Every user's id and name, by id.
