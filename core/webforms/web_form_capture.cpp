@@ -14,7 +14,6 @@
 #include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
 #include "page_browser/url.h"
-#include "platform/ui/message_box.h"
 
 #include <map>
 #include <optional>
@@ -154,7 +153,7 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
         return InTransaction(
             op.db, [&] { return BuildWebFormRecord(op, name, pageUrl, folderId, fields); });
     } catch (const CppSQLite3Exception& e) {
-        platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
+        ShowDatabaseError(nullptr, e, "");
         return -1;
     }
 }

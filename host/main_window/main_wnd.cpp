@@ -10,6 +10,7 @@
 #include "core/dialogs/art/tree_icons.h"
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
@@ -523,7 +524,8 @@ bool CMainWnd::Unlock() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

@@ -411,7 +411,7 @@ bool CTemplateFieldsPage::HasChanges() const {
 }
 
 std::string CTemplateFieldsPage::Subject() const {
-    if (const Slot* subject = Find(1)) return TextOf(*subject);
+    if (const Slot* subject = Find(kFieldName)) return TextOf(*subject);
     return GetObjectFieldValue(objectId_, kFieldName, Session().databasePath, Session().masterKey);
 }
 
