@@ -107,4 +107,8 @@ bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
     return !error;
 }
 
+void ClearEventLog(CppSQLite3DB& db) {
+    db.Execute("DELETE FROM logfile");
+}
+
 }  // namespace vc
