@@ -52,6 +52,9 @@ vc_component(vc_webforms core/webforms vc_storage vc_platform_win vc_platform_ui
 # Moving entries in from other password managers and browsers and out again: KeePass XML is
 # read with expat.
 find_package(EXPAT REQUIRED)
+# Backups of a database file, and their restoring.
+vc_component(vc_backup core/backup vc_storage vc_settings vc_tools vc_exports vc_platform_os
+             PkgConfig::SQLITE3)
 vc_component(vc_transfer core/transfer vc_webforms vc_records vc_storage vc_browser
              PkgConfig::CRYPTOPP nlohmann_json::nlohmann_json EXPAT::EXPAT)
 
@@ -164,7 +167,7 @@ list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/main_window/window_c
 add_library(vc_host_windows STATIC ${host_window_files})
 set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_transfer vc_host_commands vc_desktop vc_host_demo
+set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_backup vc_transfer vc_host_commands vc_desktop vc_host_demo
     vc_native_host vc_session_client vc_exports vc_com vc_platform_os vc_platform_win vc_platform_ui)
 target_link_libraries(vc_host_windows PUBLIC ${vc_host_window_uses} PkgConfig::GIO)
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_host_windows)

@@ -68,11 +68,11 @@ const wxDataFormat& CFolderTree::RecordsFormat() {
     return format;
 }
 
-CFolderTree::CFolderTree(wxWindow* parent, DropHandler onDrop)
+CFolderTree::CFolderTree(wxWindow* parent, wxImageList* icons, DropHandler onDrop)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxTR_HIDE_ROOT, wxDefaultValidator, "folders"),
       onDrop_(std::move(onDrop)) {
-    SetImages(vc::TreeIconBundles());
+    SetImageList(icons);
     SetDropTarget(new RecordsDropTarget(this));
 }
 

@@ -22,7 +22,8 @@ public:
     // The drag-and-drop format of records, their ids separated by blanks.
     static const wxDataFormat& RecordsFormat();
 
-    CFolderTree(wxWindow* parent, DropHandler onDrop);
+    // `icons` are the tree icons (vc::TreeIconList), kept by the caller for the tree's life.
+    CFolderTree(wxWindow* parent, wxImageList* icons, DropHandler onDrop);
 
     // Shows `folders` with the number of records of each; selects `select` when it is listed,
     // else the first folder.

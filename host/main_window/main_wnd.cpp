@@ -7,6 +7,7 @@
 
 #include "core/settings/settings_file.h"
 #include "core/dialogs/records/template_dlg.h"
+#include "core/dialogs/art/tree_icons.h"
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
 #include "core/storage/cppsqlite3.h"
@@ -154,14 +155,15 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     listPanel_ = new wxPanel(root);
     auto* splitter = new wxSplitterWindow(listPanel_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxSP_LIVE_UPDATE | wxSP_3D);
-    folders_ = new CFolderTree(splitter, [this](const std::vector<int>& records, int folder) {
-        MoveRecordsTo(records, folder);
-    });
+    icons_ = vc::TreeIconList(this);
+    folders_ = new CFolderTree(
+        splitter, icons_.get(),
+        [this](const std::vector<int>& records, int folder) { MoveRecordsTo(records, folder); });
     auto* right = new wxPanel(splitter);
     search_ = new wxTextCtrl(right, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "search");
     search_->SetHint("Search");
-    records_ = new CRecordList(right);
+    records_ = new CRecordList(right, icons_.get());
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
     rightSizer->Add(search_, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
     rightSizer->Add(records_, wxSizerFlags(1).Expand());
@@ -217,6 +219,13 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
             CallAfter([this] { preview_->ShowRecord(rows_, SelectedRow()); });
         });
     BindFolderEvents();
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+        event.Skip();
+        std::unique_ptr<wxImageList> icons = vc::TreeIconList(this);
+        folders_->SetImageList(icons.get());
+        records_->SetImageList(icons.get(), wxIMAGE_LIST_SMALL);
+        icons_ = std::move(icons);
+    });
     logon->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Unlock(); });
     // "VaultCore lock" ends the session for every program that uses it: this window too.
     sessionWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -242,6 +251,9 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
 CMainWnd::~CMainWnd() {
     // A locked window holds nothing; the session may be another window's by now.
     if (!locked_) WipeSession(formband::SessionEnd::ProgramEnded);
+    // The controls outlive this window's members: they let go of the icons first.
+    folders_->SetImageList(nullptr);
+    records_->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
     if (vc::ReadSettingInt(vc::SettingNamed("Options", "clearcbwhenexit")) != 0)
         vc::ClearSecretFromClipboard();
 }

@@ -229,6 +229,9 @@ private:
     bool loadingFolders_ = false;  // the tree's selection changes while it is rebuilt
     int keepSelected_ = 0;         // the record to select again once the rows are reloaded
 
+    // The icons of folders and records, drawn once for the tree and the list; drawn again
+    // when the window moves to a screen of another scale.
+    std::unique_ptr<wxImageList> icons_;
     CFolderTree* folders_ = nullptr;
     wxTextCtrl* search_ = nullptr;
     CRecordList* records_ = nullptr;

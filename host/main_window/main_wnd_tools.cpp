@@ -7,7 +7,7 @@
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
 #include "host/desktop/auto_type.h"
-#include "host/main_window/backup.h"
+#include "core/backup/backup.h"
 #include "host/desktop/global_hotkey.h"
 #include "host/desktop/key_typer.h"
 #include "host/main_window/main_wnd.h"

@@ -42,10 +42,10 @@ wxColour FromStored(uint32_t color) {
 
 }  // namespace
 
-CRecordList::CRecordList(wxWindow* parent)
+CRecordList::CRecordList(wxWindow* parent, wxImageList* icons)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
                  wxDefaultValidator, "records") {
-    SetSmallImages(vc::TreeIconBundles());
+    SetImageList(icons, wxIMAGE_LIST_SMALL);
     RebuildColumns();
 
     Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) {

@@ -21,7 +21,8 @@ public:
     // What a column shows. The values are kept in the user's parameters: new ones go last.
     enum Column { kName, kTemplate, kModified, kUserName, kAddress, kColumnCount };
 
-    explicit CRecordList(wxWindow* parent);
+    // `icons` are the tree icons (vc::TreeIconList), kept by the caller for the list's life.
+    CRecordList(wxWindow* parent, wxImageList* icons);
 
     // Reads the current user's columns, their widths and the sort order.
     void LoadLayout();

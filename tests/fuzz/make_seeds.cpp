@@ -9,7 +9,7 @@
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "core/storage/template_database.h"
-#include "host/main_window/backup.h"
+#include "core/backup/backup.h"
 #include "platform/win/host_session_objects.h"
 #include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"

@@ -1,6 +1,6 @@
 // Backups of a database: how many are kept (and of which database), a copy taken while another
 // program writes, restoring one, and the duress routine finding them.
-#include "host/main_window/backup.h"
+#include "core/backup/backup.h"
 
 #include "core/settings/settings_file.h"
 #include "core/dialogs/session/logon_dlg.h"

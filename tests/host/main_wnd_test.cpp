@@ -8,7 +8,7 @@
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
-#include "host/main_window/backup.h"
+#include "core/backup/backup.h"
 #include "core/dialogs/session/open_db.h"
 #include "core/storage/schema.h"
 #include "core/storage/template_database.h"

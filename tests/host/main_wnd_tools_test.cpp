@@ -4,7 +4,7 @@
 #include "host/main_window/main_wnd.h"
 
 #include "host/desktop/auto_type.h"
-#include "host/main_window/backup.h"
+#include "core/backup/backup.h"
 
 #include "core/settings/settings_file.h"
 #include "core/session/open_database.h"

@@ -176,4 +176,8 @@ wxVector<wxBitmapBundle> TreeIconBundles() {
     return icons;
 }
 
+std::unique_ptr<wxImageList> TreeIconList(wxWindow* window) {
+    return std::unique_ptr<wxImageList>(wxBitmapBundle::CreateImageList(window, TreeIconBundles()));
+}
+
 }  // namespace vc

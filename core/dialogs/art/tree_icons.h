@@ -7,7 +7,10 @@
 // set of colours, so neighbouring indexes always look different. Needs a running wx.
 #include <wx/bmpbndl.h>
 #include <wx/iconbndl.h>
+#include <wx/imaglist.h>
 #include <wx/vector.h>
+
+#include <memory>
 
 namespace vc {
 
@@ -27,5 +30,11 @@ wxIconBundle TreeWindowIcons(int index);
 // All bundles in index order (the structure strip followed by the accounts strip), for a list's
 // or tree's SetImages.
 wxVector<wxBitmapBundle> TreeIconBundles();
+
+// All icons drawn once, in index order, at the size `window` shows them, for controls that
+// share them (SetImageList). The bundles are not kept: drawn into a list, the icons take about
+// a quarter of a megabyte, where bundles kept beside the list (what SetImages does) hold each
+// icon's parsed picture and drawing too, some two megabytes per control.
+std::unique_ptr<wxImageList> TreeIconList(wxWindow* window);
 
 }  // namespace vc

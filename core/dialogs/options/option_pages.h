@@ -3,6 +3,8 @@
 // in Apply (when the sheet is confirmed), through the profile manager pointed at the settings
 // file. Radio groups store the number of the chosen button (1, 2, ...); a stored number that
 // matches no button chooses the default.
+#include "core/settings/product.h"
+
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -86,7 +88,7 @@ public:
         IDC_CLEAR_FOLDER = 2009,
     };
     // The folder made for backups when none is set: the documents folder + this + "/".
-    static constexpr char kDefaultFolder[] = "Zorvane BackUp";
+    static constexpr const auto& kDefaultFolder = kDefaultBackupFolder;
     explicit CPropertyOptionBackUp(wxWindow* parent);
     void Apply() override;
 

@@ -1,13 +1,8 @@
 #include "core/dialogs/session/app.h"
 
 #include "core/dialogs/session/help_viewer.h"
-#include "platform/os/module_path.h"
 
 namespace vc {
-
-std::string LibraryFolder() {
-    return platform::ModuleFolderOf(reinterpret_cast<const void*>(&LibraryFolder));
-}
 
 CPasswordManagerDLLApp::CPasswordManagerDLLApp() : helpFilePath_(LibraryFolder() + kHelpFileName) {}
 

@@ -1,8 +1,7 @@
-#include "host/main_window/backup.h"
+#include "core/backup/backup.h"
 
-#include "core/dialogs/options/option_pages.h"
 #include "core/settings/settings_file.h"
-#include "core/dialogs/session/app.h"
+#include "core/settings/product.h"
 #include "core/storage/encryption.h"
 #include "core/storage/template_database.h"
 #include "core/storage/upgrade.h"
@@ -207,7 +206,7 @@ std::string ExistingBackupFolder() {
     if (folder.empty()) {
         const std::string documents = platform::GetSpecialFolderPath(platform::CSIDL_PERSONAL);
         if (documents.empty()) return "";
-        folder = documents + vc::CPropertyOptionBackUp::kDefaultFolder;
+        folder = documents + vc::kDefaultBackupFolder;
     }
     std::error_code error;
     return fs::is_directory(folder, error) ? WithSlash(folder) : "";
@@ -226,7 +225,7 @@ std::string BackupFolder() {
     }
     const std::string documents = platform::GetSpecialFolderPath(platform::CSIDL_PERSONAL);
     if (documents.empty()) return "";
-    folder = documents + vc::CPropertyOptionBackUp::kDefaultFolder + "/";
+    folder = documents + vc::kDefaultBackupFolder + "/";
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error)) return "";
     fs::permissions(folder, fs::perms::owner_all, error);

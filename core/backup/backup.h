@@ -1,4 +1,7 @@
 #pragma once
+// core/backup/ is domain code: backups of a database file and their restoring. It uses
+// core/storage, core/settings and core/tools.
+//
 // Backups of a database file: consistent copies taken with SQLite's online backup (so a copy is
 // sound even while the toolbar or another program writes), kept in the backup folder of the
 // options as "<name>_<YYYY-MM-DD>_<HHMMSS>_<tag>.buspm", where <name> is the database's file
