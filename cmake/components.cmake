@@ -30,9 +30,10 @@ vc_component(vc_session_client session_client vc_exports vc_platform_os vc_platf
 vc_component(vc_session_dialogs session_client/dialogs vc_session_client vc_platform_ui
              ${wxWidgets_LIBRARIES})
 
-# The core's domain: no window toolkit (the layering test holds it to that). Storage, the
-# session and the web forms still show some message boxes of their own (platform/ui/
-# message_box.h), until their errors travel as values.
+# The core's domain: no window toolkit (the layering test holds it to that). Its functions give
+# their errors back as values (core/storage/storage_error.h); storage's helpers that report a
+# database error and go on with a fallback value still show its box (core/storage/
+# database_error.h, through platform/ui/message_box.h, which uses no window toolkit).
 # The string table, used from storage up.
 vc_component(vc_res core/res)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
@@ -130,7 +131,7 @@ vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_
 # holds the commands that show no window and links no window toolkit and no HTTP library, so
 # that they start fast: it takes from the core components only what those commands use (their
 # objects need neither), and its message boxes are lines on stderr (host/cli/
-# terminal_message_box.cpp stands in for platform/ui/message_box_screen.cpp).
+# terminal_message_box.h).
 # The window part (bin/libVaultCoreWindows.so, host/main_window) holds the main window, its
 # dialogs and the window commands; the program loads it when a window command runs or the logon
 # dialog must ask: a new window command's file lands there by itself (see

@@ -9,8 +9,10 @@
 // database path means the current database path of the session values.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
+#include "core/storage/storage_error.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vc {
@@ -34,9 +36,9 @@ int SetDBParam(const std::string& paramId, const std::string& value, const std::
 void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& value,
                   const std::string& masterKey);
 // Proves the file can be written: rewrites "testwrite" in one transaction that really reaches
-// the disk (journal, page write, sync) and leaves its value "". 1 on success; 0 after showing
-// "File read-only." or the database error box, as SetDBParam does.
-int TestWrite(const std::string& dbPath);
+// the disk (journal, page write, sync) and leaves its value "". Nothing on success; else
+// "File read-only." or the database error, the ones SetDBParam shows.
+std::optional<StorageError> TestWrite(const std::string& dbPath);
 
 // The user parameter deciphered with the current master key (or the built-in key) and read as
 // an integer; `defaultValue` when the row is missing; 0 on error.

@@ -3,6 +3,7 @@
 #include "core/records/attachment_store.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
@@ -20,9 +21,6 @@ namespace {
 constexpr int kTopFolder = 1;
 constexpr int kGeneralTemplate = 1, kLoginTemplate = 2, kCardTemplate = 3, kContactTemplate = 5,
               kWebFormTemplate = 7;
-constexpr int kFieldName = 1, kFieldTemplate = 2, kFieldModified = 5, kFieldModifier = 6,
-              kFieldComments = 7, kFieldExpires = 8, kFieldLogin = 9, kFieldPassword = 10,
-              kFieldUrl = 11, kFieldWebAddress = 100;
 // The inputs a web-form record made from an imported login has: the commonest names of a
 // page's user-name and password inputs.
 constexpr const char* kUserInput = kRoleUserName;
@@ -31,12 +29,23 @@ constexpr const char* kPasswordInput = kRolePasswordName;
 // The template fields of card and identity details.
 const std::map<std::string, int>& DetailFields() {
     static const std::map<std::string, int> kFields = {
-        {role::kCardBrand, 67},  {role::kCardNumber, 68}, {role::kCardHolder, 69},
-        {role::kCardExpiry, 71}, {role::kCardCode, 72},   {role::kTitle, 13},
-        {role::kLastName, 14},   {role::kFirstName, 15},  {role::kMiddleName, 16},
-        {role::kCompany, 20},    {role::kEmail, 21},      {role::kPhone, 37},
-        {role::kAddress, 51},    {role::kCountry, 53},    {role::kState, 58},
-        {role::kPostalCode, 59}, {role::kCity, 102},
+        {role::kCardBrand, kFieldCardType},
+        {role::kCardNumber, kFieldCardNumber},
+        {role::kCardHolder, kFieldCardHolder},
+        {role::kCardExpiry, kFieldCardValidThru},
+        {role::kCardCode, kFieldCardCode},
+        {role::kTitle, kFieldTitle},
+        {role::kLastName, kFieldLastName},
+        {role::kFirstName, kFieldFirstName},
+        {role::kMiddleName, kFieldMiddleName},
+        {role::kCompany, kFieldCompany},
+        {role::kEmail, kFieldEmail},
+        {role::kPhone, kFieldPhone},
+        {role::kAddress, kFieldHomeAddress},
+        {role::kCountry, kFieldCountry},
+        {role::kState, kFieldState},
+        {role::kPostalCode, kFieldZipCode},
+        {role::kCity, kFieldCity},
     };
     return kFields;
 }
@@ -176,7 +185,7 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
             case kFieldName:
                 record.name = value;
                 break;
-            case kFieldTemplate:
+            case kFieldTemplateId:
                 record.templateId = std::atoi(value.c_str());
                 break;
             case kFieldLogin:
@@ -185,7 +194,7 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
             case kFieldUrl:
                 record.url = value;
                 break;
-            case kFieldWebAddress:
+            case kFieldWebFormAddress:
                 record.address = value;
                 break;
         }

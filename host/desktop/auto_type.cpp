@@ -3,6 +3,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
 
@@ -14,13 +15,6 @@
 namespace host {
 
 namespace {
-
-constexpr int kNameField = 1;
-constexpr int kLoginField = 9;
-constexpr int kPasswordField = 10;
-constexpr int kAddressField = 11;
-constexpr int kWebFormAddressField = 100;
-constexpr int kTemplateField = 101;
 
 void Wipe(std::string& text) {
     std::fill(text.begin(), text.end(), '\0');
@@ -136,7 +130,7 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
     const auto value = [&](int field) {
         return vc::GetObjectFieldValue(objectId, field, dbPath, masterKey);
     };
-    std::string text = value(kTemplateField);
+    std::string text = value(vc::kFieldDaduzUdara);
     delayMs = TemplateDelay(text);
     const auto read = [&](vc::DbOperation& op) {
         vc::CppSQLite3DB& db = op.db;
@@ -149,11 +143,11 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             });
         } else {
             // User name, Tab, password, Enter; a web form's own inputs stand in for the fields.
-            std::string user = value(kLoginField);
+            std::string user = value(vc::kFieldLogin);
             if (user.empty()) {
                 if (const int field = FirstWebField(objectId, "text", db)) user = value(field);
             }
-            std::string password = value(kPasswordField);
+            std::string password = value(vc::kFieldPassword);
             if (password.empty()) {
                 if (const int field = FirstWebField(objectId, "password", db))
                     password = value(field);
@@ -187,11 +181,11 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
                  "SELECT object_data.object_id, object_data.field_id, object_data.value, "
                  "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
                  "object_data.field_id WHERE object_data.field_id IN (?, ?, ?)",
-                 {kNameField, kAddressField, kWebFormAddressField});
+                 {vc::kFieldName, vc::kFieldUrl, vc::kFieldWebFormAddress});
              !q.AtEnd(); q.Next()) {
             const std::string value = op.For(q.GetInt(3, 0)).DecryptString(q.GetText(2, ""));
             const int id = q.GetInt(0);
-            if (q.GetInt(1) == kNameField) {
+            if (q.GetInt(1) == vc::kFieldName) {
                 names[id] = value;
                 const std::string name = Lower(value);
                 if (wxString::FromUTF8(name).length() >= 3 &&

@@ -8,6 +8,7 @@
 #include "core/settings/settings_file.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/commands/commands.h"
@@ -25,7 +26,6 @@ namespace host {
 namespace {
 
 constexpr int kRootFolder = 1;
-constexpr int kTemplateField = 2;
 
 int Fail(const std::string& command, const std::string& text) {
     std::fprintf(stderr, "VaultCore %s: %s\n", command.c_str(), text.c_str());
@@ -118,7 +118,8 @@ int OpenRecord(const std::string& command, const Args& args, int templateId) {
         if (before.empty())
             return Fail(command, "no record " + request.target + " in the database");
         templateId = std::atoi(
-            vc::GetObjectFieldValue(objectId, kTemplateField, request.path, request.key).c_str());
+            vc::GetObjectFieldValue(objectId, vc::kFieldTemplateId, request.path, request.key)
+                .c_str());
     }
 
     const vc::LogSettings log = vc::LoadLogSettings(request.path, request.key);

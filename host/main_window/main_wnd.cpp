@@ -1,5 +1,6 @@
 #include "host/main_window/main_wnd.h"
 
+#include "core/storage/field_ids.h"
 #include "session_client/shared_session.h"
 
 #include "host/main_window/folder_tree.h"
@@ -10,6 +11,7 @@
 #include "core/dialogs/art/tree_icons.h"
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
@@ -45,15 +47,6 @@ namespace host {
 
 namespace {
 
-constexpr int kNameField = 1;
-constexpr int kTemplateField = 2;
-constexpr int kCreatedField = 3;
-constexpr int kModifiedField = 5;
-constexpr int kLoginField = 9;
-constexpr int kPasswordField = 10;
-constexpr int kAddressField = 11;
-constexpr int kWebFormAddressField = 100;
-
 wxString Wx(const std::string& text) {
     return wxString::FromUTF8(text);
 }
@@ -85,9 +78,9 @@ struct CopiedField {
     const char* what;     // for the status bar
 };
 const CopiedField kCopied[] = {
-    {kLoginField, "text", 0, "User name"},
-    {kPasswordField, "password", 0, "Password"},
-    {kAddressField, nullptr, kWebFormAddressField, "Address"},
+    {vc::kFieldLogin, "text", 0, "User name"},
+    {vc::kFieldPassword, "password", 0, "Password"},
+    {vc::kFieldUrl, nullptr, vc::kFieldWebFormAddress, "Address"},
 };
 
 std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
@@ -381,8 +374,8 @@ void CMainWnd::LoadRows() {
                  "SELECT object_data.object_id, object_data.field_id, object_data.value, "
                  "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
                  "object_data.field_id WHERE object_data.field_id IN (?, ?, ?, ?, ?, ?, ?)",
-                 {kNameField, kTemplateField, kCreatedField, kModifiedField, kLoginField,
-                  kAddressField, kWebFormAddressField});
+                 {vc::kFieldName, vc::kFieldTemplateId, vc::kFieldCreated, vc::kFieldModified,
+                  vc::kFieldLogin, vc::kFieldUrl, vc::kFieldWebFormAddress});
              !q.AtEnd(); q.Next()) {
             const auto found = at.find(q.GetInt(0));
             if (found == at.end()) continue;
@@ -391,27 +384,27 @@ void CMainWnd::LoadRows() {
             const std::string stored = q.GetText(2, "");
             std::string value = op.For(q.GetInt(3, 0)).DecryptString(stored);
             switch (q.GetInt(1)) {
-                case kNameField:
+                case vc::kFieldName:
                     text.name.swap(value);
                     break;
-                case kTemplateField:
+                case vc::kFieldTemplateId:
                     row->templateId = std::atoi(value.c_str());
                     break;
-                case kLoginField:
+                case vc::kFieldLogin:
                     text.userName.swap(value);
                     break;
-                case kAddressField:
+                case vc::kFieldUrl:
                     // The address field shows; a web form's address is searched beside it.
                     if (!text.address.empty()) text.otherAddress.swap(text.address);
                     text.address.swap(value);
                     break;
-                case kWebFormAddressField:
+                case vc::kFieldWebFormAddress:
                     if (text.address.empty())
                         text.address.swap(value);
                     else
                         text.otherAddress.swap(value);
                     break;
-                case kCreatedField:
+                case vc::kFieldCreated:
                     // A record never changed since it was made shows when it was made.
                     if (!modifiedSet[found->second]) row->modified = StoredTimeSeconds(value);
                     break;
@@ -541,7 +534,8 @@ bool CMainWnd::Unlock() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

@@ -4,6 +4,7 @@
 #include "core/res/strings.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/main_wnd.h"
@@ -138,7 +139,7 @@ void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newOb
     edited = id;
     if (!confirmed || edited <= 0) return;
     const std::string name =
-        vc::GetObjectFieldValue(edited, 1, session.databasePath, session.masterKey);
+        vc::GetObjectFieldValue(edited, vc::kFieldName, session.databasePath, session.masterKey);
     vc::WriteLogFileEvent(session.databasePath,
                           newObject ? vc::kEventNewObject
                           : changed ? vc::kEventEditObject

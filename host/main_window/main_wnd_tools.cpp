@@ -5,13 +5,14 @@
 // which type the record named by the active window's title.
 #include "core/settings/settings_file.h"
 #include "core/session/open_database.h"
-#include "core/dialogs/session/open_db.h"
-#include "host/desktop/auto_type.h"
 #include "core/backup/backup.h"
+#include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
+#include "host/desktop/auto_type.h"
 #include "host/desktop/global_hotkey.h"
 #include "host/desktop/key_typer.h"
-#include "host/main_window/main_wnd.h"
 #include "host/desktop/x_windows.h"
+#include "host/main_window/main_wnd.h"
 #include "platform/ui/message_box.h"
 
 #include <wx/choicdlg.h>
@@ -189,7 +190,8 @@ void CMainWnd::RestoreFromBackup() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

@@ -6,6 +6,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -32,14 +33,8 @@
 namespace vc {
 namespace {
 
-constexpr int kExpirationField = 8;
-constexpr int kTemplateField = 101;
 constexpr int kMaxDays = 99999;
 constexpr const char* kStoredTimeFormat = "%m/%d/%Y %H:%M:%S";
-constexpr char kLoadQuery[] =
-    "Select field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-    "field.field_id From field Inner Join object_data On object_data.field_id = field.field_id "
-    "Where object_data.object_id = ? and object_data.field_id IN(8,3,5,4,6,101);";
 // The created / author / modified / modifier facts: field, label id, default caption.
 struct Stamp {
     int fieldId;
@@ -48,10 +43,10 @@ struct Stamp {
     const char* caption;
 };
 constexpr Stamp kStamps[] = {
-    {3, 1133, CTemplatePgDetails::IDC_CREATED, "Created"},
-    {4, 1134, CTemplatePgDetails::IDC_AUTHOR, "Autor"},
-    {5, 1135, CTemplatePgDetails::IDC_MODIFIED, "Modified"},
-    {6, 1136, CTemplatePgDetails::IDC_MODIFIER, "Modified Autor"},
+    {kFieldCreated, 1133, CTemplatePgDetails::IDC_CREATED, "Created"},
+    {kFieldCreator, 1134, CTemplatePgDetails::IDC_AUTHOR, "Autor"},
+    {kFieldModified, 1135, CTemplatePgDetails::IDC_MODIFIED, "Modified"},
+    {kFieldModifier, 1136, CTemplatePgDetails::IDC_MODIFIER, "Modified Autor"},
 };
 
 wxString Wx(const std::string& text) {
@@ -184,25 +179,28 @@ void CTemplatePgDetails::SetControlsTextAndLoadObject() {
     if (session.databasePath.empty()) return;
     ReportingDbErrors(kErrorNoPrefix, "CTemplateEmailPgGeneral::SetControlsText", [&] {
         std::string userIds[2];
-        ReadFieldValues(kLoadQuery, objectId_, [&](const FieldValue& row) {
-            const wxString name = Wx(row.name);
-            if (row.fieldId == kExpirationField) {
-                if (!name.empty()) expiredLabel_->SetLabel(name);
-                expiration_ = ParseStored(row.value);
-            } else if (row.fieldId == kTemplateField) {
-                if (!name.empty()) templateGroup_->SetLabel(name);
-                template_->ChangeValue(Wx(row.value));
-                loadedTemplate_ = row.value;
-            }
-            for (int i = 0; i < 4; ++i) {
-                if (kStamps[i].fieldId != row.fieldId) continue;
-                if (!name.empty()) stampLabels_[i]->SetLabel(name);
-                if (i % 2 == 0)
-                    stamps_[i]->ChangeValue(Wx(FormatStoredTime(row.value, true)));
-                else
-                    userIds[i / 2] = row.value;
-            }
-        });
+        ReadFieldValues(objectId_,
+                        std::vector<int>{kFieldExpires, kFieldCreated, kFieldModified,
+                                         kFieldCreator, kFieldModifier, kFieldDaduzUdara},
+                        [&](const FieldValue& row) {
+                            const wxString name = Wx(row.name);
+                            if (row.fieldId == kFieldExpires) {
+                                if (!name.empty()) expiredLabel_->SetLabel(name);
+                                expiration_ = ParseStored(row.value);
+                            } else if (row.fieldId == kFieldDaduzUdara) {
+                                if (!name.empty()) templateGroup_->SetLabel(name);
+                                template_->ChangeValue(Wx(row.value));
+                                loadedTemplate_ = row.value;
+                            }
+                            for (int i = 0; i < 4; ++i) {
+                                if (kStamps[i].fieldId != row.fieldId) continue;
+                                if (!name.empty()) stampLabels_[i]->SetLabel(name);
+                                if (i % 2 == 0)
+                                    stamps_[i]->ChangeValue(Wx(FormatStoredTime(row.value, true)));
+                                else
+                                    userIds[i / 2] = row.value;
+                            }
+                        });
         DbOperation op(session.databasePath, "");
         for (int i = 0; i < 2; ++i)
             if (!userIds[i].empty())
@@ -391,7 +389,7 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
                             {value, objectId_});
                 };
                 if (expirationChanged)
-                    store(kExpirationField,
+                    store(kFieldExpires,
                           op.Master().EncryptString(
                               expiration_.IsValid()
                                   ? expiration_.ToUTC().Format(kStoredTimeFormat).utf8_string()
@@ -403,10 +401,10 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
                     // Read inside the transaction, failing it: a read error must end the save
                     // with one box, never store the text under a guessed key.
                     CppSQLite3Query key = db.Query(
-                        "SELECT is_encrypted FROM field WHERE field_id = ?;", {kTemplateField});
+                        "SELECT is_encrypted FROM field WHERE field_id = ?;", {kFieldDaduzUdara});
                     const int encrypted = key.AtEnd() ? 0 : key.GetInt(0);
                     key.Finish();
-                    store(kTemplateField, op.For(encrypted).EncryptString(text));
+                    store(kFieldDaduzUdara, op.For(encrypted).EncryptString(text));
                 }
                 store(6, op.Master().EncryptString(std::to_string(session.userId)));
                 store(5, op.Master().EncryptString(CurrentStoredTime()));

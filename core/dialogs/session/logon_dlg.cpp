@@ -286,7 +286,7 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
         // upgraded moves after its upgrade, with the master key alone.
         const bool current = GetDBParamInt("dbversion", m_strDbPath, "") >= kCurrentDBVersion;
         if (current && NeedsMoveToFileKey(*user)) {
-            key = MoveKeyAtLogon(m_strDbPath, m_nUserId, *key, &password);
+            key = MoveKeyAtLogon(m_strDbPath, m_nUserId, *key, &password, ShowStorageError);
             if (!key) return false;  // the box has said why; the file is as it was
         }
         m_strMasterKey = *key;
