@@ -168,8 +168,9 @@ list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/main_window/window_c
 add_library(vc_host_windows STATIC ${host_window_files})
 set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_backup vc_transfer vc_host_commands vc_desktop vc_host_demo
-    vc_native_host vc_session_client vc_exports vc_com vc_platform_os vc_platform_win vc_platform_ui)
+set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_backup vc_transfer vc_host_commands vc_desktop
+    vc_host_demo vc_native_host vc_session_client vc_exports vc_com vc_platform_os vc_platform_win
+    vc_platform_ui)
 target_link_libraries(vc_host_windows PUBLIC ${vc_host_window_uses} PkgConfig::GIO)
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_host_windows)
 set_target_properties(vc_host_windows PROPERTIES VC_FOLDER host/main_window

@@ -1,4 +1,8 @@
 #pragma once
+// session_client/ is the client side of the session that the toolbar, both host parts and the
+// native host share; it uses exports/ and platform/ and no window toolkit (its file dialogs are in
+// dialogs/).
+//
 // CoreBinding: a program's link to the core library and to the logged-on session, one per
 // process (Instance()): the toolbar's and the native host's. It knows where the core library,
 // the host program, the template database and the settings file are; keeps the current

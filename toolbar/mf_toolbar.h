@@ -1,4 +1,7 @@
 #pragma once
+// toolbar/ is libFormBand.so, the browser toolbar; it uses session_client/, exports/, platform/
+// and the browser's interfaces of page_browser/.
+//
 // CMFToolbar: the toolbar control of one browser window, window name "FormBandTOOLBAR". It
 // holds the four buttons (the main menu button, Save, Web Forms and Fill), opens their
 // drop-down menus, opens the context menu of a stored web form on a right-click in the web

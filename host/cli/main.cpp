@@ -3,13 +3,13 @@
 //
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
+#include "session_client/shared_session.h"
 #include "host/cli/terminal_message_box.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
 #include "host/commands/window_part.h"
 #include "platform/os/version_note.h"
 #include "platform/ui/message_box.h"
-#include "session_client/shared_session.h"
 
 #include <sys/prctl.h>
 

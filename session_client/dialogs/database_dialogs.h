@@ -1,4 +1,7 @@
 #pragma once
+// session_client/dialogs/ holds the session client's windows; it uses session_client/, platform/ui
+// and wx.
+//
 // The file dialogs that choose a passwords file for the session client: an existing one to
 // open, or where a new one goes. Shared by the toolbar and the native host, the programs of the
 // session client that show windows; the session client itself shows none and is handed these

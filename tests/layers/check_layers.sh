@@ -91,8 +91,8 @@ done <"$layers"
 # backups, import and export, the string table), the client side of the session (its file
 # dialogs are session_client/dialogs), the operating system's services and the stand-ins.
 domain=(core/storage core/settings core/tools core/session core/records core/webforms
-        core/backup core/transfer core/res session_client platform/os platform/win
-        platform/win/com exports)
+        core/backup core/transfer core/res session_client platform/os platform/win platform/win/com
+        exports)
 window_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk|glib-object|webkit2|X11)/'
 window_names='_(dlg|page|pg_[a-z_]+|wnd|sheet|ctrl|combo_box|list_ctrl|window)\.(cpp|h)$'
 for folder in "${domain[@]}"; do
