@@ -10,6 +10,7 @@
 #include "core/storage/upgrade.h"
 #include "core/storage/file_key.h"
 #include "core/storage/user_keys.h"
+#include "core/storage/users.h"
 
 #include <filesystem>
 #include <system_error>
@@ -112,15 +113,11 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
         int scheme = DBParamInt(ReadDBParam(db, "autversion", key));
         if (scheme == -1) scheme = 1;
         // From version 5 a user whose custom_1 is not 0 may not log on, known or not.
-        const int version = DBParamInt(ReadDBParam(db, "dbversion", key));
+        const bool listedOnly = DBParamInt(ReadDBParam(db, "dbversion", key)) >= 5;
         if (userKnown) {
-            CppSQLite3Query q = db.Query(
-                version >= 5 ? "SELECT check_string FROM user WHERE user_id=? AND custom_1 = 0;"
-                             : "SELECT check_string FROM user WHERE user_id=?;",
-                {userId});
-            if (!q.AtEnd()) {
-                const std::string checkString = q.GetText(0);
-                q.Finish();
+            if (const std::optional<std::string> found =
+                    ReadLogonCheckString(db, userId, listedOnly)) {
+                const std::string& checkString = *found;
                 if (key == "NULL") key = "";
                 if (VerifyCheckString(key, checkString)) {
                     db.Close();
@@ -143,17 +140,14 @@ void OpenDatabase(SessionValues& session, const std::string& dbPath, std::string
             }
         }
 
-        const char* countSql = version >= 5 ? "SELECT Count(user_id) FROM user WHERE custom_1 = 0;"
-                                            : "SELECT Count(user_id) FROM user;";
-        if (db.QueryInt(countSql) != 1) {
+        if (CountLogonUsers(db, listedOnly) != 1) {
             db.Close();
             LogOnThroughDialog(session, dbPath, key, userId, loggedOn, rights, dialog, report);
             return;
         }
 
         // The one user who may log on.
-        userId = db.QueryInt(version >= 5 ? "SELECT user_id FROM user WHERE custom_1 = 0;"
-                                          : "SELECT user_id FROM user;");
+        userId = FirstLogonUserId(db, listedOnly);
         const std::optional<UserKeyColumns> user = ReadUserKeyColumns(db, userId);
         if (!user) {
             db.Close();
@@ -196,7 +190,7 @@ bool PrepareLogOnDialog(SessionValues& session, const std::string& dbPath, const
     }
     try {
         DbOperation op(dbPath, "");
-        op.db.QueryInt("SELECT Count(user_id) FROM user;");
+        CountUsers(op.db);
     } catch (const CppSQLite3Exception& e) {
         report(DatabaseError(kDbErrorPrefix, e, " in proc. GetUserInfo."));
         return false;

@@ -107,4 +107,8 @@ bool WriteLogFileEvent(const SessionValues& session, const std::string& dbPath, 
     return !error;
 }
 
+void ClearEventLog(CppSQLite3DB& db) {
+    db.Execute("DELETE FROM logfile");
+}
+
 }  // namespace vc

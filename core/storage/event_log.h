@@ -46,6 +46,8 @@ LogSettings LoadLogSettings(const std::string& dbPath, const std::string& master
                             const ErrorReport& report);
 // The same on an open connection; throws the database error instead of showing it.
 LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey);
+// Deletes every event. Throws CppSQLite3Exception.
+void ClearEventLog(CppSQLite3DB& db);
 
 // The text written for an event kind; "Unknown" outside 1-7.
 std::string EventKindText(int kind);

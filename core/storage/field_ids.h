@@ -16,9 +16,10 @@ inline constexpr int kFieldExpires = 8;       // the shared date field (expiry)
 inline constexpr int kFieldDaduzUdara = 101;  // the record's DaduzUdara macro
 
 // Logins.
-inline constexpr int kFieldLogin = 9;      // the login name
-inline constexpr int kFieldPassword = 10;  // the login's password
-inline constexpr int kFieldUrl = 11;       // a login's address (not a web form's)
+inline constexpr int kFieldLogin = 9;       // the login name
+inline constexpr int kFieldPassword = 10;   // the login's password
+inline constexpr int kFieldUrl = 11;        // a login's address (not a web form's)
+inline constexpr int kFieldSecondUrl = 12;  // a second address
 
 // The contact template's details.
 inline constexpr int kFieldTitle = 13;

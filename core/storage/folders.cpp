@@ -125,6 +125,26 @@ void MoveFolderRecords(CppSQLite3DB& db, int from, int to) {
     db.Execute("UPDATE object SET folder_id = ? WHERE folder_id = ?", {to, from});
 }
 
+int MoveRecordToTrash(CppSQLite3DB& db, int objectId, int trash) {
+    return db.Execute(
+        "UPDATE object SET custom_2 = folder_id, folder_id = ? WHERE "
+        "object_id = ?;",
+        {trash, objectId});
+}
+
+int RestoreRecordFromTrash(CppSQLite3DB& db, int objectId, int trash, int fallback) {
+    return db.Execute(
+        "UPDATE object SET folder_id = COALESCE((SELECT folder_id FROM folder WHERE "
+        "folder_id = CAST(object.custom_2 AS INTEGER) AND folder_id <> ?), ?), "
+        "custom_2 = NULL WHERE object_id = ? AND folder_id = ?;",
+        {trash, fallback, objectId, trash});
+}
+
+int DeleteRecordInFolder(CppSQLite3DB& db, int objectId, int folder) {
+    return db.Execute("DELETE FROM object WHERE object_id = ? AND folder_id = ?;",
+                      {objectId, folder});
+}
+
 bool MoveRecordToFolder(CppSQLite3DB& db, int record, int folder) {
     return db.Execute("UPDATE object SET folder_id = ? WHERE object_id = ? AND folder_id <> ?",
                       {folder, record, folder}) != 0;

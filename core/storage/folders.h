@@ -69,6 +69,15 @@ void DeleteFolderRow(CppSQLite3DB& db, int folder);
 
 // Moves every record of folder `from` into folder `to`.
 void MoveFolderRecords(CppSQLite3DB& db, int from, int to);
+// Moves the record into `trash`, noting the folder it came from (custom_2). Returns the rows
+// changed (0 for no such record).
+int MoveRecordToTrash(CppSQLite3DB& db, int objectId, int trash);
+// Puts a record of `trash` back into the folder it came from while that is still there (and
+// is not the trash), else into `fallback`. Returns the rows changed (0: not in the trash).
+int RestoreRecordFromTrash(CppSQLite3DB& db, int objectId, int trash, int fallback);
+// Deletes the record if it lies in `folder`; returns the rows deleted.
+int DeleteRecordInFolder(CppSQLite3DB& db, int objectId, int folder);
+
 // Moves one record into `folder`; false when it is already there or does not exist.
 bool MoveRecordToFolder(CppSQLite3DB& db, int record, int folder);
 

@@ -48,6 +48,27 @@ std::string GetDBParamString(const std::string& paramId, const std::string& dbPa
                          [&](DbOperation& op) { return ReadDBParam(op.db, paramId, masterKey); });
 }
 
+std::optional<StoredParam> ReadStoredParam(CppSQLite3DB& db, const std::string& paramId) {
+    auto q = db.Query("SELECT value, is_encrypted FROM param WHERE param_id = ?", {paramId});
+    if (q.AtEnd()) return std::nullopt;
+    return StoredParam{q.GetText(0), q.GetInt(1)};
+}
+
+std::vector<std::string> ListParamsWithPrefix(CppSQLite3DB& db, const std::string& prefix) {
+    std::vector<std::string> values;
+    for (CppSQLite3Query q =
+             db.Query("SELECT value  FROM param  WHERE param_id LIKE ?", {prefix + "%"});
+         !q.AtEnd(); q.Next())
+        values.push_back(q.GetText(0));
+    return values;
+}
+
+void WriteStoredParam(CppSQLite3DB& db, const std::string& paramId, const std::string& stored) {
+    if (db.Execute("UPDATE param SET value = ? WHERE param_id = ?;", {stored, paramId}) == 0)
+        db.Execute("INSERT INTO param (param_id, value, is_encrypted) VALUES (?, ?, 0);",
+                   {paramId, stored});
+}
+
 int DBParamInt(const std::string& text) {
     return text.empty() ? -1 : std::atoi(text.c_str());
 }

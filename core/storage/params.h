@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vc {
 
@@ -21,6 +22,19 @@ std::string GetDBParamString(const std::string& paramId, const std::string& dbPa
                              const std::string& masterKey);
 // GetDBParamString on an open connection; throws the database error instead of showing it.
 std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& masterKey);
+// A parameter's row as stored (value and is_encrypted); nullopt when it is missing. Throws
+// the database error.
+struct StoredParam {
+    std::string value;
+    int isEncrypted = 0;
+};
+std::optional<StoredParam> ReadStoredParam(CppSQLite3DB& db, const std::string& paramId);
+// The stored values of the parameters whose id starts with `prefix`, in the order of the
+// database. Throws the database error.
+std::vector<std::string> ListParamsWithPrefix(CppSQLite3DB& db, const std::string& prefix);
+// Stores an already enciphered value in the parameter's row, or adds a row under the built-in
+// key (is_encrypted 0). Throws the database error.
+void WriteStoredParam(CppSQLite3DB& db, const std::string& paramId, const std::string& stored);
 // A parameter's text read as atoi does; -1 when it is empty.
 int DBParamInt(const std::string& text);
 // The value read as atoi does; -1 when it is empty, missing or unreadable.

@@ -109,6 +109,41 @@ std::pair<std::string, int> WebFormNameReader::Name(int formId) {
     return {q.GetText(0), q.GetInt(1, 0)};
 }
 
+void MarkWebFields(CppSQLite3DB& db, int formId, const std::string& mark) {
+    db.Execute(
+        "UPDATE object_data SET custom_1 = ? WHERE object_id = ? AND field_id IN (SELECT "
+        "field_id FROM field WHERE is_custom = 1 AND is_web = 1);",
+        {mark, formId});
+}
+
+std::vector<WebFormField> ListMarkedWebFields(CppSQLite3DB& db, int formId,
+                                              const std::vector<std::string>& storedNames,
+                                              const std::string& mark) {
+    std::vector<WebFormField> fields;
+    if (storedNames.empty()) return fields;
+    // One placeholder per name: the statement's text depends on the count only.
+    std::string sql =
+        "SELECT FIELD.name, FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
+        "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.name IN (";
+    SqlParams params;
+    for (size_t i = 0; i < storedNames.size(); ++i) {
+        sql += i == 0 ? "?" : ", ?";
+        params.emplace_back(storedNames[i]);
+    }
+    sql +=
+        ") AND FIELD.is_custom = 1 AND FIELD.is_web = 1 AND OBJECT_DATA.object_id = ? AND "
+        "OBJECT_DATA.custom_1 = ?;";
+    params.emplace_back(formId);
+    params.emplace_back(mark);
+    for (CppSQLite3Query q = db.Query(sql, params); !q.AtEnd(); q.Next())
+        fields.push_back({q.GetText(0, ""), q.GetText(2, ""), q.GetText(1, "")});
+    return fields;
+}
+
+void DeleteMarkedWebFields(CppSQLite3DB& db, int formId, const std::string& mark) {
+    db.Execute("DELETE FROM object_data WHERE object_id = ? AND custom_1 = ?;", {formId, mark});
+}
+
 std::string ReadWebFormAddress(CppSQLite3DB& db, int formId) {
     CppSQLite3Query q =
         db.Query("SELECT value FROM object_data WHERE field_id = ? AND object_id = ?",

@@ -82,6 +82,16 @@ private:
     CppSQLite3Statement name_;
 };
 
+// Marks every web field value of the form with `mark` (object_data.custom_1).
+void MarkWebFields(CppSQLite3DB& db, int formId, const std::string& mark);
+// The form's web fields named one of `storedNames` (built-in key) whose value carries `mark`,
+// as stored, through the field name index.
+std::vector<WebFormField> ListMarkedWebFields(CppSQLite3DB& db, int formId,
+                                              const std::vector<std::string>& storedNames,
+                                              const std::string& mark);
+// Removes the form's values that carry `mark`.
+void DeleteMarkedWebFields(CppSQLite3DB& db, int formId, const std::string& mark);
+
 // The form's stored address; "" when it has none.
 std::string ReadWebFormAddress(CppSQLite3DB& db, int formId);
 

@@ -7,6 +7,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/storage/transfer_rows.h"
 #include "core/webforms/role_fields.h"
 #include "core/webforms/web_form_capture.h"
 #include "page_browser/url.h"
@@ -170,57 +171,49 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
         bool roles = false;
     };
     std::map<int, Record> records;
-    for (CppSQLite3Query q = db.Query(
-             "SELECT object_data.object_id, object_data.field_id, object_data.value, "
-             "field.is_encrypted FROM object_data, field ON field.field_id = object_data.field_id "
-             "WHERE object_data.field_id IN (1, 2, 9, 11, 100) AND object_data.object_id NOT IN "
-             "(SELECT object_id FROM object WHERE folder_id = ?)",
-             {schema::kTrashFolder});
-         !q.AtEnd(); q.Next()) {
-        const std::string stored = q.GetText(2, "");
-        const std::string value =
-            stored.empty() ? "" : ciphers.For(q.GetInt(3, 0)).DecryptString(stored);
-        Record& record = records[q.GetInt(0, 0)];
-        switch (q.GetInt(1, 0)) {
-            case kFieldName:
-                record.name = value;
-                break;
-            case kFieldTemplateId:
-                record.templateId = std::atoi(value.c_str());
-                break;
-            case kFieldLogin:
-                record.login = value;
-                break;
-            case kFieldUrl:
-                record.url = value;
-                break;
-            case kFieldWebFormAddress:
-                record.address = value;
-                break;
-        }
-    }
+    VisitRecordValuesOutside(
+        db, {kFieldName, kFieldTemplateId, kFieldLogin, kFieldUrl, kFieldWebFormAddress},
+        schema::kTrashFolder, [&](const StoredRecordValue& row) {
+            const std::string& stored = row.value;
+            const std::string value =
+                stored.empty() ? "" : ciphers.For(row.isEncrypted).DecryptString(stored);
+            Record& record = records[row.objectId];
+            switch (row.fieldId) {
+                case kFieldName:
+                    record.name = value;
+                    break;
+                case kFieldTemplateId:
+                    record.templateId = std::atoi(value.c_str());
+                    break;
+                case kFieldLogin:
+                    record.login = value;
+                    break;
+                case kFieldUrl:
+                    record.url = value;
+                    break;
+                case kFieldWebFormAddress:
+                    record.address = value;
+                    break;
+            }
+        });
     // A web form's user name is its first text input before the password (see
     // WebFormUserName); passwords are not deciphered.
-    for (CppSQLite3Query q = db.Query(
-             "SELECT object_data.object_id, field.name, field.type, object_data.value, "
-             "field.is_encrypted, object_data.custom_1 FROM object_data, field ON field.field_id = "
-             "object_data.field_id WHERE field.is_custom = 1 AND field.is_web = 1");
-         !q.AtEnd(); q.Next()) {
-        auto it = records.find(q.GetInt(0, 0));
-        if (it == records.end()) continue;
+    VisitWebFieldValues(db, [&](const StoredRecordValue& row) {
+        auto it = records.find(row.objectId);
+        if (it == records.end()) return;
         WebFormField field;
-        field.name = ciphers.BuiltIn().DecryptString(q.GetText(1, ""));
-        field.type = q.GetText(2, "");
-        const std::string stored = q.GetText(3, "");
-        if (field.type != "password" && !stored.empty())
-            field.value = ciphers.For(q.GetInt(4, 1)).DecryptString(stored);
+        field.name = ciphers.BuiltIn().DecryptString(row.name);
+        field.type = row.type;
+        if (field.type != "password" && !row.value.empty())
+            field.value = ciphers.For(row.isEncrypted).DecryptString(row.value);
         it->second.web.push_back(std::move(field));
-        if (q.GetText(5, "") == kRoleMark) it->second.roles = true;
-    }
+        if (row.mark == kRoleMark) it->second.roles = true;
+    });
     std::map<int, std::set<std::string>> files;
-    for (CppSQLite3Query q = db.Query("SELECT object_id, name FROM files"); !q.AtEnd(); q.Next())
-        if (records.count(q.GetInt(0, 0)))
-            files[q.GetInt(0, 0)].insert(ciphers.Master().DecryptString(q.GetText(1, "")));
+    VisitAttachedFiles(db, [&](const StoredFileRow& row) {
+        if (records.count(row.objectId))
+            files[row.objectId].insert(ciphers.Master().DecryptString(row.name));
+    });
 
     std::unordered_map<std::string, Stored> stored;
     for (auto& [id, record] : records) {

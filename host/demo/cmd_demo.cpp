@@ -128,7 +128,7 @@ int UserIdOf(const std::string& path, const std::string& name) {
     try {
         vc::CppSQLite3DB db;
         db.Open(path);
-        return db.QueryInt("SELECT user_id FROM user WHERE name = ?", {vc::EncryptPlain(name)});
+        return vc::UserIdNamed(db, name);
     } catch (const vc::CppSQLite3Exception&) {
         return -1;
     }

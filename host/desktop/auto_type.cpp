@@ -4,6 +4,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
 
@@ -49,29 +50,14 @@ void AppendCharacters(const std::string& text, std::vector<Keystroke>& out) {
 // The record's fields by their names as the user sees them (the first of a name).
 std::map<std::string, int> RecordFieldsByName(int objectId, vc::CppSQLite3DB& db) {
     std::map<std::string, int> fields;
-    for (auto q = db.Query("SELECT field.field_id, field.name FROM object_data INNER JOIN field ON "
-                           "field.field_id = object_data.field_id WHERE object_data.object_id = ? "
-                           "ORDER BY field.field_id",
-                           {objectId});
-         !q.AtEnd(); q.Next())
-        fields.emplace(vc::DecryptPlain(q.GetText(1, "")), q.GetInt(0));
+    for (auto& [id, name] : vc::ListRecordFieldNames(db, objectId))
+        fields.emplace(std::move(name), id);
     return fields;
-}
-
-bool IsFieldName(const std::string& name, vc::CppSQLite3DB& db) {
-    for (auto q = db.Query("SELECT name FROM field"); !q.AtEnd(); q.Next())
-        if (vc::DecryptPlain(q.GetText(0, "")) == name) return true;
-    return false;
 }
 
 // A web form's first input of the type ("text", "password"); 0 for none.
 int FirstWebField(int objectId, const char* type, vc::CppSQLite3DB& db) {
-    auto q = db.Query(
-        "SELECT object_data.field_id FROM object_data INNER JOIN field ON field.field_id = "
-        "object_data.field_id WHERE object_data.object_id = ? AND field.is_web = 1 AND "
-        "field.type = ? ORDER BY object_data.field_id LIMIT 1",
-        {objectId, std::string(type)});
-    return q.AtEnd() ? 0 : q.GetInt(0);
+    return vc::FirstWebFieldOfType(db, objectId, type).value_or(0);
 }
 
 std::string Lower(const std::string& text) {
@@ -139,7 +125,7 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             strokes = TemplateKeystrokes(text, [&](const std::string& name) {
                 const auto field = fields.find(name);
                 if (field != fields.end()) return std::optional<std::string>(value(field->second));
-                return IsFieldName(name, db) ? std::optional<std::string>("") : std::nullopt;
+                return vc::FieldNamed(db, name) ? std::optional<std::string>("") : std::nullopt;
             });
         } else {
             // User name, Tab, password, Enter; a web form's own inputs stand in for the fields.
@@ -177,25 +163,22 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
     if (lowered.empty()) return {};
     const auto read = [&](vc::DbOperation& op) {
         std::map<int, std::string> names;
-        for (auto q = op.db.Query(
-                 "SELECT object_data.object_id, object_data.field_id, object_data.value, "
-                 "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
-                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?)",
-                 {vc::kFieldName, vc::kFieldUrl, vc::kFieldWebFormAddress});
-             !q.AtEnd(); q.Next()) {
-            const std::string value = op.For(q.GetInt(3, 0)).DecryptString(q.GetText(2, ""));
-            const int id = q.GetInt(0);
-            if (q.GetInt(1) == vc::kFieldName) {
-                names[id] = value;
-                const std::string name = Lower(value);
-                if (wxString::FromUTF8(name).length() >= 3 &&
-                    lowered.find(name) != std::string::npos)
+        vc::VisitFieldValues(
+            op.db, {vc::kFieldName, vc::kFieldUrl, vc::kFieldWebFormAddress},
+            [&](const vc::RecordFieldRow& stored) {
+                const std::string value = op.For(stored.isEncrypted).DecryptString(stored.stored);
+                const int id = stored.objectId;
+                if (stored.fieldId == vc::kFieldName) {
+                    names[id] = value;
+                    const std::string name = Lower(value);
+                    if (wxString::FromUTF8(name).length() >= 3 &&
+                        lowered.find(name) != std::string::npos)
+                        matches[id].objectId = id;
+                } else if (const std::string host = HostOf(value);
+                           !host.empty() && lowered.find(host) != std::string::npos) {
                     matches[id].objectId = id;
-            } else if (const std::string host = HostOf(value);
-                       !host.empty() && lowered.find(host) != std::string::npos) {
-                matches[id].objectId = id;
-            }
-        }
+                }
+            });
         for (auto& [id, match] : matches) match.name = names[id];
         return true;
     };

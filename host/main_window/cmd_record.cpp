@@ -9,6 +9,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/event_log.h"
 #include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/commands/commands.h"
@@ -38,10 +39,9 @@ std::map<int, std::string> StoredValues(const std::string& path, int objectId) {
     try {
         vc::CppSQLite3DB db;
         db.Open(path);
-        for (auto q = db.Query("SELECT field_id, value FROM object_data WHERE object_id = ?",
-                               {objectId});
-             !q.AtEnd(); q.Next())
-            values[q.GetInt(0)] = q.GetText(1, std::string(1, '\0'));
+        // A NULL value reads as one zero byte, which no stored text is.
+        for (auto& [fieldId, stored] : vc::ReadStoredValues(db, objectId))
+            values[fieldId] = stored ? std::move(*stored) : std::string(1, '\0');
     } catch (const vc::CppSQLite3Exception&) {
         values.clear();
     }

@@ -16,6 +16,8 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/dialogs/tools/secret_clipboard.h"
 #include "host/desktop/global_hotkey.h"
@@ -95,14 +97,9 @@ std::string ReadCopiedValue(const vc::SessionValues& session, int objectId,
     try {
         vc::CppSQLite3DB db;
         db.Open(session.databasePath);
-        auto q = db.Query(
-            "SELECT object_data.field_id FROM object_data INNER JOIN field ON "
-            "field.field_id = object_data.field_id WHERE object_data.object_id = ? AND "
-            "field.is_web = 1 AND field.type = ? ORDER BY object_data.field_id LIMIT 1",
-            {objectId, std::string(copied.webType)});
-        if (q.AtEnd()) return "";
-        const int field = q.GetInt(0);
-        return vc::GetObjectFieldValue(objectId, field, session.databasePath, session.masterKey);
+        const std::optional<int> field = vc::FirstWebFieldOfType(db, objectId, copied.webType);
+        if (!field) return "";
+        return vc::GetObjectFieldValue(objectId, *field, session.databasePath, session.masterKey);
     } catch (const vc::CppSQLite3Exception&) {
         return "";
     }
@@ -356,69 +353,63 @@ void CMainWnd::LoadRows() {
     std::map<int, std::string> templateNames;
     const auto load = [&](vc::DbOperation& op) {
         vc::CppSQLite3DB& db = op.db;
-        for (auto q = db.Query("SELECT object_id, folder_id, icon, color, custom_1 FROM object "
-                               "ORDER BY object_id");
-             !q.AtEnd(); q.Next()) {
-            at[q.GetInt(0)] = read.size();
+        vc::VisitRecordLooks(db, [&](const vc::RecordLook& stored) {
+            at[stored.objectId] = read.size();
             Row& row = read.emplace_back();
-            row.objectId = q.GetInt(0);
+            row.objectId = stored.objectId;
             RecordRows::Looks& look = looks.emplace_back();
-            look.folderId = q.GetInt(1, 0);
-            look.icon = q.GetInt(2, -1);
-            look.color = static_cast<uint32_t>(q.GetInt(3, 16777215));
-            look.fontColor = static_cast<uint32_t>(q.GetInt(4, 0));
-        }
+            look.folderId = stored.folderId;
+            look.icon = stored.icon;
+            look.color = stored.color;
+            look.fontColor = stored.fontColor;
+        });
         texts.resize(read.size());
         std::vector<bool> modifiedSet(read.size(), false);
-        for (auto q = db.Query(
-                 "SELECT object_data.object_id, object_data.field_id, object_data.value, "
-                 "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
-                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?, ?, ?, ?, ?)",
-                 {vc::kFieldName, vc::kFieldTemplateId, vc::kFieldCreated, vc::kFieldModified,
-                  vc::kFieldLogin, vc::kFieldUrl, vc::kFieldWebFormAddress});
-             !q.AtEnd(); q.Next()) {
-            const auto found = at.find(q.GetInt(0));
-            if (found == at.end()) continue;
-            RecordRows::Looks* const row = &looks[found->second];
-            RecordRows::Texts& text = texts[found->second];
-            const std::string stored = q.GetText(2, "");
-            std::string value = op.For(q.GetInt(3, 0)).DecryptString(stored);
-            switch (q.GetInt(1)) {
-                case vc::kFieldName:
-                    text.name.swap(value);
-                    break;
-                case vc::kFieldTemplateId:
-                    row->templateId = std::atoi(value.c_str());
-                    break;
-                case vc::kFieldLogin:
-                    text.userName.swap(value);
-                    break;
-                case vc::kFieldUrl:
-                    // The address field shows; a web form's address is searched beside it.
-                    if (!text.address.empty()) text.otherAddress.swap(text.address);
-                    text.address.swap(value);
-                    break;
-                case vc::kFieldWebFormAddress:
-                    if (text.address.empty())
+        vc::VisitFieldValues(
+            db,
+            {vc::kFieldName, vc::kFieldTemplateId, vc::kFieldCreated, vc::kFieldModified,
+             vc::kFieldLogin, vc::kFieldUrl, vc::kFieldWebFormAddress},
+            [&](const vc::RecordFieldRow& stored) {
+                const auto found = at.find(stored.objectId);
+                if (found == at.end()) return;
+                RecordRows::Looks* const row = &looks[found->second];
+                RecordRows::Texts& text = texts[found->second];
+                std::string value = op.For(stored.isEncrypted).DecryptString(stored.stored);
+                switch (stored.fieldId) {
+                    case vc::kFieldName:
+                        text.name.swap(value);
+                        break;
+                    case vc::kFieldTemplateId:
+                        row->templateId = std::atoi(value.c_str());
+                        break;
+                    case vc::kFieldLogin:
+                        text.userName.swap(value);
+                        break;
+                    case vc::kFieldUrl:
+                        // The address field shows; a web form's address is searched beside it.
+                        if (!text.address.empty()) text.otherAddress.swap(text.address);
                         text.address.swap(value);
-                    else
-                        text.otherAddress.swap(value);
-                    break;
-                case vc::kFieldCreated:
-                    // A record never changed since it was made shows when it was made.
-                    if (!modifiedSet[found->second]) row->modified = StoredTimeSeconds(value);
-                    break;
-                default:
-                    if (!value.empty()) {
-                        row->modified = StoredTimeSeconds(value);
-                        modifiedSet[found->second] = true;
-                    }
-                    break;
-            }
-            Wipe(value);
-        }
-        for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
-            templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
+                        break;
+                    case vc::kFieldWebFormAddress:
+                        if (text.address.empty())
+                            text.address.swap(value);
+                        else
+                            text.otherAddress.swap(value);
+                        break;
+                    case vc::kFieldCreated:
+                        // A record never changed since it was made shows when it was made.
+                        if (!modifiedSet[found->second]) row->modified = StoredTimeSeconds(value);
+                        break;
+                    default:
+                        if (!value.empty()) {
+                            row->modified = StoredTimeSeconds(value);
+                            modifiedSet[found->second] = true;
+                        }
+                        break;
+                }
+                Wipe(value);
+            });
+        for (auto& [id, name] : vc::ListTemplateNames(db)) templateNames[id] = std::move(name);
     };
     vc::RunOnDatabase(path_, session_.masterKey, vc::kErrorNoPrefix,
                       " in function CMainWnd::LoadRows", load);

@@ -8,6 +8,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/session.h"
 
 #include <wx/button.h>
@@ -102,14 +103,12 @@ void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
     const bool keepTitle = titleUnreadable_ && title.empty();
     const bool saved =
         keepTitle ||
-        RunOnDatabase(
-            session_.databasePath, session_.masterKey, kErrorNoPrefix,
-            " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
-                op.db.Execute(
-                    "UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                    {op.Master().EncryptString(title), kFieldTitle, objectId_});
-                return true;
-            });
+        RunOnDatabase(session_.databasePath, session_.masterKey, kErrorNoPrefix,
+                      " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
+                          WriteStoredFieldValue(op.db, objectId_, kFieldTitle,
+                                                op.Master().EncryptString(title));
+                          return true;
+                      });
     if (!saved) return;
     fullName_ = JoinFullName({first_->GetValue().utf8_string(), middle_->GetValue().utf8_string(),
                               last_->GetValue().utf8_string()});

@@ -413,7 +413,7 @@ bool CTemplateFieldsPage::HasChanges() const {
 }
 
 std::string CTemplateFieldsPage::Subject() const {
-    if (const Slot* subject = Find(1)) return TextOf(*subject);
+    if (const Slot* subject = Find(kFieldName)) return TextOf(*subject);
     return GetObjectFieldValue(objectId_, kFieldName, session_.databasePath, session_.masterKey);
 }
 
@@ -433,10 +433,7 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     // A field the record has no row for (a record made before the field joined its template)
     // gets its row, so that what the user typed is kept.
     const auto store = [&](CppSQLite3DB& db, int fieldId, const std::string& stored) {
-        if (db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                       {stored, fieldId, objectId_}) == 0)
-            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
-                       {fieldId, objectId_, stored});
+        WriteOrAddStoredFieldValue(db, objectId_, fieldId, stored);
     };
     const bool saved = RunOnDatabase(
         session.databasePath, session.masterKey, kErrorNoPrefix,

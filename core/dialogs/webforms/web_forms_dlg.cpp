@@ -9,6 +9,7 @@
 #include "core/storage/event_log.h"
 #include "core/storage/field_ids.h"
 #include "core/storage/params.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/dialog_parent.h"
@@ -68,13 +69,9 @@ std::vector<FormRow> LoadWebForms(const SessionValues& session) {
     std::vector<FormRow> rows;
     RunOnDatabase(session.databasePath, "", kErrorNoPrefix,
                   " in function CWebFormsDlg::FillWebFormsList", [&](DbOperation& op) {
-                      for (auto q = op.db.Query(
-                               "SELECT object.object_id, object.icon FROM object INNER JOIN "
-                               "object_data ON object.object_id = object_data.object_id "
-                               "WHERE object_data.field_id = ? AND value = ?",
-                               {kFieldTemplateId, EncryptPlain(std::to_string(kWebFormTemplate))});
-                           !q.AtEnd(); q.Next())
-                          rows.push_back({q.GetInt(0), q.GetInt(1), "", ""});
+                      for (const auto& [id, icon] : ListRecordsOfTemplate(
+                               op.db, EncryptPlain(std::to_string(kWebFormTemplate))))
+                          rows.push_back({id, icon, "", ""});
                   });
     for (FormRow& row : rows) {
         row.name =
