@@ -202,7 +202,7 @@ set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolb
 # The page browser as a program of its own (bin/PageBrowser), hosting the registered toolbar
 # bands and helper objects; vc_band_host is its window, which the toolbar tests drive.
 # The WebKit engine of the browser interfaces, for the browser program users run.
-vc_component(vc_webkit platform/browser/webkit vc_browser ${VC_WX_WEBVIEW_LIBRARIES}
+vc_component(vc_webkit platform/browser/webkit vc_browser vc_platform ${VC_WX_WEBVIEW_LIBRARIES}
              PkgConfig::WEBKIT nlohmann_json::nlohmann_json)
 vc_component(vc_band_host platform/browser/band_host vc_browser vc_webkit vc_com
              vc_platform)

@@ -5,6 +5,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
+#include "platform/wx_text.h"
 
 #include <wx/string.h>
 
@@ -80,13 +81,11 @@ int FirstWebField(int objectId, const char* type, vc::CppSQLite3DB& db) {
     return q.AtEnd() ? 0 : q.GetInt(0);
 }
 
-std::string Lower(const std::string& text) {
-    return wxString::FromUTF8(text).Lower().utf8_string();
-}
+using platform::LowerUtf8;
 
 // "https://www.Example.org:8080/login" -> "example.org".
 std::string HostOf(const std::string& address) {
-    std::string host = Lower(address);
+    std::string host = LowerUtf8(address);
     if (const size_t scheme = host.find("://"); scheme != std::string::npos)
         host.erase(0, scheme + 3);
     host = host.substr(0, host.find_first_of("/:?#"));
@@ -178,7 +177,7 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
 
 std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::string& dbPath,
                                         const std::string& masterKey) {
-    const std::string lowered = Lower(title);
+    const std::string lowered = LowerUtf8(title);
     std::map<int, TitleMatch> matches;
     if (lowered.empty()) return {};
     const auto read = [&](vc::DbOperation& op) {
@@ -193,7 +192,7 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
             const int id = q.GetInt(0);
             if (q.GetInt(1) == kNameField) {
                 names[id] = value;
-                const std::string name = Lower(value);
+                const std::string name = LowerUtf8(value);
                 if (wxString::FromUTF8(name).length() >= 3 &&
                     lowered.find(name) != std::string::npos)
                     matches[id].objectId = id;

@@ -21,6 +21,7 @@
 #include "host/tray_icon.h"
 #include "platform/canonical_path.h"
 #include "platform/screen_fit.h"
+#include "platform/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/eventfilter.h>
@@ -53,9 +54,7 @@ constexpr int kPasswordField = 10;
 constexpr int kAddressField = 11;
 constexpr int kWebFormAddressField = 100;
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // The UTF-8 text in lower case as wxString::Lower makes it; ASCII texts without a detour
 // through wxString.
@@ -66,7 +65,7 @@ std::string LowerCase(const std::string& text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return lower;
     }
-    return Wx(text).Lower().utf8_string();
+    return platform::LowerUtf8(text);
 }
 
 // Overwrites the text's characters before it is released.

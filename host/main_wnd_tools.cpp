@@ -13,6 +13,7 @@
 #include "host/main_wnd.h"
 #include "host/x_windows.h"
 #include "platform/message_box.h"
+#include "platform/wx_text.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
@@ -29,9 +30,7 @@ namespace {
 
 constexpr char kAutoType[] = "Auto-Type";
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 std::string FileName(const std::string& path) {
     return wxFileName(Wx(path)).GetFullName().utf8_string();

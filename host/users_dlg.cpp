@@ -5,6 +5,7 @@
 #include "host/user_dlg.h"
 #include "platform/message_box.h"
 #include "platform/list_columns.h"
+#include "platform/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -20,9 +21,7 @@ namespace {
 
 constexpr char kTitle[] = "Users";
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 void Wipe(std::string& text) {
     std::fill(text.begin(), text.end(), '\0');

@@ -12,6 +12,7 @@
 #include "platform/module_path.h"
 #include "platform/shell_folders.h"
 #include "platform/list_columns.h"
+#include "platform/wx_text.h"
 
 #include <gio/gio.h>
 #include <wx/button.h>
@@ -40,9 +41,7 @@ constexpr int kBorder = 8;
 constexpr int kActivateProgram = 1;
 constexpr int kPasteTemplate = 2;
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 std::string KeyName(const Setting& setting, int slot) {
     std::string key(setting.key);

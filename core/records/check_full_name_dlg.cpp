@@ -8,6 +8,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/session.h"
+#include "platform/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -20,9 +21,7 @@ namespace {
 
 constexpr int kTitleField = 13;
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/storage/session.h"
 #include "core/tools/password_generator_dlg.h"
 #include "platform/message_box.h"
+#include "platform/wx_text.h"
 
 #include <sqlite3.h>
 #include <wx/button.h>
@@ -20,9 +21,7 @@
 namespace vc {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // A value shown as dots while it is edited.
 bool IsSecretType(const std::string& type) {

@@ -11,6 +11,7 @@
 #include "core/storage/session.h"
 #include "core/tools/daduz_udara_dlg.h"
 #include "platform/message_box.h"
+#include "platform/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -54,9 +55,7 @@ constexpr Stamp kStamps[] = {
     {6, 1136, CTemplatePgDetails::IDC_MODIFIER, "Modified Autor"},
 };
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // A stored colour (0x00BBGGRR) and back.
 wxColour ColourOf(int value) {

@@ -10,6 +10,7 @@
 #include "exports/vault_core.h"
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
+#include "platform/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -41,9 +42,7 @@ constexpr char kCustomFields[] =
     "is_web = 1) AND FIELD.is_custom = 1 AND FIELD.type<>'date' AND OBJECT_DATA.object_id=? "
     "ORDER BY OBJECT_DATA.field_id;";
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/wx_init.h"
 #include "platform/list_columns.h"
+#include "platform/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/icon.h>
@@ -54,9 +55,7 @@ const std::map<int, int>& ActionResults() {
     return results;
 }
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 struct FormRow {
     int formId = 0;

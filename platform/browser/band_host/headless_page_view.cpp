@@ -1,6 +1,7 @@
 #include "platform/browser/band_host/page_view_engines.h"
 #include "platform/browser/html_escape.h"
 #include "platform/browser/page_browser.h"
+#include "platform/wx_text.h"
 
 #include <wx/html/htmlwin.h>
 
@@ -9,9 +10,7 @@
 namespace platform {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // One row of the page view for a form control: its name, type and value; a password's value
 // is never shown.

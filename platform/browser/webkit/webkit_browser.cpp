@@ -1,4 +1,5 @@
 #include "platform/browser/webkit/webkit_browser.h"
+#include "platform/wx_text.h"
 
 #include <cstdlib>
 #include <utility>
@@ -28,9 +29,7 @@ bool IsShownPage(const std::string& url) {
     return !url.empty() && url != "about:blank";
 }
 
-std::string Utf8(const wxString& text) {
-    return text.utf8_string();
-}
+using platform::Utf8;
 
 }  // namespace
 
