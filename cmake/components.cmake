@@ -96,7 +96,8 @@ vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_
 # (The demo creates its database and user with the commands new and user: both parts have them.)
 set(host_program_files main.cpp cmd_info.cpp cmd_forms.cpp cmd_logon.cpp cmd_session.cpp
                        window_part.cpp terminal_message_box.cpp)
-set(host_shared_files cmd_new.cpp cmd_user.cpp logon.cpp messages.cpp terminal_text.cpp)
+set(host_shared_files cmd_new.cpp cmd_user.cpp command_line.cpp logon.cpp messages.cpp
+                      terminal_text.cpp)
 list(TRANSFORM host_program_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
 list(TRANSFORM host_shared_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
 # "VaultCore lock" ends the browsers' session too: the program has the toolbar's session block.
