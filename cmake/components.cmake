@@ -1,7 +1,9 @@
 # Components, from the bottom up. Each names only the components and packages its own files
 # use (the layering test, tests/layers/, holds every quoted include to that list).
+# Secret texts are wiped with libsodium (platform/secret_string.h).
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 vc_component(vc_platform platform ${wxWidgets_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS} rt
-             nlohmann_json::nlohmann_json)
+             nlohmann_json::nlohmann_json PkgConfig::SODIUM)
 # Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
 # each one's files are listed where it is added below.
 vc_component(vc_com platform/com vc_platform)
@@ -15,7 +17,6 @@ vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 vc_component(vc_exports exports)
 # The core library's resources (string table, our own art), used from storage up.
 vc_component(vc_res core/res vc_platform ${wxWidgets_LIBRARIES})
-pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 vc_component(vc_storage core/storage vc_exports vc_platform vc_res PkgConfig::SQLITE3
              PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
 vc_component(vc_options core/options vc_exports vc_storage vc_res vc_platform PkgConfig::GIO)

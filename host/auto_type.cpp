@@ -5,6 +5,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
+#include "platform/secret_string.h"
 #include "platform/wx_text.h"
 
 #include <wx/string.h>
@@ -22,11 +23,6 @@ constexpr int kPasswordField = 10;
 constexpr int kAddressField = 11;
 constexpr int kWebFormAddressField = 100;
 constexpr int kTemplateField = 101;
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
 
 // The code points of UTF-8 text; a malformed byte is skipped.
 void AppendCharacters(const std::string& text, std::vector<Keystroke>& out) {
@@ -112,7 +108,7 @@ std::vector<Keystroke> TemplateKeystrokes(
             case Kind::Field:
                 if (std::optional<std::string> value = valueOf(token.text)) {
                     AppendCharacters(*value, strokes);
-                    Wipe(*value);
+                    platform::WipeString(*value);
                 } else {
                     AppendCharacters(vc::DaduzUdaraField(token.text), strokes);
                 }
@@ -148,11 +144,11 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             });
         } else {
             // User name, Tab, password, Enter; a web form's own inputs stand in for the fields.
-            std::string user = value(kLoginField);
+            platform::SecretString user = value(kLoginField);
             if (user.empty()) {
                 if (const int field = FirstWebField(objectId, "text", db)) user = value(field);
             }
-            std::string password = value(kPasswordField);
+            platform::SecretString password = value(kPasswordField);
             if (password.empty()) {
                 if (const int field = FirstWebField(objectId, "password", db))
                     password = value(field);
@@ -163,15 +159,13 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             }
             if (!password.empty()) AppendCharacters(password, strokes);
             if (!strokes.empty()) strokes.push_back({0, KeySymOfKeyName("ENTER")});
-            Wipe(user);
-            Wipe(password);
         }
         return true;
     };
     if (!vc::RunOnDatabase(dbPath, masterKey, vc::kErrorNoPrefix, " in function RecordKeystrokes",
                            false, read))
         WipeKeystrokes(strokes);
-    Wipe(text);
+    platform::WipeString(text);
     return strokes;
 }
 

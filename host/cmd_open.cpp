@@ -11,6 +11,7 @@
 #include "host/logon.h"
 #include "host/start.h"
 #include "platform/canonical_path.h"
+#include "platform/secret_string.h"
 #include "platform/session_objects.h"
 #include "platform/wx_init.h"
 
@@ -83,7 +84,7 @@ int RunOpen(const Args& args) {
         }
         path = choice->path;
         key = choice->key;
-        vc::WipeText(choice->key);
+        platform::WipeString(choice->key);
         userId = choice->userId;
         userKnown = choice->userKnown;
         import = choice->import;

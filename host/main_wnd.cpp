@@ -21,6 +21,7 @@
 #include "host/tray_icon.h"
 #include "platform/canonical_path.h"
 #include "platform/screen_fit.h"
+#include "platform/secret_string.h"
 #include "platform/wx_text.h"
 
 #include <wx/button.h>
@@ -66,12 +67,6 @@ std::string LowerCase(const std::string& text) {
         return lower;
     }
     return platform::LowerUtf8(text);
-}
-
-// Overwrites the text's characters before it is released.
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
 }
 
 // What the copy commands take from a record: its fixed field when that holds a value, else
@@ -409,7 +404,7 @@ void CMainWnd::LoadRows() {
                     }
                     break;
             }
-            Wipe(value);
+            platform::WipeString(value);
         }
         for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
             templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
@@ -425,14 +420,14 @@ void CMainWnd::LoadRows() {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](uint32_t a, uint32_t b) { return lowerNames[a] < lowerNames[b]; });
-    for (std::string& name : lowerNames) Wipe(name);
+    for (std::string& name : lowerNames) platform::WipeString(name);
     rows_.Reserve(read.size());
     for (const uint32_t i : order) {
         rows_.Add(read[i], texts[i], looks[i]);
-        Wipe(texts[i].name);
-        Wipe(texts[i].userName);
-        Wipe(texts[i].address);
-        Wipe(texts[i].otherAddress);
+        platform::WipeString(texts[i].name);
+        platform::WipeString(texts[i].userName);
+        platform::WipeString(texts[i].address);
+        platform::WipeString(texts[i].otherAddress);
     }
     rows_.Trim();
     rows_.SetTemplateNames(std::move(templateNames));
@@ -479,14 +474,13 @@ void CMainWnd::CopyField(int which) {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
     const CopiedField& copied = kCopied[which];
-    std::string value = ReadCopiedValue(row->objectId, copied);
+    const platform::SecretString value = ReadCopiedValue(row->objectId, copied);
     if (value.empty()) {
         SetStatusText(wxString::Format("The record has no %s.", wxString(copied.what).Lower()));
         return;
     }
     const int seconds = vc::ReadSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"));
-    const bool copiedNow = vc::CopySecretToClipboard(Wx(value), seconds);
-    Wipe(value);
+    const bool copiedNow = vc::CopySecretToClipboard(Wx(value.str()), seconds);
     if (!copiedNow)
         SetStatusText("The clipboard could not be opened.");
     else if (seconds > 0) {
@@ -509,7 +503,7 @@ void CMainWnd::WipeSession(formband::SessionEnd why) {
     // end.
     formband::EndEverySession(why);
     held_.reset();
-    Wipe(vc::Session().masterKey);
+    platform::WipeString(vc::Session().masterKey);
     locked_ = true;
 }
 
@@ -534,7 +528,7 @@ bool CMainWnd::Unlock() {
     }
     if (loggedOn != 1) return false;
     LogOnDone(key, userId, rights);
-    Wipe(key);
+    platform::WipeString(key);
     return true;
 }
 

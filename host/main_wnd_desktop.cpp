@@ -10,6 +10,7 @@
 #include "host/tray_icon.h"
 #include "platform/canonical_path.h"
 #include "platform/message_box.h"
+#include "platform/secret_string.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -212,7 +213,7 @@ void CMainWnd::GoAndLogin() {
     handOff.rights = session.rights;
     handOff.formId = row->objectId;
     const bool started = HandOffLogin(handOff);
-    std::fill(handOff.masterKey.begin(), handOff.masterKey.end(), '\0');
+    platform::WipeString(handOff.masterKey);
     SetStatusText(started ? "The browser opens the page and logs in."
                           : "The browser could not be started.");
 }

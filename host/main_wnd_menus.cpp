@@ -18,6 +18,7 @@
 #include "host/record_list.h"
 #include "platform/canonical_path.h"
 #include "platform/message_box.h"
+#include "platform/secret_string.h"
 
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
@@ -117,13 +118,13 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
         loggedOn = 0;
     }
     if (loggedOn != 1) {
-        std::fill(key.begin(), key.end(), '\0');
+        platform::WipeString(key);
         SetStatusText("Not logged on to " + wxString::FromUTF8(path) + ".");
         return;
     }
     RememberDatabase(path);
     auto* next = new CMainWnd(path, key, userId, rights);
-    std::fill(key.begin(), key.end(), '\0');
+    platform::WipeString(key);
     next->Show();
     Destroy();
 }
@@ -206,7 +207,7 @@ void CMainWnd::BuildToolsMenu(wxMenuBar* bar) {
             std::string password;
             int32_t result = 0;
             RunPasswordGenerator(vc::SettingsFilePath(), &password, &result, 1);
-            std::fill(password.begin(), password.end(), '\0');
+            platform::WipeString(password);
         },
         ID_PASSWORD_GENERATOR);
     Bind(

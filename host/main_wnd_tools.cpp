@@ -13,6 +13,7 @@
 #include "host/main_wnd.h"
 #include "host/x_windows.h"
 #include "platform/message_box.h"
+#include "platform/secret_string.h"
 #include "platform/wx_text.h"
 
 #include <wx/choicdlg.h>
@@ -155,11 +156,10 @@ void CMainWnd::RestoreFromBackup() {
         this, "The password of a user of the backup \"" + Wx(FileName(chosen)) + "\":",
         "Restore from Backup");
     if (ask.ShowModal() != wxID_OK) return;
-    std::string password = ask.GetValue().utf8_string();
+    const platform::SecretString password = ask.GetValue().utf8_string();
     ask.SetValue("");
     const std::string why = CheckBackup(chosen, password);
     if (!why.empty()) {
-        std::fill(password.begin(), password.end(), '\0');
         platform::ShowMessageBox("\"" + FileName(chosen) + "\" cannot be restored: " + why,
                                  "Restore from Backup", platform::MB_ICONERROR);
         return;
@@ -170,13 +170,11 @@ void CMainWnd::RestoreFromBackup() {
             "Restore from Backup",
             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
         platform::IDYES) {
-        std::fill(password.begin(), password.end(), '\0');
         return;
     }
     const BackupResult result =
         RestoreBackup(chosen, path_, folder,
                       vc::ReadSettingInt(vc::SettingNamed("BackUp", "backupnumber")), password);
-    std::fill(password.begin(), password.end(), '\0');
     if (!result.ok) {
         platform::ShowMessageBox(result.error, "Restore from Backup", platform::MB_ICONERROR);
         return;
@@ -197,7 +195,7 @@ void CMainWnd::RestoreFromBackup() {
     } else {
         Lock();
     }
-    std::fill(key.begin(), key.end(), '\0');
+    platform::WipeString(key);
     SetStatusText(Wx("Restored from \"" + FileName(chosen) +
                      "\"; the content before is kept in \"" + FileName(result.path) + "\"."));
 }

@@ -5,6 +5,7 @@
 #include "host/user_dlg.h"
 #include "platform/message_box.h"
 #include "platform/list_columns.h"
+#include "platform/secret_string.h"
 #include "platform/wx_text.h"
 
 #include <wx/button.h>
@@ -22,11 +23,6 @@ namespace {
 constexpr char kTitle[] = "Users";
 
 using platform::Wx;
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
 
 // The rights a user has, in words.
 std::string RightsInWords(const vc::Rights& rights) {
@@ -100,9 +96,7 @@ CUsersDlg::CUsersDlg(wxWindow* parent, const std::string& path, int userId,
     list_->SetFocus();
 }
 
-CUsersDlg::~CUsersDlg() {
-    Wipe(masterKey_);
-}
+CUsersDlg::~CUsersDlg() = default;
 
 template <class Change>
 bool CUsersDlg::Write(Change change) {
@@ -147,7 +141,7 @@ const vc::UserRow* CUsersDlg::Selected() const {
 void CUsersDlg::AddUser() {
     CUserDlg dlg(this);
     while (dlg.ShowModal() == wxID_OK) {
-        std::string password = dlg.Password();
+        const platform::SecretString password = dlg.Password();
         int id = 0;
         const bool added = Write([&](vc::CppSQLite3DB& db) {
             const int scheme = vc::LogonScheme(db);
@@ -157,12 +151,11 @@ void CUsersDlg::AddUser() {
                     id = vc::AddUser(db, dlg.Name(), credentials, dlg.Rights(), dlg.Listed());
                 });
             } catch (...) {
-                Wipe(credentials.masterKey);
+                platform::WipeString(credentials.masterKey);
                 throw;
             }
-            Wipe(credentials.masterKey);
+            platform::WipeString(credentials.masterKey);
         });
-        Wipe(password);
         if (added) return Reload(id);
         // Refused (a name taken): the dialog comes back with what was typed.
     }

@@ -1,6 +1,7 @@
 #include "core/options/browsers_page.h"
 
 #include "platform/browser_pairings.h"
+#include "platform/secret_string.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>
