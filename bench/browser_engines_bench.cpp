@@ -9,10 +9,10 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/webforms/web_form_exports.h"
-#include "platform/browser/page_browser.h"
-#include "platform/browser/webkit/webkit_browser.h"
-#include "platform/wx_init.h"
+#include "core/library/web_form_exports.h"
+#include "page_browser/page_browser.h"
+#include "page_browser/webkit/webkit_browser.h"
+#include "platform/ui/wx_init.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

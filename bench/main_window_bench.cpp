@@ -7,8 +7,16 @@
 //   keystroke      a keystroke in the search box that every record matches, to the list filled
 //                  with them; floor: the same texts, deciphered and in lower case in memory as
 //                  the window holds them, searched for the typed text. Goal: 16 ms.
-//   window-memory  the heap the open window holds (MB) next to the deciphered texts it shows
-//                  and searches (MB). Goal: under twice the texts.
+//   window-base    the heap the window holds open on an empty file (a copy of the template with
+//                  its own few records), in MB: what the window costs whatever the file holds.
+//                  Shown with goal "-" and "info".
+//   window-memory  the heap the window holds for the records (MB): the heap of the window open
+//                  on the file minus window-base, both taken in the same run, next to the
+//                  deciphered texts it shows and searches (MB). Goal: under twice the texts.
+//   window-total   the heap of the window open on the file, window-base included, next to the
+//                  texts. Shown with goal "-" and "info".
+// Heaps are the bytes malloc has handed out (mallinfo2), taken after the window has been opened
+// and closed before, so that what the toolkit sets up once per program is not counted.
 // One line per target and size: "target NAME SIZE system MS floor MS ratio R goal G met".
 //
 //   xvfb-run -a build/bin/main_window_bench [SIZE...]
@@ -21,8 +29,8 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "host/main_wnd.h"
-#include "platform/wx_init.h"
+#include "host/main_window/main_wnd.h"
+#include "platform/ui/wx_init.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/base64.h>
@@ -113,10 +121,20 @@ Database& Bench() {
     return made[kRecords];
 }
 
-host::CMainWnd* OpenWindow() {
+host::CMainWnd* OpenWindow(const std::string& path = Bench().path) {
     vc::Rights rights{};
     rights.fill(1);
-    return new host::CMainWnd(Bench().path, kMasterKey, 1, rights);
+    return new host::CMainWnd(path, kMasterKey, 1, rights);
+}
+
+// A copy of the template with none of the bench's records.
+const std::string& EmptyFile() {
+    static const std::string path = [] {
+        const std::string made = Bench().dir + "/empty.spm";
+        bench::TemplateCopy(made);
+        return made;
+    }();
+    return path;
 }
 
 // ---- The floor: raw SQLite and Crypto++ ----
@@ -187,10 +205,14 @@ struct Floor {
 // Two texts typed in turn, each one keystroke from the other, that every record matches.
 const char* const kAll[] = {"www.sit", "www.site"};
 
-void Print(const char* name, const Figures& f, const char* goal, bool met) {
+// `verdict` is "met", "MISSED", or "info" for a line that sets no goal.
+void PrintVerdict(const char* name, const Figures& f, const char* goal, const char* verdict) {
     std::printf("target %s %d system %.2f floor %.2f ratio %.2f goal %s %s\n", name, kRecords,
-                f.system, f.floor, f.ratio, goal, met ? "met" : "MISSED");
+                f.system, f.floor, f.ratio, goal, verdict);
     std::fflush(stdout);
+}
+void Print(const char* name, const Figures& f, const char* goal, bool met) {
+    PrintVerdict(name, f, goal, met ? "met" : "MISSED");
 }
 
 // The searched texts of every record, deciphered and in lower case, as the window keeps them.
@@ -255,9 +277,18 @@ void RunSize() {
     Print("window-open", opening, "<1000", opening.system < 1000);
 
     const Texts texts = ReadTexts();
+    // The window's own heap, whatever the file holds: the median of a few openings.
+    std::vector<double> bases;
+    for (int i = 0; i < 3; ++i) {
+        const size_t before = HeapBytes();
+        host::CMainWnd* empty = OpenWindow(EmptyFile());
+        bases.push_back(static_cast<double>(HeapBytes()) - static_cast<double>(before));
+        delete empty;
+    }
+    const double base = Median(bases);
     const size_t before = HeapBytes();
     host::CMainWnd* window = OpenWindow();
-    const size_t held = HeapBytes() - before;
+    const double held = static_cast<double>(HeapBytes()) - static_cast<double>(before);
     auto* search = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("search", window));
     auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("records", window));
     Check(search && list, "no search box or list");
@@ -276,8 +307,11 @@ void RunSize() {
         });
     Print("keystroke", keystroke, "<16", keystroke.system < 16);
     delete window;
-    const Figures memory = {held / 1e6, texts.bytes / 1e6, held / std::max(1.0, 1.0 * texts.bytes)};
+    const double textBytes = std::max(1.0, 1.0 * texts.bytes);
+    PrintVerdict("window-base", {base / 1e6, 0, 0}, "-", "info");
+    const Figures memory = {(held - base) / 1e6, texts.bytes / 1e6, (held - base) / textBytes};
     Print("window-memory", memory, "<2x", memory.ratio < 2);
+    PrintVerdict("window-total", {held / 1e6, texts.bytes / 1e6, held / textBytes}, "-", "info");
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 //                time of the process; floor: a program that opens the file, reads the user's
 //                wrapping and unwraps it (the key derivation). Goal: the floor plus 50 ms.
 //   page-forms   the toolbar's list of a page's forms in a session (the core library kept
-//                loaded, the session's key); floor: every stored address read and deciphered,
-//                the names of the page's forms read and deciphered. Goal: under 50 ms.
+//                loaded, the session's key); floor: the site's lookup value derived from the
+//                session's key, the page's forms found by it in one indexed query, their names
+//                deciphered (bench/page_forms_floor.h). Goal: under 50 ms.
 //   native-host  the extension's "forms" request to a running vaultcore-native-host, boxed and
-//                framed as the extension does it, its answer opened; floor as for page-forms.
+//                framed as the extension does it, its answer opened; floor as for page-forms,
+//                with each form's address deciphered (what filling it does) and its action.
 //   forms-list   the Web Forms list (every form); floor: the names of the web form records read
 //                and deciphered. Goal: under 100 ms up to 10,000 forms; above, shown with goal
 //                "-" and "info" in place of a verdict.
@@ -22,6 +24,7 @@
 //
 //   build/bin/targets_bench [SIZE...]       (default 1000 10000 100000)
 #include "bench/bench_setup.h"
+#include "bench/page_forms_floor.h"
 #include "bench/side_by_side.h"
 #include "browser/native_host/framing.h"
 #include "browser/native_host/secure_channel.h"
@@ -29,10 +32,10 @@
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
-#include "platform/canonical_path.h"
-#include "platform/module_path.h"
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "platform/os/canonical_path.h"
+#include "platform/os/module_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/core_exports.h"
 #include "toolbar/shared_session.h"
@@ -252,33 +255,84 @@ std::string Column(sqlite3_stmt* stmt, int i) {
     return text ? std::string(text, sqlite3_column_bytes(stmt, i)) : std::string();
 }
 
-// The forms of the page's site found by deciphering every stored address; their names.
-size_t PageFormsFloor(const std::string& path) {
+sqlite3* OpenFile(const std::string& path) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK,
+          "cannot open " + path);
+    return db;
+}
+
+// The page's web forms, found as the index finds them: the site's lookup value derived from the
+// session's master key, the forms' ids and stored values read by it in one indexed query.
+// `row` is given each form's row.
+void ReadPageForms(const std::string& path, const std::string& masterKey, bool withAddress,
+                   const std::function<void(sqlite3_stmt*, const vc::CEncryption&)>& row) {
+    sqlite3* db = OpenFile(path);
     vc::CEncryption builtIn;
     builtIn.SetKey(vc::BuiltInKey());
-    sqlite3_stmt* scan = nullptr;
-    sqlite3_stmt* name = nullptr;
-    sqlite3_prepare_v2(db, "SELECT object_id, value FROM object_data WHERE field_id = 100", -1,
-                       &scan, nullptr);
-    sqlite3_prepare_v2(db, "SELECT value FROM object_data WHERE field_id = 1 AND object_id = ?", -1,
-                       &name, nullptr);
-    size_t found = 0;
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-        const std::string url = builtIn.DecryptString(Column(scan, 1));
-        const size_t from = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
-        const std::string host = url.substr(from, url.find('/', from) - from);
-        if (!host.ends_with(kPageSite)) continue;
-        sqlite3_bind_int(name, 1, sqlite3_column_int(scan, 0));
-        if (sqlite3_step(name) == SQLITE_ROW && !builtIn.DecryptString(Column(name, 0)).empty())
-            ++found;
-        sqlite3_reset(name);
-    }
-    sqlite3_finalize(scan);
-    sqlite3_finalize(name);
+    sqlite3_stmt* forms = nullptr;
+    const std::string sql = bench::PageFormsQuery(withAddress);
+    Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &forms, nullptr) == SQLITE_OK,
+          sqlite3_errmsg(db));
+    const std::string webFormTemplate = builtIn.EncryptString("7");
+    const std::string site = bench::SiteLookupValue(masterKey, kPageSite);
+    sqlite3_bind_text(forms, 1, webFormTemplate.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(forms, 2, site.c_str(), -1, SQLITE_TRANSIENT);
+    if (withAddress) sqlite3_bind_int(forms, 3, 1);
+    while (sqlite3_step(forms) == SQLITE_ROW) row(forms, builtIn);
+    sqlite3_finalize(forms);
     sqlite3_close_v2(db);
-    return found;
+}
+
+// The toolbar's answer: each form's name after "\t\n\r" and its id after ",", in id order.
+struct PageFormsAnswer {
+    std::string names, ids;
+    bool operator==(const PageFormsAnswer&) const = default;
+};
+
+// The toolbar's list: the names of the page's forms, deciphered.
+PageFormsAnswer PageFormsFloor(const std::string& path, const std::string& masterKey) {
+    PageFormsAnswer answer;
+    ReadPageForms(path, masterKey, false, [&](sqlite3_stmt* form, const vc::CEncryption& key) {
+        answer.names.append("\t\n\r").append(key.DecryptString(Column(form, 1)));
+        answer.ids.append(",").append(std::to_string(sqlite3_column_int(form, 0)));
+    });
+    return answer;
+}
+
+// "scheme://host[:port]" of an address, in lower case.
+std::string OriginOf(const std::string& url) {
+    const size_t host = url.find("://");
+    std::string origin =
+        url.substr(0, host == std::string::npos ? 0 : url.find_first_of("/?#", host + 3));
+    std::transform(origin.begin(), origin.end(), origin.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return origin;
+}
+
+// The extension's answer, in id order: each form's id, name, the user's action and "fills"
+// when it was stored for the page's origin, else "asks" (every stored address of this file is
+// an http(s) address with a host).
+json NativeHostFloor(const std::string& path, const std::string& masterKey) {
+    json forms = json::array();
+    const std::string page = OriginOf(kPageUrl);
+    ReadPageForms(path, masterKey, true, [&](sqlite3_stmt* form, const vc::CEncryption& key) {
+        const std::string address = key.DecryptString(Column(form, 2));
+        forms.push_back(
+            {{"id", sqlite3_column_int(form, 0)},
+             {"name", key.DecryptString(Column(form, 1))},
+             {"action",
+              sqlite3_column_type(form, 3) == SQLITE_NULL ? 3 : sqlite3_column_int(form, 3)},
+             {"fill", OriginOf(address) == page ? "fills" : "asks"}});
+    });
+    return forms;
+}
+
+// The host's answer in id order, as the floor gives it.
+json ById(json forms) {
+    std::sort(forms.begin(), forms.end(),
+              [](const json& a, const json& b) { return a.at("id") < b.at("id"); });
+    return forms;
 }
 
 // The names of every web form record, deciphered.
@@ -335,19 +389,25 @@ void RunSize(const std::string& dir, int forms) {
     const size_t expected = static_cast<size_t>((forms + kMatchingEvery - 1) / kMatchingEvery);
     {
         formband::CoreBinding binding(g_folder, settings);
+        PageFormsAnswer answer;  // the system's last one, which the floor's must equal
         const auto pageForms = [&] {
             return WallMs([&] {
-                std::string names, ids;
+                answer = {};
                 binding.CallCore<formband::core::GetCurrentWebFormsWithKeyFn>(
-                    formband::core::kGetCurrentWebFormsWithKey,
-                    [&](auto fn) { fn(&names, &ids, kPageUrl, database, binding.MasterKey()); });
-                Check(static_cast<size_t>(std::count(ids.begin(), ids.end(), ',')) == expected,
+                    formband::core::kGetCurrentWebFormsWithKey, [&](auto fn) {
+                        fn(&answer.names, &answer.ids, kPageUrl, database, binding.MasterKey());
+                    });
+                Check(static_cast<size_t>(std::count(answer.ids.begin(), answer.ids.end(), ',')) ==
+                          expected,
                       "wrong number of forms for the page");
             });
         };
         Check(binding.EnsureSession() == 1, "the toolbar has no session");
         const Figures pf = SideBySide(21, pageForms, [&] {
-            return WallMs([&] { Check(PageFormsFloor(database) == expected, "floor"); });
+            return WallMs([&] {
+                Check(PageFormsFloor(database, fileKey) == answer,
+                      "the floor's forms are not the toolbar's");
+            });
         });
         Print("page-forms", forms, pf, "<50", pf.system < 50);
 
@@ -399,15 +459,22 @@ void RunSize(const std::string& dir, int forms) {
     }
     {
         NativeHostProcess host(database);
+        json answer;  // the host's last one, in id order
         const Figures nh = SideBySide(
             21,
             [&] {
                 return WallMs([&] {
                     const json reply = host.Ask({{"action", "forms"}, {"url", kPageUrl}});
                     Check(reply.at("forms").size() == expected, "wrong number of forms (host)");
+                    answer = ById(reply.at("forms"));
                 });
             },
-            [&] { return WallMs([&] { Check(PageFormsFloor(database) == expected, "floor"); }); });
+            [&] {
+                return WallMs([&] {
+                    Check(NativeHostFloor(database, fileKey) == answer,
+                          "the floor's forms are not the host's");
+                });
+            });
         Print("native-host", forms, nh, "<50", nh.system < 50);
     }
     formband::StartSharedSession(formband::kNoUser, "", "");

@@ -1,8 +1,8 @@
 // Web form queries on a database of 10,000 web forms of 10 fields each and a catalogue of 2,000
 // custom fields, made here. Each operation of the system is measured next to its floor, the
-// same necessary work done directly with SQLite and Crypto++ (one connection, statements
-// prepared once, keys derived once), the two run in turn (system, floor, system, floor ...)
-// after one untimed round of each, so that both see the same machine; a table gives the
+// same necessary work done directly with SQLite, Crypto++ and libsodium (one connection,
+// statements prepared once, keys derived once), the two run in turn (system, floor, system,
+// floor ...) after one untimed round of each, so that both see the same machine; a table gives the
 // medians of both and the median of the pairs' ratios.
 //
 // The page's forms, filling and capturing go through the core library as the toolbar reaches
@@ -11,6 +11,7 @@
 //
 //   build/bin/webforms_bench
 #include "bench/bench_setup.h"
+#include "bench/page_forms_floor.h"
 #include "bench/side_by_side.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
@@ -18,14 +19,14 @@
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "core/webforms/web_form_capture.h"
-#include "core/webforms/web_form_exports.h"
-#include "platform/canonical_path.h"
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "core/library/web_form_exports.h"
+#include "platform/os/canonical_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/core_exports.h"
 #include "toolbar/shared_session.h"
-#include "platform/browser/page_browser.h"
+#include "page_browser/page_browser.h"
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>
@@ -228,6 +229,12 @@ private:
 
 // ---- The forms of a page ----
 
+// The toolbar's last answer for the page (names, then ids), which the floor's must equal.
+std::string& PageFormsAnswer() {
+    static std::string answer;
+    return answer;
+}
+
 // The toolbar's list of the page's forms, in a session.
 void CurrentWebForms_System() {
     Database& d = Bench();
@@ -237,34 +244,25 @@ void CurrentWebForms_System() {
         [&](auto fn) { fn(&names, &ids, kPageUrl, d.path, Binding().MasterKey()); });
     Check(std::count(ids.begin(), ids.end(), ',') == kForms / kMatchingEvery,
           "unexpected forms: " + ids);
-    benchmark::DoNotOptimize(names);
+    PageFormsAnswer() = names + ids;
 }
 
-// Scans field 100, deciphers each address, keeps those of the site and reads their names.
+// Derives the site's lookup value from the session's key, finds the page's forms by it in one
+// indexed query and deciphers their names.
 void CurrentWebForms_Floor() {
     Database& d = Bench();
     RawDb db(d.path);
     RawCipher builtIn(vc::BuiltInKey());
-    sqlite3_stmt* scan =
-        db.Prepare("SELECT object_id, value FROM object_data WHERE field_id = 100");
-    sqlite3_stmt* name =
-        db.Prepare("SELECT value FROM object_data WHERE field_id = 1 AND object_id = ?");
+    sqlite3_stmt* forms = db.Prepare(bench::PageFormsQuery(false).c_str());
+    Bind(forms, 1, builtIn.Encrypt("7"));
+    Bind(forms, 2, bench::SiteLookupValue(kMasterKey, "target-bank.com"));
     std::string names, ids;
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-        const std::string url = builtIn.Decrypt(Column(scan, 1));
-        const size_t hostEnd = url.find('/', 8);
-        if (url.substr(0, hostEnd).ends_with(".target-bank.com")) {
-            sqlite3_bind_int(name, 1, sqlite3_column_int(scan, 0));
-            if (sqlite3_step(name) == SQLITE_ROW)
-                names += "\t\n\r" + builtIn.Decrypt(Column(name, 0));
-            sqlite3_reset(name);
-            ids += "," + std::to_string(sqlite3_column_int(scan, 0));
-        }
+    while (sqlite3_step(forms) == SQLITE_ROW) {
+        names += "\t\n\r" + builtIn.Decrypt(Column(forms, 1));
+        ids += "," + std::to_string(sqlite3_column_int(forms, 0));
     }
-    sqlite3_finalize(scan);
-    sqlite3_finalize(name);
-    if (std::count(ids.begin(), ids.end(), ',') != kForms / kMatchingEvery)
-        Check(false, "unexpected forms: " + ids);
+    sqlite3_finalize(forms);
+    Check(names + ids == PageFormsAnswer(), "the floor's forms are not the toolbar's: " + ids);
     benchmark::DoNotOptimize(names);
 }
 

@@ -1,44 +1,76 @@
 # Components, from the bottom up. Each names only the components and packages its own files
 # use (the layering test, tests/layers/, holds every quoted include to that list).
-# Secret texts are wiped with libsodium (platform/secret_string.h).
+# The platform: plain operating-system services, the stand-ins for the original platform's
+# interfaces (COM has a folder of its own), and our helpers on the window toolkit.
+# Secret texts are wiped with libsodium (platform/os/secret_string.h).
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-vc_component(vc_platform platform ${wxWidgets_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS} rt
+vc_component(vc_platform_os platform/os Threads::Threads ${CMAKE_DL_LIBS} rt
              nlohmann_json::nlohmann_json PkgConfig::SODIUM)
-# Stand-ins with a folder of their own (COM, the page browser) are components of their own too;
-# each one's files are listed where it is added below.
-vc_component(vc_com platform/com vc_platform)
+vc_component(vc_platform_win platform/win vc_platform_os)
+vc_component(vc_com platform/win/com vc_platform_win vc_platform_os)
+vc_component(vc_platform_ui platform/ui vc_platform_os ${wxWidgets_LIBRARIES})
+# Every platform layer at once, for tests and benchmarks.
+add_library(vc_platform INTERFACE)
+target_link_libraries(vc_platform INTERFACE vc_platform_os vc_platform_win vc_platform_ui)
 # The packaged HTTP library is compiled with TLS and compression: its flags must match.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-vc_component(vc_browser platform/browser vc_com vc_platform PkgConfig::GUMBO PkgConfig::HTTPLIB
+# The browser's interfaces and the headless page engine behind them (the page browser's
+# programs and its WebKit engine are components of their own, added below).
+vc_component(vc_browser page_browser vc_com vc_platform_os PkgConfig::GUMBO PkgConfig::HTTPLIB
              Threads::Threads)
 # The demo web site of "VaultCore demo" and the tests: an application of ours, not a stand-in.
 vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 # The core library's contract with the programs that load it (a header).
 vc_component(vc_exports exports)
-# The core library's resources (string table, our own art), used from storage up.
-vc_component(vc_res core/res vc_platform ${wxWidgets_LIBRARIES})
-vc_component(vc_storage core/storage vc_exports vc_platform vc_res PkgConfig::SQLITE3
-             PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
-vc_component(vc_options core/options vc_exports vc_storage vc_res vc_platform PkgConfig::GIO)
+
+# The core's domain: no window toolkit (the layering test holds it to that). Storage, the
+# session and the web forms still show some message boxes of their own (platform/ui/
+# message_box.h), until their errors travel as values.
+# The string table, used from storage up.
+vc_component(vc_res core/res)
+vc_component(vc_storage core/storage vc_exports vc_platform_os vc_platform_win vc_platform_ui
+             vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
+vc_component(vc_settings core/settings vc_exports vc_platform_os vc_platform_win)
 # The tools send mail through libmapi32.so, which they load at run time: they use its header
 # (mapi/mapi.h) and link nothing of it.
-vc_component(vc_tools core/tools vc_exports vc_options vc_storage vc_platform)
+vc_component(vc_tools core/tools vc_exports vc_platform_os vc_platform_win)
 set_property(TARGET vc_tools PROPERTY VC_HEADER_FOLDERS mapi)
-vc_component(vc_session core/session vc_exports vc_tools vc_options vc_storage vc_res vc_platform)
+vc_component(vc_session core/session vc_storage vc_platform_win vc_platform_ui)
 # Attached files are unpacked with zlib as they are deciphered.
 find_package(ZLIB REQUIRED)
-vc_component(vc_records core/records vc_exports vc_session vc_tools vc_options vc_storage vc_res
-             vc_platform ZLIB::ZLIB)
-vc_component(vc_webforms core/webforms vc_exports vc_records vc_tools vc_storage vc_res
-             vc_platform vc_browser PkgConfig::PSL)
+vc_component(vc_records core/records vc_storage vc_tools vc_res ZLIB::ZLIB)
+vc_component(vc_webforms core/webforms vc_storage vc_platform_win vc_platform_ui vc_browser
+             PkgConfig::PSL)
 # Moving entries in from other password managers and browsers and out again: KeePass XML is
 # read with expat.
 find_package(EXPAT REQUIRED)
-vc_component(vc_transfer core/transfer vc_webforms vc_records vc_storage vc_platform vc_browser
+# Backups of a database file, and their restoring.
+vc_component(vc_backup core/backup vc_storage vc_settings vc_tools vc_exports vc_platform_os
+             PkgConfig::SQLITE3)
+vc_component(vc_transfer core/transfer vc_webforms vc_records vc_storage vc_browser
              PkgConfig::CRYPTOPP nlohmann_json::nlohmann_json EXPAT::EXPAT)
 
+# The core's dialogs and pages, on the domain below them.
+# Our own art (banner, logon art, icon strips).
+vc_component(vc_art core/dialogs/art vc_platform_ui ${wxWidgets_LIBRARIES})
+vc_component(vc_options_ui core/dialogs/options vc_art vc_res vc_settings vc_storage vc_exports
+             vc_platform_os vc_platform_win vc_platform_ui PkgConfig::GIO)
+vc_component(vc_tools_ui core/dialogs/tools vc_options_ui vc_settings vc_storage vc_tools
+             vc_exports vc_platform_os vc_platform_win vc_platform_ui)
+vc_component(vc_session_ui core/dialogs/session vc_art vc_options_ui vc_tools_ui vc_res
+             vc_session vc_settings vc_storage vc_tools vc_exports vc_platform_os vc_platform_win
+             vc_platform_ui)
+vc_component(vc_records_ui core/dialogs/records vc_art vc_session_ui vc_tools_ui vc_records vc_res
+             vc_settings vc_storage vc_tools vc_exports vc_platform_win vc_platform_ui)
+vc_component(vc_webforms_ui core/dialogs/webforms vc_art vc_records_ui vc_tools_ui vc_res
+             vc_storage vc_webforms vc_exports vc_browser vc_platform_win vc_platform_ui)
+# The core library's exports that run a dialog.
+vc_component(vc_library core/library vc_session_ui vc_tools_ui vc_webforms_ui vc_storage vc_tools
+             vc_webforms vc_exports vc_browser vc_platform_os vc_platform_win vc_platform_ui)
+
 # libVaultCore.so: every core component, exporting by name only what core/VaultCore.map lists.
-set(VC_CORE_COMPONENTS vc_storage vc_options vc_tools vc_session vc_records vc_webforms)
+set(VC_CORE_COMPONENTS vc_res vc_storage vc_settings vc_tools vc_session vc_records vc_webforms
+    vc_art vc_options_ui vc_tools_ui vc_session_ui vc_records_ui vc_webforms_ui vc_library)
 add_library(VaultCore SHARED core/library.cpp)
 # Each component's archive is taken whole (so every export is kept), once; the ordinary link
 # after it brings the components' own dependencies.
@@ -78,7 +110,7 @@ add_custom_target(VaultCoreHelp COMMAND ${CMAKE_COMMAND} -E copy_directory
                   ${CMAKE_SOURCE_DIR}/core/res/help ${VC_BIN_DIR}/help)
 add_dependencies(VaultCore VaultCoreHelp)
 
-# The version note each binary's main source embeds once (platform/version_note.h).
+# The version note each binary's main source embeds once (platform/os/version_note.h).
 function(vc_embed_version target major minor build fourth)
   target_compile_definitions(${target} PRIVATE VC_VERSION_MAJOR=${major} VC_VERSION_MINOR=${minor}
                              VC_VERSION_BUILD=${build} VC_VERSION_FOURTH=${fourth})
@@ -86,53 +118,66 @@ endfunction()
 vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
 
-# The host program, in two parts. The program (bin/VaultCore) holds the commands that show no
-# window and links no window toolkit and no HTTP library, so that they start fast: it takes from
-# the core components only what those commands use (their objects need neither), and its message
-# boxes are lines on stderr (host/terminal_message_box.cpp stands in for
-# platform/message_box_screen.cpp).
-# Every other host file makes its window part (bin/libVaultCoreWindows.so), which the program
-# loads when a window command runs or the logon dialog must ask: a new window command's file
-# lands there by itself (see host/commands.h).
-# (The demo creates its database and user with the commands new and user: both parts have them.)
-set(host_program_files main.cpp cmd_info.cpp cmd_forms.cpp cmd_logon.cpp cmd_session.cpp
-                       window_part.cpp terminal_message_box.cpp)
-set(host_shared_files cmd_new.cpp cmd_user.cpp command_line.cpp logon.cpp messages.cpp
-                      terminal_text.cpp)
-list(TRANSFORM host_program_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
-list(TRANSFORM host_shared_files PREPEND ${CMAKE_SOURCE_DIR}/host/)
+# The host program, in two parts, each a folder of host/. The program (bin/VaultCore, host/cli)
+# holds the commands that show no window and links no window toolkit and no HTTP library, so
+# that they start fast: it takes from the core components only what those commands use (their
+# objects need neither), and its message boxes are lines on stderr (host/cli/
+# terminal_message_box.cpp stands in for platform/ui/message_box_screen.cpp).
+# The window part (bin/libVaultCoreWindows.so, host/main_window) holds the main window, its
+# dialogs and the window commands; the program loads it when a window command runs or the logon
+# dialog must ask: a new window command's file lands there by itself (see
+# host/commands/commands.h). Both link host/commands, the command code they share (the demo
+# creates its database and user with the commands new and user).
+vc_component(vc_host_commands host/commands vc_session vc_storage vc_exports vc_platform_win)
+file(GLOB host_program_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/cli/*.cpp)
 # "VaultCore lock" ends the browsers' session too: the program has the toolbar's session block.
-add_executable(VaultCoreHost ${host_program_files} ${host_shared_files}
-               ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+add_executable(VaultCoreHost ${host_program_files} ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
-target_link_libraries(VaultCoreHost PRIVATE vc_storage vc_session vc_webforms ${CMAKE_DL_LIBS})
+target_include_directories(VaultCoreHost PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(VaultCoreHost PRIVATE vc_host_commands vc_storage vc_session vc_webforms
+                      ${CMAKE_DL_LIBS})
 target_link_options(VaultCoreHost PRIVATE -Wl,--as-needed)
 vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
-file(GLOB host_window_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-list(REMOVE_ITEM host_window_files ${host_program_files})
-list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
-# The window part's code is a static library first, so that the host tests and the main
-# window's benchmark call it in process; the window part takes it whole. Go && Login from the
-# main window leaves its log-in in the toolbar's shared session block; the demo command hosts
-# the page browser window with the registered toolbar; Auto-Type types into other programs'
-# windows through the X server's XTEST extension.
+set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS VaultCoreHost)
+set_target_properties(VaultCoreHost PROPERTIES VC_FOLDER host/cli
+                      VC_USES "vc_host_commands;vc_storage;vc_session;vc_webforms;vc_exports;vc_platform_os;vc_platform_win;vc_platform_ui"
+                      VC_HEADER_FOLDERS toolbar)
+# The desktop services of the X server: typing into other programs' windows through the XTEST
+# extension, the global hot key, the desktop's lock and the tray icon.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+vc_component(vc_desktop host/desktop vc_storage vc_tools vc_platform_os vc_platform_ui
+             ${wxWidgets_LIBRARIES} PkgConfig::XTST PkgConfig::GIO)
+# The demo command: it hosts the page browser window with the registered toolbar.
+vc_component(vc_host_demo host/demo vc_session_ui vc_storage vc_webforms vc_demo vc_host_commands
+             vc_band_host vc_platform_os vc_platform_win vc_platform_ui)
+set_property(TARGET vc_host_demo APPEND PROPERTY VC_HEADER_FOLDERS toolbar)
+# The window part's code is a static library first, so that the host tests and the main
+# window's benchmark call it in process; the window part takes it whole, with the desktop
+# services and the demo command. Go && Login from the main window leaves its log-in in the
+# toolbar's shared session block.
+file(GLOB host_window_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/main_window/*.cpp)
+list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/main_window/window_commands.cpp)
 add_library(vc_host_windows STATIC ${host_window_files}
             ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
 set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vc_host_windows PUBLIC ${VC_CORE_COMPONENTS} vc_transfer vc_platform vc_band_host
-                      vc_demo PkgConfig::XTST PkgConfig::GIO)
-add_library(VaultCoreWindows SHARED ${CMAKE_SOURCE_DIR}/host/window_commands.cpp)
+target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_backup vc_transfer vc_host_commands vc_desktop vc_host_demo
+    vc_native_host vc_exports vc_com vc_platform_os vc_platform_win vc_platform_ui)
+target_link_libraries(vc_host_windows PUBLIC ${vc_host_window_uses} PkgConfig::GIO)
+set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_host_windows)
+set_target_properties(vc_host_windows PROPERTIES VC_FOLDER host/main_window
+                      VC_USES "${vc_host_window_uses}" VC_HEADER_FOLDERS toolbar)
+add_library(VaultCoreWindows SHARED ${CMAKE_SOURCE_DIR}/host/main_window/window_commands.cpp)
 target_link_options(VaultCoreWindows PRIVATE "LINKER:--whole-archive"
-                    "$<TARGET_FILE:vc_host_windows>" "LINKER:--no-whole-archive")
+                    "$<TARGET_FILE:vc_host_windows>" "$<TARGET_FILE:vc_desktop>"
+                    "$<TARGET_FILE:vc_host_demo>" "LINKER:--no-whole-archive")
 target_link_libraries(VaultCoreWindows PRIVATE vc_host_windows)
 target_link_options(VaultCoreWindows PRIVATE
-                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/host/VaultCoreWindows.map
+                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/host/main_window/VaultCoreWindows.map
                     -Wl,--no-undefined)
 set_target_properties(VaultCoreWindows PROPERTIES LINK_DEPENDS
-                      ${CMAKE_SOURCE_DIR}/host/VaultCoreWindows.map)
+                      ${CMAKE_SOURCE_DIR}/host/main_window/VaultCoreWindows.map)
 add_dependencies(VaultCoreHost VaultCoreWindows)
 
 # Benchmarks.
@@ -189,11 +234,12 @@ add_library(vc_toolbar STATIC ${toolbar_srcs})
 set_target_properties(vc_toolbar PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_toolbar PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-target_link_libraries(vc_toolbar PUBLIC vc_exports vc_com PkgConfig::GTK3)
+target_link_libraries(vc_toolbar PUBLIC vc_exports vc_com vc_platform_os vc_platform_win vc_platform_ui
+                      PkgConfig::GTK3)
 # It speaks to the browser that hosts it through the browser's interfaces alone (a header).
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_toolbar)
 set_target_properties(vc_toolbar PROPERTIES VC_FOLDER "toolbar;toolbar/res"
-                      VC_USES "vc_exports;vc_com;vc_platform" VC_HEADER_FOLDERS platform/browser)
+                      VC_USES "vc_exports;vc_com;vc_platform_os;vc_platform_win;vc_platform_ui" VC_HEADER_FOLDERS page_browser)
 add_library(FormBand SHARED ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(FormBand PRIVATE vc_toolbar)
@@ -204,11 +250,11 @@ set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolb
 # The page browser as a program of its own (bin/PageBrowser), hosting the registered toolbar
 # bands and helper objects; vc_band_host is its window, which the toolbar tests drive.
 # The WebKit engine of the browser interfaces, for the browser program users run.
-vc_component(vc_webkit platform/browser/webkit vc_browser vc_platform ${VC_WX_WEBVIEW_LIBRARIES}
+vc_component(vc_webkit page_browser/webkit vc_browser vc_platform_ui ${VC_WX_WEBVIEW_LIBRARIES}
              PkgConfig::WEBKIT nlohmann_json::nlohmann_json)
-vc_component(vc_band_host platform/browser/band_host vc_browser vc_webkit vc_com
-             vc_platform)
-add_executable(PageBrowser ${CMAKE_SOURCE_DIR}/platform/browser/band_host/program/main.cpp)
+vc_component(vc_band_host page_browser/band_host vc_browser vc_webkit vc_com
+             vc_platform_os vc_platform_win vc_platform_ui)
+add_executable(PageBrowser ${CMAKE_SOURCE_DIR}/page_browser/band_host/program/main.cpp)
 target_link_libraries(PageBrowser PRIVATE vc_band_host)
 
 # libmapi32.so: our Simple MAPI library, which hands a prepared mail to xdg-email. The core

@@ -28,3 +28,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${vc_layers}")
 add_test(NAME Layers.IncludesFollowTheComponents
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/check_layers.sh ${CMAKE_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/layers.txt)
+# The check itself, on a copy of the sources with a fault put in for each rule.
+add_test(NAME Layers.TheCheckCatchesEachFault
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/check_layers_test.sh ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/layers.txt)

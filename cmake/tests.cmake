@@ -124,10 +124,10 @@ endfunction()
 
 vc_test_suite(platform vc_platform vc_com)
 vc_test_suite(storage vc_storage)
-vc_test_suite(options vc_options)
-vc_test_suite(tools vc_tools)
-vc_test_suite(session vc_session)
-vc_test_suite(webforms vc_webforms vc_webkit)
+vc_test_suite(options vc_settings vc_options_ui)
+vc_test_suite(tools vc_tools vc_tools_ui vc_library)
+vc_test_suite(session vc_session vc_session_ui)
+vc_test_suite(webforms vc_webforms vc_webforms_ui vc_library vc_webkit)
 vc_test_suite(browser vc_browser)
 # The WebKit engine's suite: real pages under Xvfb (kept apart from the sanitized suites).
 vc_test_suite(webkit vc_webkit)
@@ -210,10 +210,10 @@ if(TARGET toolbar_tests)
 endif()
 
 # The record dialog and its pages.
-vc_test_suite(records vc_records)
+vc_test_suite(records vc_records vc_records_ui)
 
 # The browser extension's native host: its program and its answers over the real core library.
-vc_test_suite(native_host vc_native_host vc_webforms vc_transfer)
+vc_test_suite(native_host vc_native_host vc_webforms vc_library vc_transfer)
 if(TARGET native_host_tests)
   add_dependencies(native_host_tests VaultCore VaultCoreHost vaultcore-native-host)
 endif()

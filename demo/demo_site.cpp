@@ -1,7 +1,7 @@
 #include "demo/demo_site.h"
 
-#include "platform/browser/html_escape.h"
-#include "platform/browser/url.h"
+#include "page_browser/html_escape.h"
+#include "page_browser/url.h"
 
 #include <httplib.h>
 

@@ -1,4 +1,6 @@
 #pragma once
+// demo/ is the demo web site; it uses page_browser/.
+//
 // A small web site on 127.0.0.1 to show and exercise form filling: a login page with two forms
 // (a search form, then the login form with user name, password, a remember-me box, a radio
 // group and a list box), an answer page for each, and redirects. It runs on its own thread from

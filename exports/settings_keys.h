@@ -2,7 +2,7 @@
 // Every key of the settings file "VaultCore.ini", shared by the core library, the host program
 // and the toolbar, in one table: section, key, type, the default used when the key is missing,
 // and who writes it. Code names a key through SettingNamed(), which fails to compile for a key
-// that is not in the table, and reads it with the table's default (core/options/settings_file.h,
+// that is not in the table, and reads it with the table's default (core/settings/settings_file.h,
 // toolbar/settings.h).
 #include <string_view>
 

@@ -1,4 +1,6 @@
 #pragma once
+// exports/ is the core library's contract with the programs that load it; it uses nothing of ours.
+//
 // The contract of libVaultCore.so with the programs that load it: each export's function type
 // and the name it is looked up by (core/VaultCore.map exports exactly these), the file names of
 // our libraries and programs, and the one way a user or record id is read from text.

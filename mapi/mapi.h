@@ -1,4 +1,6 @@
 #pragma once
+// mapi/ is libmapi32.so; it uses nothing of ours.
+//
 // Simple MAPI as the mail sender uses it: the records and the three calls of libmapi32.so,
 // which the core library loads at run time. Our own declarations, laid out as Simple MAPI
 // publishes them (32-bit "ULONG" fields, pointer-sized handles).

@@ -12,7 +12,7 @@
 #include "toolbar/host_program.h"
 #include "toolbar/support_mail.h"
 
-#include "platform/dynamic_library.h"
+#include "platform/os/dynamic_library.h"
 
 #include <cstdint>
 #include <functional>

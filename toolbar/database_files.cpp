@@ -1,7 +1,7 @@
 #include "toolbar/database_files.h"
 
-#include "platform/atomic_file.h"
-#include "platform/wx_text.h"
+#include "platform/os/atomic_file.h"
+#include "platform/ui/wx_text.h"
 #include "toolbar/identifiers.h"
 
 #include <fcntl.h>

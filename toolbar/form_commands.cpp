@@ -2,7 +2,7 @@
 
 #include "toolbar/browser_window.h"
 #include "toolbar/core_exports.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "toolbar/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"

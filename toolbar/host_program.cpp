@@ -1,6 +1,6 @@
 #include "toolbar/host_program.h"
 
-#include "platform/session_objects.h"
+#include "platform/win/session_objects.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -3,7 +3,7 @@
 //
 // The master key never goes on the command line, where every local user could read it in the
 // process list: the program gets "-" in its place and reads the key from an inherited pipe
-// (platform/session_objects.h). An empty key is the word NULL, as before; with nobody logged
+// (platform/win/session_objects.h). An empty key is the word NULL, as before; with nobody logged
 // on only the path is passed.
 #include <string>
 #include <sys/types.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The session exchange with the host program: the toolbar reads the three objects the host
 // program holds while it has a user logged on, and writes three of its own (names and formats
-// in platform/session_objects.h).
+// in platform/win/session_objects.h).
 #include <optional>
 #include <string>
 

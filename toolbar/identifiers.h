@@ -1,6 +1,6 @@
 #pragma once
 // The fixed identifiers and registry places of the toolbar server.
-#include "platform/com/guid.h"
+#include "platform/win/com/guid.h"
 
 namespace formband {
 

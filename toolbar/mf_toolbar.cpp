@@ -1,7 +1,7 @@
 #include "toolbar/mf_toolbar.h"
 
-#include "platform/com/guid.h"
-#include "platform/svg_icon.h"
+#include "platform/win/com/guid.h"
+#include "platform/ui/svg_icon.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/no_database_dlg.h"
 #include "toolbar/native_widgets.h"

@@ -12,7 +12,7 @@
 // In the web forms menu each stored form is a submenu of its seven actions: its default action
 // first, in bold, then the others; each with a mnemonic. A right-click on a form opens the
 // context menu of the same actions and "Set Default Action".
-#include "platform/browser/browser_interfaces.h"
+#include "page_browser/browser_interfaces.h"
 #include "toolbar/toolbar_commands.h"
 
 #include <wx/bmpbndl.h>

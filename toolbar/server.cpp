@@ -1,9 +1,9 @@
 // The four entry points of the in-process server: registration, unregistration, the class
 // object of ZiruvUro and the unload test. No exception leaves them.
-#include "platform/com/module.h"
-#include "platform/com/object.h"
-#include "platform/com/registrar.h"
-#include "platform/registry.h"
+#include "platform/win/com/module.h"
+#include "platform/win/com/object.h"
+#include "platform/win/com/registrar.h"
+#include "platform/win/registry.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/type_library.h"
 #include "toolbar/ziruv_uro.h"

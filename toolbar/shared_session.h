@@ -35,7 +35,7 @@ struct SharedSessionBlock {
     int32_t pendingFormId;
     // The user's rights: the first eleven as the core library fills them.
     int32_t rights[kSharedRightsCount];
-    // The database file the user is logged on to, canonical (platform/canonical_path.h).
+    // The database file the user is logged on to, canonical (platform/os/canonical_path.h).
     char databasePath[PATH_MAX];
     // Changes with every logon and log-off: what waits for a page belongs to one session.
     uint32_t sessionNumber;

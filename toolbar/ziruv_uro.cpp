@@ -2,10 +2,10 @@
 
 #include "toolbar/native_widgets.h"
 
-#include "platform/browser/browser_interfaces.h"
-#include "platform/message_box.h"
-#include "platform/private_profile.h"
-#include "platform/registry.h"
+#include "page_browser/browser_interfaces.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/private_profile.h"
+#include "platform/win/registry.h"
 #include "toolbar/settings.h"
 #include "toolbar/type_library.h"
 

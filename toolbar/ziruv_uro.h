@@ -7,8 +7,8 @@
 // QueryInterface answers IZorvaneBar, IOleWindow, IDockingWindow, IObjectWithSite, IDeskBand,
 // IDispatch and IUnknown; it does not hand out IInputObject, so the band site never
 // negotiates keyboard focus with the band.
-#include "platform/com/band.h"
-#include "platform/com/dispatch.h"
+#include "platform/win/com/band.h"
+#include "platform/win/com/dispatch.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/reflection_wnd.h"
 

@@ -2,9 +2,9 @@
 
 #include "browser/native_host/framing.h"
 #include "browser/native_host/snapshot_page.h"
-#include "platform/canonical_path.h"
-#include "platform/secret_string.h"
-#include "platform/wx_init.h"
+#include "platform/os/canonical_path.h"
+#include "platform/os/secret_string.h"
+#include "platform/ui/wx_init.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/core_exports.h"
 #include "toolbar/database_files.h"

@@ -1,6 +1,9 @@
 #pragma once
+// browser/native_host/ is the browsers' native messaging host; it uses the toolbar's session code,
+// page_browser/ and platform/.
+//
 // NativeHost: answers the browser extension, one message at a time. Each browser profile is
-// paired on its own (platform/browser_pairings.h): a pairing request adds this browser's
+// paired on its own (platform/os/browser_pairings.h): a pairing request adds this browser's
 // entry (or replaces the entry of the same extension key), and a connection belongs to the
 // pairing whose key opens its first box. Only boxes of that pairing are taken after it
 // (secure_channel.h); a pairing removed meanwhile (in Options) ends the connection's answers

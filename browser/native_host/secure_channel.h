@@ -4,7 +4,7 @@
 //
 // Pairing: the extension sends its public key in the clear; once the user agreed, the host
 // makes a key pair of its own, keeps both public keys and its secret key as that browser's
-// entry in the pairings file (platform/browser_pairings.h) and answers with its public key. From
+// entry in the pairings file (platform/os/browser_pairings.h) and answers with its public key. From
 // then on every message either way is a box from one key to the other with a fresh random nonce:
 //   {"nonce": "<base64, 24 bytes>", "box": "<base64 of crypto_box_easy>"}
 // The inside of a request carries the channel's session (given out by "hello" when the
@@ -12,7 +12,7 @@
 // that does not open, or
 // an old session or number (a replayed request), is refused. The inside of a reply carries the
 // number of the request it answers ("re").
-#include "platform/browser_pairings.h"
+#include "platform/os/browser_pairings.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,7 +1,7 @@
 #include "browser/native_host/snapshot_page.h"
 
-#include "platform/browser/dom_objects.h"
-#include "platform/browser/html_escape.h"
+#include "page_browser/dom_objects.h"
+#include "page_browser/html_escape.h"
 
 #include <nlohmann/json.hpp>
 

@@ -15,8 +15,8 @@
 //                            "options": [{"value": "en", "selected": true}]},
 //                           {"tag": "textarea", "name": "note"}]}]}
 // Any other tag stands for a control that takes no part (a button, a field set).
-#include "platform/browser/browser_interfaces.h"
-#include "platform/browser/html_document.h"
+#include "page_browser/browser_interfaces.h"
+#include "page_browser/html_document.h"
 
 #include <nlohmann/json_fwd.hpp>
 

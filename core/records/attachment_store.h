@@ -1,4 +1,7 @@
 #pragma once
+// core/records/ is domain code: attached files, full names, folders. It uses core/storage and
+// core/tools.
+//
 // Attached files: storing a file in a record's `files` row and writing it back out, streamed,
 // so that a file of any size the database can hold passes through a few fixed-size buffers and
 // never whole through memory.

@@ -1,4 +1,6 @@
 #pragma once
+// core/res/ is the string table; it uses nothing of ours.
+//
 // The core library's string table: every text a user reads, looked up by its resource id.
 // Dialogs and message boxes take their texts from here, never from literals of their own.
 // Texts are UTF-8; those with "%s" / "%d" are formats for the caller to fill.

@@ -10,7 +10,7 @@
 #include "core/storage/upgrade.h"
 #include "core/storage/file_key.h"
 #include "core/storage/user_keys.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,6 @@
 #pragma once
+// core/session/ is domain code: opening a database and the logon's steps. It uses core/storage.
+//
 // Logging a user on to a database without showing a window of its own: OpenDB's work, with the
 // logon dialog handed in, so that a program without windows links none (the host program loads
 // its window part only when the dialog must ask).

@@ -1,7 +1,7 @@
 #include "core/storage/check_record.h"
 
-#include "platform/canonical_path.h"
-#include "platform/settings_file_path.h"
+#include "platform/os/canonical_path.h"
+#include "platform/os/settings_file_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 #include "core/storage/cppsqlite3.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 
 namespace vc {
 

@@ -3,8 +3,8 @@
 #include "core/storage/base64_text.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/file_key.h"
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 
 #include <crypto++/aes.h>
 #include <crypto++/files.h>

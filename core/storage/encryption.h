@@ -95,7 +95,7 @@ public:
 extern const char kOpenKeyFailure[];
 
 // The settings that override the compiled keys: [Keys] of the settings file
-// (platform/settings_file_path.h), read once per process.
+// (platform/os/settings_file_path.h), read once per process.
 inline constexpr char kKeySettingsSection[] = "Keys";
 inline constexpr char kBuiltInKeySetting[] = "builtinkey";
 inline constexpr char kCheckPhraseSetting[] = "checkphrase";

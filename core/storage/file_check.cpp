@@ -2,7 +2,7 @@
 
 #include "core/storage/check_record.h"
 #include "core/storage/cppsqlite3.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 
 #include <atomic>
 #include <chrono>

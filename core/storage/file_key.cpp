@@ -1,8 +1,8 @@
 #include "core/storage/file_key.h"
 
 #include "core/storage/encryption.h"
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 
 #include <sodium.h>
 

@@ -3,7 +3,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "exports/vault_core.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 
 #include <algorithm>
 #include <cstdlib>

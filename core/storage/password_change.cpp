@@ -5,7 +5,7 @@
 #include "core/storage/key_move.h"
 #include "core/storage/user_keys.h"
 #include "core/storage/users.h"
-#include "platform/secret_string.h"
+#include "platform/os/secret_string.h"
 
 #include <algorithm>
 #include <cctype>

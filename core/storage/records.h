@@ -1,4 +1,7 @@
 #pragma once
+// core/storage/ is domain code (no window toolkit): the database, its cipher and its tables. It
+// uses platform/os, platform/win and core/res.
+//
 // The record store: small operations on records (table object), their field values
 // (object_data), the field and template catalogue, folders and bookmarks. A field's values are
 // enciphered with the master key when field.is_encrypted is 1, else with the built-in key;

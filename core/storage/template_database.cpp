@@ -7,7 +7,7 @@
 #include "core/storage/password_change.h"
 #include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
-#include "platform/secret_string.h"
+#include "platform/os/secret_string.h"
 
 #include <fcntl.h>
 #include <unistd.h>

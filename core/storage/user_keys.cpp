@@ -4,7 +4,7 @@
 #include "core/storage/file_key.h"
 #include "core/storage/key_move.h"
 #include "core/storage/params.h"
-#include "platform/secret_string.h"
+#include "platform/os/secret_string.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,17 +1,11 @@
 #include "core/tools/file_wipe.h"
 
-#include "core/options/settings_file.h"
-#include "core/tools/progress_wnd.h"
-#include "core/tools/wipe_texts.h"
-#include "platform/wx_init.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-#include <memory>
 #include <random>
 
 namespace vc {
@@ -58,27 +52,6 @@ char PassByte() {
     return static_cast<char>(generator() % 255);
 }
 
-// Shows the passes in a progress window and reports its Cancel button.
-class ProgressObserver : public WipeObserver {
-public:
-    ~ProgressObserver() override {
-        if (window_) window_->Destroy();
-    }
-    void Start(int passes) override {
-        window_ = new CProgressWnd(nullptr, kWipeProgressTitle);
-        window_->SetText(kWipeProgressMessage);
-        window_->SetRange(0, passes);
-        window_->SetStep(1);
-    }
-    bool PassDone(int) override {
-        window_->StepIt();
-        return window_->PeekAndPump();
-    }
-
-private:
-    CProgressWnd* window_ = nullptr;
-};
-
 }  // namespace
 
 WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* observer,
@@ -118,18 +91,6 @@ WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* o
 WipeResult WipeFileContents(const std::string& path, int passes, WipeObserver* observer) {
     WipeFileIo io;
     return WipeFileContents(path, passes, observer, io);
-}
-
-WipeResult WipeFileWithProgress(const std::string& path, bool quiet, int passCount) {
-    const int passes =
-        passCount == -1 ? ReadSettingInt(SettingNamed("Options", "wipecount")) : passCount;
-    if (quiet || !platform::EnsureWxInitialized()) return WipeFileContents(path, passes);
-    ProgressObserver progress;
-    return WipeFileContents(path, passes, &progress);
-}
-
-bool WipeFileSecurely(const std::string& path, bool quiet, int passCount) {
-    return WipeFileWithProgress(path, quiet, passCount) == WipeResult::Wiped;
 }
 
 }  // namespace vc

@@ -1,4 +1,6 @@
 #pragma once
+// core/tools/ is domain code: generator, wiping, mail, keyboard layouts. It uses platform/os.
+//
 // Random passwords: the character pool built from the classes a user ticks, the strength of a
 // password drawn from it, and the drawing itself, from the operating system's cryptographic
 // random source with every pool entry equally likely.

@@ -2,8 +2,8 @@
 
 #include "exports/vault_core.h"
 #include "mapi/mapi.h"
-#include "platform/dynamic_library.h"
-#include "platform/module_path.h"
+#include "platform/os/dynamic_library.h"
+#include "platform/os/module_path.h"
 
 namespace vc {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/storage/session.h"
 #include "core/webforms/role_fields.h"
 #include "core/webforms/web_form_capture.h"
-#include "platform/browser/url.h"
+#include "page_browser/url.h"
 
 #include <map>
 #include <set>

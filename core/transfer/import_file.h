@@ -1,4 +1,7 @@
 #pragma once
+// core/transfer/ is domain code: other programs' formats, in and out. It uses core/records and
+// core/webforms.
+//
 // Reading a file to import: its format, given by name or found from its contents, and its
 // entries.
 #include "core/transfer/transfer_entry.h"

@@ -1,6 +1,6 @@
 #include "core/webforms/form_matching.h"
 
-#include "platform/browser/url.h"
+#include "page_browser/url.h"
 
 #include <libpsl.h>
 

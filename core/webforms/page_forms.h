@@ -10,7 +10,7 @@
 // checked input among the form's inputs of the same name, "-1" when none is checked. A checkbox
 // is stored as "1" or "0".
 #include "core/webforms/web_form_store.h"
-#include "platform/browser/browser_interfaces.h"
+#include "page_browser/browser_interfaces.h"
 
 #include <cstdint>
 #include <string>

@@ -9,8 +9,8 @@
 #include "core/storage/session.h"
 #include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
-#include "platform/browser/url.h"
-#include "platform/message_box.h"
+#include "page_browser/url.h"
+#include "platform/ui/message_box.h"
 
 #include <map>
 #include <optional>

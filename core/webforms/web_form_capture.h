@@ -6,7 +6,7 @@
 // Operations work on the session's database path, master key and user id (set by the dialog
 // that calls them), open their own connection, and catch their own database errors.
 #include "core/webforms/web_form_store.h"
-#include "platform/browser/browser_interfaces.h"
+#include "page_browser/browser_interfaces.h"
 
 #include <cstdint>
 #include <string>

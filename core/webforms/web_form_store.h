@@ -1,4 +1,7 @@
 #pragma once
+// core/webforms/ is domain code: web forms, their matching and their site index. It uses
+// core/storage and page_browser/.
+//
 // Stored web forms: records of template 7 whose field 100 holds the page address and whose web
 // fields (custom fields with is_web = 1) hold the page's inputs: field name = the element's
 // name (built-in key), field type = the element's type (plain), value = master key. Plus each

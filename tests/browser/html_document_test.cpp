@@ -1,6 +1,6 @@
-#include "platform/browser/html_document.h"
+#include "page_browser/html_document.h"
 
-#include "platform/browser/url.h"
+#include "page_browser/url.h"
 
 #include <gtest/gtest.h>
 

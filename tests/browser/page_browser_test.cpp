@@ -1,6 +1,6 @@
-#include "platform/browser/page_browser.h"
+#include "page_browser/page_browser.h"
 
-#include "platform/browser/html_document.h"
+#include "page_browser/html_document.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/environment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/browser/url.h"
+#include "page_browser/url.h"
 
 #include <gtest/gtest.h>
 

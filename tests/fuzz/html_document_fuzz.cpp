@@ -1,6 +1,6 @@
 // The headless engine's document: any markup within the size limits is parsed, its forms
 // walked, filled and turned into submissions.
-#include "platform/browser/html_document.h"
+#include "page_browser/html_document.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,14 +4,14 @@
 // brings its schema up to date and writes the Logon event; once logged on, every contact and
 // web-form record of the file is loaded into the record dialog's pages, as opening it does.
 // Every error on the way must end in a message, never in a crash. Needs a display (Xvfb).
-#include "core/records/template_dlg.h"
+#include "core/dialogs/records/template_dlg.h"
 #include "core/session/open_database.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/session.h"
 #include "core/storage/user_keys.h"
-#include "platform/wx_init.h"
+#include "platform/ui/wx_init.h"
 #include "tests/fuzz/fuzz_home.h"
 
 #include <wx/frame.h>

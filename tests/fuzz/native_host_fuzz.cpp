@@ -7,7 +7,7 @@
 #include "browser/native_host/native_host.h"
 #include "browser/native_host/secure_channel.h"
 #include "core/storage/template_database.h"
-#include "platform/canonical_path.h"
+#include "platform/os/canonical_path.h"
 #include "tests/fuzz/fuzz_home.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/shared_session.h"

@@ -1,6 +1,6 @@
 // The registrar script parser: any text with the replacements the toolbar uses. Only parsed,
 // never run: running writes the registry.
-#include "platform/com/registrar.h"
+#include "platform/win/com/registrar.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // must then pass SQLite's integrity check.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/template_database.h"
-#include "host/backup.h"
+#include "core/backup/backup.h"
 #include "tests/fuzz/fuzz_home.h"
 
 #include <cstdint>

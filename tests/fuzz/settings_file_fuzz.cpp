@@ -1,6 +1,6 @@
 // The settings-file reader: any file contents, read through the private-profile calls with
 // names taken from the file itself.
-#include "platform/private_profile.h"
+#include "platform/win/private_profile.h"
 
 #include <unistd.h>
 

@@ -7,9 +7,9 @@
 // Input: one byte of flags (bit 0: the host program holds its objects), the block's bytes
 // (zeros after the input's end), then each object's bytes in turn, kSharedTextSize each.
 #include "exports/vault_core.h"
-#include "platform/host_session_objects.h"
-#include "platform/session_objects.h"
-#include "platform/shared_memory.h"
+#include "platform/win/host_session_objects.h"
+#include "platform/win/session_objects.h"
+#include "platform/os/shared_memory.h"
 #include "tests/fuzz/fuzz_home.h"
 #include "toolbar/core_binding.h"
 #include "toolbar/host_session.h"

@@ -1,5 +1,5 @@
 // The URL splitter and resolver: any bytes as an address, and as a reference against one.
-#include "platform/browser/url.h"
+#include "page_browser/url.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The pieces of Auto-Type: templates turned into keystrokes, hotkey texts, and the message
 // where no X display allows synthetic input.
-#include "host/auto_type.h"
-#include "host/global_hotkey.h"
-#include "host/key_typer.h"
+#include "host/desktop/auto_type.h"
+#include "host/desktop/global_hotkey.h"
+#include "host/desktop/key_typer.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 

@@ -1,9 +1,9 @@
 // Backups of a database: how many are kept (and of which database), a copy taken while another
 // program writes, restoring one, and the duress routine finding them.
-#include "host/backup.h"
+#include "core/backup/backup.h"
 
-#include "core/options/settings_file.h"
-#include "core/session/logon_dlg.h"
+#include "core/settings/settings_file.h"
+#include "core/dialogs/session/logon_dlg.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/file_key.h"

@@ -1,7 +1,7 @@
 // Runs the real host program's demo: the toolbar saves the demo site's login form and logs in
 // with it, and the run says so step by step without ever printing the password, leaving no
 // shared object behind.
-#include "platform/shared_memory.h"
+#include "platform/os/shared_memory.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>

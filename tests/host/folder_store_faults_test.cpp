@@ -7,7 +7,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "host/folder_store.h"
+#include "core/records/folder_store.h"
 #include "tests/support/environment.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/fresh_database.h"

@@ -2,16 +2,17 @@
 // moved and deleted through the menus and keys, records moved by the menu and by a drop on a
 // folder, the list's sort order and column widths kept for the next run, and a record's icon
 // and colours.
+#include "core/dialogs/art/tree_icons.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/session/open_database.h"
-#include "host/folder_store.h"
-#include "host/folder_tree.h"
-#include "host/main_wnd.h"
-#include "host/record_list.h"
+#include "core/records/folder_store.h"
+#include "host/main_window/folder_tree.h"
+#include "host/main_window/main_wnd.h"
+#include "host/main_window/record_list.h"
 #include "tests/host/logged_on_database.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
@@ -496,6 +497,24 @@ TEST_F(MainWndFoldersTest, RecordsAndFoldersShowTheirIconsAndColours) {
     item.SetId(0);
     ASSERT_TRUE(list_->GetItem(item));
     EXPECT_EQ(item.GetImage(), 25);
+    // Both show each index as the picture of that index.
+    const auto pixels = [](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<unsigned char> bytes(
+            image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight());
+        if (image.HasAlpha())
+            bytes.insert(bytes.end(), image.GetAlpha(),
+                         image.GetAlpha() + image.GetWidth() * image.GetHeight());
+        return bytes;
+    };
+    for (wxImageList* icons : {tree_->GetImageList(), list_->GetImageList(wxIMAGE_LIST_SMALL)}) {
+        ASSERT_NE(icons, nullptr);
+        EXPECT_EQ(icons->GetImageCount(), vc::kTreeIconCount);
+        for (int index : {25, 70, 199})
+            EXPECT_EQ(pixels(icons->GetBitmap(index)),
+                      pixels(vc::TreeIconBundle(index).GetBitmap(icons->GetSize())))
+                << index;
+    }
     if (const char* out = std::getenv("VC_SCREENSHOT_DIR")) {
         testsupport::SelectListItem(list_, 0);
         testsupport::Pump(300);

@@ -1,12 +1,12 @@
 // The main window's Auto-Type and backups as a user meets them: a record typed into a small
 // window of another process under Xvfb, from the menu and through the global hotkey; the records
 // a window title names; backups on demand and when the window closes.
-#include "host/main_wnd.h"
+#include "host/main_window/main_wnd.h"
 
-#include "host/auto_type.h"
-#include "host/backup.h"
+#include "host/desktop/auto_type.h"
+#include "core/backup/backup.h"
 
-#include "core/options/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "core/session/open_database.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"

@@ -1,7 +1,7 @@
 // The main window's rows: every text comes back as it was added, whatever its length; the search
 // finds a text in any case in the name, user name or either address (and nothing across two of
 // them); names sort in lower case; times show as the stored ones do.
-#include "host/record_list_rows.h"
+#include "host/main_window/record_list_rows.h"
 
 #include "core/storage/records.h"
 

@@ -1,7 +1,7 @@
 // Runs the real host program holding a session: VaultCore DB [KEY|NULL ID] and VaultCore lock.
-#include "platform/host_session_objects.h"
-#include "platform/session_objects.h"
-#include "platform/shared_memory.h"
+#include "platform/win/host_session_objects.h"
+#include "platform/win/session_objects.h"
+#include "platform/os/shared_memory.h"
 #include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"

@@ -1,6 +1,6 @@
 // What the host program prints from a database file: control characters never reach the
 // terminal raw, everything else is kept.
-#include "host/terminal_text.h"
+#include "host/commands/terminal_text.h"
 
 #include <gtest/gtest.h>
 

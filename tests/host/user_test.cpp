@@ -2,7 +2,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "tests/support/environment.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/run_program.h"
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <vector>
 
-// The command, called in this process for the fault sweep (host/main.cpp lists it).
+// The command, called in this process for the fault sweep (host/cli/main.cpp lists it).
 namespace host {
 int RunUser(const Args& args);
 }

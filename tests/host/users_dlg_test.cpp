@@ -1,10 +1,10 @@
 // User administration and changing one's password from the main window, as a user does it:
 // the menu, the dialogs, the messages, and what a later logon finds.
-#include "host/change_password_dlg.h"
-#include "core/tools/strength_meter.h"
-#include "host/main_wnd.h"
-#include "host/user_dlg.h"
-#include "host/users_dlg.h"
+#include "host/main_window/change_password_dlg.h"
+#include "core/dialogs/tools/strength_meter.h"
+#include "host/main_window/main_wnd.h"
+#include "host/main_window/user_dlg.h"
+#include "host/main_window/users_dlg.h"
 
 #include "core/session/open_database.h"
 #include "core/storage/encryption.h"
@@ -12,7 +12,7 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/users.h"
-#include "platform/host_session_objects.h"
+#include "platform/win/host_session_objects.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"

@@ -1,6 +1,6 @@
 #include "mapi/mapi.h"
 
-#include "platform/dynamic_library.h"
+#include "platform/os/dynamic_library.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>

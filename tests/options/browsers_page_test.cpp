@@ -1,9 +1,9 @@
 // The Browsers page of the options as a user works it: it lists the paired browsers by their
 // names, Remove takes the selected one off the list, and only OK removes its pairing.
-#include "core/options/browsers_page.h"
-#include "core/options/options_sheet.h"
+#include "core/dialogs/options/browsers_page.h"
+#include "core/dialogs/options/options_sheet.h"
 #include "core/storage/session.h"
-#include "platform/browser_pairings.h"
+#include "platform/os/browser_pairings.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 

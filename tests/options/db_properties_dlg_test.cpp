@@ -1,6 +1,6 @@
 // "Database Properties" as a user works it: the summary and the event-log switches written at
 // OK (only what changed), Clear Log, Compact Now, and the read-only mode.
-#include "core/options/db_properties_dlg.h"
+#include "core/dialogs/options/db_properties_dlg.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"

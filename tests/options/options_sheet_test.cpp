@@ -1,12 +1,12 @@
 // The options dialog as a user works it: each page shows the settings file's values (its
 // defaults without a file), writes what the user chose at OK and nothing at Cancel, and the
 // Startup, BackUp, Hotkey and User Management pages do what they promise.
-#include "core/options/option_pages.h"
-#include "core/options/options_sheet.h"
-#include "core/options/settings_file.h"
+#include "core/dialogs/options/option_pages.h"
+#include "core/dialogs/options/options_sheet.h"
+#include "core/settings/settings_file.h"
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
-#include "platform/private_profile.h"
+#include "platform/win/private_profile.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"

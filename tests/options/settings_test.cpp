@@ -1,8 +1,8 @@
-#include "core/options/ini.h"
-#include "core/options/profile_manager.h"
-#include "core/options/settings_file.h"
-#include "core/options/startup_rules.h"
-#include "platform/registry.h"
+#include "core/settings/ini.h"
+#include "core/settings/profile_manager.h"
+#include "core/settings/settings_file.h"
+#include "core/settings/startup_rules.h"
+#include "platform/win/registry.h"
 
 #include "tests/support/environment.h"
 

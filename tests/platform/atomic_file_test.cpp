@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "platform/os/atomic_file.h"
 
 #include "tests/support/environment.h"
 

@@ -1,6 +1,6 @@
 // The pairings file: the earlier single pairing is kept and moved into it, browsers pairing at
 // the same moment all stay paired, and a damaged file loses nothing that can still be read.
-#include "platform/browser_pairings.h"
+#include "platform/os/browser_pairings.h"
 
 #include "tests/support/environment.h"
 

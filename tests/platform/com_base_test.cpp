@@ -1,6 +1,6 @@
-#include "platform/com/band.h"
-#include "platform/com/dispatch.h"
-#include "platform/com/object.h"
+#include "platform/win/com/band.h"
+#include "platform/win/com/dispatch.h"
+#include "platform/win/com/object.h"
 
 #include <gtest/gtest.h>
 

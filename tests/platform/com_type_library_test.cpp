@@ -1,5 +1,5 @@
-#include "platform/com/type_library.h"
-#include "platform/registry.h"
+#include "platform/win/com/type_library.h"
+#include "platform/win/registry.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>

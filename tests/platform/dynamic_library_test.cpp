@@ -1,5 +1,5 @@
-#include "platform/dynamic_library.h"
-#include "platform/module_path.h"
+#include "platform/os/dynamic_library.h"
+#include "platform/os/module_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/private_profile.h"
+#include "platform/win/private_profile.h"
 
 #include "tests/support/environment.h"
 

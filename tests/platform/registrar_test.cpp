@@ -1,5 +1,5 @@
-#include "platform/com/registrar.h"
-#include "platform/registry.h"
+#include "platform/win/com/registrar.h"
+#include "platform/win/registry.h"
 #include "tests/support/environment.h"
 #include "tests/support/registry_dump.h"
 

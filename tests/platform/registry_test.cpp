@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/win/registry.h"
 
 #include "tests/support/environment.h"
 

@@ -1,5 +1,5 @@
 // Windows asked for at a fixed size fit the screen they open on.
-#include "platform/screen_fit.h"
+#include "platform/ui/screen_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // back or still hold. The heap buffers are watched through an allocator that looks at each one
 // as it is given back; a short text, which sits inside the string object, is looked for in
 // storage of the test's own that the object was built in.
-#include "platform/secret_string.h"
+#include "platform/os/secret_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Named shared memory: per-user names, private objects, the refusal of objects that others own
 // or could read or write, the locks that tie an object to its holder, and scoped removal.
-#include "platform/shared_memory.h"
+#include "platform/os/shared_memory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

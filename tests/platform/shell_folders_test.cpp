@@ -1,4 +1,4 @@
-#include "platform/shell_folders.h"
+#include "platform/os/shell_folders.h"
 
 #include "tests/support/environment.h"
 

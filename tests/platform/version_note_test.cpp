@@ -1,4 +1,4 @@
-#include "platform/version_note.h"
+#include "platform/os/version_note.h"
 
 #include "tests/support/environment.h"
 

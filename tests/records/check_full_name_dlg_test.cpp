@@ -1,6 +1,6 @@
 // "Check Full Name" on a file that is not a database: the reading and the writing of the title
 // each show their error box, and OK keeps the dialog open with the name as it came.
-#include "core/records/check_full_name_dlg.h"
+#include "core/dialogs/records/check_full_name_dlg.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 #include "tests/support/dialog_driver.h"

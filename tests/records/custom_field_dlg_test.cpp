@@ -1,6 +1,6 @@
 // "New Field" on a file that is not a database: the catalogue and the name's type cannot be
 // read and the field cannot be stored; each shows its error box and OK keeps the dialog open.
-#include "core/records/custom_field_dlg.h"
+#include "core/dialogs/records/custom_field_dlg.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 #include "tests/support/dialog_driver.h"

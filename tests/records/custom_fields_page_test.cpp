@@ -1,9 +1,9 @@
 // The custom-fields page: fields added, edited and removed at once (and kept when the record
 // dialog is cancelled), the shared catalogue of names, the questions and refusals, sorting and
 // column widths kept per user, tips for cut-off cells, secrets shown as dots.
-#include "core/records/custom_field_dlg.h"
-#include "core/records/custom_fields_list_ctrl.h"
-#include "core/records/template_pg_custom.h"
+#include "core/dialogs/records/custom_field_dlg.h"
+#include "core/dialogs/records/custom_fields_list_ctrl.h"
+#include "core/dialogs/records/template_pg_custom.h"
 #include "core/storage/params.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"

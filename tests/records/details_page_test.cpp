@@ -1,10 +1,10 @@
 // The details page: expiration and days, icon, colours and keystroke template saved together at
 // OK (and not at all when the database refuses any of them), the bookmark action written at
 // once, and the created / modified facts shown.
-#include "core/records/choose_icon_dlg.h"
-#include "core/records/template_pg_details.h"
-#include "core/res/tree_icons.h"
-#include "core/tools/daduz_udara_dlg.h"
+#include "core/dialogs/records/choose_icon_dlg.h"
+#include "core/dialogs/records/template_pg_details.h"
+#include "core/dialogs/art/tree_icons.h"
+#include "core/dialogs/tools/daduz_udara_dlg.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"
 

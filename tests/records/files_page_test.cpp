@@ -4,11 +4,11 @@
 // the page lists, stores and deletes at once.
 #include "core/records/attachment_store.h"
 #include "core/storage/file_key.h"
-#include "core/records/files_list_ctrl.h"
-#include "core/records/template_pg_files.h"
+#include "core/dialogs/records/files_list_ctrl.h"
+#include "core/dialogs/records/template_pg_files.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"
-#include "platform/private_profile.h"
+#include "platform/win/private_profile.h"
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>

@@ -1,9 +1,9 @@
 // The record dialog and its small dialogs as a keyboard user goes through them: Tab visits
 // every control of a page in the order the page shows them, stops only on what can be seen,
 // and the New Field dialog keeps a typed name when Tab leaves it.
-#include "core/records/custom_field_dlg.h"
-#include "core/records/template_pg_general.h"
-#include "core/records/template_pages.h"
+#include "core/dialogs/records/custom_field_dlg.h"
+#include "core/dialogs/records/template_pg_general.h"
+#include "core/dialogs/records/template_pages.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"
 

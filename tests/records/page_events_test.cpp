@@ -1,7 +1,7 @@
 // Saving a record whose changes cannot be logged: the values are saved, and the lost events
 // are said in one box, not in one box for every field the user changed.
-#include "core/records/template_dlg.h"
-#include "core/records/template_page.h"
+#include "core/dialogs/records/template_dlg.h"
+#include "core/dialogs/records/template_page.h"
 #include "core/storage/cppsqlite3.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"

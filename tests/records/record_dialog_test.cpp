@@ -1,9 +1,9 @@
 // The record dialog as the user sees it: new records kept or dropped, exactly the changed
 // fields written with their events, read-only records, values that do not decipher, the
 // contact's full name, Ctrl+Tab and the remembered size per template.
-#include "core/records/check_full_name_dlg.h"
-#include "core/records/edit_comments_dlg.h"
-#include "core/records/template_pages.h"
+#include "core/dialogs/records/check_full_name_dlg.h"
+#include "core/dialogs/records/edit_comments_dlg.h"
+#include "core/dialogs/records/template_pages.h"
 #include "core/storage/event_log.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/dialog_driver.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh copy of the template database, logged on as the administrator with the edit right,
 // and what the record dialog tests read back from it.
-#include "core/records/template_dlg.h"
+#include "core/dialogs/records/template_dlg.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"

@@ -2,10 +2,10 @@
 // sync and lock position (a sample in CI), once and from then on. Each is one transaction: a
 // fault leaves no half record and no attachment row without its whole stored text.
 #include "core/records/attachment_store.h"
-#include "core/records/custom_field_dlg.h"
-#include "core/records/template_dlg.h"
-#include "core/records/template_page.h"
-#include "core/records/template_pg_details.h"
+#include "core/dialogs/records/custom_field_dlg.h"
+#include "core/dialogs/records/template_dlg.h"
+#include "core/dialogs/records/template_page.h"
+#include "core/dialogs/records/template_pg_details.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/event_log.h"
 #include "core/storage/records.h"

@@ -1,7 +1,7 @@
 // The icon chooser and the comments editor through their exports, as the host program uses them.
-#include "core/records/choose_icon_dlg.h"
-#include "core/records/edit_comments_dlg.h"
-#include "core/res/tree_icons.h"
+#include "core/dialogs/records/choose_icon_dlg.h"
+#include "core/dialogs/records/edit_comments_dlg.h"
+#include "core/dialogs/art/tree_icons.h"
 #include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/session/about_dlg.h"
-#include "core/session/app.h"
-#include "core/session/utility_exports.h"
-#include "platform/version_note.h"
+#include "core/dialogs/session/about_dlg.h"
+#include "core/dialogs/session/app.h"
+#include "core/dialogs/session/utility_exports.h"
+#include "platform/os/version_note.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 

@@ -1,9 +1,9 @@
 // The duress routine on its own: which files it may wipe, whatever the settings and the database
 // name. A wipe outside the backup folder, or of anything but a listed regular file, must never
 // happen. (The dialog's side, typing the duress password, is in logon_dlg_test.cpp.)
-#include "core/options/settings_file.h"
-#include "core/session/logon_dlg.h"
-#include "platform/private_profile.h"
+#include "core/settings/settings_file.h"
+#include "core/dialogs/session/logon_dlg.h"
+#include "platform/win/private_profile.h"
 #include "tests/session/logon_fixture.h"
 
 #include <gtest/gtest.h>

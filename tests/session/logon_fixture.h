@@ -2,8 +2,8 @@
 // Databases and settings for the logon tests: a fresh copy of the template database (user 1
 // "Administrator", password "admin", logon scheme 1), users added straight into it, parameters,
 // and the Logon events it holds.
-#include "core/options/ini.h"
-#include "core/options/settings_file.h"
+#include "core/settings/ini.h"
+#include "core/settings/settings_file.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"

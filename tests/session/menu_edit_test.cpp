@@ -1,7 +1,7 @@
 // CMenuEdit: which context-menu items a user is offered, and what they do.
-#include "core/options/settings_file.h"
-#include "core/session/menu_edit.h"
-#include "core/tools/secure_keyboard_dlg.h"
+#include "core/settings/settings_file.h"
+#include "core/dialogs/session/menu_edit.h"
+#include "core/dialogs/tools/secure_keyboard_dlg.h"
 #include "tests/support/dialog_driver.h"
 
 #include <wx/checkbox.h>

@@ -1,10 +1,10 @@
-#include "core/session/utility_exports.h"
+#include "core/dialogs/session/utility_exports.h"
 
-#include "core/session/app.h"
+#include "core/dialogs/session/app.h"
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
-#include "platform/dynamic_library.h"
-#include "platform/version_note.h"
+#include "platform/os/dynamic_library.h"
+#include "platform/os/version_note.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 

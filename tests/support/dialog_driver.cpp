@@ -1,7 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
-#include "platform/wx_init.h"
-#include "platform/wx_text.h"
+#include "platform/ui/wx_init.h"
+#include "platform/ui/wx_text.h"
 #include "tests/support/environment.h"
 
 #include <cxxabi.h>

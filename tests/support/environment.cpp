@@ -2,8 +2,8 @@
 
 #include "tests/support/display.h"
 
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 // A whole registry hive, or a part of it, as lines a test can compare as a set.
-#include "platform/registry.h"
+#include "platform/win/registry.h"
 
 #include <set>
 #include <string>

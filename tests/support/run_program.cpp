@@ -1,7 +1,7 @@
 #include "tests/support/run_program.h"
 
-#include "platform/private_profile.h"
-#include "platform/settings_file_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/os/settings_file_path.h"
 
 #include "tests/support/environment.h"
 

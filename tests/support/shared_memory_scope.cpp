@@ -1,7 +1,7 @@
 #include "tests/support/shared_memory_scope.h"
 
-#include "platform/session_objects.h"
-#include "platform/shared_memory.h"
+#include "platform/win/session_objects.h"
+#include "platform/os/shared_memory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // A window with the WebKit browser for tests that need real pages: scripts, frames, cookies and
 // a page a user types into. It counts the browser's events and waits for them by running the
 // event loop. Only suites that link the WebKit engine include it.
-#include "platform/browser/webkit/webkit_browser.h"
+#include "page_browser/webkit/webkit_browser.h"
 #include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The registered toolbar in the page browser's window, loaded through the registry alone:
 // libFormBand.so registers itself, and the band host finds, loads and sites its band and its
 // helper object as the browser does.
-#include "platform/browser/band_host/band_host_frame.h"
-#include "platform/private_profile.h"
+#include "page_browser/band_host/band_host_frame.h"
+#include "platform/win/private_profile.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"

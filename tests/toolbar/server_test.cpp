@@ -1,7 +1,7 @@
 // The toolbar server as the browser and the installer meet it: libFormBand.so loaded at run
 // time and used through its four exports only.
-#include "platform/com/dispatch.h"
-#include "platform/registry.h"
+#include "platform/win/com/dispatch.h"
+#include "platform/win/registry.h"
 #include "tests/support/environment.h"
 #include "tests/support/registry_dump.h"
 #include "tests/support/run_program.h"

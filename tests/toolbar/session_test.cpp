@@ -3,10 +3,10 @@
 // databases, starting the host program and the support mails. The core library is a stand-in
 // that records the exports called (tests/toolbar/fixtures/fake_core.cpp); the host program and
 // the second browser process are real processes.
-#include "platform/canonical_path.h"
-#include "platform/private_profile.h"
-#include "platform/session_objects.h"
-#include "platform/shared_memory.h"
+#include "platform/os/canonical_path.h"
+#include "platform/win/private_profile.h"
+#include "platform/win/session_objects.h"
+#include "platform/os/shared_memory.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"

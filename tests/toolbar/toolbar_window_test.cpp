@@ -1,7 +1,7 @@
 // The toolbar window with observed commands: its buttons, the image of the session state, the
 // drop-down menus and the context menu of a stored web form, used with the pointer as a user
 // does, and the dispatch of every command id.
-#include "platform/browser/page_browser.h"
+#include "page_browser/page_browser.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/icon_checks.h"
 #include "tests/toolbar/popup_menus.h"

@@ -1,12 +1,12 @@
 // The DaduzUdara notation and its editor: every template the editor can produce reads back as
 // the tokens it was made of; the menus offer the keys in order and exactly the fields that may
 // be typed; the typing speed and the leading delay follow each other.
-#include "core/options/settings_file.h"
-#include "core/options/theme.h"
+#include "core/settings/settings_file.h"
+#include "core/dialogs/options/theme.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/tools/daduz_udara.h"
-#include "core/tools/daduz_udara_dlg.h"
+#include "core/dialogs/tools/daduz_udara_dlg.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"

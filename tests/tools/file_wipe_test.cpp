@@ -1,8 +1,9 @@
-#include "core/options/ini.h"
-#include "core/options/settings_file.h"
+#include "core/settings/ini.h"
+#include "core/settings/settings_file.h"
 #include "core/tools/file_wipe.h"
-#include "core/tools/progress_wnd.h"
-#include "platform/wx_init.h"
+#include "core/dialogs/tools/wipe_progress.h"
+#include "core/dialogs/tools/progress_wnd.h"
+#include "platform/ui/wx_init.h"
 
 #include "tests/support/display.h"
 #include "tests/support/environment.h"

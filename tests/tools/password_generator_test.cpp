@@ -1,8 +1,8 @@
-#include "core/options/ini.h"
+#include "core/settings/ini.h"
 #include "core/tools/password_generator.h"
-#include "core/tools/password_generator_dlg.h"
-#include "core/tools/strength_meter.h"
-#include "platform/dynamic_library.h"
+#include "core/dialogs/tools/password_generator_dlg.h"
+#include "core/dialogs/tools/strength_meter.h"
+#include "platform/os/dynamic_library.h"
 
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"

@@ -1,5 +1,5 @@
-#include "core/options/settings_file.h"
-#include "core/tools/secure_keyboard_dlg.h"
+#include "core/settings/settings_file.h"
+#include "core/dialogs/tools/secure_keyboard_dlg.h"
 
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"

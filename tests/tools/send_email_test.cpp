@@ -1,6 +1,6 @@
 #include "core/tools/send_email.h"
 
-#include "platform/dynamic_library.h"
+#include "platform/os/dynamic_library.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/options/settings_file.h"
-#include "core/tools/file_wipe.h"
-#include "core/tools/progress_wnd.h"
+#include "core/settings/settings_file.h"
+#include "core/dialogs/tools/wipe_progress.h"
+#include "core/dialogs/tools/progress_wnd.h"
 
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"

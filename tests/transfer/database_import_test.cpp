@@ -9,9 +9,9 @@
 #include "core/webforms/role_fields.h"
 #include "core/webforms/web_form_capture.h"
 #include "core/webforms/web_form_store.h"
-#include "core/webforms/web_form_exports.h"
-#include "host/folder_store.h"
-#include "platform/browser/page_browser.h"
+#include "core/library/web_form_exports.h"
+#include "core/records/folder_store.h"
+#include "page_browser/page_browser.h"
 #include "tests/support/demo_site.h"
 #include "tests/host/logged_on_database.h"
 

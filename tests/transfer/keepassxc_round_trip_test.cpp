@@ -8,7 +8,7 @@
 #include "core/transfer/database_import.h"
 #include "core/transfer/import_file.h"
 #include "core/transfer/keepass_xml.h"
-#include "host/folder_store.h"
+#include "core/records/folder_store.h"
 #include "tests/host/logged_on_database.h"
 #include "tests/support/environment.h"
 

@@ -1,7 +1,7 @@
 // Filling and capturing on both engines of the browser interfaces: the same stored form, the same
 // exports, each login page of the demo site on every engine that can show it (a page that needs
 // scripts, frames or cookies is the WebKit engine's alone).
-#include "platform/browser/page_browser.h"
+#include "page_browser/page_browser.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/webkit_window.h"
 #include "tests/webforms/web_form_fixture.h"

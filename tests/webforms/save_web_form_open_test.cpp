@@ -1,12 +1,12 @@
 // "Open" in the list of "Save Web Form": a form saved through the toolbar opens in the record
 // dialog with what was captured, and the list shows the edit after OK.
-#include "core/records/custom_fields_list_ctrl.h"
-#include "core/records/template_dlg.h"
-#include "core/records/template_pg_custom.h"
+#include "core/dialogs/records/custom_fields_list_ctrl.h"
+#include "core/dialogs/records/template_dlg.h"
+#include "core/dialogs/records/template_pg_custom.h"
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
-#include "core/webforms/save_web_form_dlg.h"
-#include "core/webforms/save_web_form_export.h"
+#include "core/dialogs/webforms/save_web_form_dlg.h"
+#include "core/library/save_web_form_export.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/webforms/web_form_fixture.h"
 

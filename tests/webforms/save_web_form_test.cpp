@@ -2,9 +2,9 @@
 // one (or declining to), deleting from the list of stored forms, and a save that fails.
 #include "core/storage/event_log.h"
 #include "core/storage/params.h"
-#include "core/webforms/folder_combo_box.h"
-#include "core/webforms/save_web_form_dlg.h"
-#include "core/webforms/save_web_form_export.h"
+#include "core/dialogs/webforms/folder_combo_box.h"
+#include "core/dialogs/webforms/save_web_form_dlg.h"
+#include "core/library/save_web_form_export.h"
 #include "core/webforms/web_form_capture.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"

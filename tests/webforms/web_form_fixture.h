@@ -6,8 +6,8 @@
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
-#include "core/webforms/web_form_exports.h"
-#include "platform/browser/page_browser.h"
+#include "core/library/web_form_exports.h"
+#include "page_browser/page_browser.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
 

@@ -1,8 +1,8 @@
 // The web forms manager as a user works it: the list, Edit, Delete with and without the right,
 // and the actions it hands back to the toolbar.
-#include "core/records/template_dlg.h"
+#include "core/dialogs/records/template_dlg.h"
 #include "core/storage/params.h"
-#include "core/webforms/web_forms_dlg.h"
+#include "core/dialogs/webforms/web_forms_dlg.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/webforms/web_form_fixture.h"
 

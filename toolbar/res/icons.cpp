@@ -1,6 +1,6 @@
 #include "toolbar/res/icons.h"
 
-#include "platform/svg_icon.h"
+#include "platform/ui/svg_icon.h"
 
 namespace formband {
 namespace {

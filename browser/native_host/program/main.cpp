@@ -6,8 +6,8 @@
 #include "browser/native_host/framing.h"
 #include "browser/native_host/native_host.h"
 #include "browser/native_host/pairing_dialog.h"
-#include "platform/version_note.h"
-#include "platform/wx_init.h"
+#include "platform/os/version_note.h"
+#include "platform/ui/wx_init.h"
 #include "toolbar/core_binding.h"
 
 #include <poll.h>

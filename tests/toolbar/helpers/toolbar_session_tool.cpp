@@ -9,7 +9,7 @@
 //
 // Message boxes are not shown but written to stderr, one line each.
 // FOLDER holds the core library to bind; SETTINGS is the settings file.
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "toolbar/core_binding.h"
 
 #include <unistd.h>

@@ -1,0 +1,218 @@
+#include "core/dialogs/records/custom_field_dlg.h"
+
+#include "core/dialogs/records/template_page.h"
+#include "core/res/strings.h"
+#include "core/dialogs/session/menu_edit.h"
+#include "core/storage/cppsqlite3.h"
+#include "core/storage/db_operation.h"
+#include "core/storage/encryption.h"
+#include "core/storage/session.h"
+#include "core/dialogs/tools/password_generator_dlg.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
+
+#include <sqlite3.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace vc {
+namespace {
+
+using platform::Wx;
+
+// A value shown as dots while it is edited.
+bool IsSecretType(const std::string& type) {
+    return type == "password";
+}
+
+}  // namespace
+
+CCustomFieldDlg::CCustomFieldDlg(wxWindow* parent, int objectId, int fieldId)
+    : wxDialog(parent, IDD, "", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      objectId_(objectId),
+      fieldId_(fieldId),
+      newField_(fieldId < 0) {
+    SetTitle(Wx(LoadString(newField_ ? IDS_NEW_FIELD : IDS_EDIT_FIELD)));
+    nameBox_ = new wxComboBox(this, IDC_NAME, "", wxDefaultPosition, wxSize(FromDIP(260), -1), 0,
+                              nullptr, wxCB_DROPDOWN | wxCB_SORT);
+    nameBox_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnNameChosen(); });
+    url_ = new wxCheckBox(this, IDC_URL, "&URL");
+    Bind(wxEVT_BUTTON, &CCustomFieldDlg::OnOK, this, wxID_OK);
+    // Tab from the name goes on to the value, not to the arrow of the name's drop-down list,
+    // where the next keys would be taken as a choice from the list in place of the typed name.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_TAB && !event.HasAnyModifiers() &&
+            event.GetEventObject() == nameBox_) {
+            valueEdit_->SetFocus();
+            valueEdit_->SelectAll();
+            return;
+        }
+        event.Skip();
+    });
+    Load();
+    if (valueEdit_ == nullptr) valueEdit_ = new CMenuEdit(this, IDC_VALUE, Wx(value_));
+    if (unreadable_) CTemplateFieldsPage::MarkUnreadable(valueEdit_);
+
+    auto* grid = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(6)));
+    grid->AddGrowableCol(1, 1);
+    grid->Add(new wxStaticText(this, wxID_ANY, "&Name"), wxSizerFlags().CentreVertical());
+    grid->Add(nameBox_, wxSizerFlags().Expand());
+    grid->Add(new wxStaticText(this, wxID_ANY, "&Value"), wxSizerFlags().CentreVertical());
+    if (IsSecretType(type_)) {
+        // A password may be made by the generator.
+        generate_ = new wxButton(this, wxID_ANY, "&Generate...", wxDefaultPosition, wxDefaultSize,
+                                 wxBU_EXACTFIT, wxDefaultValidator, "generate");
+        generate_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            CPasswordGeneratorDlg generator(this, "", false);
+            if (generator.ShowModal() == wxID_OK && !generator.password().empty())
+                valueEdit_->SetValue(Wx(generator.password()));
+        });
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(valueEdit_, wxSizerFlags(1).CentreVertical());
+        row->Add(generate_, wxSizerFlags().CentreVertical().Border(wxLEFT, FromDIP(6)));
+        grid->Add(row, wxSizerFlags().Expand());
+    } else {
+        grid->Add(valueEdit_, wxSizerFlags().Expand());
+    }
+    grid->AddSpacer(0);
+    grid->Add(url_);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(grid, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(10)));
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL),
+             wxSizerFlags().Right().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10)));
+    SetSizerAndFit(top);
+    SetMinSize(GetSize());
+    CentreOnParent();
+    (newField_ ? static_cast<wxWindow*>(nameBox_) : valueEdit_)->SetFocus();
+
+    if (Session().rights[kRightEdit] == 0) {
+        nameBox_->Disable();
+        url_->Disable();
+        valueEdit_->SetEditable(false);
+        if (generate_ != nullptr) generate_->Disable();
+    }
+}
+
+void CCustomFieldDlg::Load() {
+    const SessionValues& session = Session();
+    RunOnDatabase(
+        session.databasePath, session.masterKey, kDbErrorPrefix,
+        " in proc. CCustomFieldDlg::OnInitDialog.", [&](DbOperation& op) {
+            CppSQLite3DB& db = op.db;
+            if (newField_) {
+                for (CppSQLite3Query q = db.Query(
+                         "SELECT field_id, name FROM FIELD WHERE (field_id NOT IN(SELECT field_id "
+                         "FROM object_data WHERE object_id = ?)) AND is_custom=1 AND is_web=0;",
+                         {objectId_});
+                     !q.AtEnd(); q.Next()) {
+                    const wxString name = Wx(op.BuiltIn().DecryptString(q.GetText(1)));
+                    if (nameBox_->FindString(name, true) == wxNOT_FOUND) nameBox_->Append(name);
+                }
+                return;
+            }
+            nameBox_->Disable();
+            CppSQLite3Query q = db.Query(
+                "SELECT name, value, type FROM FIELD, OBJECT_DATA WHERE FIELD.field_id = "
+                "OBJECT_DATA.field_id AND OBJECT_DATA.object_id=? AND OBJECT_DATA.field_id=?;",
+                {objectId_, fieldId_});
+            if (q.AtEnd()) return;
+            name_ = op.BuiltIn().DecryptString(q.GetText(0));
+            unreadable_ = !DecipherValue(op.Master(), q.Text(1), value_);
+            type_ = q.GetText(2);
+            nameBox_->SetValue(Wx(name_));
+            url_->SetValue(type_ == "url");
+            if (IsSecretType(type_))
+                valueEdit_ = new wxTextCtrl(this, IDC_VALUE, Wx(value_), wxDefaultPosition,
+                                            wxDefaultSize, wxTE_PASSWORD);
+        });
+}
+
+void CCustomFieldDlg::OnNameChosen() {
+    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix,
+                  " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.", [&](DbOperation& op) {
+                      CppSQLite3Query q =
+                          op.db.Query("SELECT type FROM field WHERE name = ? AND is_custom = 1",
+                                      {EncryptPlain(nameBox_->GetValue().utf8_string())});
+                      url_->SetValue(!q.AtEnd() && q.GetText(0) == "url");
+                  });
+}
+
+void CCustomFieldDlg::OnOK(wxCommandEvent&) {
+    if (Session().rights[kRightEdit] == 0) {
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    value_ = valueEdit_->GetValue().utf8_string();
+    // A value this key cannot read stays as it is unless a new one was typed.
+    if (!newField_ && unreadable_ && value_.empty()) {
+        EndModal(wxID_OK);
+        return;
+    }
+    if (newField_ ? StoreNew() : StoreEdit()) EndModal(wxID_OK);
+}
+
+bool CCustomFieldDlg::StoreNew() {
+    name_ = nameBox_->GetValue().utf8_string();
+    type_ = url_->GetValue() ? "url" : "string";
+    if (name_.empty()) {
+        platform::ShowMessageBox("Please type a name for the field.", "",
+                                 platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    const SessionValues& session = Session();
+    const std::string storedName = EncryptPlain(name_);
+    try {
+        DbOperation op(session.databasePath, session.masterKey);
+        CppSQLite3DB& db = op.db;
+        if (db.QueryInt("SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
+                        "OBJECT_DATA.field_id WHERE FIELD.name = ? AND FIELD.is_custom=1 AND "
+                        "OBJECT_DATA.object_id=?;",
+                        {storedName, objectId_}) > 0) {
+            platform::ShowMessageBox("This record already has a field named \"" + name_ + "\".", "",
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
+            return false;
+        }
+        InTransaction(db, [&] {
+            CppSQLite3Query found =
+                db.Query("SELECT field_id FROM FIELD WHERE name=? AND is_custom=1;", {storedName});
+            if (found.AtEnd()) {
+                found.Finish();
+                db.Execute("INSERT INTO field (name, type, is_custom) VALUES (?, ?, 1);",
+                           {storedName, type_});
+                fieldId_ = static_cast<int>(db.LastInsertId());
+            } else {
+                fieldId_ = found.GetInt(0);
+                found.Finish();
+                db.Execute("UPDATE field SET type = ? WHERE field_id = ?;", {type_, fieldId_});
+            }
+            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
+                       {fieldId_, objectId_, op.Master().EncryptString(value_)});
+        });
+    } catch (const CppSQLite3Exception& e) {
+        fieldId_ = -1;
+        if (e.Code() != SQLITE_CONSTRAINT)
+            ShowDatabaseError(kDbErrorPrefix, e, " in proc. CCustomFieldDlg::OnOK.");
+        return false;
+    }
+    return true;
+}
+
+bool CCustomFieldDlg::StoreEdit() {
+    const SessionValues& session = Session();
+    try {
+        DbOperation op(session.databasePath, session.masterKey);
+        op.db.Execute("UPDATE object_data SET value = ? WHERE object_id=? AND field_id = ?;",
+                      {op.Master().EncryptString(value_), objectId_, fieldId_});
+    } catch (const CppSQLite3Exception& e) {
+        if (e.Code() != SQLITE_CONSTRAINT)
+            ShowDatabaseError(kDbErrorPrefix, e, " in proc. CCustomFieldDlg::OnOK.");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vc

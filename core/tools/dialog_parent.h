@@ -1,7 +1,0 @@
-#pragma once
-// The tools' name for the window their modal dialogs belong to (platform/dialog_parent.h).
-#include "platform/dialog_parent.h"
-
-namespace vc {
-using platform::DialogParent;
-}  // namespace vc
