@@ -89,19 +89,6 @@ std::string WebKitBrowser::PageText() {
     return text && text->is_string() ? text->get<std::string>() : std::string();
 }
 
-HRESULT WebKitBrowser::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IWebBrowser2)
-        *out = static_cast<IWebBrowser2*>(this);
-    else if (riid == IID_IConnectionPointContainer)
-        *out = static_cast<IConnectionPointContainer*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
 HRESULT WebKitBrowser::get_Document(IUnknown** document) {
     if (!document) return E_POINTER;
     *document = nullptr;
