@@ -10,6 +10,7 @@
 // third runs the key derivation stored with the wrapping and tries to unwrap the file key.
 #include "bench/bench_setup.h"
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/file_key.h"
@@ -70,7 +71,7 @@ void BM_LogonScheme3(benchmark::State& state) {
         std::string key = "admin";
         int32_t userId = 0, loggedOn = 0;
         vc::Rights rights{};
-        vc::OpenDatabase(path, key, userId, loggedOn, false, rights, nullptr);
+        vc::OpenDatabase(path, key, userId, loggedOn, false, rights, nullptr, vc::ShowStorageError);
         bench::Check(loggedOn == 1 && vc::IsFileKey(key), "the logon failed");
     }
 }

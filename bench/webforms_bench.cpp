@@ -23,9 +23,9 @@
 #include "platform/os/canonical_path.h"
 #include "platform/win/private_profile.h"
 #include "platform/os/settings_file_path.h"
-#include "toolbar/core_binding.h"
-#include "toolbar/core_exports.h"
-#include "toolbar/shared_session.h"
+#include "session_client/core_binding.h"
+#include "session_client/core_exports.h"
+#include "session_client/shared_session.h"
 #include "page_browser/page_browser.h"
 
 #include <benchmark/benchmark.h>

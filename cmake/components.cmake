@@ -22,10 +22,20 @@ vc_component(vc_browser page_browser vc_com vc_platform_os PkgConfig::GUMBO PkgC
 vc_component(vc_demo demo vc_browser PkgConfig::HTTPLIB Threads::Threads)
 # The core library's contract with the programs that load it (a header).
 vc_component(vc_exports exports)
+# The client side of the session, shared by the toolbar, the host program's two parts and the
+# extension's native host: the session block the browser processes share, the host program's
+# published session and its start, loading and calling the core library, the database files,
+# the form lists and the settings they read. No window toolkit.
+vc_component(vc_session_client session_client vc_exports vc_platform_os vc_platform_win
+             vc_platform_ui)
+# The file dialogs that choose a passwords file for it, in the programs that show windows.
+vc_component(vc_session_dialogs session_client/dialogs vc_session_client vc_platform_ui
+             ${wxWidgets_LIBRARIES})
 
-# The core's domain: no window toolkit (the layering test holds it to that). Storage, the
-# session and the web forms still show some message boxes of their own (platform/ui/
-# message_box.h), until their errors travel as values.
+# The core's domain: no window toolkit (the layering test holds it to that). Its functions give
+# their errors back as values (core/storage/storage_error.h); storage's helpers that report a
+# database error and go on with a fallback value still show its box (core/storage/
+# database_error.h, through platform/ui/message_box.h, which uses no window toolkit).
 # The string table, used from storage up.
 vc_component(vc_res core/res)
 vc_component(vc_storage core/storage vc_exports vc_platform_os vc_platform_win vc_platform_ui
@@ -122,7 +132,7 @@ vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_
 # holds the commands that show no window and links no window toolkit and no HTTP library, so
 # that they start fast: it takes from the core components only what those commands use (their
 # objects need neither), and its message boxes are lines on stderr (host/cli/
-# terminal_message_box.cpp stands in for platform/ui/message_box_screen.cpp).
+# terminal_message_box.h).
 # The window part (bin/libVaultCoreWindows.so, host/main_window) holds the main window, its
 # dialogs and the window commands; the program loads it when a window command runs or the logon
 # dialog must ask: a new window command's file lands there by itself (see
@@ -130,19 +140,18 @@ vc_embed_version(VaultCore ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_
 # creates its database and user with the commands new and user).
 vc_component(vc_host_commands host/commands vc_session vc_storage vc_exports vc_platform_win)
 file(GLOB host_program_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/cli/*.cpp)
-# "VaultCore lock" ends the browsers' session too: the program has the toolbar's session block.
-add_executable(VaultCoreHost ${host_program_files} ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+# "VaultCore lock" ends the browsers' session too: the program has the session client.
+add_executable(VaultCoreHost ${host_program_files})
 set_target_properties(VaultCoreHost PROPERTIES OUTPUT_NAME VaultCore)
 target_include_directories(VaultCoreHost PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(VaultCoreHost PRIVATE vc_host_commands vc_storage vc_session vc_webforms
-                      ${CMAKE_DL_LIBS})
+                      vc_session_client ${CMAKE_DL_LIBS})
 target_link_options(VaultCoreHost PRIVATE -Wl,--as-needed)
 vc_embed_version(VaultCoreHost ${VC_VERSION_MAJOR} ${VC_VERSION_MINOR} ${VC_VERSION_BUILD}
                  ${VC_VERSION_FOURTH})
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS VaultCoreHost)
 set_target_properties(VaultCoreHost PROPERTIES VC_FOLDER host/cli
-                      VC_USES "vc_host_commands;vc_storage;vc_session;vc_webforms;vc_exports;vc_platform_os;vc_platform_win;vc_platform_ui"
-                      VC_HEADER_FOLDERS toolbar)
+                      VC_USES "vc_host_commands;vc_storage;vc_session;vc_webforms;vc_session_client;vc_exports;vc_platform_os;vc_platform_win;vc_platform_ui")
 # The desktop services of the X server: typing into other programs' windows through the XTEST
 # extension, the global hot key, the desktop's lock and the tray icon.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
@@ -150,24 +159,23 @@ vc_component(vc_desktop host/desktop vc_storage vc_tools vc_platform_os vc_platf
              ${wxWidgets_LIBRARIES} PkgConfig::XTST PkgConfig::GIO)
 # The demo command: it hosts the page browser window with the registered toolbar.
 vc_component(vc_host_demo host/demo vc_session_ui vc_storage vc_webforms vc_demo vc_host_commands
-             vc_band_host vc_platform_os vc_platform_win vc_platform_ui)
-set_property(TARGET vc_host_demo APPEND PROPERTY VC_HEADER_FOLDERS toolbar)
+             vc_band_host vc_session_client vc_platform_os vc_platform_win vc_platform_ui)
 # The window part's code is a static library first, so that the host tests and the main
 # window's benchmark call it in process; the window part takes it whole, with the desktop
 # services and the demo command. Go && Login from the main window leaves its log-in in the
-# toolbar's shared session block.
+# browsers' shared session block (the session client).
 file(GLOB host_window_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/main_window/*.cpp)
 list(REMOVE_ITEM host_window_files ${CMAKE_SOURCE_DIR}/host/main_window/window_commands.cpp)
-add_library(vc_host_windows STATIC ${host_window_files}
-            ${CMAKE_SOURCE_DIR}/toolbar/shared_session.cpp)
+add_library(vc_host_windows STATIC ${host_window_files})
 set_target_properties(vc_host_windows PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_host_windows PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_backup vc_transfer vc_host_commands vc_desktop vc_host_demo
-    vc_native_host vc_exports vc_com vc_platform_os vc_platform_win vc_platform_ui)
+set(vc_host_window_uses ${VC_CORE_COMPONENTS} vc_backup vc_transfer vc_host_commands vc_desktop
+    vc_host_demo vc_native_host vc_session_client vc_exports vc_com vc_platform_os vc_platform_win
+    vc_platform_ui)
 target_link_libraries(vc_host_windows PUBLIC ${vc_host_window_uses} PkgConfig::GIO)
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_host_windows)
 set_target_properties(vc_host_windows PROPERTIES VC_FOLDER host/main_window
-                      VC_USES "${vc_host_window_uses}" VC_HEADER_FOLDERS toolbar)
+                      VC_USES "${vc_host_window_uses}")
 add_library(VaultCoreWindows SHARED ${CMAKE_SOURCE_DIR}/host/main_window/window_commands.cpp)
 target_link_options(VaultCoreWindows PRIVATE "LINKER:--whole-archive"
                     "$<TARGET_FILE:vc_host_windows>" "$<TARGET_FILE:vc_desktop>"
@@ -210,9 +218,9 @@ target_link_libraries(attachments_bench PRIVATE ZLIB::ZLIB PkgConfig::SQLITE3 Pk
 # The targets' benchmark: the logon's floor unwraps the key with the core's own derivation.
 add_executable(targets_floor ${CMAKE_SOURCE_DIR}/bench/floors/targets_floor.cpp)
 target_link_libraries(targets_floor PRIVATE vc_storage PkgConfig::SQLITE3)
-target_link_libraries(targets_bench PRIVATE vc_toolbar vc_native_host)
-# The web forms' benchmark reaches the core library through the toolbar's binding.
-target_link_libraries(webforms_bench PRIVATE vc_toolbar)
+target_link_libraries(targets_bench PRIVATE vc_session_client vc_native_host)
+# The web forms' benchmark reaches the core library through the session client's binding.
+target_link_libraries(webforms_bench PRIVATE vc_session_client)
 add_dependencies(webforms_bench VaultCore)
 add_dependencies(targets_bench targets_floor VaultCore VaultCoreHost vaultcore-native-host)
 
@@ -234,12 +242,13 @@ add_library(vc_toolbar STATIC ${toolbar_srcs})
 set_target_properties(vc_toolbar PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vc_toolbar PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-target_link_libraries(vc_toolbar PUBLIC vc_exports vc_com vc_platform_os vc_platform_win vc_platform_ui
-                      PkgConfig::GTK3)
+target_link_libraries(vc_toolbar PUBLIC vc_exports vc_session_client vc_session_dialogs vc_com
+                      vc_platform_os vc_platform_win vc_platform_ui PkgConfig::GTK3)
 # It speaks to the browser that hosts it through the browser's interfaces alone (a header).
 set_property(GLOBAL APPEND PROPERTY VC_COMPONENTS vc_toolbar)
 set_target_properties(vc_toolbar PROPERTIES VC_FOLDER "toolbar;toolbar/res"
-                      VC_USES "vc_exports;vc_com;vc_platform_os;vc_platform_win;vc_platform_ui" VC_HEADER_FOLDERS page_browser)
+                      VC_USES "vc_exports;vc_session_client;vc_session_dialogs;vc_com;vc_platform_os;vc_platform_win;vc_platform_ui"
+                      VC_HEADER_FOLDERS page_browser)
 add_library(FormBand SHARED ${CMAKE_SOURCE_DIR}/toolbar/server.cpp)
 target_include_directories(FormBand PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(FormBand PRIVATE vc_toolbar)

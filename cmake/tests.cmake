@@ -137,6 +137,7 @@ vc_test_suite(host ${VC_CORE_COMPONENTS})
 if(TARGET host_tests)
   target_link_libraries(host_tests PRIVATE vc_host_windows)
 endif()
+vc_test_suite(session_client vc_session_client vc_session_dialogs)
 vc_test_suite(toolbar vc_toolbar vc_band_host vc_storage vc_transfer)
 # Import and export, with the host's folder store, and KeePassXC's command line as the peer.
 vc_test_suite(transfer vc_transfer vc_host_windows)
@@ -195,19 +196,21 @@ if(TARGET tools_tests)
   add_dependencies(tools_tests VaultCore mapi32 mapi_recorder mapi_recorder_nosend)
 endif()
 
-# The toolbar's session tests: a stand-in core library that records the exports called
-# (bin/fixtures/fake_core/libVaultCore.so), and a second toolbar process to share the session
-# with (bin/toolbar_session_tool).
-if(TARGET toolbar_tests)
-  add_library(fake_core SHARED ${CMAKE_SOURCE_DIR}/tests/toolbar/fixtures/fake_core.cpp)
-  target_link_libraries(fake_core PRIVATE vc_exports)
-  set_target_properties(fake_core PROPERTIES OUTPUT_NAME VaultCore CXX_VISIBILITY_PRESET hidden
-                        LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures/fake_core)
-  add_executable(toolbar_session_tool
-                 ${CMAKE_SOURCE_DIR}/tests/toolbar/helpers/toolbar_session_tool.cpp)
-  target_link_libraries(toolbar_session_tool PRIVATE vc_toolbar)
-  add_dependencies(toolbar_tests fake_core toolbar_session_tool VaultCoreHost VaultCore)
-endif()
+# The session client's tests and the toolbar's session tests: a stand-in core library that
+# records the exports called (bin/fixtures/fake_core/libVaultCore.so), and a second browser
+# process to share the session with (bin/toolbar_session_tool).
+add_library(fake_core SHARED ${CMAKE_SOURCE_DIR}/tests/session_client/fixtures/fake_core.cpp)
+target_link_libraries(fake_core PRIVATE vc_exports)
+set_target_properties(fake_core PROPERTIES OUTPUT_NAME VaultCore CXX_VISIBILITY_PRESET hidden
+                      LIBRARY_OUTPUT_DIRECTORY ${VC_BIN_DIR}/fixtures/fake_core)
+add_executable(toolbar_session_tool
+               ${CMAKE_SOURCE_DIR}/tests/session_client/helpers/toolbar_session_tool.cpp)
+target_link_libraries(toolbar_session_tool PRIVATE vc_session_client)
+foreach(suite session_client toolbar)
+  if(TARGET ${suite}_tests)
+    add_dependencies(${suite}_tests fake_core toolbar_session_tool VaultCoreHost VaultCore)
+  endif()
+endforeach()
 
 # The record dialog and its pages.
 vc_test_suite(records vc_records vc_records_ui)

@@ -3,7 +3,7 @@
 // and the toolbar, in one table: section, key, type, the default used when the key is missing,
 // and who writes it. Code names a key through SettingNamed(), which fails to compile for a key
 // that is not in the table, and reads it with the table's default (core/settings/settings_file.h,
-// toolbar/settings.h).
+// session_client/settings.h).
 #include <string_view>
 
 namespace vc {

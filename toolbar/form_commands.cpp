@@ -1,13 +1,14 @@
 #include "toolbar/form_commands.h"
 
 #include "toolbar/browser_window.h"
-#include "toolbar/core_exports.h"
+#include "toolbar/database_commands.h"
+#include "session_client/core_exports.h"
 #include "platform/ui/message_box.h"
-#include "toolbar/form_lists.h"
+#include "session_client/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/res/string_table.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <algorithm>
 
@@ -104,7 +105,7 @@ CFormCommands::CFormCommands(CMFToolbar& toolbar, CoreBinding& binding, WindowOp
       openWindow_(openWindow ? std::move(openWindow) : WindowOpener(StartBrowserWindow)) {}
 
 bool CFormCommands::Ready() {
-    return Binding().EnsureDatabase(View()) && Binding().EnsureSession(View()) != 0;
+    return EnsureDatabase(Binding(), &Toolbar(), View()) && Binding().EnsureSession(View()) != 0;
 }
 
 std::string CFormCommands::PageAddress() {
@@ -212,7 +213,7 @@ void CFormCommands::RefillPageForms() {
     std::vector<FormEntry>& list = Toolbar().PageForms();
     list.clear();
     const std::string url = PageAddress();
-    if (!url.empty() && Binding().IsDatabaseAvailable(false)) {
+    if (!url.empty() && Binding().IsDatabaseAvailable()) {
         list = ListForms(url);
         for (FormEntry& form : list)
             form.asks = FillOrigin(FormAddress(form.id), url, "") == core::kFillAsks;
@@ -222,7 +223,7 @@ void CFormCommands::RefillPageForms() {
 
 void CFormCommands::RefillAllForms() {
     // Without a database file there is nothing to ask (and nothing to create by asking).
-    if (!Binding().IsDatabaseAvailable(false)) return;
+    if (!Binding().IsDatabaseAvailable()) return;
     Toolbar().AllForms() = ListForms("");
     MarkQuestions();
 }
@@ -235,7 +236,7 @@ void CFormCommands::MarkQuestions() {
 }
 
 void CFormCommands::PageChanged() {
-    if (!Binding().IsDatabaseAvailable(false) || !Toolbar().Browser()) return;
+    if (!Binding().IsDatabaseAvailable() || !Toolbar().Browser()) return;
     RefillPageForms();
     const std::vector<FormEntry>& forms = Toolbar().PageForms();
     if (forms.empty())
@@ -265,7 +266,7 @@ bool CFormCommands::StillWaiting(uint32_t session, int64_t since) const {
 }
 
 void CFormCommands::DocumentComplete() {
-    if (!Toolbar().Browser() || !Binding().IsDatabaseAvailable(false)) return;
+    if (!Toolbar().Browser() || !Binding().IsDatabaseAvailable()) return;
     // Only a user logged on to this window's file fills anything (and then with the key of
     // the session as it stands, which another process may have started).
     const bool loggedOn = Binding().IsLoggedOn() && Binding().EnsureSession(View()) != 0;

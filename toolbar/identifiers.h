@@ -1,6 +1,7 @@
 #pragma once
 // The fixed identifiers and registry places of the toolbar server.
 #include "platform/win/com/guid.h"
+#include "session_client/program_title.h"
 
 namespace formband {
 
@@ -17,8 +18,7 @@ inline constexpr platform::GUID kExtensionButton =
 inline constexpr platform::CLSID kOldHelperObject =
     platform::GuidLiteral("{55C4F138-333D-424e-B411-B74A1698C97A}");
 
-// The program title, also the toolbar registration value's data.
-inline constexpr char kProgramTitle[] = "Zorvane Vidazave Dodazid";
+// The program title (kProgramTitle) is also the toolbar registration value's data.
 
 // Under HKEY_LOCAL_MACHINE: the browser's list of toolbars and of helper objects.
 inline constexpr char kToolbarKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar";

@@ -1,4 +1,7 @@
 #pragma once
+// toolbar/ is libFormBand.so, the browser toolbar; it uses session_client/, exports/, platform/
+// and the browser's interfaces of page_browser/.
+//
 // CMFToolbar: the toolbar control of one browser window, window name "FormBandTOOLBAR". It
 // holds the four buttons (the main menu button, Save, Web Forms and Fill), opens their
 // drop-down menus, opens the context menu of a stored web form on a right-click in the web
@@ -13,6 +16,7 @@
 // first, in bold, then the others; each with a mnemonic. A right-click on a form opens the
 // context menu of the same actions and "Set Default Action".
 #include "page_browser/browser_interfaces.h"
+#include "session_client/form_lists.h"
 #include "toolbar/toolbar_commands.h"
 
 #include <wx/bmpbndl.h>
@@ -74,13 +78,6 @@ inline constexpr int kNoImage = -1;
 // Form action codes, 1 to 7; 3 is the default.
 inline constexpr int kFormActionCount = 7;
 inline constexpr int kDefaultFormAction = 3;
-
-// One stored web form: its record id and name.
-struct FormEntry {
-    int32_t id = -1;
-    std::string name;
-    bool asks = false;  // filling it into the page shown needs the user's yes first
-};
 
 class CMFToolbar : public wxToolBar {
 public:

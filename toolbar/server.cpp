@@ -1,5 +1,6 @@
 // The four entry points of the in-process server: registration, unregistration, the class
 // object of ZiruvUro and the unload test. No exception leaves them.
+#include "platform/ui/message_box_screen.h"
 #include "platform/win/com/module.h"
 #include "platform/win/com/object.h"
 #include "platform/win/com/registrar.h"
@@ -17,6 +18,9 @@ using namespace platform;
 
 namespace formband {
 namespace {
+
+// The toolbar's message boxes are shown on the screen.
+[[maybe_unused]] const bool kBoxesOnScreen = ShowMessageBoxesOnScreen();
 
 // The registration script, embedded at build time from toolbar/res/FormBand.rgs.
 const char kRegistrationScript[] =

@@ -1,29 +1,35 @@
 #include "toolbar/session_commands.h"
 
+#include "session_client/dialogs/database_dialogs.h"
+#include "toolbar/database_commands.h"
 #include "toolbar/mf_toolbar.h"
 
 namespace formband {
 
 SessionView CSessionCommands::View() {
-    return {&toolbar_, [this](bool unlocked) {
-                toolbar_.ShowSessionImage(unlocked ? kImageUnlocked : kImageLocked);
-            }};
+    return DialogSessionView(&toolbar_, [this](bool unlocked) {
+        toolbar_.ShowSessionImage(unlocked ? kImageUnlocked : kImageLocked);
+    });
 }
 
 void CSessionCommands::OpenDatabase() {
-    if (!binding_.OpenDatabase(View())) return;
+    if (!formband::OpenDatabase(binding_, &toolbar_, View())) return;
     PageChanged();
     RefillAllForms();
 }
 
 void CSessionCommands::NewDatabase() {
-    if (!binding_.NewDatabase(View())) return;
+    if (!formband::NewDatabase(binding_, &toolbar_, View())) return;
     PageChanged();
     RefillAllForms();
 }
 
+void CSessionCommands::StartHostProgram() {
+    formband::StartHostProgram(binding_);
+}
+
 void CSessionCommands::SendSupportMail(SupportMail kind) {
-    binding_.SendSupportMail(kind, &toolbar_);
+    formband::SendSupportMail(binding_, kind, &toolbar_);
 }
 
 }  // namespace formband
@@ -31,7 +37,7 @@ void CSessionCommands::SendSupportMail(SupportMail kind) {
 namespace formband {
 
 void CSessionCommands::ShowProperties() {
-    if (!binding_.IsDatabaseAvailable(true)) return;
+    if (!CheckDatabase(binding_)) return;
     int32_t result = 0;
     binding_.CallCore<core::RunDBPropertiesDlgFn>(core::kRunDBPropertiesDlg, [&](auto fn) {
         fn(&result, binding_.IsLoggedOn() ? 0 : 1, binding_.DatabasePath(), binding_.MasterKey());

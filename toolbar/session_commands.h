@@ -6,7 +6,7 @@
 // The web-form commands (form lists, filling, saving a page's form, form actions) belong to the
 // form-filling code, which derives from this class; here they change nothing and show nothing,
 // as when the toolbar has no commands at all.
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "toolbar/toolbar_commands.h"
 
 namespace formband {
@@ -18,13 +18,13 @@ public:
 
     bool IsLoggedOn() override { return binding_.IsLoggedOn(); }
     bool CanReadHostSession() override { return binding_.CanReadHostSession(); }
-    bool IsDatabaseAvailable() override { return binding_.IsDatabaseAvailable(false); }
+    bool IsDatabaseAvailable() override { return binding_.IsDatabaseAvailable(); }
     bool WatchSession() override { return binding_.WatchSession(); }
 
     void OpenDatabase() override;
     void NewDatabase() override;
     void Lock() override { binding_.Lock(View()); }
-    void StartHostProgram() override { binding_.StartHostProgram(); }
+    void StartHostProgram() override;
     void RunPasswordGenerator() override { binding_.RunPasswordGenerator(); }
     void OpenHelp(int contextId) override { binding_.OpenHelp(contextId); }
     void SendSupportMail(SupportMail kind) override;

@@ -1,11 +1,13 @@
 #include "toolbar/support_mail.h"
 
+#include "session_client/core_binding.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/res/string_table.h"
 
 #include <sys/utsname.h>
 
 #include <fstream>
+#include <vector>
 
 namespace formband {
 namespace {
@@ -51,6 +53,18 @@ SupportMailText ComposeSupportMail(SupportMail kind, const std::string& versionT
     mail.body += bug ? LoadToolbarString(IDS_MAIL_BUG_REPORT_END) + OperatingSystemText()
                      : LoadToolbarString(IDS_MAIL_INFORMATION_REQUEST_END);
     return mail;
+}
+
+void SendSupportMail(CoreBinding& binding, SupportMail kind, wxWindow* owner) {
+    int32_t major = 0, minor = 0, build = 0, fourth = 0;
+    binding.CallCore<core::GetAppVersionFn>(core::kGetAppVersion, [&](auto fn) {
+        fn(&major, &minor, &build, &fourth, core::kHostFileName);
+    });
+    const SupportMailText mail = ComposeSupportMail(kind, VersionText(major, minor, build));
+    const std::vector<std::string> noAttachments;
+    binding.CallCore<core::SendEmailFn>(core::kSendEmail, [&](auto fn) {
+        fn(owner, kSupportAddress, mail.subject, mail.body, &noAttachments);
+    });
 }
 
 }  // namespace formband

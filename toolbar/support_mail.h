@@ -1,10 +1,14 @@
 #pragma once
 // The two support mails of the toolbar's help menu: an information request and a bug report
 // to the maker's support address, with the program's version (and for a bug report the
-// operating system) filled in.
+// operating system) filled in, sent through the core library.
 #include <string>
 
+class wxWindow;
+
 namespace formband {
+
+class CoreBinding;
 
 inline constexpr char kSupportAddress[] = "support@brontigo.example";
 
@@ -25,5 +29,9 @@ std::string OperatingSystemText();
 
 // Subject and body of a mail of `kind`, with `versionText` after the program title.
 SupportMailText ComposeSupportMail(SupportMail kind, const std::string& versionText);
+
+// Sends a mail of `kind` with the core library's version through its mail export, `owner`
+// (may be null) owning what it shows.
+void SendSupportMail(CoreBinding& binding, SupportMail kind, wxWindow* owner);
 
 }  // namespace formband

@@ -6,7 +6,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/win/private_profile.h"
 #include "platform/win/registry.h"
-#include "toolbar/settings.h"
+#include "session_client/settings.h"
 #include "toolbar/type_library.h"
 
 #include <wx/window.h>

@@ -5,13 +5,14 @@
 #include "platform/os/canonical_path.h"
 #include "platform/os/secret_string.h"
 #include "platform/ui/wx_init.h"
-#include "toolbar/core_binding.h"
-#include "toolbar/core_exports.h"
-#include "toolbar/database_files.h"
-#include "toolbar/form_lists.h"
-#include "toolbar/host_session.h"
-#include "toolbar/settings.h"
-#include "toolbar/shared_session.h"
+#include "session_client/core_binding.h"
+#include "session_client/core_exports.h"
+#include "session_client/database_files.h"
+#include "session_client/dialogs/database_dialogs.h"
+#include "session_client/form_lists.h"
+#include "session_client/host_session.h"
+#include "session_client/settings.h"
+#include "session_client/shared_session.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,11 @@ namespace {
 
 using nlohmann::json;
 namespace core = formband::core;
+
+// A logon without a passwords file asks for one in the file dialog, as the toolbar's does.
+formband::SessionView Asking() {
+    return formband::DialogSessionView(nullptr);
+}
 
 constexpr int kMaxNesting = 32;
 
@@ -205,7 +211,7 @@ bool NativeHost::HasSession() {
     // A session whose owner has gone (locked, ended, killed) is over.
     binding_.WatchSession();
     // Logged on, perhaps by another process: EnsureSession takes that session's key.
-    if (binding_.IsLoggedOn()) return binding_.EnsureSession() != 0;
+    if (binding_.IsLoggedOn()) return binding_.EnsureSession(Asking()) != 0;
     // The host program's session is taken over as the toolbar does (on the same file, or on
     // its file while there is none here); anything else waits for the user's "unlock" (the
     // logon dialog).
@@ -214,7 +220,7 @@ bool NativeHost::HasSession() {
     const bool noFile = !formband::DatabaseFileExists(binding_.DatabasePath());
     if (!noFile && host->databasePath != platform::CanonicalPath(binding_.DatabasePath()))
         return false;
-    return binding_.EnsureSession() != 0;
+    return binding_.EnsureSession(Asking()) != 0;
 }
 
 json NativeHost::Locked() {
@@ -256,7 +262,7 @@ json NativeHost::Act(const json& request) {
     if (action == "unlock") {
         if (HasSession()) return {{"loggedOn", true}};
         if (!platform::EnsureWxInitialized()) return Error("there is no display for the logon");
-        return {{"loggedOn", binding_.EnsureSession() != 0}};
+        return {{"loggedOn", binding_.EnsureSession(Asking()) != 0}};
     }
     static const char* const kKnown[] = {"forms",     "fill", "address",
                                          "setAction", "save", "generate"};

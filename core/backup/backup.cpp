@@ -2,6 +2,7 @@
 
 #include "core/settings/settings_file.h"
 #include "core/settings/product.h"
+#include "core/storage/backup_rows.h"
 #include "core/storage/encryption.h"
 #include "core/storage/template_database.h"
 #include "core/storage/upgrade.h"
@@ -181,7 +182,7 @@ BackupResult MakeBackup(const std::string& dbPath, const std::string& folderIn) 
         else if (!Open(to, partial, SQLITE_OPEN_READWRITE))
             result.error = to.Error();
         else {
-            sqlite3_exec(to.db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+            vc::UseMemoryJournal(to.db);
             result.error = Copy(from, to);
         }
     }
@@ -261,33 +262,13 @@ namespace {
 // Sorts the users of `path` by user id into those whose logon columns are still of the older
 // schemes (or whose wrapping is still under the old master key) and those who have moved.
 // False when the file cannot be read as a database.
-std::string Column(sqlite3_stmt* stmt, int i) {
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
-// Every row of `sql` (one text per column); false when it cannot be run to its end.
-bool Rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) row.push_back(Column(stmt, i));
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
-}
-
 bool SortUsersByForm(const std::string& path, std::set<int>& old, std::set<int>& moved) {
     Connection c;
-    std::vector<std::vector<std::string>> rows;
-    if (!Open(c, path, SQLITE_OPEN_READONLY) ||
-        !Rows(c.db, "SELECT user_id, check_string FROM user", rows))
+    std::vector<std::pair<int, std::string>> users;
+    if (!Open(c, path, SQLITE_OPEN_READONLY) || !vc::ReadUserCheckStrings(c.db, users))
         return false;
-    for (const auto& row : rows)
-        (vc::NeedsMoveToFileKey({row[1], "", ""}) ? old : moved).insert(std::atoi(row[0].c_str()));
+    for (const auto& [id, checkString] : users)
+        (vc::NeedsMoveToFileKey({checkString, "", ""}) ? old : moved).insert(id);
     return true;
 }
 
@@ -320,16 +301,7 @@ BackupResult ReplaceBackups(const std::string& dbPath, const std::string& folder
 
 namespace {
 
-// type, name and text of every schema object of a database.
-using SchemaObject = std::tuple<std::string, std::string, std::string>;
-
-std::set<SchemaObject> SchemaOf(sqlite3* db) {
-    std::set<SchemaObject> objects;
-    std::vector<std::vector<std::string>> rows;
-    Rows(db, "SELECT type, name, sql FROM sqlite_master", rows);
-    for (auto& row : rows) objects.emplace(row[0], row[1], row[2]);
-    return objects;
-}
+using vc::SchemaObject;
 
 // The schema every database of this version has: the template's (an upgraded file ends with
 // the very same).
@@ -346,17 +318,9 @@ const std::set<SchemaObject>& TemplateSchema() {
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
             SQLITE_OK)
             return objects;
-        return SchemaOf(c.db);
+        return vc::ReadSchemaObjects(c.db);
     }();
     return schema;
-}
-
-// The deciphered parameter `id` of a database ("" when missing).
-std::string PlainParam(sqlite3* db, const std::string& id) {
-    std::vector<std::vector<std::string>> rows;
-    const std::string sql = "SELECT value FROM param WHERE param_id = '" + id + "'";
-    if (!Rows(db, sql.c_str(), rows) || rows.empty()) return "";
-    return vc::DecryptPlain(rows[0][0]);
 }
 
 }  // namespace
@@ -368,16 +332,16 @@ std::string CheckBackup(const std::string& path, const std::string& password) {
     if (!S_ISREG(st.st_mode)) return "It is not a plain file.";
     Connection c;
     if (!Open(c, path, SQLITE_OPEN_READONLY)) return c.Error();
-    std::vector<std::vector<std::string>> rows;
+    std::string verdict;
     // The full check: the quick one passes an index that lacks rows, which the restored
     // database would then miss in every lookup through it.
-    if (!Rows(c.db, "PRAGMA integrity_check", rows) || rows.empty())
+    if (!vc::ReadIntegrityVerdict(c.db, verdict))
         return "The file is not a database (" + c.Error() + ").";
-    if (rows[0][0] != "ok") return "The file is damaged (" + rows[0][0] + ").";
+    if (verdict != "ok") return "The file is damaged (" + verdict + ").";
 
     // Nothing but the tables, indexes and triggers a passwords file of this version has: a
     // trigger or view of its own would run inside the restored database.
-    const std::set<SchemaObject> schema = SchemaOf(c.db);
+    const std::set<SchemaObject> schema = vc::ReadSchemaObjects(c.db);
     const std::set<SchemaObject>& expected = TemplateSchema();
     for (const SchemaObject& object : schema)
         if (expected.count(object) == 0)
@@ -385,19 +349,17 @@ std::string CheckBackup(const std::string& path, const std::string& password) {
                    " \"" + std::get<1>(object) + "\" that a passwords file does not have.";
     if (schema.size() != expected.size())
         return "It is not a passwords file of this version: some of its tables are missing.";
-    if (PlainParam(c.db, "dbversion") != std::to_string(vc::kCurrentDBVersion))
+    if (vc::ReadPlainParam(c.db, "dbversion") != std::to_string(vc::kCurrentDBVersion))
         return "It is not a passwords file of this version.";
 
     // Somebody must be able to log on to it, and the restoring user is one of them.
-    rows.clear();
-    if (!Rows(c.db, "SELECT check_string, custom_4, custom_5 FROM user WHERE custom_1 = 0", rows))
-        return c.Error();
-    if (rows.empty()) return "Nobody may log on to it.";
-    int scheme = std::atoi(PlainParam(c.db, "autversion").c_str());
+    std::vector<vc::UserKeyColumns> users;
+    if (!vc::ReadListedUserKeys(c.db, users)) return c.Error();
+    if (users.empty()) return "Nobody may log on to it.";
+    int scheme = std::atoi(vc::ReadPlainParam(c.db, "autversion").c_str());
     if (scheme <= 0) scheme = 1;
-    for (const auto& row : rows)
-        if (vc::OpenUserKey(scheme, vc::UserKeyColumns{row[0], row[1], row[2]}, password))
-            return "";
+    for (const vc::UserKeyColumns& user : users)
+        if (vc::OpenUserKey(scheme, user, password)) return "";
     return "The password is not that of a user who may log on to it.";
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/records/zip_entry_reader.h"
 #include "core/res/strings.h"
+#include "core/storage/attachments.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
@@ -276,12 +277,9 @@ bool PutAttachmentOn(CppSQLite3DB& db, const CEncryption& master, bool ownTransa
             // Every column is text, as readers expect. The stored text is reserved as a text of
             // zeros and filled in place, so the row is written without it ever being whole in
             // memory.
-            db.Execute(
-                "INSERT INTO files (object_id, name, path, value, custom_1, custom_2, custom_3, "
-                "custom_4) VALUES (?, ?, ?, CAST(zeroblob(?) AS TEXT), ?, ?, ?, '');",
-                {objectId, master.EncryptString(name), master.EncryptString(storedPath),
-                 static_cast<int64_t>(length), sizeText, storedTime, kind});
-            const int64_t rowId = db.LastInsertId();
+            const int64_t rowId = InsertFileRow(
+                db, {objectId, master.EncryptString(name), master.EncryptString(storedPath),
+                     static_cast<int64_t>(length), sizeText, storedTime, kind});
             {
                 Blob value(db.Handle(), "value", rowId, true);
                 BlobWriter writer(value);
@@ -355,11 +353,10 @@ std::string GetAttachment(int64_t fileId, const std::string& folder, const Repla
     std::string name;
     bool archived = true;
     {
-        CppSQLite3Query q =
-            db.Query("SELECT name, custom_3 FROM files WHERE file_id = ?;", {fileId});
-        if (q.AtEnd()) throw std::runtime_error("The file is no longer in the database.");
-        name = master.DecryptString(q.GetText(0));
-        archived = q.GetText(1) != "0";
+        const std::optional<FileHeader> header = ReadFileHeader(db, fileId);
+        if (!header) throw std::runtime_error("The file is no longer in the database.");
+        name = master.DecryptString(header->name);
+        archived = header->kind != "0";
     }
     if (!IsPlainName(name))
         throw std::runtime_error("The stored file's name \"" + name +

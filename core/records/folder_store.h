@@ -1,27 +1,18 @@
 #pragma once
-// The folder table and the records' place in it, as the main window changes them. Folder names
-// are enciphered with the built-in key; each change runs in one transaction on its own
-// connection and throws vc::CppSQLite3Exception on a database error (nothing is then changed).
+// The folder tree and the records' place in it, as the main window changes them: what may move
+// where, and which changes belong together. Each change runs in one transaction on its own
+// connection and throws vc::CppSQLite3Exception on a database error (nothing is then changed);
+// the rows themselves are read and written by core/storage/folders.h.
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/folders.h"
 
 #include <string>
 #include <vector>
 
 namespace host {
 
-// The icon of a folder that has no settings of its own.
-inline constexpr int kDefaultFolderIcon = 190;
-
-struct FolderRow {
-    int id = 0;
-    int parent = 0;  // 0: a top folder (the database root has none)
-    std::string name;
-    bool noMove = false;  // the root and the system folders stay where they are
-    int iconClosed = kDefaultFolderIcon;
-    int iconOpen = kDefaultFolderIcon;
-    long fontColor = 0;  // 0x00BBGGRR
-    bool bold = false;
-};
+using vc::FolderRow;
+using vc::kDefaultFolderIcon;
 
 // Visible folders in their sibling order, with `userId`'s icons and font; a folder the user
 // has no settings for takes those of the first user who has (the database's own).

@@ -179,11 +179,10 @@ auto InTransaction(CppSQLite3DB& db, Work&& work) -> decltype(work()) {
     }
 }
 
-// The database error box: prefix + exception message + suffix, in a modal box with OK.
-// Prefixes used by the system:
+// The prefixes of the database error (prefix + exception message + suffix: DatabaseError,
+// storage_error.h):
 constexpr const char* kDbErrorPrefix = "Database error \xE2\x84\x96 ";  // "Database error № "
 constexpr const char* kErrorNoPrefix = "ERROR \xE2\x84\x96 ";           // "ERROR № "
 constexpr const char* kErrorNPrefix = "ERROR N ";
-void ShowDatabaseError(const char* prefix, const CppSQLite3Exception& e, const std::string& suffix);
 
 }  // namespace vc

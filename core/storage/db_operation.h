@@ -9,6 +9,7 @@
 // Functions that work on a connection their caller holds use ReportingDbErrors alone, and
 // RowCiphers for the keys.
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/database_error.h"
 #include "core/storage/encryption.h"
 
 #include <optional>

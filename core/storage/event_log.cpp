@@ -50,13 +50,22 @@ LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey) {
     return settings;
 }
 
+LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey,
+                            const ErrorReport& report) {
+    try {
+        DbOperation op(dbPath.empty() ? Session().databasePath : dbPath, "");
+        return ReadLogSettings(op.db, masterKey);
+    } catch (const CppSQLite3Exception& e) {
+        report(DatabaseError(kDbErrorPrefix, e, " in proc. GetDBParamString."));
+        // As for missing parameters: every switch reads -1, which leaves its events on.
+        LogSettings unreadable{};
+        std::fill(unreadable.begin(), unreadable.begin() + kLogDataChanged + 1, -1);
+        return unreadable;
+    }
+}
+
 LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey) {
-    // As for missing parameters: every switch reads -1, which leaves its events on.
-    LogSettings unreadable{};
-    std::fill(unreadable.begin(), unreadable.begin() + kLogDataChanged + 1, -1);
-    return RunOnDatabase(dbPath.empty() ? Session().databasePath : dbPath, "", kDbErrorPrefix,
-                         " in proc. GetDBParamString.", unreadable,
-                         [&](DbOperation& op) { return ReadLogSettings(op.db, masterKey); });
+    return LoadLogSettings(dbPath, masterKey, ShowStorageError);
 }
 
 std::string EventKindText(int kind) {
@@ -64,28 +73,42 @@ std::string EventKindText(int kind) {
     return IsKnownKind(kind) ? LoadString(IDS_EVENT_LOGON + kind - kEventLogon) : "Unknown";
 }
 
+std::optional<StorageError> AppendLogFileEvent(const std::string& dbPath, int kind, int userId,
+                                               const std::string& information, int objectId,
+                                               const std::string& extraText1,
+                                               const std::string& extraText2, int extraInt) {
+    const SessionValues& session = Session();
+    if (session.logSettings[kLogMaster] == 0) return std::nullopt;
+    if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return std::nullopt;
+    try {
+        DbOperation op(dbPath, session.masterKey);
+        const CEncryption& builtIn = op.BuiltIn();
+        op.db.Execute(
+            "INSERT INTO logfile (Date, Event, Object, Information, User, Computer, "
+            "IPAddress, custom_1, custom_2, custom_3, custom_4, custom_5) VALUES (?, "
+            "?, ?,? ,? ,? ,? ,? ,? ,? , '','' )",
+            {builtIn.EncryptString(CurrentStoredTime()), builtIn.EncryptString(EventKindText(kind)),
+             objectId, builtIn.EncryptString(information), userId == -1 ? session.userId : userId,
+             builtIn.EncryptString(ComputerName()), builtIn.EncryptString(kEventAddress),
+             op.Master().EncryptString(extraText1), op.Master().EncryptString(extraText2),
+             extraInt});
+        return std::nullopt;
+    } catch (const CppSQLite3Exception& e) {
+        return DatabaseError(kErrorNoPrefix, e, " in function WriteLogFileEvent");
+    }
+}
+
 bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
                        const std::string& information, int objectId, const std::string& extraText1,
                        const std::string& extraText2, int extraInt) {
-    const SessionValues& session = Session();
-    if (session.logSettings[kLogMaster] == 0) return true;
-    if (IsKnownKind(kind) && session.logSettings[kKindSwitch[kind - 1]] == 0) return true;
-    return RunOnDatabase(
-        dbPath, session.masterKey, kErrorNoPrefix, " in function WriteLogFileEvent", false,
-        [&](DbOperation& op) {
-            const CEncryption& builtIn = op.BuiltIn();
-            op.db.Execute(
-                "INSERT INTO logfile (Date, Event, Object, Information, User, Computer, "
-                "IPAddress, custom_1, custom_2, custom_3, custom_4, custom_5) VALUES (?, "
-                "?, ?,? ,? ,? ,? ,? ,? ,? , '','' )",
-                {builtIn.EncryptString(CurrentStoredTime()),
-                 builtIn.EncryptString(EventKindText(kind)), objectId,
-                 builtIn.EncryptString(information), userId == -1 ? session.userId : userId,
-                 builtIn.EncryptString(ComputerName()), builtIn.EncryptString(kEventAddress),
-                 op.Master().EncryptString(extraText1), op.Master().EncryptString(extraText2),
-                 extraInt});
-            return true;
-        });
+    const std::optional<StorageError> error = AppendLogFileEvent(
+        dbPath, kind, userId, information, objectId, extraText1, extraText2, extraInt);
+    if (error) ShowStorageError(*error);
+    return !error;
+}
+
+void ClearEventLog(CppSQLite3DB& db) {
+    db.Execute("DELETE FROM logfile");
 }
 
 }  // namespace vc

@@ -6,6 +6,9 @@
 // -1 for a missing parameter, leaves them on.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
+#include "core/storage/storage_error.h"
+
+#include <optional>
 
 #include <string>
 
@@ -38,8 +41,13 @@ enum LogSetting : int {
 // Reads the switches of the database (each as GetDBParamInt reads it, so a missing one is -1).
 // A database error is shown once and every switch then reads -1.
 LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey);
+// The same, telling `report` of the database error instead of showing it.
+LogSettings LoadLogSettings(const std::string& dbPath, const std::string& masterKey,
+                            const ErrorReport& report);
 // The same on an open connection; throws the database error instead of showing it.
 LogSettings ReadLogSettings(CppSQLite3DB& db, const std::string& masterKey);
+// Deletes every event. Throws CppSQLite3Exception.
+void ClearEventLog(CppSQLite3DB& db);
 
 // The text written for an event kind; "Unknown" outside 1-7.
 std::string EventKindText(int kind);
@@ -51,5 +59,11 @@ std::string EventKindText(int kind);
 bool WriteLogFileEvent(const std::string& dbPath, int kind, int userId,
                        const std::string& information, int objectId, const std::string& extraText1,
                        const std::string& extraText2, int extraInt);
+// The same, giving the database error back instead of showing it (nothing when the row was
+// written or left out).
+std::optional<StorageError> AppendLogFileEvent(const std::string& dbPath, int kind, int userId,
+                                               const std::string& information, int objectId,
+                                               const std::string& extraText1,
+                                               const std::string& extraText2, int extraInt);
 
 }  // namespace vc

@@ -2,7 +2,6 @@
 
 #include "core/storage/check_record.h"
 #include "core/storage/cppsqlite3.h"
-#include "platform/ui/message_box.h"
 
 #include <atomic>
 #include <chrono>
@@ -102,18 +101,15 @@ std::string FindDamage(const std::string& dbPath, int budgetMs) {
     return finding;
 }
 
-int CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
+std::optional<StorageError> CheckDatabaseFile(const std::string& dbPath, int budgetMs) {
     std::string finding;
     try {
         finding = IsRecordedWhole(dbPath) ? FindHeaderDamage(dbPath) : FindDamage(dbPath, budgetMs);
     } catch (const CppSQLite3Exception& e) {
-        ShowDatabaseError(kDbErrorPrefix, e, " in proc. CheckDatabaseFile.");
-        return 0;
+        return DatabaseError(kDbErrorPrefix, e, " in proc. CheckDatabaseFile.");
     }
-    if (finding.empty()) return 1;
-    platform::ShowMessageBox(DamagedFileText(dbPath, finding), "",
-                             platform::MB_OK | platform::MB_ICONERROR);
-    return 0;
+    if (finding.empty()) return std::nullopt;
+    return StorageError{StorageError::Kind::Damaged, DamagedFileText(dbPath, finding)};
 }
 
 }  // namespace vc

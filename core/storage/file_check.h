@@ -4,6 +4,9 @@
 // to be whole (check_record.h: checked to the end, changed since only by this program, within
 // the week) gets only the check of its header and schema instead. A damaged file is reported
 // once, by name, and must then not be written to: every write would build on broken pages.
+#include "core/storage/storage_error.h"
+
+#include <optional>
 #include <string>
 
 namespace vc {
@@ -11,10 +14,11 @@ namespace vc {
 // How long the check may run; a check that runs out of time counts as passed.
 constexpr int kFileCheckBudgetMs = 2000;
 
-// 1 when the file passed (or the check ran out of time). 0 after showing one message: the
-// damaged-file text naming the file and what to do, or the database error box when the file
-// could not be read at all.
-int CheckDatabaseFile(const std::string& dbPath, int budgetMs = kFileCheckBudgetMs);
+// Nothing when the file passed (or the check ran out of time). Otherwise the one thing to tell:
+// the damaged-file text naming the file and what to do (Kind::Damaged), or the database error
+// when the file could not be read at all.
+std::optional<StorageError> CheckDatabaseFile(const std::string& dbPath,
+                                              int budgetMs = kFileCheckBudgetMs);
 
 // What the whole check finds wrong with the file, shown to nobody: SQLite's first finding, ""
 // for a whole file (or a check out of time). A check that reached the end records its result.

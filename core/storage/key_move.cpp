@@ -1,4 +1,5 @@
 #include "core/storage/key_move.h"
+#include "core/storage/field_ids.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +8,6 @@
 namespace vc {
 
 namespace {
-
-constexpr int kCreatedField = 3;
 
 // Whether a stored text holds no bytes at all (empty, or line feeds only).
 bool HoldsNoBytes(const std::string& stored) {
@@ -109,7 +108,7 @@ std::vector<int> OwnRecords(CppSQLite3DB& db, const CEncryption& oldKey, int* ot
     int other = 0;
     for (auto q = db.Query("SELECT o.object_id, d.value FROM object o LEFT JOIN object_data d ON "
                            "d.object_id = o.object_id AND d.field_id = ? ORDER BY o.object_id",
-                           {kCreatedField});
+                           {kFieldCreated});
          !q.AtEnd(); q.Next()) {
         const std::string stored = q.GetText(1);
         if (HoldsNoBytes(stored) || IsStoredTime(oldKey.DecryptString(stored)))

@@ -3,15 +3,12 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace vc {
 namespace {
-
-constexpr int kSqliteReadOnly = 8;
 
 std::string PathOrCurrent(const std::string& dbPath) {
     return dbPath.empty() ? Session().databasePath : dbPath;
@@ -55,6 +52,27 @@ std::string GetDBParamString(const std::string& paramId, const std::string& dbPa
                          [&](DbOperation& op) { return ReadDBParam(op.db, paramId, masterKey); });
 }
 
+std::optional<StoredParam> ReadStoredParam(CppSQLite3DB& db, const std::string& paramId) {
+    auto q = db.Query("SELECT value, is_encrypted FROM param WHERE param_id = ?", {paramId});
+    if (q.AtEnd()) return std::nullopt;
+    return StoredParam{q.GetText(0), q.GetInt(1)};
+}
+
+std::vector<std::string> ListParamsWithPrefix(CppSQLite3DB& db, const std::string& prefix) {
+    std::vector<std::string> values;
+    for (CppSQLite3Query q =
+             db.Query("SELECT value  FROM param  WHERE param_id LIKE ?", {prefix + "%"});
+         !q.AtEnd(); q.Next())
+        values.push_back(q.GetText(0));
+    return values;
+}
+
+void WriteStoredParam(CppSQLite3DB& db, const std::string& paramId, const std::string& stored) {
+    if (db.Execute("UPDATE param SET value = ? WHERE param_id = ?;", {stored, paramId}) == 0)
+        db.Execute("INSERT INTO param (param_id, value, is_encrypted) VALUES (?, ?, 0);",
+                   {paramId, stored});
+}
+
 int DBParamInt(const std::string& text) {
     return text.empty() ? -1 : std::atoi(text.c_str());
 }
@@ -78,24 +96,15 @@ void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::strin
 
 namespace {
 
-void ShowParamWriteError(const CppSQLite3Exception& e) {
-    if (e.Code() == kSqliteReadOnly)
-        platform::ShowMessageBox("File read-only.", "", platform::MB_OK);
-    else
-        ShowDatabaseError(kDbErrorPrefix, e, " in function SetDBParam.");
-}
-
-// Opens the database and runs `body(db)`: 1 on success, 0 after showing the error as
-// ShowParamWriteError does.
+// Opens the database and runs `body(db)`: nothing on success, else what failed (WriteError).
 template <class Body>
-int WritingParams(const std::string& dbPath, Body&& body) {
+std::optional<StorageError> WritingParams(const std::string& dbPath, Body&& body) {
     try {
         DbOperation op(PathOrCurrent(dbPath), "");
         body(op.db);
-        return 1;
+        return std::nullopt;
     } catch (const CppSQLite3Exception& e) {
-        ShowParamWriteError(e);
-        return 0;
+        return WriteError(e, kDbErrorPrefix, " in function SetDBParam.");
     }
 }
 
@@ -103,11 +112,13 @@ int WritingParams(const std::string& dbPath, Body&& body) {
 
 int SetDBParam(const std::string& paramId, const std::string& value, const std::string& dbPath,
                const std::string& masterKey) {
-    return WritingParams(dbPath,
-                         [&](CppSQLite3DB& db) { WriteDBParam(db, paramId, value, masterKey); });
+    const std::optional<StorageError> error = WritingParams(
+        dbPath, [&](CppSQLite3DB& db) { WriteDBParam(db, paramId, value, masterKey); });
+    if (error) ShowStorageError(*error);
+    return error ? 0 : 1;
 }
 
-int TestWrite(const std::string& dbPath) {
+std::optional<StorageError> TestWrite(const std::string& dbPath) {
     return WritingParams(dbPath, [](CppSQLite3DB& db) {
         // SQLite skips rewriting a row whose bytes do not change, so storing "" over "" alone
         // would reach no disk. A changed value within the transaction makes the page dirty: the
@@ -183,7 +194,7 @@ std::string GetUserName(const std::string& userIdText, CppSQLite3DB& db) {
         CppSQLite3Query q = db.Query("SELECT name  FROM user WHERE user_id = ?;", {userIdText});
         return DecryptPlain(q.GetText("name", ""));
     } catch (const CppSQLite3Exception& e) {
-        platform::ShowMessageBox(e.Message(), "", platform::MB_OK);
+        ShowStorageError({StorageError::Kind::Unreadable, e.Message()});
         return "";
     }
 }

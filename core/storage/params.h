@@ -9,9 +9,12 @@
 // database path means the current database path of the session values.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
+#include "core/storage/storage_error.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vc {
 
@@ -20,6 +23,19 @@ std::string GetDBParamString(const std::string& paramId, const std::string& dbPa
                              const std::string& masterKey);
 // GetDBParamString on an open connection; throws the database error instead of showing it.
 std::string ReadDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& masterKey);
+// A parameter's row as stored (value and is_encrypted); nullopt when it is missing. Throws
+// the database error.
+struct StoredParam {
+    std::string value;
+    int isEncrypted = 0;
+};
+std::optional<StoredParam> ReadStoredParam(CppSQLite3DB& db, const std::string& paramId);
+// The stored values of the parameters whose id starts with `prefix`, in the order of the
+// database. Throws the database error.
+std::vector<std::string> ListParamsWithPrefix(CppSQLite3DB& db, const std::string& prefix);
+// Stores an already enciphered value in the parameter's row, or adds a row under the built-in
+// key (is_encrypted 0). Throws the database error.
+void WriteStoredParam(CppSQLite3DB& db, const std::string& paramId, const std::string& stored);
 // A parameter's text read as atoi does; -1 when it is empty.
 int DBParamInt(const std::string& text);
 // The value read as atoi does; -1 when it is empty, missing or unreadable.
@@ -34,9 +50,9 @@ int SetDBParam(const std::string& paramId, const std::string& value, const std::
 void WriteDBParam(CppSQLite3DB& db, const std::string& paramId, const std::string& value,
                   const std::string& masterKey);
 // Proves the file can be written: rewrites "testwrite" in one transaction that really reaches
-// the disk (journal, page write, sync) and leaves its value "". 1 on success; 0 after showing
-// "File read-only." or the database error box, as SetDBParam does.
-int TestWrite(const std::string& dbPath);
+// the disk (journal, page write, sync) and leaves its value "". Nothing on success; else
+// "File read-only." or the database error, the ones SetDBParam shows.
+std::optional<StorageError> TestWrite(const std::string& dbPath);
 
 // The user parameter deciphered with the current master key (or the built-in key) and read as
 // an integer; `defaultValue` when the row is missing; 0 on error.

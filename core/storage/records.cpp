@@ -2,6 +2,7 @@
 
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/session.h"
 
 #include <array>
@@ -22,9 +23,6 @@ namespace {
 constexpr int kSqliteConstraint = 19;
 constexpr int kNewObjectColor = 16777215;
 constexpr int kIconWithoutTemplate = 25;
-constexpr int kFieldTemplateId = 2;
-constexpr int kFieldCreated = 3;
-constexpr int kFieldCreator = 4;
 constexpr int kRootFolder = 1;
 
 std::string PathOrCurrent(const std::string& dbPath) {

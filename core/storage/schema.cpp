@@ -1,6 +1,7 @@
 // The fixed contents of a new database, as data. The template database is generated from these
 // tables; nothing here touches a file.
 #include "core/storage/schema.h"
+#include "core/storage/field_ids.h"
 
 #include <initializer_list>
 #include <utility>
@@ -20,8 +21,6 @@ std::vector<int> Ids(std::initializer_list<std::pair<int, int>> ranges) {
     for (const auto& [first, last] : ranges) AddRange(ids, first, last);
     return ids;
 }
-
-constexpr int kFieldCount = 156;
 
 // Display names of fields 1..156 (index = field id). Fields 111-150 are spare detail fields.
 const char* FixedFieldName(int id) {
@@ -145,7 +144,7 @@ const char* FixedFieldName(int id) {
 
 std::vector<FieldDef> BuildFields() {
     std::vector<FieldDef> fields;
-    for (int id = 1; id <= kFieldCount; ++id) {
+    for (int id = 1; id <= kLastBuiltInField; ++id) {
         // The detail-field defaults; the fixed and custom fields differ below.
         FieldDef f{id, "", "string", 0, 0, 0, 1, 1, 0, 0};
         if (const char* name = FixedFieldName(id))

@@ -9,6 +9,7 @@
 // (core/storage/generator/), and tests check a fresh copy against them. Display names are plain
 // text here; whoever writes them enciphers them (names with the built-in key, values with the
 // administrator's initial master key).
+#include "core/storage/field_ids.h"
 #include <array>
 #include <optional>
 #include <string>
@@ -193,7 +194,7 @@ inline bool IsSecretField(int fieldId, const std::string& type) {
 // Whether a secret field holds a password, so that the password generator is offered for it:
 // a field of type "password" and the contact's default password.
 inline bool IsPasswordField(int fieldId, const std::string& type) {
-    return type == "password" || fieldId == 90;
+    return type == "password" || fieldId == kFieldDefaultPassword;
 }
 
 struct TemplateDef {

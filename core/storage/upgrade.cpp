@@ -20,20 +20,23 @@ constexpr const char* kInitialRights = "1/1/1/1/0/1/0/0/0/0/0";
 
 // One step: opens a connection and runs `body` and the new "dbversion" in one transaction, so
 // the step and its number are committed together or not at all; a failed step leaves the file
-// as it was and runs again, from clean rows, at the next logon. A database error shows the
-// step's error box and returns 0.
-int RunStep(int version, const std::string& dbPath, const std::string& masterKey,
-            const std::function<void(CppSQLite3DB&)>& body) {
-    return RunOnDatabase(dbPath, masterKey, kDbErrorPrefix,
-                         " in proc. UpdateToVersion" + std::to_string(version) + ".", 0,
-                         [&](DbOperation& op) {
-                             // Closing the connection without COMMIT rolls everything back.
-                             op.db.Execute("BEGIN IMMEDIATE;");
-                             body(op.db);
-                             WriteDBParam(op.db, "dbversion", std::to_string(version), masterKey);
-                             op.db.Execute("COMMIT;");
-                             return 1;
-                         });
+// as it was and runs again, from clean rows, at the next logon. A database error is the
+// step's error.
+std::optional<StorageError> RunStep(int version, const std::string& dbPath,
+                                    const std::string& masterKey,
+                                    const std::function<void(CppSQLite3DB&)>& body) {
+    try {
+        DbOperation op(dbPath, masterKey);
+        // Closing the connection without COMMIT rolls everything back.
+        op.db.Execute("BEGIN IMMEDIATE;");
+        body(op.db);
+        WriteDBParam(op.db, "dbversion", std::to_string(version), masterKey);
+        op.db.Execute("COMMIT;");
+        return std::nullopt;
+    } catch (const CppSQLite3Exception& e) {
+        return DatabaseError(kDbErrorPrefix, e,
+                             " in proc. UpdateToVersion" + std::to_string(version) + ".");
+    }
 }
 
 void AddTemplateFields(CppSQLite3DB& db, int templateId, const std::vector<int>& fieldIds) {
@@ -57,8 +60,9 @@ void AddTemplate(CppSQLite3DB& db, int templateId, const std::string& name, int 
 
 }  // namespace
 
-int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterKey) {
-    using Step = int (*)(const std::string&, const std::string&);
+std::optional<StorageError> UpdateToCurrentVersion(const std::string& dbPath,
+                                                   const std::string& masterKey) {
+    using Step = std::optional<StorageError> (*)(const std::string&, const std::string&);
     static constexpr Step kSteps[] = {
         UpdateToVersion2,  UpdateToVersion3,  UpdateToVersion4,  UpdateToVersion5,
         UpdateToVersion6,  UpdateToVersion7,  UpdateToVersion8,  UpdateToVersion9,
@@ -67,24 +71,29 @@ int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterK
     };
     const char* const suffix = " in proc. UpdateToCurrentVersion.";
     // An unreadable version is not version 0: the file is not known to be current.
-    const std::optional<int> version =
-        RunOnDatabase(dbPath, masterKey, kDbErrorPrefix, suffix, std::optional<int>(),
-                      [&](DbOperation& op) -> std::optional<int> {
-                          return std::atoi(ReadDBParam(op.db, "dbversion", masterKey).c_str());
-                      });
-    if (!version) return 0;
-    if (*version < 1 || *version > kCurrentDBVersion) return 1;
-    // A failed step has shown its box; the later steps wait for it, since each records its
-    // own number and would otherwise mark the file as upgraded past the step that failed.
-    for (int target = *version + 1; target <= kCurrentDBVersion; ++target)
-        if (kSteps[target - 2](dbPath, masterKey) == 0) return 0;
-    return RunOnDatabase(dbPath, masterKey, kDbErrorPrefix, suffix, 0, [](DbOperation& op) {
+    int version = 0;
+    try {
+        DbOperation op(dbPath, masterKey);
+        version = std::atoi(ReadDBParam(op.db, "dbversion", masterKey).c_str());
+    } catch (const CppSQLite3Exception& e) {
+        return DatabaseError(kDbErrorPrefix, e, suffix);
+    }
+    if (version < 1 || version > kCurrentDBVersion) return std::nullopt;
+    // After a failed step the later steps wait for it, since each records its own number and
+    // would otherwise mark the file as upgraded past the step that failed.
+    for (int target = version + 1; target <= kCurrentDBVersion; ++target)
+        if (std::optional<StorageError> error = kSteps[target - 2](dbPath, masterKey)) return error;
+    try {
+        DbOperation op(dbPath, masterKey);
         op.db.Execute(kCreateFieldNameIndex);
-        return 1;
-    });
+        return std::nullopt;
+    } catch (const CppSQLite3Exception& e) {
+        return DatabaseError(kDbErrorPrefix, e, suffix);
+    }
 }
 
-int UpdateToVersion2(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion2(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(2, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute("INSERT INTO template (template_id, name, icon, is_enable) VALUES ( 7, ?, 0,1 )",
                    {EncryptPlain(LoadString(IDS_WEB_FORM_TEMPLATE))});
@@ -101,7 +110,8 @@ int UpdateToVersion2(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion3(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion3(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(3, dbPath, masterKey, [&masterKey](CppSQLite3DB& db) {
         // Moves the template number (field 2) from the master key to the built-in key. The
         // step's transaction matters most here: a retry after a partial run would decipher
@@ -127,20 +137,23 @@ int UpdateToVersion3(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion4(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion4(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(4, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute("UPDATE object SET color = 16777215, custom_1 = 0;");
     });
 }
 
-int UpdateToVersion5(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion5(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(5, dbPath, masterKey, [&masterKey](CppSQLite3DB& db) {
         db.Execute("UPDATE user SET custom_1 = 0, custom_2 =?;", {EncryptPlain(kInitialRights)});
         WriteDBParam(db, "autversion", "1", masterKey);
     });
 }
 
-int UpdateToVersion6(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion6(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(6, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute(
             "CREATE TABLE bookmarks (user_id INTEGER NOT NULL,object_id INTEGER NOT NULL, action "
@@ -159,7 +172,8 @@ int UpdateToVersion6(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion7(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion7(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(7, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute("DELETE FROM list_field  WHERE  folder_id = 1 and field_id = 5");
         for (int fieldId : {5, 6, 7, 8})
@@ -183,7 +197,8 @@ int UpdateToVersion7(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion8(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion8(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(8, dbPath, masterKey, [](CppSQLite3DB& db) {
         constexpr std::pair<int, int> kIcons[] = {{1, 173}, {2, 25},  {3, 165},
                                                   {4, 80},  {6, 176}, {7, 187}};
@@ -193,12 +208,14 @@ int UpdateToVersion8(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion9(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion9(const std::string& dbPath,
+                                             const std::string& masterKey) {
     return RunStep(9, dbPath, masterKey,
                    [](CppSQLite3DB& db) { db.Execute("UPDATE folder_param SET custom_1 = 1;"); });
 }
 
-int UpdateToVersion10(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion10(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(10, dbPath, masterKey, [](CppSQLite3DB& db) {
         NameStringField(db, 102, "City");
         db.Execute("UPDATE template SET icon = 174, is_enable = 1 WHERE    template_id = 5;");
@@ -209,7 +226,8 @@ int UpdateToVersion10(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion11(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion11(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(11, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute(
             "CREATE TABLE search_history (user_id INTEGER NOT NULL,history_id INTEGER NOT NULL "
@@ -223,7 +241,8 @@ int UpdateToVersion11(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion12(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion12(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(12, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute(
             "CREATE TABLE webform_param (user_id INTEGER NOT NULL DEFAULT '1',\tobject_id INTEGER "
@@ -262,7 +281,8 @@ int UpdateToVersion12(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion13(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion13(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(13, dbPath, masterKey, [](CppSQLite3DB& db) {
         db.Execute(
             "CREATE TABLE files (file_id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT UNIQUE, "
@@ -278,7 +298,8 @@ int UpdateToVersion13(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion14(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion14(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(14, dbPath, masterKey, [&masterKey](CppSQLite3DB& db) {
         db.Execute(
             "CREATE TABLE logfile (event_id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT UNIQUE,Date "
@@ -296,7 +317,8 @@ int UpdateToVersion14(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion15(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion15(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(15, dbPath, masterKey, [](CppSQLite3DB& db) {
         // Rebuilds template_fields with the export columns. Without the step's transaction a
         // failure after the old table is dropped would leave every template without fields,
@@ -345,7 +367,8 @@ int UpdateToVersion15(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion16(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion16(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(16, dbPath, masterKey, [](CppSQLite3DB& db) {
         AddTemplate(db, 8, LoadString(IDS_CELL_PHONE_TEMPLATE), 149);
         constexpr std::pair<int, const char*> kPhoneFields[] = {
@@ -358,7 +381,8 @@ int UpdateToVersion16(const std::string& dbPath, const std::string& masterKey) {
     });
 }
 
-int UpdateToVersion17(const std::string& dbPath, const std::string& masterKey) {
+std::optional<StorageError> UpdateToVersion17(const std::string& dbPath,
+                                              const std::string& masterKey) {
     return RunStep(17, dbPath, masterKey, [](CppSQLite3DB& db) {
         AddTemplate(db, 9, LoadString(IDS_FTP_SERVER_TEMPLATE), 119);
         NameStringField(db, 110, "Remote Dir");

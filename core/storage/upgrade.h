@@ -6,9 +6,12 @@
 //
 // Each step opens its own connection and runs its statements and its new "dbversion" in one
 // transaction: a step is committed whole or not at all. A step that meets a database error
-// shows the error box ("... in proc. UpdateToVersion<N>.") and returns 0, leaving the file as
-// it was; the driver then stops, so "dbversion" stays at the last step that completed and the
+// gives it back ("... in proc. UpdateToVersion<N>.", shown by the logon), leaving the file as it
+// was; the driver then stops, so "dbversion" stays at the last step that completed and the
 // failed step runs again, from clean rows, at the next logon.
+#include "core/storage/storage_error.h"
+
+#include <optional>
 #include <string>
 
 namespace vc {
@@ -24,27 +27,44 @@ constexpr const char* kCreateFieldNameIndex =
 
 // Runs the steps the stored version still needs (versions 1 .. 16), then makes sure the field
 // name index exists (versions 1 .. 17). Versions 0 (missing or not a number) and above 17 are
-// left alone. 1 when the file is current (or left alone); 0 after a failed step or index, whose
-// box has been shown.
-int UpdateToCurrentVersion(const std::string& dbPath, const std::string& masterKey);
+// left alone. Nothing when the file is current (or left alone); else the database error of the
+// version read, the failed step or the index.
+std::optional<StorageError> UpdateToCurrentVersion(const std::string& dbPath,
+                                                   const std::string& masterKey);
 
-// The steps: 1 on success, 0 after a database error (shown in the error box). The master key
-// is needed by step 3 only.
-int UpdateToVersion2(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion3(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion4(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion5(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion6(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion7(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion8(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion9(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion10(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion11(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion12(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion13(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion14(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion15(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion16(const std::string& dbPath, const std::string& masterKey);
-int UpdateToVersion17(const std::string& dbPath, const std::string& masterKey);
+// The steps: nothing on success, else the database error. The master key is needed by step 3
+// only.
+std::optional<StorageError> UpdateToVersion2(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion3(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion4(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion5(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion6(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion7(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion8(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion9(const std::string& dbPath,
+                                             const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion10(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion11(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion12(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion13(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion14(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion15(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion16(const std::string& dbPath,
+                                              const std::string& masterKey);
+std::optional<StorageError> UpdateToVersion17(const std::string& dbPath,
+                                              const std::string& masterKey);
 
 }  // namespace vc

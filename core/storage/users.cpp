@@ -55,6 +55,75 @@ int LogonScheme(CppSQLite3DB& db) {
     return scheme == 2 || scheme == 3 ? scheme : 1;
 }
 
+void SetLogonScheme(CppSQLite3DB& db, int scheme) {
+    const std::string value = EncryptPlain(std::to_string(scheme));
+    if (db.QueryInt("SELECT count(*) FROM param WHERE param_id = ?", {"autversion"}) == 0)
+        db.Execute("INSERT INTO param (param_id, value, is_encrypted) VALUES (?, ?, 0)",
+                   {"autversion", value});
+    else
+        db.Execute("UPDATE param SET value = ? WHERE param_id = ?", {value, "autversion"});
+}
+
+bool EveryUserFitsScheme(CppSQLite3DB& db, int scheme) {
+    if (scheme == 2)
+        return db.QueryInt(
+                   "SELECT count(*) FROM user WHERE coalesce(custom_4, '') = '' OR "
+                   "coalesce(custom_5, '') = ''") == 0;
+    return db.QueryInt("SELECT count(*) FROM user") == 0;
+}
+
+bool AnyUserHoldsFileKey(CppSQLite3DB& db) {
+    for (auto q = db.Query("SELECT check_string FROM user"); !q.AtEnd(); q.Next())
+        if (IsWrapping(q.GetText(0))) return true;
+    return false;
+}
+
+std::optional<std::string> ReadLogonCheckString(CppSQLite3DB& db, int userId, bool listedOnly) {
+    CppSQLite3Query q =
+        db.Query(listedOnly ? "SELECT check_string FROM user WHERE user_id=? AND custom_1 = 0;"
+                            : "SELECT check_string FROM user WHERE user_id=?;",
+                 {userId});
+    if (q.AtEnd()) return std::nullopt;
+    return q.GetText(0);
+}
+
+std::vector<LogonUserRow> ListLogonUsers(CppSQLite3DB& db, bool listedOnly) {
+    std::vector<LogonUserRow> users;
+    CEncryption builtIn;
+    builtIn.SetKey(BuiltInKey());
+    CppSQLite3Query q =
+        db.Query(listedOnly ? "SELECT user_id,name,icon FROM user WHERE custom_1 = 0;"
+                            : "SELECT user_id,name,icon FROM user;");
+    for (; !q.AtEnd(); q.Next())
+        users.push_back({q.GetInt(0), builtIn.DecryptString(q.GetText(1)), q.GetInt(2, -1)});
+    return users;
+}
+
+int CountLogonUsers(CppSQLite3DB& db, bool listedOnly) {
+    return db.QueryInt(listedOnly ? "SELECT Count(user_id) FROM user WHERE custom_1 = 0;"
+                                  : "SELECT Count(user_id) FROM user;");
+}
+
+int FirstLogonUserId(CppSQLite3DB& db, bool listedOnly) {
+    return db.QueryInt(listedOnly ? "SELECT user_id FROM user WHERE custom_1 = 0;"
+                                  : "SELECT user_id FROM user;");
+}
+
+int UserIdNamed(CppSQLite3DB& db, const std::string& name) {
+    return db.QueryInt("SELECT user_id FROM user WHERE name = ?", {EncryptPlain(name)});
+}
+
+int CountUsers(CppSQLite3DB& db) {
+    return db.QueryInt("SELECT count(*) FROM user");
+}
+
+std::vector<std::pair<int64_t, std::string>> ListUserNames(CppSQLite3DB& db) {
+    std::vector<std::pair<int64_t, std::string>> users;
+    for (auto q = db.Query("SELECT user_id, name FROM user ORDER BY user_id"); !q.AtEnd(); q.Next())
+        users.emplace_back(q.GetInt64(0), DecryptPlain(q.GetText(1)));
+    return users;
+}
+
 std::vector<UserRow> ListUsers(CppSQLite3DB& db) {
     std::vector<UserRow> users;
     for (auto q = db.Query("SELECT user_id, name, custom_1, custom_2 FROM user ORDER BY user_id");

@@ -10,8 +10,11 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/session.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vc {
@@ -45,8 +48,35 @@ struct UserCredentials {
 // The file's logon scheme: "autversion" under the built-in key, 2 or 3, or else 1. Each user's
 // own scheme may be newer (user_keys.h).
 int LogonScheme(CppSQLite3DB& db);
+// Records `scheme` as the file's logon scheme.
+void SetLogonScheme(CppSQLite3DB& db, int scheme);
+// Whether every user could still log on once the file uses `scheme`: in scheme 2 each needs
+// the keys of that scheme; a file without users fits any.
+bool EveryUserFitsScheme(CppSQLite3DB& db, int scheme);
+// Whether a user holds a wrapping of a file key (file_key.h).
+bool AnyUserHoldsFileKey(CppSQLite3DB& db);
 // Every user, by id.
 std::vector<UserRow> ListUsers(CppSQLite3DB& db);
+// The users who may log on: with `listedOnly`, those listed at logon (custom_1 0), else all.
+// The user's check string; nullopt when there is no such user among them.
+std::optional<std::string> ReadLogonCheckString(CppSQLite3DB& db, int userId, bool listedOnly);
+// Their ids, plain names and icons (-1 without one), in the order of the database.
+struct LogonUserRow {
+    int id = 0;
+    std::string name;
+    int icon = -1;
+};
+std::vector<LogonUserRow> ListLogonUsers(CppSQLite3DB& db, bool listedOnly);
+// How many there are.
+int CountLogonUsers(CppSQLite3DB& db, bool listedOnly);
+// The id of the first of them (the only one, when CountLogonUsers gives 1).
+int FirstLogonUserId(CppSQLite3DB& db, bool listedOnly);
+// The id of the user named `name`; throws CppSQLite3Exception when there is none.
+int UserIdNamed(CppSQLite3DB& db, const std::string& name);
+// How many users the file has.
+int CountUsers(CppSQLite3DB& db);
+// Every user's id and name, by id.
+std::vector<std::pair<int64_t, std::string>> ListUserNames(CppSQLite3DB& db);
 // "1/1/0/..." of the eleven rights.
 std::string RightsText(const Rights& rights);
 Rights ParseRights(const std::string& text);

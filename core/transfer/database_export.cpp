@@ -4,6 +4,7 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/storage/transfer_rows.h"
 #include "core/transfer/csv_formats.h"
 #include "core/transfer/keepass_xml.h"
 #include "core/webforms/web_form_capture.h"
@@ -39,9 +40,8 @@ std::vector<TransferEntry> ReadDatabaseEntries() {
     CppSQLite3DB& db = op.db;
 
     std::map<int, std::pair<int, std::string>> folders;  // id -> parent, name
-    for (CppSQLite3Query q = db.Query("SELECT folder_id, parent_id, name FROM folder"); !q.AtEnd();
-         q.Next())
-        folders[q.GetInt(0, 0)] = {q.GetInt(1, 0), op.BuiltIn().DecryptString(q.GetText(2, ""))};
+    for (const StoredFolder& folder : ListAllFolders(db))
+        folders[folder.id] = {folder.parent, op.BuiltIn().DecryptString(folder.name)};
     auto pathOf = [&](int folder) {
         std::vector<std::string> path;
         for (int guard = 0; folder != kTopFolder && folders.count(folder) && guard < 64; ++guard) {
@@ -52,31 +52,22 @@ std::vector<TransferEntry> ReadDatabaseEntries() {
     };
 
     std::map<int, int> recordFolder;
-    for (CppSQLite3Query q =
-             db.Query("SELECT object_id, folder_id FROM object WHERE folder_id <> ?",
-                      {schema::kTrashFolder});
-         !q.AtEnd(); q.Next())
-        recordFolder[q.GetInt(0, 0)] = q.GetInt(1, 0);
+    for (const auto& [record, folder] : ListRecordsOutside(db, schema::kTrashFolder))
+        recordFolder[record] = folder;
 
     std::map<int, std::vector<Value>> values;
-    for (CppSQLite3Query q =
-             db.Query("SELECT object_data.object_id, field.field_id, field.name, field.type, "
-                      "object_data.value, field.is_encrypted, field.is_custom, field.is_web FROM "
-                      "object_data, field ON field.field_id = object_data.field_id ORDER BY "
-                      "object_data.object_id, object_data.rowid");
-         !q.AtEnd(); q.Next()) {
-        const int id = q.GetInt(0, 0);
-        if (!recordFolder.count(id)) continue;
-        const std::string stored = q.GetText(4, "");
+    VisitAllRecordValues(db, [&](const StoredRecordValue& row) {
+        if (!recordFolder.count(row.objectId)) return;
         Value v{
-            q.GetInt(1, 0),      op.BuiltIn().DecryptString(q.GetText(2, "")),
-            q.GetText(3, ""),    stored.empty() ? "" : op.For(q.GetInt(5, 1)).DecryptString(stored),
-            q.GetInt(6, 0) != 0, q.GetInt(7, 0) != 0};
-        values[id].push_back(std::move(v));
-    }
+            row.fieldId, op.BuiltIn().DecryptString(row.name),
+            row.type,    row.value.empty() ? "" : op.For(row.isEncrypted).DecryptString(row.value),
+            row.custom,  row.web};
+        values[row.objectId].push_back(std::move(v));
+    });
     std::map<int, std::vector<int64_t>> files;
-    for (CppSQLite3Query q = db.Query("SELECT file_id, object_id FROM files"); !q.AtEnd(); q.Next())
-        if (recordFolder.count(q.GetInt(1, 0))) files[q.GetInt(1, 0)].push_back(q.GetInt64(0, 0));
+    VisitAttachedFiles(db, [&](const StoredFileRow& row) {
+        if (recordFolder.count(row.objectId)) files[row.objectId].push_back(row.fileId);
+    });
 
     std::vector<TransferEntry> entries;
     for (const auto& [id, folder] : recordFolder) {

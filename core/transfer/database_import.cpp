@@ -3,9 +3,11 @@
 #include "core/records/attachment_store.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/storage/transfer_rows.h"
 #include "core/webforms/role_fields.h"
 #include "core/webforms/web_form_capture.h"
 #include "page_browser/url.h"
@@ -20,9 +22,6 @@ namespace {
 constexpr int kTopFolder = 1;
 constexpr int kGeneralTemplate = 1, kLoginTemplate = 2, kCardTemplate = 3, kContactTemplate = 5,
               kWebFormTemplate = 7;
-constexpr int kFieldName = 1, kFieldTemplate = 2, kFieldModified = 5, kFieldModifier = 6,
-              kFieldComments = 7, kFieldExpires = 8, kFieldLogin = 9, kFieldPassword = 10,
-              kFieldUrl = 11, kFieldWebAddress = 100;
 // The inputs a web-form record made from an imported login has: the commonest names of a
 // page's user-name and password inputs.
 constexpr const char* kUserInput = kRoleUserName;
@@ -31,12 +30,23 @@ constexpr const char* kPasswordInput = kRolePasswordName;
 // The template fields of card and identity details.
 const std::map<std::string, int>& DetailFields() {
     static const std::map<std::string, int> kFields = {
-        {role::kCardBrand, 67},  {role::kCardNumber, 68}, {role::kCardHolder, 69},
-        {role::kCardExpiry, 71}, {role::kCardCode, 72},   {role::kTitle, 13},
-        {role::kLastName, 14},   {role::kFirstName, 15},  {role::kMiddleName, 16},
-        {role::kCompany, 20},    {role::kEmail, 21},      {role::kPhone, 37},
-        {role::kAddress, 51},    {role::kCountry, 53},    {role::kState, 58},
-        {role::kPostalCode, 59}, {role::kCity, 102},
+        {role::kCardBrand, kFieldCardType},
+        {role::kCardNumber, kFieldCardNumber},
+        {role::kCardHolder, kFieldCardHolder},
+        {role::kCardExpiry, kFieldCardValidThru},
+        {role::kCardCode, kFieldCardCode},
+        {role::kTitle, kFieldTitle},
+        {role::kLastName, kFieldLastName},
+        {role::kFirstName, kFieldFirstName},
+        {role::kMiddleName, kFieldMiddleName},
+        {role::kCompany, kFieldCompany},
+        {role::kEmail, kFieldEmail},
+        {role::kPhone, kFieldPhone},
+        {role::kAddress, kFieldHomeAddress},
+        {role::kCountry, kFieldCountry},
+        {role::kState, kFieldState},
+        {role::kPostalCode, kFieldZipCode},
+        {role::kCity, kFieldCity},
     };
     return kFields;
 }
@@ -161,57 +171,49 @@ std::unordered_map<std::string, Stored> ReadStored(CppSQLite3DB& db, RowCiphers&
         bool roles = false;
     };
     std::map<int, Record> records;
-    for (CppSQLite3Query q = db.Query(
-             "SELECT object_data.object_id, object_data.field_id, object_data.value, "
-             "field.is_encrypted FROM object_data, field ON field.field_id = object_data.field_id "
-             "WHERE object_data.field_id IN (1, 2, 9, 11, 100) AND object_data.object_id NOT IN "
-             "(SELECT object_id FROM object WHERE folder_id = ?)",
-             {schema::kTrashFolder});
-         !q.AtEnd(); q.Next()) {
-        const std::string stored = q.GetText(2, "");
-        const std::string value =
-            stored.empty() ? "" : ciphers.For(q.GetInt(3, 0)).DecryptString(stored);
-        Record& record = records[q.GetInt(0, 0)];
-        switch (q.GetInt(1, 0)) {
-            case kFieldName:
-                record.name = value;
-                break;
-            case kFieldTemplate:
-                record.templateId = std::atoi(value.c_str());
-                break;
-            case kFieldLogin:
-                record.login = value;
-                break;
-            case kFieldUrl:
-                record.url = value;
-                break;
-            case kFieldWebAddress:
-                record.address = value;
-                break;
-        }
-    }
+    VisitRecordValuesOutside(
+        db, {kFieldName, kFieldTemplateId, kFieldLogin, kFieldUrl, kFieldWebFormAddress},
+        schema::kTrashFolder, [&](const StoredRecordValue& row) {
+            const std::string& stored = row.value;
+            const std::string value =
+                stored.empty() ? "" : ciphers.For(row.isEncrypted).DecryptString(stored);
+            Record& record = records[row.objectId];
+            switch (row.fieldId) {
+                case kFieldName:
+                    record.name = value;
+                    break;
+                case kFieldTemplateId:
+                    record.templateId = std::atoi(value.c_str());
+                    break;
+                case kFieldLogin:
+                    record.login = value;
+                    break;
+                case kFieldUrl:
+                    record.url = value;
+                    break;
+                case kFieldWebFormAddress:
+                    record.address = value;
+                    break;
+            }
+        });
     // A web form's user name is its first text input before the password (see
     // WebFormUserName); passwords are not deciphered.
-    for (CppSQLite3Query q = db.Query(
-             "SELECT object_data.object_id, field.name, field.type, object_data.value, "
-             "field.is_encrypted, object_data.custom_1 FROM object_data, field ON field.field_id = "
-             "object_data.field_id WHERE field.is_custom = 1 AND field.is_web = 1");
-         !q.AtEnd(); q.Next()) {
-        auto it = records.find(q.GetInt(0, 0));
-        if (it == records.end()) continue;
+    VisitWebFieldValues(db, [&](const StoredRecordValue& row) {
+        auto it = records.find(row.objectId);
+        if (it == records.end()) return;
         WebFormField field;
-        field.name = ciphers.BuiltIn().DecryptString(q.GetText(1, ""));
-        field.type = q.GetText(2, "");
-        const std::string stored = q.GetText(3, "");
-        if (field.type != "password" && !stored.empty())
-            field.value = ciphers.For(q.GetInt(4, 1)).DecryptString(stored);
+        field.name = ciphers.BuiltIn().DecryptString(row.name);
+        field.type = row.type;
+        if (field.type != "password" && !row.value.empty())
+            field.value = ciphers.For(row.isEncrypted).DecryptString(row.value);
         it->second.web.push_back(std::move(field));
-        if (q.GetText(5, "") == kRoleMark) it->second.roles = true;
-    }
+        if (row.mark == kRoleMark) it->second.roles = true;
+    });
     std::map<int, std::set<std::string>> files;
-    for (CppSQLite3Query q = db.Query("SELECT object_id, name FROM files"); !q.AtEnd(); q.Next())
-        if (records.count(q.GetInt(0, 0)))
-            files[q.GetInt(0, 0)].insert(ciphers.Master().DecryptString(q.GetText(1, "")));
+    VisitAttachedFiles(db, [&](const StoredFileRow& row) {
+        if (records.count(row.objectId))
+            files[row.objectId].insert(ciphers.Master().DecryptString(row.name));
+    });
 
     std::unordered_map<std::string, Stored> stored;
     for (auto& [id, record] : records) {

@@ -3,36 +3,27 @@
 namespace vc {
 
 void MarkRoleFields(CppSQLite3DB& db, int formId) {
-    db.Execute(
-        "UPDATE object_data SET custom_1 = ? WHERE object_id = ? AND field_id IN (SELECT "
-        "field_id FROM field WHERE is_custom = 1 AND is_web = 1);",
-        {kRoleMark, formId});
+    MarkWebFields(db, formId, kRoleMark);
 }
 
 std::vector<WebFormField> ReadRoleFields(DbOperation& op, int formId) {
     // Looked up by the roles' names, through the field name index: every fill asks, and most
     // forms have no role fields.
     std::vector<WebFormField> fields;
-    for (CppSQLite3Query q = op.db.Query(
-             "SELECT FIELD.name, FIELD.type, OBJECT_DATA.value FROM FIELD, OBJECT_DATA ON "
-             "FIELD.field_id = OBJECT_DATA.field_id WHERE FIELD.name IN (?, ?) AND "
-             "FIELD.is_custom = 1 AND FIELD.is_web = 1 AND OBJECT_DATA.object_id = ? AND "
-             "OBJECT_DATA.custom_1 = ?;",
-             {op.BuiltIn().EncryptString(kRoleUserName),
-              op.BuiltIn().EncryptString(kRolePasswordName), formId, kRoleMark});
-         !q.AtEnd(); q.Next()) {
-        const std::string stored = q.GetText(2, "");
-        fields.push_back({op.BuiltIn().DecryptString(q.GetText(0, "")),
-                          stored.empty() ? "" : op.Master().DecryptString(stored),
-                          q.GetText(1, "")});
-    }
+    for (const WebFormField& stored :
+         ListMarkedWebFields(op.db, formId,
+                             {op.BuiltIn().EncryptString(kRoleUserName),
+                              op.BuiltIn().EncryptString(kRolePasswordName)},
+                             kRoleMark))
+        fields.push_back({op.BuiltIn().DecryptString(stored.name),
+                          stored.value.empty() ? "" : op.Master().DecryptString(stored.value),
+                          stored.type});
     return fields;
 }
 
 void ReplaceRoleFields(DbOperation& op, const std::string& masterKey, int formId,
                        const std::vector<WebFormField>& captured) {
-    op.db.Execute("DELETE FROM object_data WHERE object_id = ? AND custom_1 = ?;",
-                  {formId, kRoleMark});
+    DeleteMarkedWebFields(op.db, formId, kRoleMark);
     WebFieldWriter writer(op.db, masterKey);
     for (const WebFormField& field : captured) writer.Store(formId, field);
 }

@@ -4,13 +4,16 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/folders.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
+#include "core/storage/web_forms.h"
 #include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
 #include "page_browser/url.h"
-#include "platform/ui/message_box.h"
 
 #include <map>
 #include <optional>
@@ -23,23 +26,13 @@ constexpr int kWebFormTemplate = 7;
 constexpr int kWebFormIcon = 187;
 constexpr int kWhite = 16777215;
 
-enum RecordField : int {
-    kFieldName = 1,
-    kFieldTemplate = 2,
-    kFieldCreated = 3,
-    kFieldCreator = 4,
-    kFieldModified = 5,
-    kFieldModifier = 6,
-    kFieldAddress = 100,
-};
-
-struct FolderRow {
+struct PlacedFolder {
     FolderEntry entry;
     std::optional<int> parentId;
 };
 
 // Appends `parent`'s children (already in the order of the tree) and, after each, its own.
-void AddChildren(const std::multimap<std::optional<int>, FolderRow>& byParent,
+void AddChildren(const std::multimap<std::optional<int>, PlacedFolder>& byParent,
                  std::optional<int> parent, int level, std::set<int>& added,
                  std::vector<FolderEntry>& out) {
     auto [first, last] = byParent.equal_range(parent);
@@ -63,36 +56,23 @@ std::string DisplayedFolderName(std::string name, bool systemFolder) {
 
 std::vector<FolderEntry> LoadUserFolders() {
     std::vector<FolderEntry> folders;
-    RunOnDatabase(
-        Session().databasePath, "", kDbErrorPrefix, " in proc. FillFolders", [&](DbOperation& op) {
-            // Rows come ordered by parent and position, so each parent's children keep
-            // their order.
-            std::multimap<std::optional<int>, FolderRow> byParent;
-            for (CppSQLite3Query q =
-                     op.db.Query("SELECT FOLDER.folder_id, FOLDER.name, FOLDER.parent_id, "
-                                 "FOLDER.type, FOLDER.no_move, FOLDER_PARAM.icon_open, "
-                                 "FOLDER_PARAM.icon_close, FOLDER.sorte, FOLDER_PARAM.expand, "
-                                 "FOLDER_PARAM.sort_column, FOLDER_PARAM.sort_asc, "
-                                 "FOLDER_PARAM.font_name, FOLDER_PARAM.font_size, "
-                                 "FOLDER_PARAM.font_color, FOLDER_PARAM.font_bold, "
-                                 "FOLDER_PARAM.is_selected FROM FOLDER INNER JOIN FOLDER_PARAM ON "
-                                 "FOLDER.folder_id = FOLDER_PARAM.folder_id WHERE "
-                                 "(((FOLDER_PARAM.user_id)=?) AND FOLDER.visible = 1 ) ORDER BY "
-                                 "FOLDER.parent_id, FOLDER.sorte;",
-                                 {Session().userId});
-                 !q.AtEnd(); q.Next()) {
-                FolderRow row;
-                row.entry.folderId = q.GetInt("folder_id");
-                row.entry.name = DisplayedFolderName(op.BuiltIn().DecryptString(q.GetText("name")),
-                                                     q.GetInt("no_move") != 0);
-                row.entry.iconOpen = q.GetInt("icon_open");
-                row.entry.iconClose = q.GetInt("icon_close");
-                if (!q.IsNull("parent_id")) row.parentId = q.GetInt("parent_id");
-                byParent.emplace(row.parentId, row);
-            }
-            std::set<int> added;
-            AddChildren(byParent, std::nullopt, 1, added, folders);
-        });
+    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix, " in proc. FillFolders",
+                  [&](DbOperation& op) {
+                      // Rows come ordered by parent and position, so each parent's children keep
+                      // their order.
+                      std::multimap<std::optional<int>, PlacedFolder> byParent;
+                      for (const UserFolderRow& stored : ListUserFolders(op.db, Session().userId)) {
+                          PlacedFolder row;
+                          row.entry.folderId = stored.id;
+                          row.entry.name = DisplayedFolderName(stored.name, stored.noMove);
+                          row.entry.iconOpen = stored.iconOpen;
+                          row.entry.iconClose = stored.iconClose;
+                          row.parentId = stored.parent;
+                          byParent.emplace(row.parentId, row);
+                      }
+                      std::set<int> added;
+                      AddChildren(byParent, std::nullopt, 1, added, folders);
+                  });
     return folders;
 }
 
@@ -100,39 +80,28 @@ std::vector<StoredWebForm> ListHostWebForms(const std::string& pageUrl) {
     std::vector<StoredWebForm> forms;
     if (pageUrl.empty()) return forms;
     const std::string host = platform::UrlHost(pageUrl);
-    RunOnDatabase(
-        Session().databasePath, Session().masterKey, kDbErrorPrefix, " in proc. FillWebFormsList",
-        [&](DbOperation& op) {
-            CppSQLite3DB& db = op.db;
-            std::vector<int> kept;
-            for (CppSQLite3Query q = db.Query(
-                     "SELECT object_data.object_id, object_data.value FROM object_data WHERE "
-                     "object_data.object_id IN (SELECT object_data.object_id FROM object_data "
-                     "WHERE object_data.value=? And object_data.field_id=2) And "
-                     "object_data.field_id=100 AND object_data.object_id NOT IN (SELECT "
-                     "object_id FROM object WHERE folder_id = ?) ORDER BY object_data.field_id;",
-                     {op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate)),
-                      schema::kTrashFolder});
-                 !q.AtEnd(); q.Next()) {
-                if (StoredAddressMatches(op.BuiltIn().DecryptString(q.GetText(1)), host))
-                    kept.push_back(q.GetInt(0));
-            }
-            for (int id : kept) {
-                StoredWebForm form;
-                form.formId = id;
-                CppSQLite3Query q = db.Query(
-                    "SELECT field_id, value FROM object_data WHERE object_id = ? AND field_id IN "
-                    "(?, ?);",
-                    {id, kFieldName, kFieldModified});
-                for (; !q.AtEnd(); q.Next()) {
-                    if (q.GetInt(0) == kFieldName)
-                        form.name = op.BuiltIn().DecryptString(q.GetText(1));
-                    else
-                        form.modified = op.Master().DecryptString(q.GetText(1));
-                }
-                forms.push_back(std::move(form));
-            }
-        });
+    RunOnDatabase(Session().databasePath, Session().masterKey, kDbErrorPrefix,
+                  " in proc. FillWebFormsList", [&](DbOperation& op) {
+                      CppSQLite3DB& db = op.db;
+                      std::vector<int> kept;
+                      for (const auto& [id, stored] : ListTemplateAddresses(
+                               db, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate)),
+                               schema::kTrashFolder))
+                          if (StoredAddressMatches(op.BuiltIn().DecryptString(stored), host))
+                              kept.push_back(id);
+                      for (int id : kept) {
+                          StoredWebForm form;
+                          form.formId = id;
+                          for (const StoredFieldValue& field :
+                               ReadRecordFields(db, id, {kFieldName, kFieldModified})) {
+                              if (field.fieldId == kFieldName)
+                                  form.name = op.BuiltIn().DecryptString(field.value);
+                              else
+                                  form.modified = op.Master().DecryptString(field.value);
+                          }
+                          forms.push_back(std::move(form));
+                      }
+                  });
     return forms;
 }
 
@@ -140,41 +109,21 @@ int BuildWebFormRecord(DbOperation& op, const std::string& name, const std::stri
                        int folderId, const std::vector<WebFormField>& fields) {
     const SessionValues& session = Session();
     CppSQLite3DB& db = op.db;
-    db.Execute("INSERT INTO object (folder_id,icon,color,custom_1) VALUES ( ?,?,?,0);",
-               {folderId, kWebFormIcon, kWhite});
-    const int formId = static_cast<int>(db.LastInsertId());
-    std::vector<int> fieldIds;
-    for (CppSQLite3Query q =
-             db.Query("SELECT FIELD.* FROM FIELD INNER JOIN TEMPLATE_FIELDS ON FIELD.field_id = "
-                      "TEMPLATE_FIELDS.field_id WHERE (((TEMPLATE_FIELDS.template_id)=?));",
-                      {kWebFormTemplate});
-         !q.AtEnd(); q.Next())
-        fieldIds.push_back(q.GetInt("field_id"));
-    for (int fieldId : fieldIds)
-        db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?,? );",
-                   {fieldId, formId});
+    const int formId = InsertRecordRows(db, folderId, kWebFormIcon, kWhite, kWebFormTemplate);
 
     const std::string now = CurrentStoredTime();
     const std::string user = std::to_string(session.userId);
     const std::pair<int, std::string> values[] = {
         {kFieldCreator, op.Master().EncryptString(user)},
         {kFieldCreated, op.Master().EncryptString(now)},
-        {kFieldTemplate, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
+        {kFieldTemplateId, op.BuiltIn().EncryptString(std::to_string(kWebFormTemplate))},
         {kFieldName, op.BuiltIn().EncryptString(name)},
         {kFieldModifier, op.Master().EncryptString(user)},
         {kFieldModified, op.Master().EncryptString(now)},
-        {kFieldAddress, op.BuiltIn().EncryptString(pageUrl)},
+        {kFieldWebFormAddress, op.BuiltIn().EncryptString(pageUrl)},
     };
-    for (const auto& [fieldId, stored] : values)
-        db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
-                   {stored, fieldId, formId});
-
-    std::vector<int> users;
-    for (CppSQLite3Query q = db.Query("SELECT user_id FROM user"); !q.AtEnd(); q.Next())
-        users.push_back(q.GetInt(0));
-    for (int userId : users)
-        db.Execute("INSERT INTO webform_param (object_id, user_id) VALUES ( ?,? )",
-                   {formId, userId});
+    for (const auto& [fieldId, stored] : values) WriteStoredFieldValue(db, formId, fieldId, stored);
+    AddWebFormParamsForAllUsers(db, formId);
 
     WebFieldWriter writer(db, session.masterKey);
     for (const WebFormField& field : fields) writer.Store(formId, field);
@@ -204,7 +153,7 @@ int CreateWebFormRecord(const std::string& name, const std::string& pageUrl, int
         return InTransaction(
             op.db, [&] { return BuildWebFormRecord(op, name, pageUrl, folderId, fields); });
     } catch (const CppSQLite3Exception& e) {
-        platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
+        ShowDatabaseError(nullptr, e, "");
         return -1;
     }
 }
@@ -215,7 +164,7 @@ void RestampWebFormRecord(DbOperation& op, int formId, const std::string& pageUr
     CppSQLite3DB& db = op.db;
     // Each stamp under its field's key, as SetObjectFieldValue stores it.
     const std::pair<int, std::string> stamps[] = {
-        {kFieldAddress, pageUrl},
+        {kFieldWebFormAddress, pageUrl},
         {kFieldModified, CurrentStoredTime()},
         {kFieldModifier, std::to_string(session.userId)},
     };
@@ -258,7 +207,7 @@ bool DeleteWebFormRecord(int formId) {
     return RunOnDatabase(Session().databasePath, "", kErrorNoPrefix,
                          " in function CWebFormsDlg::OnBnClickedWfmsBtn2.", false,
                          [&](DbOperation& op) {
-                             op.db.Execute("DELETE FROM object WHERE  object_id = ?;", {formId});
+                             DeleteRecordRow(op.db, formId);
                              return true;
                          });
 }

@@ -2,50 +2,21 @@
 // core/webforms/ is domain code: web forms, their matching and their site index. It uses
 // core/storage and page_browser/.
 //
-// Stored web forms: records of template 7 whose field 100 holds the page address and whose web
-// fields (custom fields with is_web = 1) hold the page's inputs: field name = the element's
-// name (built-in key), field type = the element's type (plain), value = master key. Plus each
-// user's default action for a form (table webform_param).
+// Stored web forms as the toolbar and the browser ask for them: a page's forms, a form's
+// address, web fields and default action (the rows: core/storage/web_forms.h, where
+// WebFormField and WebFieldWriter live).
 //
 // Each operation opens its own connection, catches its database errors, shows them in the
 // database error box and leaves its outputs as far as they were set.
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
+#include "core/storage/web_forms.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vc {
-
-// One web field of a stored form, as handed to callers without a browser.
-struct WebFormField {
-    std::string name;
-    std::string value;
-    std::string type;
-};
-
-// Stores web fields of records on an open connection, within the caller's transaction, as
-// InsertCustomField does each one (is_web 1): a field the record already has gets the new value;
-// otherwise the catalogue's field of that name and type is used (made on first use) and the
-// record gets a row for it. Its statements are prepared once and its keys derived once for all
-// the fields it stores. Database errors reach the caller as CppSQLite3Exception.
-class WebFieldWriter {
-public:
-    WebFieldWriter(CppSQLite3DB& db, const std::string& masterKey);
-
-    // Stores `field` as a web field of record `objectId`; returns the field id.
-    int Store(int objectId, const WebFormField& field);
-
-private:
-    CppSQLite3DB& db_;
-    RowCiphers ciphers_;
-    CppSQLite3Statement recordField_;
-    CppSQLite3Statement updateValue_;
-    CppSQLite3Statement catalogueField_;
-    CppSQLite3Statement addField_;
-    CppSQLite3Statement addValue_;
-};
 
 // The default action of a form for a user who has none stored: open the address and fill.
 constexpr int32_t kDefaultWebFormAction = 3;

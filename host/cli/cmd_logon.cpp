@@ -7,6 +7,7 @@
 #include "core/session/logon_texts.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
+#include "core/storage/users.h"
 #include "host/commands/command_line.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
@@ -41,8 +42,8 @@ std::vector<std::pair<int, std::string>> Users(const std::string& path) {
     std::vector<std::pair<int, std::string>> users;
     vc::CppSQLite3DB db;
     db.Open(path);
-    for (auto q = db.Query("SELECT user_id, name FROM user ORDER BY user_id"); !q.AtEnd(); q.Next())
-        users.emplace_back(q.GetInt(0), vc::DecryptPlain(q.GetText(1)));
+    for (auto& [id, name] : vc::ListUserNames(db))
+        users.emplace_back(static_cast<int>(id), std::move(name));
     return users;
 }
 

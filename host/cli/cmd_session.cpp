@@ -14,7 +14,7 @@
 #include "platform/win/host_session_objects.h"
 #include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -3,11 +3,13 @@
 //
 // VaultCore: the command-line host program. It creates databases and users and holds a
 // logged-on session, writing what the core library expects of its host.
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
+#include "host/cli/terminal_message_box.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
 #include "host/commands/window_part.h"
 #include "platform/os/version_note.h"
+#include "platform/ui/message_box.h"
 
 #include <sys/prctl.h>
 
@@ -138,6 +140,7 @@ void PrintUsage(FILE* out) {
 int main(int argc, char** argv) {
     // The program holds master keys and sessions: no core dump may carry them.
     prctl(PR_SET_DUMPABLE, 0);
+    platform::SetMessageBoxDisplay(host::ShowMessageOnTerminal);
     formband::SweepAbandonedSessions();
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {

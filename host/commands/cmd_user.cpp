@@ -106,31 +106,6 @@ bool PromptPassword(const std::string& name, std::string& password, std::string&
     return same;
 }
 
-void SetDatabaseScheme(vc::CppSQLite3DB& db, int scheme) {
-    const std::string value = vc::EncryptPlain(std::to_string(scheme));
-    if (db.QueryInt("SELECT count(*) FROM param WHERE param_id = ?", {"autversion"}) == 0)
-        db.Execute("INSERT INTO param (param_id, value, is_encrypted) VALUES (?, ?, 0)",
-                   {"autversion", value});
-    else
-        db.Execute("UPDATE param SET value = ? WHERE param_id = ?", {value, "autversion"});
-}
-
-// Whether every user of the file could still log on once the file uses `scheme`.
-bool EveryUserFitsScheme(vc::CppSQLite3DB& db, int scheme) {
-    if (scheme == 2)
-        return db.QueryInt(
-                   "SELECT count(*) FROM user WHERE coalesce(custom_4, '') = '' OR "
-                   "coalesce(custom_5, '') = ''") == 0;
-    return db.QueryInt("SELECT count(*) FROM user") == 0;
-}
-
-// Whether a user of the file holds a wrapping of a file key.
-bool HasFileKey(vc::CppSQLite3DB& db) {
-    for (auto q = db.Query("SELECT check_string FROM user"); !q.AtEnd(); q.Next())
-        if (vc::IsWrapping(q.GetText(0))) return true;
-    return false;
-}
-
 // Asks for one password on the terminal without showing it. False when there is no terminal.
 bool PromptOnce(const std::string& prompt, std::string& password) {
     if (!isatty(STDIN_FILENO)) return false;
@@ -202,7 +177,7 @@ int RunAdd(const Args& args) {
     try {
         vc::CppSQLite3DB db;
         db.Open(path);
-        fileKeyed = HasFileKey(db);
+        fileKeyed = vc::AnyUserHoldsFileKey(db);
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, path, e);
     }
@@ -257,7 +232,7 @@ int RunAdd(const Args& args) {
         }
         const int scheme = requested ? requested : current;
         const bool switching = scheme != current;
-        if (switching && !EveryUserFitsScheme(db, scheme))
+        if (switching && !vc::EveryUserFitsScheme(db, scheme))
             return Fail(sub, "\"" + path + "\" uses logon scheme " + std::to_string(current) +
                                  " and its users could not log on with scheme " +
                                  std::to_string(scheme) + "; no user added");
@@ -266,22 +241,14 @@ int RunAdd(const Args& args) {
         const vc::UserCredentials c =
             vc::MakeCredentials(scheme, password, scheme == 2 ? vc::RandomMasterKey() : "");
 
-        db.Execute("BEGIN IMMEDIATE");
-        try {
-            const int id =
+        const int id = vc::InTransaction(db, [&] {
+            const int added =
                 vc::AddUser(db, name, c, vc::ParseRights(vc::kDefaultRights), /*listed=*/true);
-            if (switching) SetDatabaseScheme(db, scheme);
-            db.Execute("COMMIT");
-            std::printf("Added user %lld \"%s\" (logon scheme %d)%s.\n", static_cast<long long>(id),
-                        name.c_str(), scheme,
-                        switching ? "; the database now uses this scheme" : "");
-        } catch (...) {
-            try {
-                db.Execute("ROLLBACK");
-            } catch (const vc::CppSQLite3Exception&) {
-            }
-            throw;
-        }
+            if (switching) vc::SetLogonScheme(db, scheme);
+            return added;
+        });
+        std::printf("Added user %lld \"%s\" (logon scheme %d)%s.\n", static_cast<long long>(id),
+                    name.c_str(), scheme, switching ? "; the database now uses this scheme" : "");
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, path, e);
     } catch (const vc::UserRefused& e) {
@@ -302,10 +269,8 @@ int RunList(const Args& args) {
     try {
         vc::CppSQLite3DB db;
         db.Open(args[0]);
-        for (auto q = db.Query("SELECT user_id, name FROM user ORDER BY user_id"); !q.AtEnd();
-             q.Next())
-            out += std::to_string(q.GetInt64(0)) + "\t" +
-                   ForTerminal(vc::DecryptPlain(q.GetText(1))) + "\n";
+        for (const auto& [id, name] : vc::ListUserNames(db))
+            out += std::to_string(id) + "\t" + ForTerminal(name) + "\n";
     } catch (const vc::CppSQLite3Exception& e) {
         return FailDb(sub, args[0], e);
     }

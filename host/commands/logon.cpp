@@ -3,6 +3,7 @@
 #include "core/storage/schema.h"
 
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "exports/vault_core.h"
 #include "platform/win/session_objects.h"
 
@@ -80,7 +81,8 @@ bool LogOn(const std::string& path, std::string& key, int32_t& userId, bool user
     vc::Rights loaded{};
     const bool initialPassword = userKnown && key == vc::schema::kInitialAdminPassword;
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, loaded, ShowLogOnDialog);
+        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, loaded, ShowLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

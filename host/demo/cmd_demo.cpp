@@ -21,7 +21,7 @@
 #include "platform/win/host_session_objects.h"
 #include "platform/os/shared_memory.h"
 #include "platform/ui/wx_init.h"
-#include "toolbar/settings.h"
+#include "session_client/settings.h"
 
 #include <unistd.h>
 #include <wx/app.h>
@@ -128,7 +128,7 @@ int UserIdOf(const std::string& path, const std::string& name) {
     try {
         vc::CppSQLite3DB db;
         db.Open(path);
-        return db.QueryInt("SELECT user_id FROM user WHERE name = ?", {vc::EncryptPlain(name)});
+        return vc::UserIdNamed(db, name);
     } catch (const vc::CppSQLite3Exception&) {
         return -1;
     }

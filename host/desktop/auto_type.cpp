@@ -3,6 +3,8 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
 #include "platform/os/secret_string.h"
@@ -16,13 +18,6 @@
 namespace host {
 
 namespace {
-
-constexpr int kNameField = 1;
-constexpr int kLoginField = 9;
-constexpr int kPasswordField = 10;
-constexpr int kAddressField = 11;
-constexpr int kWebFormAddressField = 100;
-constexpr int kTemplateField = 101;
 
 // The code points of UTF-8 text; a malformed byte is skipped.
 void AppendCharacters(const std::string& text, std::vector<Keystroke>& out) {
@@ -52,29 +47,14 @@ void AppendCharacters(const std::string& text, std::vector<Keystroke>& out) {
 // The record's fields by their names as the user sees them (the first of a name).
 std::map<std::string, int> RecordFieldsByName(int objectId, vc::CppSQLite3DB& db) {
     std::map<std::string, int> fields;
-    for (auto q = db.Query("SELECT field.field_id, field.name FROM object_data INNER JOIN field ON "
-                           "field.field_id = object_data.field_id WHERE object_data.object_id = ? "
-                           "ORDER BY field.field_id",
-                           {objectId});
-         !q.AtEnd(); q.Next())
-        fields.emplace(vc::DecryptPlain(q.GetText(1, "")), q.GetInt(0));
+    for (auto& [id, name] : vc::ListRecordFieldNames(db, objectId))
+        fields.emplace(std::move(name), id);
     return fields;
-}
-
-bool IsFieldName(const std::string& name, vc::CppSQLite3DB& db) {
-    for (auto q = db.Query("SELECT name FROM field"); !q.AtEnd(); q.Next())
-        if (vc::DecryptPlain(q.GetText(0, "")) == name) return true;
-    return false;
 }
 
 // A web form's first input of the type ("text", "password"); 0 for none.
 int FirstWebField(int objectId, const char* type, vc::CppSQLite3DB& db) {
-    auto q = db.Query(
-        "SELECT object_data.field_id FROM object_data INNER JOIN field ON field.field_id = "
-        "object_data.field_id WHERE object_data.object_id = ? AND field.is_web = 1 AND "
-        "field.type = ? ORDER BY object_data.field_id LIMIT 1",
-        {objectId, std::string(type)});
-    return q.AtEnd() ? 0 : q.GetInt(0);
+    return vc::FirstWebFieldOfType(db, objectId, type).value_or(0);
 }
 
 using platform::LowerUtf8;
@@ -131,7 +111,7 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
     const auto value = [&](int field) {
         return vc::GetObjectFieldValue(objectId, field, dbPath, masterKey);
     };
-    std::string text = value(kTemplateField);
+    std::string text = value(vc::kFieldDaduzUdara);
     delayMs = TemplateDelay(text);
     const auto read = [&](vc::DbOperation& op) {
         vc::CppSQLite3DB& db = op.db;
@@ -140,15 +120,15 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             strokes = TemplateKeystrokes(text, [&](const std::string& name) {
                 const auto field = fields.find(name);
                 if (field != fields.end()) return std::optional<std::string>(value(field->second));
-                return IsFieldName(name, db) ? std::optional<std::string>("") : std::nullopt;
+                return vc::FieldNamed(db, name) ? std::optional<std::string>("") : std::nullopt;
             });
         } else {
             // User name, Tab, password, Enter; a web form's own inputs stand in for the fields.
-            platform::SecretString user = value(kLoginField);
+            platform::SecretString user = value(vc::kFieldLogin);
             if (user.empty()) {
                 if (const int field = FirstWebField(objectId, "text", db)) user = value(field);
             }
-            platform::SecretString password = value(kPasswordField);
+            platform::SecretString password = value(vc::kFieldPassword);
             if (password.empty()) {
                 if (const int field = FirstWebField(objectId, "password", db))
                     password = value(field);
@@ -176,25 +156,22 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
     if (lowered.empty()) return {};
     const auto read = [&](vc::DbOperation& op) {
         std::map<int, std::string> names;
-        for (auto q = op.db.Query(
-                 "SELECT object_data.object_id, object_data.field_id, object_data.value, "
-                 "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
-                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?)",
-                 {kNameField, kAddressField, kWebFormAddressField});
-             !q.AtEnd(); q.Next()) {
-            const std::string value = op.For(q.GetInt(3, 0)).DecryptString(q.GetText(2, ""));
-            const int id = q.GetInt(0);
-            if (q.GetInt(1) == kNameField) {
-                names[id] = value;
-                const std::string name = LowerUtf8(value);
-                if (wxString::FromUTF8(name).length() >= 3 &&
-                    lowered.find(name) != std::string::npos)
+        vc::VisitFieldValues(
+            op.db, {vc::kFieldName, vc::kFieldUrl, vc::kFieldWebFormAddress},
+            [&](const vc::RecordFieldRow& stored) {
+                const std::string value = op.For(stored.isEncrypted).DecryptString(stored.stored);
+                const int id = stored.objectId;
+                if (stored.fieldId == vc::kFieldName) {
+                    names[id] = value;
+                    const std::string name = LowerUtf8(value);
+                    if (wxString::FromUTF8(name).length() >= 3 &&
+                        lowered.find(name) != std::string::npos)
+                        matches[id].objectId = id;
+                } else if (const std::string host = HostOf(value);
+                           !host.empty() && lowered.find(host) != std::string::npos) {
                     matches[id].objectId = id;
-            } else if (const std::string host = HostOf(value);
-                       !host.empty() && lowered.find(host) != std::string::npos) {
-                matches[id].objectId = id;
-            }
-        }
+                }
+            });
         for (auto& [id, match] : matches) match.name = names[id];
         return true;
     };

@@ -8,6 +8,8 @@
 #include "core/settings/settings_file.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "host/commands/command_line.h"
@@ -26,7 +28,6 @@ namespace host {
 namespace {
 
 constexpr int kRootFolder = 1;
-constexpr int kTemplateField = 2;
 
 int Fail(const std::string& command, const std::string& text) {
     std::fprintf(stderr, "VaultCore %s: %s\n", command.c_str(), text.c_str());
@@ -39,10 +40,9 @@ std::map<int, std::string> StoredValues(const std::string& path, int objectId) {
     try {
         vc::CppSQLite3DB db;
         db.Open(path);
-        for (auto q = db.Query("SELECT field_id, value FROM object_data WHERE object_id = ?",
-                               {objectId});
-             !q.AtEnd(); q.Next())
-            values[q.GetInt(0)] = q.GetText(1, std::string(1, '\0'));
+        // A NULL value reads as one zero byte, which no stored text is.
+        for (auto& [fieldId, stored] : vc::ReadStoredValues(db, objectId))
+            values[fieldId] = stored ? std::move(*stored) : std::string(1, '\0');
     } catch (const vc::CppSQLite3Exception&) {
         values.clear();
     }
@@ -100,7 +100,8 @@ int OpenRecord(const std::string& command, const Args& args, int templateId) {
         if (before.empty())
             return Fail(command, "no record " + request.target + " in the database");
         templateId = std::atoi(
-            vc::GetObjectFieldValue(objectId, kTemplateField, request.path, request.key).c_str());
+            vc::GetObjectFieldValue(objectId, vc::kFieldTemplateId, request.path, request.key)
+                .c_str());
     }
 
     const vc::LogSettings log = vc::LoadLogSettings(request.path, request.key);

@@ -1,6 +1,7 @@
 #include "host/main_window/main_wnd.h"
 
-#include "toolbar/shared_session.h"
+#include "core/storage/field_ids.h"
+#include "session_client/shared_session.h"
 
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/record_preview.h"
@@ -10,10 +11,13 @@
 #include "core/dialogs/art/tree_icons.h"
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/dialogs/tools/secret_clipboard.h"
 #include "host/desktop/desktop_lock.h"
@@ -47,15 +51,6 @@ namespace host {
 
 namespace {
 
-constexpr int kNameField = 1;
-constexpr int kTemplateField = 2;
-constexpr int kCreatedField = 3;
-constexpr int kModifiedField = 5;
-constexpr int kLoginField = 9;
-constexpr int kPasswordField = 10;
-constexpr int kAddressField = 11;
-constexpr int kWebFormAddressField = 100;
-
 using platform::Wx;
 
 // The UTF-8 text in lower case as wxString::Lower makes it; ASCII texts without a detour
@@ -79,9 +74,9 @@ struct CopiedField {
     const char* what;     // for the status bar
 };
 const CopiedField kCopied[] = {
-    {kLoginField, "text", 0, "User name"},
-    {kPasswordField, "password", 0, "Password"},
-    {kAddressField, nullptr, kWebFormAddressField, "Address"},
+    {vc::kFieldLogin, "text", 0, "User name"},
+    {vc::kFieldPassword, "password", 0, "Password"},
+    {vc::kFieldUrl, nullptr, vc::kFieldWebFormAddress, "Address"},
 };
 
 std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
@@ -96,14 +91,9 @@ std::string ReadCopiedValue(int objectId, const CopiedField& copied) {
     try {
         vc::CppSQLite3DB db;
         db.Open(session.databasePath);
-        auto q = db.Query(
-            "SELECT object_data.field_id FROM object_data INNER JOIN field ON "
-            "field.field_id = object_data.field_id WHERE object_data.object_id = ? AND "
-            "field.is_web = 1 AND field.type = ? ORDER BY object_data.field_id LIMIT 1",
-            {objectId, std::string(copied.webType)});
-        if (q.AtEnd()) return "";
-        const int field = q.GetInt(0);
-        return vc::GetObjectFieldValue(objectId, field, session.databasePath, session.masterKey);
+        const std::optional<int> field = vc::FirstWebFieldOfType(db, objectId, copied.webType);
+        if (!field) return "";
+        return vc::GetObjectFieldValue(objectId, *field, session.databasePath, session.masterKey);
     } catch (const vc::CppSQLite3Exception&) {
         return "";
     }
@@ -357,69 +347,63 @@ void CMainWnd::LoadRows() {
     std::map<int, std::string> templateNames;
     const auto load = [&](vc::DbOperation& op) {
         vc::CppSQLite3DB& db = op.db;
-        for (auto q = db.Query("SELECT object_id, folder_id, icon, color, custom_1 FROM object "
-                               "ORDER BY object_id");
-             !q.AtEnd(); q.Next()) {
-            at[q.GetInt(0)] = read.size();
+        vc::VisitRecordLooks(db, [&](const vc::RecordLook& stored) {
+            at[stored.objectId] = read.size();
             Row& row = read.emplace_back();
-            row.objectId = q.GetInt(0);
+            row.objectId = stored.objectId;
             RecordRows::Looks& look = looks.emplace_back();
-            look.folderId = q.GetInt(1, 0);
-            look.icon = q.GetInt(2, -1);
-            look.color = static_cast<uint32_t>(q.GetInt(3, 16777215));
-            look.fontColor = static_cast<uint32_t>(q.GetInt(4, 0));
-        }
+            look.folderId = stored.folderId;
+            look.icon = stored.icon;
+            look.color = stored.color;
+            look.fontColor = stored.fontColor;
+        });
         texts.resize(read.size());
         std::vector<bool> modifiedSet(read.size(), false);
-        for (auto q = db.Query(
-                 "SELECT object_data.object_id, object_data.field_id, object_data.value, "
-                 "field.is_encrypted FROM object_data INNER JOIN field ON field.field_id = "
-                 "object_data.field_id WHERE object_data.field_id IN (?, ?, ?, ?, ?, ?, ?)",
-                 {kNameField, kTemplateField, kCreatedField, kModifiedField, kLoginField,
-                  kAddressField, kWebFormAddressField});
-             !q.AtEnd(); q.Next()) {
-            const auto found = at.find(q.GetInt(0));
-            if (found == at.end()) continue;
-            RecordRows::Looks* const row = &looks[found->second];
-            RecordRows::Texts& text = texts[found->second];
-            const std::string stored = q.GetText(2, "");
-            std::string value = op.For(q.GetInt(3, 0)).DecryptString(stored);
-            switch (q.GetInt(1)) {
-                case kNameField:
-                    text.name.swap(value);
-                    break;
-                case kTemplateField:
-                    row->templateId = std::atoi(value.c_str());
-                    break;
-                case kLoginField:
-                    text.userName.swap(value);
-                    break;
-                case kAddressField:
-                    // The address field shows; a web form's address is searched beside it.
-                    if (!text.address.empty()) text.otherAddress.swap(text.address);
-                    text.address.swap(value);
-                    break;
-                case kWebFormAddressField:
-                    if (text.address.empty())
+        vc::VisitFieldValues(
+            db,
+            {vc::kFieldName, vc::kFieldTemplateId, vc::kFieldCreated, vc::kFieldModified,
+             vc::kFieldLogin, vc::kFieldUrl, vc::kFieldWebFormAddress},
+            [&](const vc::RecordFieldRow& stored) {
+                const auto found = at.find(stored.objectId);
+                if (found == at.end()) return;
+                RecordRows::Looks* const row = &looks[found->second];
+                RecordRows::Texts& text = texts[found->second];
+                std::string value = op.For(stored.isEncrypted).DecryptString(stored.stored);
+                switch (stored.fieldId) {
+                    case vc::kFieldName:
+                        text.name.swap(value);
+                        break;
+                    case vc::kFieldTemplateId:
+                        row->templateId = std::atoi(value.c_str());
+                        break;
+                    case vc::kFieldLogin:
+                        text.userName.swap(value);
+                        break;
+                    case vc::kFieldUrl:
+                        // The address field shows; a web form's address is searched beside it.
+                        if (!text.address.empty()) text.otherAddress.swap(text.address);
                         text.address.swap(value);
-                    else
-                        text.otherAddress.swap(value);
-                    break;
-                case kCreatedField:
-                    // A record never changed since it was made shows when it was made.
-                    if (!modifiedSet[found->second]) row->modified = StoredTimeSeconds(value);
-                    break;
-                default:
-                    if (!value.empty()) {
-                        row->modified = StoredTimeSeconds(value);
-                        modifiedSet[found->second] = true;
-                    }
-                    break;
-            }
-            platform::WipeString(value);
-        }
-        for (auto q = db.Query("SELECT template_id, name FROM template"); !q.AtEnd(); q.Next())
-            templateNames[q.GetInt(0)] = op.BuiltIn().DecryptString(q.GetText(1, ""));
+                        break;
+                    case vc::kFieldWebFormAddress:
+                        if (text.address.empty())
+                            text.address.swap(value);
+                        else
+                            text.otherAddress.swap(value);
+                        break;
+                    case vc::kFieldCreated:
+                        // A record never changed since it was made shows when it was made.
+                        if (!modifiedSet[found->second]) row->modified = StoredTimeSeconds(value);
+                        break;
+                    default:
+                        if (!value.empty()) {
+                            row->modified = StoredTimeSeconds(value);
+                            modifiedSet[found->second] = true;
+                        }
+                        break;
+                }
+                platform::WipeString(value);
+            });
+        for (auto& [id, name] : vc::ListTemplateNames(db)) templateNames[id] = std::move(name);
     };
     vc::RunOnDatabase(path_, vc::Session().masterKey, vc::kErrorNoPrefix,
                       " in function CMainWnd::LoadRows", load);
@@ -534,7 +518,8 @@ bool CMainWnd::Unlock() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, false, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

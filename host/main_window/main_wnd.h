@@ -16,7 +16,7 @@
 #include "core/storage/schema.h"
 #include "host/main_window/record_list.h"
 #include "platform/win/host_session_objects.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>

@@ -2,6 +2,7 @@
 // the window, locking with the desktop, and opening records' addresses in the browser.
 #include "core/settings/settings_file.h"
 #include "core/dialogs/records/template_dlg.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/records.h"
 #include "core/dialogs/tools/secret_clipboard.h"
 #include "host/desktop/desktop_lock.h"
@@ -22,9 +23,6 @@ namespace {
 constexpr int kStartInTray = 2;
 enum EscapeAction { kEscapeExits = 1, kEscapeMinimizes = 2, kEscapeLocks = 3 };
 
-constexpr int kAddressField = 11;
-constexpr int kWebFormAddressField = 100;
-
 bool MinimizeToTray() {
     return vc::ReadSettingInt(vc::SettingNamed("Options", "systray")) != 0;
 }
@@ -42,9 +40,9 @@ void DestroyTrayIcon(CTrayIcon* tray) {
 std::string RecordAddress(int objectId) {
     const vc::SessionValues& session = vc::Session();
     std::string address =
-        vc::GetObjectFieldValue(objectId, kAddressField, session.databasePath, session.masterKey);
+        vc::GetObjectFieldValue(objectId, vc::kFieldUrl, session.databasePath, session.masterKey);
     if (address.empty())
-        address = vc::GetObjectFieldValue(objectId, kWebFormAddressField, session.databasePath,
+        address = vc::GetObjectFieldValue(objectId, vc::kFieldWebFormAddress, session.databasePath,
                                           session.masterKey);
     return address;
 }
@@ -196,7 +194,7 @@ void CMainWnd::GoAndLogin() {
     if (row == nullptr || rows_.TemplateId(*row) != vc::kWebFormTemplate) return;
     const vc::SessionValues& session = vc::Session();
     LoginHandOff handOff;
-    handOff.address = vc::GetObjectFieldValue(row->objectId, kWebFormAddressField,
+    handOff.address = vc::GetObjectFieldValue(row->objectId, vc::kFieldWebFormAddress,
                                               session.databasePath, session.masterKey);
     if (handOff.address.empty()) {
         SetStatusText("The web form has no address.");

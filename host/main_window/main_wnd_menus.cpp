@@ -7,6 +7,7 @@
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
 #include "core/dialogs/session/utility_exports.h"
+#include "core/storage/database_error.h"
 #include "core/storage/schema.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/password_generator_dlg.h"
@@ -113,7 +114,8 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
     // This window's logon ends first: one session at a time.
     if (!locked_) Lock();
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

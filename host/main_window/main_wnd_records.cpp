@@ -4,6 +4,9 @@
 #include "core/res/strings.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/folders.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/main_wnd.h"
@@ -41,13 +44,8 @@ void RefuseForLackOfRights() {
 // The enabled templates by id, with their names.
 std::vector<std::pair<int, std::string>> ReadTemplates(const std::string& path) {
     std::vector<std::pair<int, std::string>> templates;
-    vc::RunOnDatabase(
-        path, "", vc::kErrorNoPrefix, " in function CMainWnd::NewRecord", [&](vc::DbOperation& op) {
-            for (auto q = op.db.Query("SELECT template_id, name FROM template WHERE "
-                                      "is_enable = 1 ORDER BY template_id");
-                 !q.AtEnd(); q.Next())
-                templates.emplace_back(q.GetInt(0), op.BuiltIn().DecryptString(q.GetText(1, "")));
-        });
+    vc::RunOnDatabase(path, "", vc::kErrorNoPrefix, " in function CMainWnd::NewRecord",
+                      [&](vc::DbOperation& op) { templates = vc::ListEnabledTemplates(op.db); });
     return templates;
 }
 
@@ -138,7 +136,7 @@ void CMainWnd::EditRecord(int objectId, int templateId, int folderId, bool newOb
     edited = id;
     if (!confirmed || edited <= 0) return;
     const std::string name =
-        vc::GetObjectFieldValue(edited, 1, session.databasePath, session.masterKey);
+        vc::GetObjectFieldValue(edited, vc::kFieldName, session.databasePath, session.masterKey);
     vc::WriteLogFileEvent(session.databasePath,
                           newObject ? vc::kEventNewObject
                           : changed ? vc::kEventEditObject
@@ -164,20 +162,18 @@ void CMainWnd::DeleteRecord(bool forGood) {
                        "", platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
     // -1: the database error was shown.
-    const int changed = vc::RunOnDatabase(
-        path_, "", vc::kErrorNoPrefix, " in function CMainWnd::DeleteRecord", -1,
-        [&](vc::DbOperation& op) {
-            return vc::InTransaction(op.db, [&] {
-                if (!forGood)
-                    return op.db.Execute(
-                        "UPDATE object SET custom_2 = folder_id, folder_id = ? WHERE "
-                        "object_id = ?;",
-                        {kTrashFolder, objectId});
-                // The database's trigger takes the record's values, history, bookmarks,
-                // web-form settings and attached files with it, in the same transaction.
-                return op.db.Execute("DELETE FROM object WHERE object_id = ?;", {objectId});
-            });
-        });
+    const int changed =
+        vc::RunOnDatabase(path_, "", vc::kErrorNoPrefix, " in function CMainWnd::DeleteRecord", -1,
+                          [&](vc::DbOperation& op) {
+                              return vc::InTransaction(op.db, [&] {
+                                  if (!forGood)
+                                      return vc::MoveRecordToTrash(op.db, objectId, kTrashFolder);
+                                  // The database's trigger takes the record's values, history,
+                                  // bookmarks, web-form settings and attached files with it, in the
+                                  // same transaction.
+                                  return vc::DeleteRecordRow(op.db, objectId);
+                              });
+                          });
     if (changed < 0) return;
     if (changed > 0 && forGood)
         vc::WriteLogFileEvent(path_, vc::kEventDeleteObject, vc::Session().userId, name, objectId,
@@ -203,11 +199,7 @@ void CMainWnd::RestoreFromTrash() {
         path_, "", vc::kErrorNoPrefix, " in function CMainWnd::RestoreFromTrash", -1,
         [&](vc::DbOperation& op) {
             return vc::InTransaction(op.db, [&] {
-                return op.db.Execute(
-                    "UPDATE object SET folder_id = COALESCE((SELECT folder_id FROM folder WHERE "
-                    "folder_id = CAST(object.custom_2 AS INTEGER) AND folder_id <> ?), ?), "
-                    "custom_2 = NULL WHERE object_id = ? AND folder_id = ?;",
-                    {kTrashFolder, kRootFolder, objectId, kTrashFolder});
+                return vc::RestoreRecordFromTrash(op.db, objectId, kTrashFolder, kRootFolder);
             });
         });
     if (restored < 0) return;
@@ -232,17 +224,16 @@ void CMainWnd::EmptyTrash() {
             "Delete " + count + " in the Trash for good? They cannot be restored.", "Empty Trash",
             platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
-    const int deleted = vc::RunOnDatabase(
-        path_, "", vc::kErrorNoPrefix, " in function CMainWnd::EmptyTrash", -1,
-        [&](vc::DbOperation& op) {
-            return vc::InTransaction(op.db, [&] {
-                int n = 0;
-                for (const auto& [id, name] : trashed)
-                    n += op.db.Execute("DELETE FROM object WHERE object_id = ? AND folder_id = ?;",
-                                       {id, kTrashFolder});
-                return n;
-            });
-        });
+    const int deleted =
+        vc::RunOnDatabase(path_, "", vc::kErrorNoPrefix, " in function CMainWnd::EmptyTrash", -1,
+                          [&](vc::DbOperation& op) {
+                              return vc::InTransaction(op.db, [&] {
+                                  int n = 0;
+                                  for (const auto& [id, name] : trashed)
+                                      n += vc::DeleteRecordInFolder(op.db, id, kTrashFolder);
+                                  return n;
+                              });
+                          });
     if (deleted < 0) return;
     // The records are gone; an event log that cannot be written is said once, for all of them.
     for (const auto& [id, name] : trashed)

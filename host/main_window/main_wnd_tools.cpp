@@ -7,6 +7,7 @@
 #include "core/session/open_database.h"
 #include "core/backup/backup.h"
 #include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
 #include "host/desktop/auto_type.h"
 #include "host/desktop/global_hotkey.h"
 #include "host/desktop/key_typer.h"
@@ -186,7 +187,8 @@ void CMainWnd::RestoreFromBackup() {
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path_, key, userId, loggedOn, true, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

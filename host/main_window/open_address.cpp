@@ -2,7 +2,7 @@
 
 #include "core/settings/settings_file.h"
 #include "platform/os/module_path.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <glib.h>
 #include <spawn.h>

@@ -1,5 +1,6 @@
 #include "host/main_window/record_preview.h"
 
+#include "core/storage/field_ids.h"
 #include "core/storage/key_move.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
@@ -13,12 +14,6 @@
 namespace host {
 namespace {
 
-constexpr int kCommentsField = 7;
-constexpr int kExpiresField = 8;
-constexpr int kUserField = 9;
-constexpr int kPasswordField = 10;
-constexpr int kAddressField = 11;
-constexpr int kWebFormAddressField = 100;
 // Comments longer than this are cut with an ellipsis.
 constexpr size_t kCommentsShown = 160;
 
@@ -69,18 +64,18 @@ void CRecordPreview::ShowRecord(const RecordRows& rows, const RecordRow* row) {
     if (row == nullptr) return ShowNone();
     title_->SetLabelText(
         wxString::FromUTF8(std::string(rows.Name(*row)) + "  (" + rows.TemplateName(*row) + ")"));
-    std::string user = Read(row->objectId, kUserField);
+    std::string user = Read(row->objectId, vc::kFieldLogin);
     Set("User name:", user);
     platform::WipeString(user);
-    std::string password = Read(row->objectId, kPasswordField);
+    std::string password = Read(row->objectId, vc::kFieldPassword);
     Set("Password:", password.empty() ? "" : "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
     platform::WipeString(password);
-    std::string address = Read(row->objectId, kAddressField);
-    if (address.empty()) address = Read(row->objectId, kWebFormAddressField);
+    std::string address = Read(row->objectId, vc::kFieldUrl);
+    if (address.empty()) address = Read(row->objectId, vc::kFieldWebFormAddress);
     Set("Address:", address);
-    Set("Expires:", vc::FormatStoredTime(Read(row->objectId, kExpiresField), false));
+    Set("Expires:", vc::FormatStoredTime(Read(row->objectId, vc::kFieldExpires), false));
     Set("Modified:", rows.ModifiedText(*row));
-    std::string comments = Read(row->objectId, kCommentsField);
+    std::string comments = Read(row->objectId, vc::kFieldComments);
     std::replace(comments.begin(), comments.end(), '\n', ' ');
     comments.erase(std::remove(comments.begin(), comments.end(), '\r'), comments.end());
     if (comments.size() > kCommentsShown) {

@@ -2,6 +2,7 @@
 
 #include "core/session/open_database.h"
 #include "core/dialogs/session/open_db.h"
+#include "core/storage/database_error.h"
 #include "core/storage/key_move.h"
 #include "core/storage/schema.h"
 #include "host/main_window/first_run_dlg.h"
@@ -46,7 +47,8 @@ CMainWnd* OpenMainWindow(const std::string& path, std::string& key, int32_t user
     int32_t loggedOn = 0;
     vc::Rights rights{};
     try {
-        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog);
+        vc::OpenDatabase(path, key, userId, loggedOn, userKnown, rights, vc::RunLogOnDialog,
+                         vc::ShowStorageError);
     } catch (...) {
         loggedOn = 0;
     }

@@ -5,6 +5,7 @@
 #include "host/commands/logon.h"
 #include "host/commands/window_part.h"
 #include "platform/ui/wx_init.h"
+#include "platform/ui/message_box_screen.h"
 
 #include <cstdio>
 
@@ -24,6 +25,9 @@ int RunImport(const Args& args);
 int RunExport(const Args& args);
 
 namespace {
+
+// The window part's message boxes are shown on the screen.
+[[maybe_unused]] const bool kBoxesOnScreen = platform::ShowMessageBoxesOnScreen();
 
 struct WindowCommand {
     const char* name;

@@ -1,7 +1,10 @@
 #pragma once
-// The one way the system shows a message box. In a GUI process the backend is wxMessageBox;
-// tests replace it with a recorder (tests/support/message_recorder.h). Without a display the
-// default backend writes the text to standard error and answers with the default button.
+// The one way the system shows a message box. A backend may intercept every box (tests record
+// them, tests/support/message_recorder.h; a command turns them into its error line); the others
+// go to the process's display of boxes, which each program sets once as it starts: the window
+// programs and libraries the box on the screen (platform/ui/message_box_screen.h), the command line
+// a line on its terminal. Until a display is set, a box is a line on standard error answered with
+// its default button. This file uses no window toolkit.
 #include <functional>
 #include <string>
 
@@ -32,5 +35,12 @@ using MessageBoxBackend =
 
 // Replaces the backend; an empty function restores the default. Returns the previous one.
 MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend);
+
+// Sets how this process shows the boxes no backend intercepts (`caption` is final by then); an
+// empty function restores the line on standard error.
+void SetMessageBoxDisplay(MessageBoxBackend display);
+
+// The box as a line on standard error ("caption: text"), answered with its default button.
+int WriteMessageBoxLine(const std::string& text, const std::string& caption, long style);
 
 }  // namespace platform

@@ -56,4 +56,9 @@ int ShowMessageBoxOnScreen(const std::string& text, const std::string& caption, 
     }
 }
 
+bool ShowMessageBoxesOnScreen() {
+    SetMessageBoxDisplay(ShowMessageBoxOnScreen);
+    return true;
+}
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
-// How ShowMessageBox shows a box when no backend replaces it. A program that links no window
-// toolkit (the host program's window-less part) defines ShowMessageBoxOnScreen itself, and
-// message_box_screen.cpp, which uses wx, is then left out of it.
+// The box on the screen, with wx: the display of boxes (platform/ui/message_box.h) of the programs
+// and libraries that have windows. Each sets it once as it starts (ShowMessageBoxesOnScreen);
+// the command line, which links no window toolkit, sets its own.
 #include <string>
 
 namespace platform {
@@ -9,7 +9,8 @@ namespace platform {
 // The box on the screen with wx, or as a line when there is no display. `caption` is final.
 int ShowMessageBoxOnScreen(const std::string& text, const std::string& caption, long style);
 
-// The box as a line on standard error, answered with its default button.
-int WriteMessageBoxLine(const std::string& text, const std::string& caption, long style);
+// Makes ShowMessageBoxOnScreen this process's display of boxes. Returns true, so that a library
+// can call it from the initialiser of a constant as it loads.
+bool ShowMessageBoxesOnScreen();
 
 }  // namespace platform

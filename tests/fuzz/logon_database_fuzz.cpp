@@ -6,6 +6,7 @@
 // Every error on the way must end in a message, never in a crash. Needs a display (Xvfb).
 #include "core/dialogs/records/template_dlg.h"
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string key = "admin";
     int32_t userId = 1, loggedOn = 0;
     vc::Rights rights{};
-    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, TypeAdmin);
+    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, TypeAdmin, vc::ShowStorageError);
     if (loggedOn == 0) return 0;
 
     vc::Session() = {};

@@ -14,7 +14,7 @@
 #include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
 #include "tests/fuzz/fuzz_home.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "core/storage/template_database.h"
 #include "platform/os/canonical_path.h"
 #include "tests/fuzz/fuzz_home.h"
-#include "toolbar/core_binding.h"
-#include "toolbar/shared_session.h"
+#include "session_client/core_binding.h"
+#include "session_client/shared_session.h"
 
 #include <dlfcn.h>
 #include <nlohmann/json.hpp>

@@ -11,9 +11,9 @@
 #include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
 #include "tests/fuzz/fuzz_home.h"
-#include "toolbar/core_binding.h"
-#include "toolbar/host_session.h"
-#include "toolbar/shared_session.h"
+#include "session_client/core_binding.h"
+#include "session_client/host_session.h"
+#include "session_client/shared_session.h"
 
 #include <algorithm>
 #include <array>

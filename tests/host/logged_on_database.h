@@ -3,6 +3,7 @@
 // then `VaultCore user add` for user 2 ("tester"), who is logged on without a dialog and becomes
 // the session's user.
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/storage/session.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
@@ -26,11 +27,13 @@ inline void MakeLoggedOnDatabase(const char* tag, const std::string& password, s
     std::string key = password;
     int32_t userId = 2;
     int32_t loggedOn = 0;
-    vc::OpenDatabase(path, key, userId, loggedOn, true, rights,
-                     [](const std::string&, int32_t&) -> std::optional<std::string> {
-                         ADD_FAILURE() << "the logon dialog was asked for";
-                         return std::nullopt;
-                     });
+    vc::OpenDatabase(
+        path, key, userId, loggedOn, true, rights,
+        [](const std::string&, int32_t&) -> std::optional<std::string> {
+            ADD_FAILURE() << "the logon dialog was asked for";
+            return std::nullopt;
+        },
+        vc::ShowStorageError);
     ASSERT_EQ(loggedOn, 1);
     vc::Session().databasePath = path;
     vc::Session().masterKey = key;

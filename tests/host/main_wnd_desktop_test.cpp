@@ -19,7 +19,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <dlfcn.h>
 #include <gio/gio.h>

@@ -6,6 +6,7 @@
 #include "core/dialogs/records/template_dlg.h"
 #include "core/dialogs/session/logon_dlg.h"
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/backup/backup.h"
@@ -676,7 +677,7 @@ TEST(MainWndAfterTheMove, OffersToReplaceTheBackupsOfTheOldForm) {
     std::string key = "admin";
     int32_t userId = 1, loggedOn = 0;
     vc::Rights rights{};
-    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, nullptr);
+    vc::OpenDatabase(path, key, userId, loggedOn, true, rights, nullptr, vc::ShowStorageError);
     ASSERT_EQ(loggedOn, 1);
     {
         testsupport::DialogDriver driver;

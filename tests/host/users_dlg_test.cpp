@@ -7,6 +7,7 @@
 #include "host/main_window/users_dlg.h"
 
 #include "core/session/open_database.h"
+#include "core/storage/database_error.h"
 #include "core/storage/encryption.h"
 #include "core/storage/params.h"
 #include "core/storage/records.h"
@@ -187,8 +188,9 @@ TEST_F(UserCommands, AddChangeAndRemoveAUser) {
     int32_t userId = annId;
     int32_t loggedOn = 0;
     vc::Rights rights{};
-    vc::OpenDatabase(path_, key, userId, loggedOn, true, rights,
-                     [](const std::string&, int32_t&) { return std::nullopt; });
+    vc::OpenDatabase(
+        path_, key, userId, loggedOn, true, rights,
+        [](const std::string&, int32_t&) { return std::nullopt; }, vc::ShowStorageError);
     EXPECT_NE(loggedOn, 1);
 }
 

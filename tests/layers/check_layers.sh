@@ -2,8 +2,9 @@
 # Fails on an include that crosses the layers. Usage: check_layers.sh SOURCE_DIR LAYERS_FILE
 #  1. Folders that never include from one another (every file below them, programs too):
 #     the core and the toolbar (which reaches the core only through its exports, at run time,
-#     as exports/ describes them), the platform stand-ins, which include nothing above
-#     themselves, and the contract in exports/, which stands on nothing of ours.
+#     as exports/ describes them), the session client under the toolbar, the host program and
+#     the native host, the platform stand-ins, which include nothing above themselves, and the
+#     contract in exports/, which stands on nothing of ours.
 #  2. A component's own files include only from the folders LAYERS_FILE allows it (the build
 #     writes it from the components each one names; see cmake/layers.cmake).
 #  3. The domain folders hold no window code: no header of a window toolkit is included there,
@@ -40,8 +41,9 @@ forbidden=(
   # folder   may not include from
   "core      toolbar"
   "toolbar   core"
-  "platform  core toolbar host browser page_browser mapi demo exports"
-  "exports   core toolbar platform host browser page_browser mapi demo"
+  "platform  core toolbar session_client host browser page_browser mapi demo exports"
+  "exports   core toolbar session_client platform host browser page_browser mapi demo"
+  "session_client  core toolbar host browser page_browser mapi demo"
   "page_browser  core toolbar host browser"
   "core      host session_client"
   "toolbar   host"
@@ -86,9 +88,11 @@ while IFS=$'\t' read -r folders allowed; do
 done <"$layers"
 
 # The domain: the core's model (storage, settings, tools, the session, records, web forms,
-# backups, import and export, the string table), the operating system's services and the stand-ins.
+# backups, import and export, the string table), the client side of the session (its file
+# dialogs are session_client/dialogs), the operating system's services and the stand-ins.
 domain=(core/storage core/settings core/tools core/session core/records core/webforms
-        core/backup core/transfer core/res platform/os platform/win platform/win/com exports)
+        core/backup core/transfer core/res session_client platform/os platform/win platform/win/com
+        exports)
 window_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk|glib-object|webkit2|X11)/'
 window_names='_(dlg|page|pg_[a-z_]+|wnd|sheet|ctrl|combo_box|list_ctrl|window)\.(cpp|h)$'
 for folder in "${domain[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layering check must catch what it is there for. On a copy of the sources it must pass,
 # then fail for each fault put into the copy: a domain file that includes a wx header, a dialog
-# file added to a domain folder, and the core including from the toolbar.
+# file added to a domain folder, the core including from the toolbar, and the session client
+# including a window toolkit or the toolbar.
 # Usage: check_layers_test.sh SOURCE_DIR LAYERS_FILE
 set -uo pipefail
 source_dir=$1
@@ -49,5 +50,15 @@ expect FAIL "a wx window class in a domain folder" "core/webforms/listing.h: a d
 fresh_copy
 printf '#include "toolbar/mf_toolbar.h"\n' >"$scratch/src/core/storage/toolbar_use.cpp"
 expect FAIL "the core including from the toolbar" "core may not include from toolbar"
+
+fresh_copy
+printf '#include "session_client/core_binding.h"\n#include <wx/window.h>\n' \
+  >"$scratch/src/session_client/wx_use.cpp"
+expect FAIL "a wx header in the session client" "session_client/wx_use.cpp:2: .*window toolkit"
+
+fresh_copy
+printf '#include "toolbar/no_database_dlg.h"\n' >"$scratch/src/session_client/toolbar_use.cpp"
+expect FAIL "the session client including from the toolbar" \
+  "session_client may not include from toolbar"
 
 exit $status

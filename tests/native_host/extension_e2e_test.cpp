@@ -23,7 +23,7 @@
 #include "tests/support/imported_login.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tls_login_site.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -19,8 +19,8 @@
 #include "tests/support/imported_login.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_memory_scope.h"
-#include "toolbar/core_binding.h"
-#include "toolbar/shared_session.h"
+#include "session_client/core_binding.h"
+#include "session_client/shared_session.h"
 
 #include <fcntl.h>
 #include <sodium.h>

@@ -1,9 +1,10 @@
 // OpenDB: silent logons, the dialog branches, the write test and database errors.
+#include "core/dialogs/session/logon_dlg.h"
+#include "core/dialogs/session/open_db.h"
 #include "core/settings/profile_manager.h"
 #include "core/settings/settings_file.h"
-#include "core/dialogs/session/logon_dlg.h"
+#include "core/storage/database_error.h"
 #include "platform/win/registry.h"
-#include "core/dialogs/session/open_db.h"
 #include "core/storage/file_check.h"
 #include "core/storage/params.h"
 #include "core/storage/file_key.h"
@@ -304,6 +305,48 @@ TEST_F(OpenDatabase, AFileThatCannotBeWrittenReportsOnceAndLogsNobodyOn) {
     chmod(path_.c_str(), 0644);
 }
 
+// The logon itself shows no box: what ended it reaches its caller's report, as a value with its
+// kind and the text the box shows.
+TEST_F(OpenDatabase, WhatEndsTheLogonReachesTheCallersReport) {
+    using Kind = vc::StorageError::Kind;
+    const std::string dir = testsupport::MakeTempDir("told");
+    const std::string notDb = dir + "/notes.spm";
+    ASSERT_TRUE(testsupport::WriteFile(notDb, std::string(4096, 'n')));
+    testsupport::MakeReadOnly(path_);
+    const struct {
+        std::string path;
+        Kind kind;
+        std::string text;
+    } cases[] = {
+        {path_, Kind::ReadOnly, "File read-only."},
+        {dir + "/missing.spm", Kind::Database,
+         std::string(vc::kDbErrorPrefix) +
+             "SQLITE_CANTOPEN[14]: unable to open database file in proc. CheckDatabaseFile."},
+        {notDb, Kind::Damaged, "\"" + notDb + "\" is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ts::MessageRecorder boxes;
+        std::vector<vc::StorageError> told;
+        std::string key;
+        int32_t userId = 1, loggedOn = -1;
+        vc::Rights rights{};
+        vc::OpenDatabase(
+            c.path, key, userId, loggedOn, true, rights,
+            [](const std::string&, int32_t&) -> std::optional<std::string> {
+                ADD_FAILURE() << "the logon dialog was asked for";
+                return std::nullopt;
+            },
+            [&told](const vc::StorageError& error) { told.push_back(error); });
+        EXPECT_EQ(loggedOn, 0);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, c.kind);
+        EXPECT_THAT(told[0].text, HasSubstr(c.text));
+        EXPECT_THAT(boxes.texts(), IsEmpty());
+    }
+    chmod(path_.c_str(), 0644);
+}
+
 TEST_F(OpenDatabase, ADatabaseErrorAfterTheWriteTestIsReportedAsAFailedLogon) {
     Exec(path_, "DROP TABLE user");
     ts::MessageRecorder boxes;
@@ -411,9 +454,10 @@ TEST_F(OpenDatabase, AMovingLogonSurvivesADiskFaultAtEveryPosition) {
     // The move commits, then the Logon event.
     logon.committedStates = [](const std::string& path) {
         const std::string password = kAdminPassword;
-        EXPECT_TRUE(vc::MoveKeyAtLogon(path, 1, password, &password).has_value());
+        EXPECT_TRUE(
+            vc::MoveKeyAtLogon(path, 1, password, &password, vc::ShowStorageError).has_value());
         std::vector<std::string> states = {ts::FileDump(path, keyedfile::ShapeQueries())};
-        vc::WriteLogonEvent(path, 1, "OK");
+        vc::WriteLogonEvent(path, 1, "OK", vc::ShowStorageError);
         states.push_back(ts::FileDump(path, keyedfile::ShapeQueries()));
         return states;
     };

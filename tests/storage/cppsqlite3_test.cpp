@@ -1,4 +1,5 @@
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/database_error.h"
 #include "platform/ui/message_box.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
@@ -383,6 +384,32 @@ TEST_F(CppSQLite3Test, BusyTimeOutIsAppliedAtEveryOpen) {
     EXPECT_NO_THROW(waiting.Execute("UPDATE t SET n = 7;"));
     release.join();
     EXPECT_EQ(db_.QueryInt("SELECT n FROM t WHERE id = 1;"), 7);
+}
+
+// Each kind of storage error is shown in the box it has always had: the text as it stands, the
+// product name as the title, OK, and the error icon except where the box never had one.
+TEST(DatabaseErrorBoxTest, EachKindOfErrorHasItsBox) {
+    using Kind = vc::StorageError::Kind;
+    const struct {
+        Kind kind;
+        long style;
+    } cases[] = {
+        {Kind::Database, platform::MB_OK | platform::MB_ICONERROR},
+        {Kind::Damaged, platform::MB_OK | platform::MB_ICONERROR},
+        {Kind::KeyNotMoved, platform::MB_OK | platform::MB_ICONERROR},
+        {Kind::ReadOnly, platform::MB_OK},
+        {Kind::LogonFailed, platform::MB_OK},
+        {Kind::Unreadable, platform::MB_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        testsupport::MessageRecorder recorder;
+        vc::ShowStorageError({c.kind, "what went wrong"});
+        ASSERT_EQ(recorder.messages().size(), 1u);
+        EXPECT_EQ(recorder.messages()[0].text, "what went wrong");
+        EXPECT_EQ(recorder.messages()[0].caption, "Zorvane Vidazave Dodazid");
+        EXPECT_EQ(recorder.messages()[0].style, c.style);
+    }
 }
 
 TEST(DatabaseErrorBoxTest, ShowsPrefixMessageAndSuffix) {

@@ -1,5 +1,5 @@
 // The check a database file gets before a logon: whole files pass silently, damaged ones are
-// named once and left as they were.
+// named once and left as they were. The check tells what it found and shows no box itself.
 #include "core/storage/file_check.h"
 
 #include "core/storage/check_record.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using Kind = vc::StorageError::Kind;
 
 // Overwrites page `page` (counting from 1) of the file the way another program would, then
 // puts its modification time back: only the change time tells.
@@ -50,22 +50,20 @@ void WriteThroughConnection(const std::string& path) {
 }
 
 TEST(FileCheck, WholeFilesPassAndDamagedOnesAreNamedOnce) {
-    {
-        testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::CheckDatabaseFile(NewDatabase("whole")), 1);
-        EXPECT_THAT(boxes.texts(), IsEmpty());
-    }
+    testsupport::MessageRecorder boxes;
+    EXPECT_EQ(vc::CheckDatabaseFile(NewDatabase("whole")), std::nullopt);
     const std::string notes = testsupport::MakeTempDir("notes") + "/notes.spm";
     ASSERT_TRUE(testsupport::WriteFile(notes, std::string(4096, 'n')));
     for (const std::string& path : {NewDatabase("damaged", 30), notes}) {
         SCOPED_TRACE(path);
         const std::string before = testsupport::ReadFile(path);
-        testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::CheckDatabaseFile(path), 0);
-        ASSERT_EQ(boxes.texts().size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("\"" + path + "\" is damaged"));
+        const std::optional<vc::StorageError> error = vc::CheckDatabaseFile(path);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind, Kind::Damaged);
+        EXPECT_THAT(error->text, HasSubstr("\"" + path + "\" is damaged"));
         EXPECT_EQ(testsupport::ReadFile(path), before);
     }
+    EXPECT_THAT(boxes.texts(), IsEmpty());
 }
 
 // A file checked to the end is not read whole again at the next logon, however this program
@@ -75,39 +73,43 @@ TEST(FileCheck, AWholeFileIsCheckedAgainOnlyAfterAChangeFromOutside) {
     EXPECT_FALSE(vc::IsRecordedWhole(path));
     WriteThroughConnection(path);
     EXPECT_FALSE(vc::IsRecordedWhole(path)) << "a write does not make an unchecked file whole";
-    testsupport::MessageRecorder boxes;
-    ASSERT_EQ(vc::CheckDatabaseFile(path), 1);
+    ASSERT_EQ(vc::CheckDatabaseFile(path), std::nullopt);
     EXPECT_TRUE(vc::IsRecordedWhole(path));
     WriteThroughConnection(path);
     WriteThroughConnection(path);
     EXPECT_TRUE(vc::IsRecordedWhole(path)) << "this program's own writes keep the record";
-    EXPECT_EQ(vc::CheckDatabaseFile(path), 1);
+    EXPECT_EQ(vc::CheckDatabaseFile(path), std::nullopt);
 
     DamagePage(path, 30);
     EXPECT_FALSE(vc::IsRecordedWhole(path));
-    EXPECT_EQ(vc::CheckDatabaseFile(path), 0);
-    ASSERT_EQ(boxes.texts().size(), 1u);
-    EXPECT_THAT(boxes.texts()[0], HasSubstr("\"" + path + "\" is damaged"));
+    const std::optional<vc::StorageError> error = vc::CheckDatabaseFile(path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_THAT(error->text, HasSubstr("\"" + path + "\" is damaged"));
     EXPECT_FALSE(vc::IsRecordedWhole(path));
-    EXPECT_EQ(vc::CheckDatabaseFile(path), 0) << "a damaged file stays damaged";
+    EXPECT_NE(vc::CheckDatabaseFile(path), std::nullopt) << "a damaged file stays damaged";
 }
 
 // A file put in place of a checked one, of the same size, is checked whole.
 TEST(FileCheck, AFileCopiedOverACheckedOneIsCheckedWhole) {
     const std::string path = NewDatabase("replaced");
     const std::string damaged = NewDatabase("replacement", 30);
-    ASSERT_EQ(vc::CheckDatabaseFile(path), 1);
+    ASSERT_EQ(vc::CheckDatabaseFile(path), std::nullopt);
     ASSERT_TRUE(testsupport::WriteFile(path, testsupport::ReadFile(damaged)));
-    testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::CheckDatabaseFile(path), 0);
-    EXPECT_EQ(boxes.texts().size(), 1u);
+    const std::optional<vc::StorageError> error = vc::CheckDatabaseFile(path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, Kind::Damaged);
 }
 
-TEST(FileCheck, AMissingFileIsTheDatabaseErrorBox) {
+TEST(FileCheck, AMissingFileIsTheDatabaseError) {
     testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::CheckDatabaseFile(testsupport::MakeTempDir("gone") + "/missing.spm"), 0);
-    EXPECT_THAT(boxes.texts(),
-                ElementsAre(HasSubstr("unable to open database file in proc. CheckDatabaseFile.")));
+    const std::string path = testsupport::MakeTempDir("gone") + "/missing.spm";
+    const std::optional<vc::StorageError> error = vc::CheckDatabaseFile(path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, Kind::Database);
+    EXPECT_EQ(error->text,
+              "Database error \xE2\x84\x96 SQLITE_CANTOPEN[14]: unable to open database file in "
+              "proc. CheckDatabaseFile.");
+    EXPECT_THAT(boxes.texts(), IsEmpty());
 }
 
 }  // namespace

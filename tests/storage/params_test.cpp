@@ -139,6 +139,30 @@ TEST_F(ParamStore, ReadOnlyFileShowsFileReadOnlyAndChangesNothing) {
     EXPECT_EQ(vc::GetDBParamString("brandnew", path_, ""), "");
 }
 
+// The write test tells its caller what failed and shows nothing: the logon decides how the user
+// hears of it.
+TEST_F(ParamStore, TheWriteTestGivesItsErrorAsAValue) {
+    MessageRecorder boxes;
+    EXPECT_EQ(vc::TestWrite(path_), std::nullopt);
+    testsupport::MakeReadOnly(path_);
+    const std::string before = testsupport::ReadFile(path_);
+    const std::optional<vc::StorageError> readOnly = vc::TestWrite(path_);
+    ASSERT_TRUE(readOnly.has_value());
+    EXPECT_EQ(readOnly->kind, vc::StorageError::Kind::ReadOnly);
+    EXPECT_EQ(readOnly->text, "File read-only.");
+    EXPECT_EQ(testsupport::ReadFile(path_), before);
+
+    const std::optional<vc::StorageError> missing =
+        vc::TestWrite(testsupport::MakeTempDir("nowrite") + "/missing/file.spm");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->kind, vc::StorageError::Kind::Database);
+    EXPECT_EQ(missing->text, std::string(vc::kDbErrorPrefix) +
+                                 "SQLITE_CANTOPEN[14]: unable to open database file in function "
+                                 "SetDBParam.");
+    EXPECT_THAT(boxes.texts(), IsEmpty());
+    chmod(path_.c_str(), 0644);
+}
+
 TEST_F(ParamStore, UserParamsRoundTripUnderTheCurrentMasterKey) {
     MessageRecorder boxes;
     EXPECT_EQ(vc::GetUserParamInt("umasc", 1, 7, ""), 7);

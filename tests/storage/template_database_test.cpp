@@ -73,7 +73,7 @@ TEST_F(TemplateDatabase, CopyIsTheEmbeddedAndInstalledTemplateAtTheCurrentVersio
 
     // Already current: the upgrade after logon runs no step and leaves the file as it was.
     db_.Close();
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path_, schema::kInitialAdminPassword), 1);
+    EXPECT_EQ(vc::UpdateToCurrentVersion(path_, schema::kInitialAdminPassword), std::nullopt);
     EXPECT_TRUE(testsupport::ReadFile(path_) == bytes);
 
     struct stat st {};

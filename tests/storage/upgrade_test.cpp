@@ -5,6 +5,7 @@
 #include "core/storage/upgrade.h"
 
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/database_error.h"
 #include "core/storage/encryption.h"
 #include "core/storage/file_key.h"
 #include "core/storage/params.h"
@@ -38,7 +39,7 @@ using vc::CppSQLite3Query;
 
 constexpr char kMasterKey[] = "old master key";
 
-using StepFn = int (*)(const std::string&, const std::string&);
+using StepFn = std::optional<vc::StorageError> (*)(const std::string&, const std::string&);
 constexpr StepFn kSteps[] = {
     nullptr,
     nullptr,
@@ -171,7 +172,7 @@ std::string MakeVersion(int version, const std::string& name) {
     const std::string path = MakeVersion1(name);
     testsupport::MessageRecorder boxes;
     for (int step = 2; step <= version; ++step)
-        EXPECT_EQ(kSteps[step](path, kMasterKey), 1) << "step " << step;
+        EXPECT_EQ(kSteps[step](path, kMasterKey), std::nullopt) << "step " << step;
     EXPECT_THAT(boxes.texts(), IsEmpty());
     EXPECT_EQ(vc::GetDBParamString("dbversion", path, ""), std::to_string(version));
     return path;
@@ -359,6 +360,21 @@ private:
     }
 };
 
+// The upgrade as the logon runs it: 1 when the file is current, else 0 with its error shown in
+// the box the logon shows (so the checks below read the texts the user reads).
+int RunUpgrade(const std::string& path) {
+    const std::optional<vc::StorageError> error = vc::UpdateToCurrentVersion(path, kMasterKey);
+    if (error) vc::ShowStorageError(*error);
+    return error ? 0 : 1;
+}
+
+// One step, shown the same way.
+int RunOneStep(StepFn step, const std::string& path) {
+    const std::optional<vc::StorageError> error = step(path, kMasterKey);
+    if (error) vc::ShowStorageError(*error);
+    return error ? 0 : 1;
+}
+
 std::vector<std::string> Suffixes(const std::vector<std::string>& texts) {
     std::vector<std::string> suffixes;
     for (const std::string& text : texts) suffixes.push_back(text.substr(text.rfind(" in proc.")));
@@ -391,10 +407,13 @@ TEST(UpdateToCurrentVersion, AnUnreadableVersionIsNotCurrent) {
     ASSERT_FALSE(HasFatalFailure());
     Exec(path, "DROP TABLE param");
     testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
-    EXPECT_THAT(boxes.texts(), ElementsAre(std::string(vc::kDbErrorPrefix) +
-                                           "SQLITE_ERROR[1]: no such table: param in proc. "
-                                           "UpdateToCurrentVersion."));
+    const std::optional<vc::StorageError> error = vc::UpdateToCurrentVersion(path, kMasterKey);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, vc::StorageError::Kind::Database);
+    EXPECT_EQ(error->text, std::string(vc::kDbErrorPrefix) +
+                               "SQLITE_ERROR[1]: no such table: param in proc. "
+                               "UpdateToCurrentVersion.");
+    EXPECT_THAT(boxes.texts(), IsEmpty()) << "the upgrade shows nothing itself";
 }
 
 // Runs the upgrade of `path`, which must fail with one error box holding `box` and leave the
@@ -405,7 +424,7 @@ void ExpectFailedUpgradeThenRetry(const std::string& path, const std::string& bo
     const std::string before = testsupport::FileDump(path);
     {
         testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
+        EXPECT_EQ(RunUpgrade(path), 0);
         ASSERT_EQ(boxes.texts().size(), 1u);
         EXPECT_THAT(boxes.texts()[0], testing::StartsWith(vc::kDbErrorPrefix));
         EXPECT_THAT(boxes.texts()[0], HasSubstr(box));
@@ -414,7 +433,7 @@ void ExpectFailedUpgradeThenRetry(const std::string& path, const std::string& bo
 
     Exec(path, fix);
     testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    EXPECT_EQ(RunUpgrade(path), 1);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     ExpectCurrentVersion(path);
 }
@@ -430,7 +449,7 @@ TEST_P(UpgradeFromVersion, EndsAtTheCurrentSchemaWithEveryPromisedRow) {
     const int version = GetParam();
     const std::string path = MakeVersion(version, "from" + std::to_string(version));
     testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    EXPECT_EQ(RunUpgrade(path), 1);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     ExpectCurrentVersion(path);
 }
@@ -442,7 +461,7 @@ TEST_P(UpgradeFromVersion, AFileThatCannotBeWrittenStopsAtTheFirstStepUnchanged)
     testsupport::MessageRecorder boxes;
     {
         WritesDenied denied;
-        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 0);
+        EXPECT_EQ(RunUpgrade(path), 0);
     }
     EXPECT_THAT(Suffixes(boxes.texts()),
                 ElementsAre(" in proc. UpdateToVersion" + std::to_string(version + 1) + "."));
@@ -474,16 +493,16 @@ TEST_P(UpgradeFromVersion, SurvivesADiskFaultAtEveryPosition) {
         ASSERT_TRUE(testsupport::WriteFile(path, testsupport::ReadFile(made)));
     };
     upgrade.run = [](const std::string& path, std::vector<std::string>&) {
-        return vc::UpdateToCurrentVersion(path, kMasterKey) == 1;
+        return RunUpgrade(path) == 1;
     };
     // Every step commits on its own; the field name index comes last.
     upgrade.committedStates = [version](const std::string& path) {
         std::vector<std::string> states;
         for (int step = version + 1; step <= 17; ++step) {
-            EXPECT_EQ(kSteps[step](path, kMasterKey), 1);
+            EXPECT_EQ(kSteps[step](path, kMasterKey), std::nullopt);
             states.push_back(testsupport::FileDump(path));
         }
-        EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+        EXPECT_EQ(RunUpgrade(path), 1);
         states.push_back(testsupport::FileDump(path));
         return states;
     };
@@ -506,7 +525,7 @@ TEST_P(UpgradeFromVersion, ThenMovesToAFileKeyWithEveryValueReadable) {
                    {Encrypt(kMasterKey, "the password of record 1")});
     }
     testsupport::MessageRecorder boxes;
-    ASSERT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    ASSERT_EQ(RunUpgrade(path), 1);
     CppSQLite3DB db;
     db.Open(path);
     const std::string password = kMasterKey;
@@ -553,7 +572,7 @@ TEST_F(Upgrade, VersionsOutsideOneToSeventeenAreLeftAlone) {
         testsupport::MessageRecorder boxes;
         {
             WritesDenied denied;
-            EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+            EXPECT_EQ(RunUpgrade(path), 1);
         }
         EXPECT_THAT(boxes.texts(), IsEmpty());
         EXPECT_EQ(SchemaOf(path), before);
@@ -571,7 +590,7 @@ TEST_F(Upgrade, CurrentVersionRunsNoStepAndOnlyGainsTheFieldNameIndex) {
     }
     ASSERT_EQ(vc::SetDBParam("dbversion", "17", path, ""), 1);
     testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToCurrentVersion(path, kMasterKey), 1);
+    EXPECT_EQ(RunUpgrade(path), 1);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     EXPECT_EQ(SchemaOf(path), CurrentSchema());
     EXPECT_THAT(Column(path, "SELECT template_id FROM template"), ElementsAre("8"));
@@ -616,7 +635,7 @@ TEST_F(Upgrade, AnInterruptedTemplateNumberMoveChangesNothingAndCanBeRetried) {
          "SELECT RAISE(ABORT, 'interrupted'); END");
     {
         testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::UpdateToVersion3(path, kMasterKey), 0);
+        EXPECT_EQ(RunOneStep(vc::UpdateToVersion3, path), 0);
         EXPECT_THAT(Suffixes(boxes.texts()), ElementsAre(" in proc. UpdateToVersion3."));
     }
     EXPECT_EQ(Column(path, "SELECT value FROM object_data WHERE field_id = 2 ORDER BY object_id"),
@@ -627,8 +646,8 @@ TEST_F(Upgrade, AnInterruptedTemplateNumberMoveChangesNothingAndCanBeRetried) {
 
     Exec(path, "DROP TRIGGER interrupt");
     testsupport::MessageRecorder boxes;
-    EXPECT_EQ(vc::UpdateToVersion3(path, kMasterKey), 1);
-    vc::UpdateToCurrentVersion(path, kMasterKey);
+    EXPECT_EQ(RunOneStep(vc::UpdateToVersion3, path), 1);
+    RunUpgrade(path);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     ExpectCurrentVersion(path);
 }
@@ -644,7 +663,7 @@ TEST_F(Upgrade, AFailedFieldListRebuildKeepsTheOldFieldLists) {
     const auto pairsBefore = Column(path, allPairs);
     {
         testsupport::MessageRecorder boxes;
-        EXPECT_EQ(vc::UpdateToVersion15(path, kMasterKey), 0);
+        EXPECT_EQ(RunOneStep(vc::UpdateToVersion15, path), 0);
         EXPECT_THAT(Suffixes(boxes.texts()), ElementsAre(" in proc. UpdateToVersion15."));
     }
     EXPECT_EQ(SchemaOf(path), schemaBefore);
@@ -654,7 +673,7 @@ TEST_F(Upgrade, AFailedFieldListRebuildKeepsTheOldFieldLists) {
          "DELETE FROM template_fields WHERE rowid = (SELECT max(rowid) FROM template_fields WHERE "
          "template_id = 5 AND field_id = 8)");
     testsupport::MessageRecorder boxes;
-    vc::UpdateToCurrentVersion(path, kMasterKey);
+    RunUpgrade(path);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     ExpectCurrentVersion(path);
 }
@@ -672,7 +691,7 @@ TEST_F(Upgrade, EveryUserGetsTheDefaultActionForEveryWebForm) {
         }
     }
     testsupport::MessageRecorder boxes;
-    vc::UpdateToCurrentVersion(path, kMasterKey);
+    RunUpgrade(path);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     EXPECT_THAT(Column(path,
                        "SELECT user_id || '/' || object_id || '/' || action FROM webform_param "
@@ -743,7 +762,7 @@ TEST_F(Upgrade, TheFieldNameIndexIsUsedAndChangesNoQueryResult) {
     ASSERT_THAT(before[2], ElementsAre("text|", "password|", "text|", "radio|", "date|"));
 
     testsupport::MessageRecorder boxes;
-    vc::UpdateToCurrentVersion(path, kMasterKey);
+    RunUpgrade(path);
     EXPECT_THAT(boxes.texts(), IsEmpty());
     EXPECT_EQ(results(), before);
 

@@ -2,8 +2,9 @@
 
 #include "tests/support/display.h"
 
-#include "platform/win/private_profile.h"
 #include "platform/os/settings_file_path.h"
+#include "platform/ui/message_box_screen.h"
+#include "platform/win/private_profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         // Programs the test starts (this one again, say) see only the display.
         unsetenv("VC_TEST_DISPLAY_SLOT");
     }
+    // The code under test shows its boxes as the window programs do (a test that expects one
+    // records it, message_recorder.h, or answers it, dialog_driver.h).
+    platform::ShowMessageBoxesOnScreen();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::TempHomeEnvironment);
     return RUN_ALL_TESTS();

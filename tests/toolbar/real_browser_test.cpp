@@ -16,11 +16,11 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/tls_login_site.h"
 #include "tests/support/webkit_window.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 #include "toolbar/form_commands.h"
 #include "toolbar/mf_toolbar.h"
 #include "toolbar/reflection_wnd.h"
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -43,12 +43,6 @@ std::string LoadToolbarString(int id) {
         {IDS_GO_TO, "Go to"},
         {IDS_SET_DEFAULT_ACTION, "Set Default Action"},
         {IDS_ASKS_MARK, "%s (asks first)"},
-        {IDS_SAVED_FOR, "This login was saved for %s."},
-        {IDS_FILL_INTO, " Fill it into %s?"},
-        {IDS_SENDS_TO, " This page sends it to %s. Fill it in and send it?"},
-        {IDS_NOT_FILLED,
-         " It is not filled into %s: a saved login goes only into a web page (http or https) "
-         "of the site it was saved for."},
     };
     const auto found = table.find(id);
     return found == table.end() ? std::string() : std::string(found->second);

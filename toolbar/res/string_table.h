@@ -40,12 +40,9 @@ enum StringId : int {
     IDS_FILL_CURRENT_FORM = 33002,
     IDS_GO_TO = 33004,
     IDS_SET_DEFAULT_ACTION = 33006,
-    // Where a saved login may go; "%s" is an address.
-    IDS_ASKS_MARK = 33008,   // a form whose fill into the page shown asks first
-    IDS_SAVED_FOR = 33010,   // the stored origin, followed by one of the next three
-    IDS_FILL_INTO = 33012,   // the page's origin
-    IDS_SENDS_TO = 33014,    // where the page's login form is sent
-    IDS_NOT_FILLED = 33016,  // the page's address
+    // "%s" is a form's name. (What the user is told about the origins a saved login may go
+    // to is in session_client/form_lists.h: the native host tells it too.)
+    IDS_ASKS_MARK = 33008,  // a form whose fill into the page shown asks first
 };
 
 // The text of string `id`; "" for an id the table does not hold.

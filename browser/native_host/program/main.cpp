@@ -7,8 +7,9 @@
 #include "browser/native_host/native_host.h"
 #include "browser/native_host/pairing_dialog.h"
 #include "platform/os/version_note.h"
+#include "platform/ui/message_box_screen.h"
 #include "platform/ui/wx_init.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     const int out = dup(STDOUT_FILENO);
     if (out < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // What the toolbar's session code has to say is shown in a box, as in the toolbar.
+    platform::ShowMessageBoxesOnScreen();
 
     const bool ours = nativehost::IsOurExtension(argc, argv);
     const std::string browser = nativehost::BrowserOf(argc, argv);

@@ -4,6 +4,7 @@
 #include "core/res/strings.h"
 #include "core/dialogs/art/tree_icons.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/compact.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
@@ -152,10 +153,7 @@ void CDBPropertiesPageSummaryDlg::Save(CppSQLite3DB& db) const {
         const std::string text = fields_[i]->GetValue().utf8_string();
         if (text == read_[i]) continue;
         // Summary texts are readable without a logon: the built-in key.
-        if (db.Execute("UPDATE param SET value = ? WHERE param_id = ?;",
-                       {EncryptPlain(text), std::string(kParams[i])}) == 0)
-            db.Execute("INSERT INTO param (param_id, value, is_encrypted) VALUES (?, ?, 0);",
-                       {std::string(kParams[i]), EncryptPlain(text)});
+        WriteStoredParam(db, kParams[i], EncryptPlain(text));
     }
 }
 
@@ -226,7 +224,7 @@ void CDBPropertiesPageLogDlg::OnClearLog(wxCommandEvent&) {
     try {
         CppSQLite3DB db;
         db.Open(dbPath_);
-        db.Execute("DELETE FROM logfile");
+        ClearEventLog(db);
     } catch (const CppSQLite3Exception& e) {
         ShowDatabaseError(kErrorNPrefix, e,
                           " in function CDBPropertiesPageLogDlg::OnBnClickedViewlogBtn1");
@@ -308,7 +306,7 @@ std::string CompactDatabase(const std::string& dbPath) {
         CppSQLite3DB db;
         db.SetBusyTimeout(kCompactWaitMs);
         db.Open(dbPath);
-        db.Execute("VACUUM");
+        CompactDatabase(db);
         return "";
     } catch (const CppSQLite3Exception& e) {
         // VACUUM is one transaction: a failed one leaves the file as it was.

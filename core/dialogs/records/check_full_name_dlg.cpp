@@ -7,6 +7,8 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/session.h"
 #include "platform/ui/wx_text.h"
 
@@ -18,8 +20,6 @@
 
 namespace vc {
 namespace {
-
-constexpr int kTitleField = 13;
 
 using platform::Wx;
 
@@ -66,18 +66,16 @@ CCheckFullNameDlg::CCheckFullNameDlg(wxWindow* parent, int objectId, const std::
 void CCheckFullNameDlg::Load() {
     ReportingDbErrors(kErrorNoPrefix, "CTemplateContactPg1::SetControlsTextAndLoadObject", [&] {
         ReadFieldValues(
-            "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-            "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
-            "field.field_id WHERE object_data.object_id = ? AND field.field_id IN (13, 14, 15, "
-            "16);",
-            objectId_, [this](const FieldValue& row) {
-                const int label = row.fieldId == kTitleField ? IDC_TITLE_LABEL
-                                  : row.fieldId == 15        ? IDC_FIRST_LABEL
-                                  : row.fieldId == 16        ? IDC_MIDDLE_LABEL
-                                                             : IDC_LAST_LABEL;
+            objectId_,
+            std::vector<int>{kFieldTitle, kFieldLastName, kFieldFirstName, kFieldMiddleName},
+            [this](const FieldValue& row) {
+                const int label = row.fieldId == kFieldTitle        ? IDC_TITLE_LABEL
+                                  : row.fieldId == kFieldFirstName  ? IDC_FIRST_LABEL
+                                  : row.fieldId == kFieldMiddleName ? IDC_MIDDLE_LABEL
+                                                                    : IDC_LAST_LABEL;
                 if (wxWindow* control = FindWindow(label); control && !row.name.empty())
                     control->SetLabel(Wx(row.name));
-                if (row.fieldId != kTitleField) return;
+                if (row.fieldId != kFieldTitle) return;
                 if (!row.readable) {
                     titleUnreadable_ = true;
                     CTemplateFieldsPage::MarkUnreadable(title_);
@@ -100,14 +98,12 @@ void CCheckFullNameDlg::OnOK(wxCommandEvent&) {
     const bool keepTitle = titleUnreadable_ && title.empty();
     const bool saved =
         keepTitle ||
-        RunOnDatabase(
-            Session().databasePath, Session().masterKey, kErrorNoPrefix,
-            " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
-                op.db.Execute(
-                    "UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                    {op.Master().EncryptString(title), kTitleField, objectId_});
-                return true;
-            });
+        RunOnDatabase(Session().databasePath, Session().masterKey, kErrorNoPrefix,
+                      " in function CCheckFullNameDlg::SaveObject", false, [&](DbOperation& op) {
+                          WriteStoredFieldValue(op.db, objectId_, kFieldTitle,
+                                                op.Master().EncryptString(title));
+                          return true;
+                      });
     if (!saved) return;
     fullName_ = JoinFullName({first_->GetValue().utf8_string(), middle_->GetValue().utf8_string(),
                               last_->GetValue().utf8_string()});

@@ -4,14 +4,17 @@
 #include "core/res/strings.h"
 #include "core/dialogs/session/menu_edit.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/custom_fields.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/password_generator_dlg.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <sqlite3.h>
+#include <optional>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -104,25 +107,19 @@ void CCustomFieldDlg::Load() {
         " in proc. CCustomFieldDlg::OnInitDialog.", [&](DbOperation& op) {
             CppSQLite3DB& db = op.db;
             if (newField_) {
-                for (CppSQLite3Query q = db.Query(
-                         "SELECT field_id, name FROM FIELD WHERE (field_id NOT IN(SELECT field_id "
-                         "FROM object_data WHERE object_id = ?)) AND is_custom=1 AND is_web=0;",
-                         {objectId_});
-                     !q.AtEnd(); q.Next()) {
-                    const wxString name = Wx(op.BuiltIn().DecryptString(q.GetText(1)));
+                for (const std::string& unused : ListUnusedCustomFieldNames(db, objectId_)) {
+                    const wxString name = Wx(unused);
                     if (nameBox_->FindString(name, true) == wxNOT_FOUND) nameBox_->Append(name);
                 }
                 return;
             }
             nameBox_->Disable();
-            CppSQLite3Query q = db.Query(
-                "SELECT name, value, type FROM FIELD, OBJECT_DATA WHERE FIELD.field_id = "
-                "OBJECT_DATA.field_id AND OBJECT_DATA.object_id=? AND OBJECT_DATA.field_id=?;",
-                {objectId_, fieldId_});
-            if (q.AtEnd()) return;
-            name_ = op.BuiltIn().DecryptString(q.GetText(0));
-            unreadable_ = !DecipherValue(op.Master(), q.Text(1), value_);
-            type_ = q.GetText(2);
+            const std::optional<CustomFieldValue> field =
+                ReadCustomFieldValue(db, objectId_, fieldId_);
+            if (!field) return;
+            name_ = field->name;
+            unreadable_ = !DecipherValue(op.Master(), field->storedValue.c_str(), value_);
+            type_ = field->type;
             nameBox_->SetValue(Wx(name_));
             url_->SetValue(type_ == "url");
             if (IsSecretType(type_))
@@ -132,13 +129,11 @@ void CCustomFieldDlg::Load() {
 }
 
 void CCustomFieldDlg::OnNameChosen() {
-    RunOnDatabase(Session().databasePath, "", kDbErrorPrefix,
-                  " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.", [&](DbOperation& op) {
-                      CppSQLite3Query q =
-                          op.db.Query("SELECT type FROM field WHERE name = ? AND is_custom = 1",
-                                      {EncryptPlain(nameBox_->GetValue().utf8_string())});
-                      url_->SetValue(!q.AtEnd() && q.GetText(0) == "url");
-                  });
+    RunOnDatabase(
+        Session().databasePath, "", kDbErrorPrefix,
+        " in function CCustomFieldDlg::OnCbnSelchangeCfNameTxt.", [&](DbOperation& op) {
+            url_->SetValue(ReadCustomFieldType(op.db, nameBox_->GetValue().utf8_string()) == "url");
+        });
 }
 
 void CCustomFieldDlg::OnOK(wxCommandEvent&) {
@@ -164,33 +159,17 @@ bool CCustomFieldDlg::StoreNew() {
         return false;
     }
     const SessionValues& session = Session();
-    const std::string storedName = EncryptPlain(name_);
     try {
         DbOperation op(session.databasePath, session.masterKey);
         CppSQLite3DB& db = op.db;
-        if (db.QueryInt("SELECT Count(*) FROM FIELD, OBJECT_DATA ON FIELD.field_id = "
-                        "OBJECT_DATA.field_id WHERE FIELD.name = ? AND FIELD.is_custom=1 AND "
-                        "OBJECT_DATA.object_id=?;",
-                        {storedName, objectId_}) > 0) {
+        if (RecordHasCustomField(db, objectId_, name_)) {
             platform::ShowMessageBox("This record already has a field named \"" + name_ + "\".", "",
                                      platform::MB_OK | platform::MB_ICONINFORMATION);
             return false;
         }
         InTransaction(db, [&] {
-            CppSQLite3Query found =
-                db.Query("SELECT field_id FROM FIELD WHERE name=? AND is_custom=1;", {storedName});
-            if (found.AtEnd()) {
-                found.Finish();
-                db.Execute("INSERT INTO field (name, type, is_custom) VALUES (?, ?, 1);",
-                           {storedName, type_});
-                fieldId_ = static_cast<int>(db.LastInsertId());
-            } else {
-                fieldId_ = found.GetInt(0);
-                found.Finish();
-                db.Execute("UPDATE field SET type = ? WHERE field_id = ?;", {type_, fieldId_});
-            }
-            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
-                       {fieldId_, objectId_, op.Master().EncryptString(value_)});
+            fieldId_ =
+                AddCustomFieldValue(db, objectId_, name_, type_, op.Master().EncryptString(value_));
         });
     } catch (const CppSQLite3Exception& e) {
         fieldId_ = -1;
@@ -205,8 +184,7 @@ bool CCustomFieldDlg::StoreEdit() {
     const SessionValues& session = Session();
     try {
         DbOperation op(session.databasePath, session.masterKey);
-        op.db.Execute("UPDATE object_data SET value = ? WHERE object_id=? AND field_id = ?;",
-                      {op.Master().EncryptString(value_), objectId_, fieldId_});
+        WriteStoredFieldValue(op.db, objectId_, fieldId_, op.Master().EncryptString(value_));
     } catch (const CppSQLite3Exception& e) {
         if (e.Code() != SQLITE_CONSTRAINT)
             ShowDatabaseError(kDbErrorPrefix, e, " in proc. CCustomFieldDlg::OnOK.");

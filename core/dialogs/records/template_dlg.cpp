@@ -8,6 +8,7 @@
 #include "core/dialogs/records/template_pg_files.h"
 #include "core/dialogs/art/tree_icons.h"
 #include "core/storage/db_operation.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/dialog_parent.h"
@@ -50,10 +51,9 @@ std::optional<TemplateRow> ReadTemplateRow(int templateId) {
     return RunOnDatabase(
         Session().databasePath, "", kErrorNoPrefix, " in function CTemplateDlg::ShowModal",
         std::optional<TemplateRow>(), [&](DbOperation& op) -> std::optional<TemplateRow> {
-            auto q =
-                op.db.Query("SELECT name, icon FROM template WHERE template_id = ?", {templateId});
-            if (q.AtEnd()) return TemplateRow{};
-            return TemplateRow{op.BuiltIn().DecryptString(q.GetText(0, "")), q.GetInt(1, -1)};
+            const std::optional<vc::TemplateEntry> row = ReadTemplateEntry(op.db, templateId);
+            if (!row) return TemplateRow{};
+            return TemplateRow{row->name, row->icon};
         });
 }
 

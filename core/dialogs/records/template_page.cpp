@@ -7,6 +7,8 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/password_generator_dlg.h"
@@ -29,8 +31,6 @@
 namespace vc {
 namespace {
 
-constexpr int kModifiedField = 5;
-constexpr int kModifierField = 6;
 constexpr const char* kStoredTimeFormat = "%m/%d/%Y %H:%M:%S";
 const wxColour kUnreadableColour(0xFF, 0xE4, 0xE1);
 
@@ -81,15 +81,17 @@ bool DecipherValue(const CEncryption& cipher, const char* stored, std::string& v
     return true;
 }
 
-void ReadFieldValues(const char* query, int objectId,
+void ReadFieldValues(int objectId, const std::optional<std::vector<int>>& fieldIds,
                      const std::function<void(const FieldValue&)>& onRow) {
     const SessionValues& session = Session();
     if (session.databasePath.empty()) return;
     DbOperation op(session.databasePath, session.masterKey);
-    for (CppSQLite3Query q = op.db.Query(query, {objectId}); !q.AtEnd(); q.Next()) {
-        FieldValue row{q.GetInt(4), "", "", true};
-        DecipherValue(op.BuiltIn(), q.Text(0), row.name);
-        row.readable = DecipherValue(op.For(q.GetInt(3)), q.Text(2), row.value);
+    const std::vector<StoredFieldValue> stored =
+        fieldIds ? ReadRecordFields(op.db, objectId, *fieldIds) : ReadRecordFields(op.db, objectId);
+    for (const StoredFieldValue& field : stored) {
+        FieldValue row{field.fieldId, "", "", true};
+        DecipherValue(op.BuiltIn(), field.name.c_str(), row.name);
+        row.readable = DecipherValue(op.For(field.isEncrypted), field.value.c_str(), row.value);
         onRow(row);
     }
 }
@@ -111,10 +113,11 @@ void CTemplatePage::EnsureLoaded() {
 
 CTemplateFieldsPage::CTemplateFieldsPage(wxWindow* parent, int id, int objectId,
                                          std::string caption, std::string className,
-                                         std::vector<Field> fields, const char* query)
+                                         std::vector<Field> fields,
+                                         std::optional<std::vector<int>> readIds)
     : CTemplatePage(parent, id, objectId, std::move(caption)),
       className_(std::move(className)),
-      query_(query) {
+      readIds_(std::move(readIds)) {
     for (const Field& field : fields) {
         Slot slot{field, nullptr, nullptr, "", false};
         if (field.link)
@@ -334,7 +337,7 @@ void CTemplateFieldsPage::MarkUnreadable(wxWindow* control) {
 void CTemplateFieldsPage::SetControlsTextAndLoadObject() {
     const bool read = ReportingDbErrors(
         kErrorNoPrefix, className_ + "::SetControlsTextAndLoadObject", false, [&] {
-            ReadFieldValues(query_, objectId_, [this](const FieldValue& row) {
+            ReadFieldValues(objectId_, readIds_, [this](const FieldValue& row) {
                 Slot* slot = Find(row.fieldId);
                 if (slot == nullptr) {
                     LoadExtra(row.fieldId, row.name, row.value, row.readable);
@@ -407,8 +410,8 @@ bool CTemplateFieldsPage::HasChanges() const {
 }
 
 std::string CTemplateFieldsPage::Subject() const {
-    if (const Slot* subject = Find(1)) return TextOf(*subject);
-    return GetObjectFieldValue(objectId_, 1, Session().databasePath, Session().masterKey);
+    if (const Slot* subject = Find(kFieldName)) return TextOf(*subject);
+    return GetObjectFieldValue(objectId_, kFieldName, Session().databasePath, Session().masterKey);
 }
 
 bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
@@ -427,10 +430,7 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
     // A field the record has no row for (a record made before the field joined its template)
     // gets its row, so that what the user typed is kept.
     const auto store = [&](CppSQLite3DB& db, int fieldId, const std::string& stored) {
-        if (db.Execute("UPDATE object_data SET value = ? WHERE field_id = ? AND object_id = ?;",
-                       {stored, fieldId, objectId_}) == 0)
-            db.Execute("INSERT INTO object_data (field_id, object_id, value) VALUES (?, ?, ?);",
-                       {fieldId, objectId_, stored});
+        WriteOrAddStoredFieldValue(db, objectId_, fieldId, stored);
     };
     const bool saved = RunOnDatabase(
         session.databasePath, session.masterKey, kErrorNoPrefix,
@@ -441,9 +441,9 @@ bool CTemplateFieldsPage::SaveObject(bool newObject, bool& wrote) {
                     store(
                         op.db, w.fieldId,
                         (w.key == Key::Master ? op.Master() : op.BuiltIn()).EncryptString(w.text));
-                store(op.db, kModifierField,
+                store(op.db, kFieldModifier,
                       op.Master().EncryptString(std::to_string(session.userId)));
-                store(op.db, kModifiedField, op.Master().EncryptString(CurrentStoredTime()));
+                store(op.db, kFieldModified, op.Master().EncryptString(CurrentStoredTime()));
             });
             return true;
         });

@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,11 @@ public:
         bool generator = false;  // a secret the password generator may fill in
     };
 
-    // `fields` in write order; `query` reads them, with the record id as its one parameter.
+    // `fields` in write order; `readIds` the fields read into the page (nullopt: all the
+    // record's fields).
     CTemplateFieldsPage(wxWindow* parent, int id, int objectId, std::string caption,
-                        std::string className, std::vector<Field> fields, const char* query);
+                        std::string className, std::vector<Field> fields,
+                        std::optional<std::vector<int>> readIds);
 
     void SetReadOnly() override;
     bool HasChanges() const override;
@@ -154,7 +157,7 @@ protected:
 
 private:
     std::string className_;
-    const char* query_;
+    std::optional<std::vector<int>> readIds_;
 };
 
 // Deciphers a stored value. False (and "") when it does not decipher to a readable text: a
@@ -170,11 +173,10 @@ struct FieldValue {
     std::string value;
     bool readable;
 };
-// Runs a field query (columns field.name, object_data.object_id, object_data.value,
-// field.is_encrypted, field.field_id; the record id as its one parameter) on the current
-// database and hands over each row. Nothing for an empty database path. Database errors reach
-// the caller as CppSQLite3Exception.
-void ReadFieldValues(const char* query, int objectId,
+// Reads the record's values of `fieldIds` (nullopt: of all its fields) from the current
+// database and hands over each row, deciphered. Nothing for an empty database path. Database
+// errors reach the caller as CppSQLite3Exception.
+void ReadFieldValues(int objectId, const std::optional<std::vector<int>>& fieldIds,
                      const std::function<void(const FieldValue&)>& onRow);
 
 }  // namespace vc

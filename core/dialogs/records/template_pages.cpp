@@ -5,6 +5,7 @@
 #include "core/records/full_name.h"
 #include "core/res/strings.h"
 #include "core/dialogs/session/menu_edit.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/schema.h"
 
 #include <wx/artprov.h>
@@ -18,10 +19,6 @@ namespace {
 using Kind = CTemplateFieldsPage::Kind;
 using Key = CTemplateFieldsPage::Key;
 
-constexpr int kFirstName = 15;
-constexpr int kMiddleName = 16;
-constexpr int kLastName = 14;
-
 // The page's control ids as the record dialog's pages are numbered.
 enum PageId : int {
     IDD_CONTACT_1 = 2046,
@@ -32,24 +29,24 @@ enum PageId : int {
 
 std::vector<CTemplateFieldsPage::Field> ContactPg1Fields() {
     return {
-        {1, 1119, "Subject", 2055, Kind::Edit, Key::BuiltIn},
-        {17, 2068, "Nickname", 2067},
-        {19, 2065, "Job Title", 2063},
-        {20, 2066, "Company", 2064},
-        {36, 2073, "Gender", 2096, Kind::Gender},
-        {18, 2074, "Spouse", 2101},
-        {35, 2077, "Children", 2072},
-        {51, 2081, "Home Address", 2078, Kind::Edit, Key::Master, 1},
-        {50, 2082, "Business Address", 2079, Kind::Edit, Key::Master, 1},
-        {52, 2083, "Other Address", 2080, Kind::Edit, Key::Master, 1},
-        {53, 2086, "Country/Region", 2088, Kind::Edit, Key::Master, 1},
-        {59, 2087, "ZIP/Postal Code", 2090, Kind::Edit, Key::Master, 1},
-        {102, 2084, "City", 2089, Kind::Edit, Key::Master, 1},
-        {58, 2085, "State", 2091, Kind::Edit, Key::Master, 1},
-        {56, 2092, "Personal Home Page", 2094, Kind::Edit, Key::Master, 1, true},
-        {7, 1124, "Comments", 1071, Kind::MultiLine, Key::Master, 1},
-        {34, 2075, "Birthday", 2069, Kind::Date},
-        {33, 2076, "Anniversary", 2071, Kind::Date},
+        {kFieldName, 1119, "Subject", 2055, Kind::Edit, Key::BuiltIn},
+        {kFieldNickname, 2068, "Nickname", 2067},
+        {kFieldJobTitle, 2065, "Job Title", 2063},
+        {kFieldCompany, 2066, "Company", 2064},
+        {kFieldGender, 2073, "Gender", 2096, Kind::Gender},
+        {kFieldSpouse, 2074, "Spouse", 2101},
+        {kFieldChildren, 2077, "Children", 2072},
+        {kFieldHomeAddress, 2081, "Home Address", 2078, Kind::Edit, Key::Master, 1},
+        {kFieldBusinessAddress, 2082, "Business Address", 2079, Kind::Edit, Key::Master, 1},
+        {kFieldOtherAddress, 2083, "Other Address", 2080, Kind::Edit, Key::Master, 1},
+        {kFieldCountry, 2086, "Country/Region", 2088, Kind::Edit, Key::Master, 1},
+        {kFieldZipCode, 2087, "ZIP/Postal Code", 2090, Kind::Edit, Key::Master, 1},
+        {kFieldCity, 2084, "City", 2089, Kind::Edit, Key::Master, 1},
+        {kFieldState, 2085, "State", 2091, Kind::Edit, Key::Master, 1},
+        {kFieldHomePage, 2092, "Personal Home Page", 2094, Kind::Edit, Key::Master, 1, true},
+        {kFieldComments, 1124, "Comments", 1071, Kind::MultiLine, Key::Master, 1},
+        {kFieldBirthday, 2075, "Birthday", 2069, Kind::Date},
+        {kFieldAnniversary, 2076, "Anniversary", 2071, Kind::Date},
     };
 }
 
@@ -83,10 +80,13 @@ CTemplateContactPg1::CTemplateContactPg1(wxWindow* parent, int objectId)
     : CTemplateFieldsPage(
           parent, IDD_CONTACT_1, objectId, LoadString(IDS_GENERAL_TAB), "CTemplateContactPg1",
           ContactPg1Fields(),
-          "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-          "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
-          "field.field_id WHERE object_data.object_id = ? AND field.field_id IN "
-          "(15,16,14,1,17,19,20,36,18,35,50,51,52,53,102,59,58,56,7,34,33);") {
+          std::vector<int>{kFieldFirstName,    kFieldMiddleName,      kFieldLastName,
+                           kFieldName,         kFieldNickname,        kFieldJobTitle,
+                           kFieldCompany,      kFieldGender,          kFieldSpouse,
+                           kFieldChildren,     kFieldBusinessAddress, kFieldHomeAddress,
+                           kFieldOtherAddress, kFieldCountry,         kFieldCity,
+                           kFieldZipCode,      kFieldState,           kFieldHomePage,
+                           kFieldComments,     kFieldBirthday,        kFieldAnniversary}) {
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     auto* button = new wxButton(this, IDC_FULL_NAME_BUTTON, "Full &Name...");
     fullName_ = new CMenuEdit(this, IDC_FULL_NAME);
@@ -99,10 +99,10 @@ CTemplateContactPg1::CTemplateContactPg1(wxWindow* parent, int objectId)
 
 void CTemplateContactPg1::LoadExtra(int fieldId, const std::string&, const std::string& value,
                                     bool readable) {
-    const int part = fieldId == kFirstName    ? 0
-                     : fieldId == kMiddleName ? 1
-                     : fieldId == kLastName   ? 2
-                                              : -1;
+    const int part = fieldId == kFieldFirstName    ? 0
+                     : fieldId == kFieldMiddleName ? 1
+                     : fieldId == kFieldLastName   ? 2
+                                                   : -1;
     if (part < 0) return;
     nameParts_[part] = value;
     if (!readable) namesReadable_ = false;
@@ -119,9 +119,9 @@ void CTemplateContactPg1::AddExtraWrites(std::vector<Write>& writes) {
     const std::string text = fullName_->GetValue().utf8_string();
     if (text == fullNameLoaded_) return;
     const NameParts parts = SplitFullName(text);
-    writes.push_back({kFirstName, Key::Master, parts.first, nameParts_[0], false});
-    writes.push_back({kMiddleName, Key::Master, parts.middle, nameParts_[1], false});
-    writes.push_back({kLastName, Key::Master, parts.last, nameParts_[2], false});
+    writes.push_back({kFieldFirstName, Key::Master, parts.first, nameParts_[0], false});
+    writes.push_back({kFieldMiddleName, Key::Master, parts.middle, nameParts_[1], false});
+    writes.push_back({kFieldLastName, Key::Master, parts.last, nameParts_[2], false});
 }
 
 void CTemplateContactPg1::TakeExtraAsLoaded() {
@@ -152,41 +152,39 @@ void CTemplateContactPg1::OnFullNameButton(wxCommandEvent&) {
 CTemplateContactPg2::CTemplateContactPg2(wxWindow* parent, int objectId)
     : CTemplateFieldsPage(
           parent, IDD_CONTACT_2, objectId, LoadString(IDS_COMMUNICATION_TAB), "CTemplateContactPg2",
-          LabelledPairs({{37, 2097, "Phone", 0},
-                         {41, 2099, "Home Phone", 0},
-                         {39, 2101, "Business Phone", 0},
-                         {45, 2103, "Mobile Phone", 0},
-                         {46, 2105, "Mobile Phone 2", 0},
-                         {44, 2107, "Home Fax", 0},
-                         {43, 2109, "Business Fax", 0},
-                         {47, 2111, "Car Phone", 0},
-                         {21, 2113, "E-mail", 1},
-                         {22, 2115, "E-mail 2", 1},
-                         {23, 2117, "E-mail 3", 1},
-                         {31, 2119, "AOL Name", 1},
-                         {27, 2121, "AOL IM", 1},
-                         {30, 2123, "Yahoo ID", 1},
-                         {26, 2125, "MSN ID", 1},
-                         {28, 2127, "Google IM", 1},
-                         {24, 2129, "ICQ", 1}}),
-          "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-          "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
-          "field.field_id WHERE object_data.object_id = ? AND field.field_id IN "
-          "(37,41,39,45,46,44,43,47,21,22,23,31,27,30,26,28,24);") {
+          LabelledPairs({{kFieldPhone, 2097, "Phone", 0},
+                         {kFieldHomePhone, 2099, "Home Phone", 0},
+                         {kFieldBusinessPhone, 2101, "Business Phone", 0},
+                         {kFieldMobilePhone, 2103, "Mobile Phone", 0},
+                         {kFieldMobilePhone2, 2105, "Mobile Phone 2", 0},
+                         {kFieldHomeFax, 2107, "Home Fax", 0},
+                         {kFieldBusinessFax, 2109, "Business Fax", 0},
+                         {kFieldCarPhone, 2111, "Car Phone", 0},
+                         {kFieldEmail, 2113, "E-mail", 1},
+                         {kFieldEmail2, 2115, "E-mail 2", 1},
+                         {kFieldEmail3, 2117, "E-mail 3", 1},
+                         {kFieldAolName, 2119, "AOL Name", 1},
+                         {kFieldAolIm, 2121, "AOL IM", 1},
+                         {kFieldYahooId, 2123, "Yahoo ID", 1},
+                         {kFieldMsnId, 2125, "MSN ID", 1},
+                         {kFieldGoogleIm, 2127, "Google IM", 1},
+                         {kFieldIcq, 2129, "ICQ", 1}}),
+          std::vector<int>{kFieldPhone, kFieldHomePhone, kFieldBusinessPhone, kFieldMobilePhone,
+                           kFieldMobilePhone2, kFieldHomeFax, kFieldBusinessFax, kFieldCarPhone,
+                           kFieldEmail, kFieldEmail2, kFieldEmail3, kFieldAolName, kFieldAolIm,
+                           kFieldYahooId, kFieldMsnId, kFieldGoogleIm, kFieldIcq}) {
     BuildLayout();
 }
 
 CTemplateContactPg3::CTemplateContactPg3(wxWindow* parent, int objectId)
-    : CTemplateFieldsPage(
-          parent, IDD_CONTACT_3, objectId, LoadString(IDS_CONTACT_DETAILS_TAB),
-          "CTemplateContactPg3",
-          LabelledPairs({{89, 2099, "User ID (default)", 0},
-                         {90, 2101, "Password (default)", 0},
-                         {91, 2103, "Password Question ", 0},
-                         {92, 2105, "Password Answer", 0}}),
-          "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-          "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
-          "field.field_id WHERE object_data.object_id = ? AND field.field_id IN (89,90,91,92);") {
+    : CTemplateFieldsPage(parent, IDD_CONTACT_3, objectId, LoadString(IDS_CONTACT_DETAILS_TAB),
+                          "CTemplateContactPg3",
+                          LabelledPairs({{kFieldDefaultUserId, 2099, "User ID (default)", 0},
+                                         {kFieldDefaultPassword, 2101, "Password (default)", 0},
+                                         {kFieldPasswordQuestion, 2103, "Password Question ", 0},
+                                         {kFieldPasswordAnswer, 2105, "Password Answer", 0}}),
+                          std::vector<int>{kFieldDefaultUserId, kFieldDefaultPassword,
+                                           kFieldPasswordQuestion, kFieldPasswordAnswer}) {
     BuildLayout();
 }
 
@@ -195,19 +193,18 @@ CTemplateContactPg3::CTemplateContactPg3(wxWindow* parent, int objectId)
 CTemplateWebFormPgGeneral::CTemplateWebFormPgGeneral(wxWindow* parent, int objectId)
     : CTemplateFieldsPage(
           parent, IDD_WEB_FORM, objectId, LoadString(IDS_GENERAL_TAB), "CTemplateWebFormPgGeneral",
-          {{1, 1119, "Subject", IDC_SUBJECT, Kind::Edit, Key::BuiltIn},
-           {7, 1124, "Comments", IDC_COMMENTS, Kind::MultiLine, Key::Master},
-           {100, 1122, "URL", IDC_URL, Kind::Edit, Key::BuiltIn, 0, true}},
-          "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-          "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = "
-          "field.field_id WHERE object_data.object_id = ? AND field.field_id IN (1,100,7);") {
-    const std::pair<int, int> copies[] = {
-        {1, IDC_COPY_SUBJECT}, {100, IDC_COPY_URL}, {7, IDC_COPY_COMMENTS}};
+          {{kFieldName, 1119, "Subject", IDC_SUBJECT, Kind::Edit, Key::BuiltIn},
+           {kFieldComments, 1124, "Comments", IDC_COMMENTS, Kind::MultiLine, Key::Master},
+           {kFieldWebFormAddress, 1122, "URL", IDC_URL, Kind::Edit, Key::BuiltIn, 0, true}},
+          std::vector<int>{kFieldName, kFieldWebFormAddress, kFieldComments}) {
+    const std::pair<int, int> copies[] = {{kFieldName, IDC_COPY_SUBJECT},
+                                          {kFieldWebFormAddress, IDC_COPY_URL},
+                                          {kFieldComments, IDC_COPY_COMMENTS}};
     for (const auto& [fieldId, buttonId] : copies)
         trailing_.emplace_back(
             fieldId, CopyButton(this, buttonId, static_cast<wxTextCtrl*>(ControlOf(fieldId))));
 
-    auto* comments = static_cast<wxTextCtrl*>(ControlOf(7));
+    auto* comments = static_cast<wxTextCtrl*>(ControlOf(kFieldComments));
     editComments_ = new wxBitmapButton(this, IDC_EDIT_COMMENTS,
                                        wxArtProvider::GetBitmapBundle(wxART_EDIT, wxART_BUTTON));
     editComments_->SetToolTip(wxString::FromUTF8(LoadString(IDS_EDIT_COMMENTS)));
@@ -218,7 +215,7 @@ CTemplateWebFormPgGeneral::CTemplateWebFormPgGeneral(wxWindow* parent, int objec
     auto* below = new wxBoxSizer(wxHORIZONTAL);
     below->AddStretchSpacer();
     below->Add(editComments_);
-    BuildLayout({1, 100, 7}, nullptr, below);
+    BuildLayout({kFieldName, kFieldWebFormAddress, kFieldComments}, nullptr, below);
     EnsureLoaded();
 }
 

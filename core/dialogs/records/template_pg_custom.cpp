@@ -6,8 +6,10 @@
 #include "exports/settings_keys.h"
 #include "core/res/strings.h"
 #include "core/storage/cppsqlite3.h"
+#include "core/storage/custom_fields.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/secret_clipboard.h"
 #include "platform/ui/message_box.h"
@@ -82,20 +84,12 @@ void CTemplatePgCustom::SetControlsTextAndLoadObject() {
     std::vector<CRecordListCtrl::Row> rows;
     try {
         DbOperation op(session.databasePath, session.masterKey);
-        for (CppSQLite3Query q = op.db.Query(
-                 "SELECT OBJECT_DATA.field_id, OBJECT_DATA.value, FIELD.name, FIELD.type FROM "
-                 "FIELD, OBJECT_DATA WHERE FIELD.field_id = OBJECT_DATA.field_id AND "
-                 "OBJECT_DATA.object_id=? AND FIELD.is_custom=1 ORDER BY OBJECT_DATA.field_id;",
-                 {objectId_});
-             !q.AtEnd(); q.Next()) {
-            const std::string type = q.GetText(3);
-            types_[q.GetInt(0)] = type;
+        for (const RecordCustomField& field : ListRecordCustomFields(op.db, objectId_)) {
+            types_[field.fieldId] = field.type;
             // A value this key cannot read is listed empty (the edit dialog keeps it).
             std::string value;
-            DecipherValue(op.Master(), q.Text(1), value);
-            rows.push_back({q.GetInt(0),
-                            {op.BuiltIn().DecryptString(q.GetText(2)), value},
-                            type == "password"});
+            DecipherValue(op.Master(), field.storedValue.c_str(), value);
+            rows.push_back({field.fieldId, {field.name, value}, field.type == "password"});
         }
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
@@ -150,8 +144,7 @@ void CTemplatePgCustom::OnDelete() {
         return;
     try {
         DbOperation op(Session().databasePath, "");
-        op.db.Execute("DELETE FROM object_data WHERE object_id = ? AND field_id = ?;",
-                      {objectId_, static_cast<int>(row->id)});
+        DeleteRecordFieldValue(op.db, objectId_, static_cast<int>(row->id));
     } catch (const CppSQLite3Exception& e) {
         platform::ShowMessageBox(e.Message(), "", platform::MB_OK | platform::MB_ICONERROR);
         return;

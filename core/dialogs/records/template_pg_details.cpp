@@ -6,7 +6,9 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/params.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/daduz_udara_dlg.h"
@@ -33,14 +35,8 @@
 namespace vc {
 namespace {
 
-constexpr int kExpirationField = 8;
-constexpr int kTemplateField = 101;
 constexpr int kMaxDays = 99999;
 constexpr const char* kStoredTimeFormat = "%m/%d/%Y %H:%M:%S";
-constexpr char kLoadQuery[] =
-    "Select field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-    "field.field_id From field Inner Join object_data On object_data.field_id = field.field_id "
-    "Where object_data.object_id = ? and object_data.field_id IN(8,3,5,4,6,101);";
 // The created / author / modified / modifier facts: field, label id, default caption.
 struct Stamp {
     int fieldId;
@@ -49,10 +45,10 @@ struct Stamp {
     const char* caption;
 };
 constexpr Stamp kStamps[] = {
-    {3, 1133, CTemplatePgDetails::IDC_CREATED, "Created"},
-    {4, 1134, CTemplatePgDetails::IDC_AUTHOR, "Autor"},
-    {5, 1135, CTemplatePgDetails::IDC_MODIFIED, "Modified"},
-    {6, 1136, CTemplatePgDetails::IDC_MODIFIER, "Modified Autor"},
+    {kFieldCreated, 1133, CTemplatePgDetails::IDC_CREATED, "Created"},
+    {kFieldCreator, 1134, CTemplatePgDetails::IDC_AUTHOR, "Autor"},
+    {kFieldModified, 1135, CTemplatePgDetails::IDC_MODIFIED, "Modified"},
+    {kFieldModifier, 1136, CTemplatePgDetails::IDC_MODIFIER, "Modified Autor"},
 };
 
 using platform::Wx;
@@ -183,25 +179,28 @@ void CTemplatePgDetails::SetControlsTextAndLoadObject() {
     if (session.databasePath.empty()) return;
     ReportingDbErrors(kErrorNoPrefix, "CTemplateEmailPgGeneral::SetControlsText", [&] {
         std::string userIds[2];
-        ReadFieldValues(kLoadQuery, objectId_, [&](const FieldValue& row) {
-            const wxString name = Wx(row.name);
-            if (row.fieldId == kExpirationField) {
-                if (!name.empty()) expiredLabel_->SetLabel(name);
-                expiration_ = ParseStored(row.value);
-            } else if (row.fieldId == kTemplateField) {
-                if (!name.empty()) templateGroup_->SetLabel(name);
-                template_->ChangeValue(Wx(row.value));
-                loadedTemplate_ = row.value;
-            }
-            for (int i = 0; i < 4; ++i) {
-                if (kStamps[i].fieldId != row.fieldId) continue;
-                if (!name.empty()) stampLabels_[i]->SetLabel(name);
-                if (i % 2 == 0)
-                    stamps_[i]->ChangeValue(Wx(FormatStoredTime(row.value, true)));
-                else
-                    userIds[i / 2] = row.value;
-            }
-        });
+        ReadFieldValues(objectId_,
+                        std::vector<int>{kFieldExpires, kFieldCreated, kFieldModified,
+                                         kFieldCreator, kFieldModifier, kFieldDaduzUdara},
+                        [&](const FieldValue& row) {
+                            const wxString name = Wx(row.name);
+                            if (row.fieldId == kFieldExpires) {
+                                if (!name.empty()) expiredLabel_->SetLabel(name);
+                                expiration_ = ParseStored(row.value);
+                            } else if (row.fieldId == kFieldDaduzUdara) {
+                                if (!name.empty()) templateGroup_->SetLabel(name);
+                                template_->ChangeValue(Wx(row.value));
+                                loadedTemplate_ = row.value;
+                            }
+                            for (int i = 0; i < 4; ++i) {
+                                if (kStamps[i].fieldId != row.fieldId) continue;
+                                if (!name.empty()) stampLabels_[i]->SetLabel(name);
+                                if (i % 2 == 0)
+                                    stamps_[i]->ChangeValue(Wx(FormatStoredTime(row.value, true)));
+                                else
+                                    userIds[i / 2] = row.value;
+                            }
+                        });
         DbOperation op(session.databasePath, "");
         for (int i = 0; i < 2; ++i)
             if (!userIds[i].empty())
@@ -233,27 +232,25 @@ void CTemplatePgDetails::FillBookmarkActions() {
             };
             const std::pair<int, std::string> entries[] = {
                 {1, LoadString(IDS_OPEN_CURRENT_OBJECT)},
-                {2, copyOf(1)},
-                {3, copyOf(9)},
-                {4, copyOf(10)},
-                {5, runOf(11)},
-                {6, runOf(12)},
+                {2, copyOf(kFieldName)},
+                {3, copyOf(kFieldLogin)},
+                {4, copyOf(kFieldPassword)},
+                {5, runOf(kFieldUrl)},
+                {6, runOf(kFieldSecondUrl)},
                 {7, LoadString(IDS_GO_TO_OBJECT_ACTION)},
             };
             const int current = objectId_ < 0 ? -1 : IsBookmark(objectId_, db);
             for (const auto& [code, text] : entries) {
                 // Entries 3 to 6 only for a record that has the field they name.
                 if (objectId_ >= 0 && code >= 3 && code <= 6) {
-                    const int fieldId = code + 6;
+                    constexpr int kActionFields[] = {kFieldLogin, kFieldPassword, kFieldUrl,
+                                                     kFieldSecondUrl};
+                    const int fieldId = kActionFields[code - 3];
                     // A field that cannot be checked counts as missing.
-                    const int present =
-                        ReportingDbErrors(kErrorNoPrefix, "CTemplatePgDetails::CheckField", 0, [&] {
-                            return db.QueryInt(
-                                "SELECT count(*) FROM object_data WHERE field_id = ? and "
-                                "object_id = ?;",
-                                {fieldId, objectId_});
-                        });
-                    if (present < 1) continue;
+                    const bool present =
+                        ReportingDbErrors(kErrorNoPrefix, "CTemplatePgDetails::CheckField", false,
+                                          [&] { return RecordHasField(db, objectId_, fieldId); });
+                    if (!present) continue;
                 }
                 actions_->Append(Wx(text), reinterpret_cast<void*>(static_cast<intptr_t>(code)));
                 if (code == current) actions_->SetSelection(actions_->GetCount() - 1);
@@ -275,11 +272,9 @@ void CTemplatePgDetails::OnActionChosen() {
                                              platform::MB_YESNO | platform::MB_ICONQUESTION) !=
                     platform::IDYES)
                     return;
-                db.Execute("INSERT INTO bookmarks (user_id, object_id, action) VALUES (?, ?, 1);",
-                           {session.userId, objectId_});
+                AddBookmark(db, session.userId, objectId_);
             }
-            db.Execute("UPDATE bookmarks SET action = ? WHERE user_id = ? and object_id = ?",
-                       {code, session.userId, objectId_});
+            SetBookmarkAction(db, session.userId, objectId_, code);
         });
 }
 
@@ -378,37 +373,28 @@ bool CTemplatePgDetails::SaveObject(bool newObject, bool& wrote) {
             CppSQLite3DB& db = op.db;
             InTransaction(db, [&] {
                 const auto store = [&](int fieldId, const std::string& stored) {
-                    db.Execute(
-                        "UPDATE object_data SET value = ? WHERE field_id = ? and object_id = ?;",
-                        {stored, fieldId, objectId_});
+                    WriteStoredFieldValue(db, objectId_, fieldId, stored);
                 };
-                const auto column = [&](const char* name, int value, int loaded) {
-                    // The column name is one of three constants, never outside input.
-                    if (value != loaded)
-                        db.Execute(
-                            std::string("UPDATE object SET ") + name + " = ? WHERE object_id = ?;",
-                            {value, objectId_});
+                const auto column = [&](RecordColumn which, int value, int loaded) {
+                    if (value != loaded) SetRecordColumn(db, objectId_, which, value);
                 };
                 if (expirationChanged)
-                    store(kExpirationField,
+                    store(kFieldExpires,
                           op.Master().EncryptString(
                               expiration_.IsValid()
                                   ? expiration_.ToUTC().Format(kStoredTimeFormat).utf8_string()
                                   : ""));
-                column("icon", icon_, loadedIcon_);
-                column("color", rowColourValue_, loadedRowColour_);
-                column("custom_1", fontColourValue_, loadedFontColour_);
+                column(RecordColumn::Icon, icon_, loadedIcon_);
+                column(RecordColumn::RowColour, rowColourValue_, loadedRowColour_);
+                column(RecordColumn::FontColour, fontColourValue_, loadedFontColour_);
                 if (text != loadedTemplate_) {
                     // Read inside the transaction, failing it: a read error must end the save
                     // with one box, never store the text under a guessed key.
-                    CppSQLite3Query key = db.Query(
-                        "SELECT is_encrypted FROM field WHERE field_id = ?;", {kTemplateField});
-                    const int encrypted = key.AtEnd() ? 0 : key.GetInt(0);
-                    key.Finish();
-                    store(kTemplateField, op.For(encrypted).EncryptString(text));
+                    const int encrypted = ReadFieldEncryption(db, kFieldDaduzUdara);
+                    store(kFieldDaduzUdara, op.For(encrypted).EncryptString(text));
                 }
-                store(6, op.Master().EncryptString(std::to_string(session.userId)));
-                store(5, op.Master().EncryptString(CurrentStoredTime()));
+                store(kFieldModifier, op.Master().EncryptString(std::to_string(session.userId)));
+                store(kFieldModified, op.Master().EncryptString(CurrentStoredTime()));
             });
             return true;
         });

@@ -4,6 +4,7 @@
 #include "core/records/attachment_store.h"
 #include "core/dialogs/records/files_list_ctrl.h"
 #include "core/res/strings.h"
+#include "core/storage/attachments.h"
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
@@ -134,15 +135,11 @@ void CTemplatePgFiles::SetControlsTextAndLoadObject() {
     RunOnDatabase(
         session.databasePath, session.masterKey, kErrorNoPrefix,
         "CTemplatePgFiles::FillFilesListCtrl", [&](DbOperation& op) {
-            for (CppSQLite3Query q = op.db.Query(
-                     "SELECT file_id, name, custom_1, custom_2, custom_4 FROM files WHERE "
-                     "object_id = ?;",
-                     {objectId_});
-                 !q.AtEnd(); q.Next())
-                rows.push_back({q.GetInt(0),
-                                {op.Master().DecryptString(q.GetText(1)),
-                                 op.Master().DecryptString(q.GetText(2)),
-                                 FormatStoredTime(op.Master().DecryptString(q.GetText(3)), true)}});
+            for (const AttachedFileRow& file : ListAttachedFiles(op.db, objectId_))
+                rows.push_back(
+                    {static_cast<int>(file.fileId),
+                     {op.Master().DecryptString(file.name), op.Master().DecryptString(file.size),
+                      FormatStoredTime(op.Master().DecryptString(file.time), true)}});
         });
     list_->SetRows(std::move(rows));
     list_->WidenToTexts();
@@ -258,12 +255,12 @@ void CTemplatePgFiles::OnDelete() {
     if (platform::ShowMessageBox(FormatString(IDS_DELETE_FILE, row->texts[0]), "",
                                  platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
-    const bool deleted = RunOnDatabase(
-        Session().databasePath, "", kErrorNoPrefix,
-        " in function CTemplatePgFiles::OnBnClickedPwdTmplp3Btn2()", false, [&](DbOperation& op) {
-            op.db.Execute("DELETE FROM files WHERE file_id = ?;", {static_cast<int64_t>(row->id)});
-            return true;
-        });
+    const bool deleted = RunOnDatabase(Session().databasePath, "", kErrorNoPrefix,
+                                       " in function CTemplatePgFiles::OnBnClickedPwdTmplp3Btn2()",
+                                       false, [&](DbOperation& op) {
+                                           DeleteAttachedFile(op.db, static_cast<int64_t>(row->id));
+                                           return true;
+                                       });
     if (deleted) list_->RemoveSelected();
 }
 

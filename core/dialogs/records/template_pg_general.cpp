@@ -1,5 +1,7 @@
 #include "core/dialogs/records/template_pg_general.h"
 
+#include "core/storage/field_ids.h"
+#include "core/storage/record_fields.h"
 #include "core/res/strings.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
@@ -13,29 +15,18 @@
 namespace vc {
 namespace {
 
-constexpr int kNameField = 1;
-constexpr int kModifierField = 6;
-constexpr int kCommentsField = 7;
-constexpr int kExpirationField = 8;
-constexpr int kMacroField = 101;
-
 // Fields kept by the program or edited on the Details page: the template id, the creation and
 // change stamps, the expiration and the keystroke template.
 bool LeftToDetails(int fieldId) {
-    return (fieldId >= 2 && fieldId <= kModifierField) || fieldId == kExpirationField ||
-           fieldId == kMacroField;
+    return (fieldId >= kFieldTemplateId && fieldId <= kFieldModifier) || fieldId == kFieldExpires ||
+           fieldId == kFieldDaduzUdara;
 }
 
 bool IsMultiLine(int fieldId, const std::string& type) {
-    return fieldId == kCommentsField || type == "text";
+    return fieldId == kFieldComments || type == "text";
 }
 
 // Every value of the record; rows of fields the page does not show are passed over.
-constexpr const char* kRecordQuery =
-    "SELECT field.name, object_data.object_id, object_data.value, field.is_encrypted, "
-    "field.field_id FROM field INNER JOIN object_data ON object_data.field_id = field.field_id "
-    "WHERE object_data.object_id = ?;";
-
 }  // namespace
 
 CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, int objectId, int templateId)
@@ -45,7 +36,7 @@ CTemplatePgGeneral::CTemplatePgGeneral(wxWindow* parent, int objectId,
                                        const std::optional<std::vector<TemplateField>>& fields)
     : CTemplateFieldsPage(parent, wxID_ANY, objectId, LoadString(IDS_GENERAL_TAB),
                           "CTemplatePgGeneral",
-                          FieldsOf(fields.value_or(std::vector<TemplateField>{})), kRecordQuery) {
+                          FieldsOf(fields.value_or(std::vector<TemplateField>{})), std::nullopt) {
     // The database's names until the record's rows are read (a field may have none yet).
     for (const TemplateField& field : fields.value_or(std::vector<TemplateField>{}))
         if (Slot* slot = Find(field.fieldId))
@@ -73,18 +64,10 @@ CTemplatePgGeneral::ReadTemplateFields(int templateId) {
             const SessionValues& session = Session();
             if (session.databasePath.empty()) return true;
             DbOperation op(session.databasePath, session.masterKey);
-            for (auto q = op.db.Query(
-                     "SELECT field.field_id, field.name, field.type, field.is_encrypted FROM "
-                     "template_fields INNER JOIN field ON field.field_id = "
-                     "template_fields.field_id "
-                     "WHERE template_fields.template_id = ? ORDER BY "
-                     "template_fields.exphtmlsorte IS NULL, template_fields.exphtmlsorte, "
-                     "template_fields.field_id",
-                     {templateId});
-                 !q.AtEnd(); q.Next()) {
-                TemplateField field{q.GetInt(0), "", q.GetText(2, ""), q.GetInt(3, 0) != 0};
+            for (const TemplateFieldRow& row : ListTemplateFields(op.db, templateId)) {
+                TemplateField field{row.fieldId, "", row.type, row.encrypted};
                 if (LeftToDetails(field.fieldId)) continue;
-                DecipherValue(op.BuiltIn(), q.Text(1), field.name);
+                DecipherValue(op.BuiltIn(), row.name.c_str(), field.name);
                 fields.push_back(std::move(field));
             }
             return true;
@@ -93,7 +76,7 @@ CTemplatePgGeneral::ReadTemplateFields(int templateId) {
     // The name first, the notes last; the controls are made in this order, which is also the
     // order Tab goes through them.
     std::stable_partition(fields.begin(), fields.end(),
-                          [](const TemplateField& f) { return f.fieldId == kNameField; });
+                          [](const TemplateField& f) { return f.fieldId == kFieldName; });
     std::stable_partition(fields.begin(), fields.end(),
                           [](const TemplateField& f) { return !IsMultiLine(f.fieldId, f.type); });
     return fields;

@@ -20,6 +20,7 @@
 #include "core/storage/params.h"
 #include "core/storage/upgrade.h"
 #include "core/storage/user_keys.h"
+#include "core/storage/users.h"
 #include "core/dialogs/tools/wipe_progress.h"
 #include "platform/ui/message_box.h"
 
@@ -204,16 +205,12 @@ void CLogOnDlg::FillUserList() {
     int lastPosition = -1;
     const int version = GetDBParamInt("dbversion", m_strDbPath, m_strPassword);
     RunOnDatabase(m_strDbPath, "", kDbErrorPrefix, kLogOnListError, [&](DbOperation& op) {
-        CppSQLite3Query q =
-            op.db.Query(version >= 5 ? "SELECT user_id,name,icon FROM user WHERE custom_1 = 0;"
-                                     : "SELECT user_id,name,icon FROM user;");
-        for (; !q.AtEnd(); q.Next()) {
-            const int id = q.GetInt(0);
-            const int icon = q.GetInt(2, -1);
+        for (const LogonUserRow& user : ListLogonUsers(op.db, version >= 5)) {
+            const int id = user.id;
+            const int icon = user.icon;
             const wxBitmapBundle image =
                 icon >= 0 && icon < static_cast<int>(icons.size()) ? icons[icon] : wxBitmapBundle();
-            m_pUserList->Append(wxString::FromUTF8(op.BuiltIn().DecryptString(q.GetText(1))),
-                                image);
+            m_pUserList->Append(wxString::FromUTF8(user.name), image);
             if (id == lastUserId) lastPosition = static_cast<int>(m_userIds.size());
             m_userIds.push_back(id);
         }
@@ -286,7 +283,7 @@ bool CLogOnDlg::VerifyPassword(const std::string& password) {
         // upgraded moves after its upgrade, with the master key alone.
         const bool current = GetDBParamInt("dbversion", m_strDbPath, "") >= kCurrentDBVersion;
         if (current && NeedsMoveToFileKey(*user)) {
-            key = MoveKeyAtLogon(m_strDbPath, m_nUserId, *key, &password);
+            key = MoveKeyAtLogon(m_strDbPath, m_nUserId, *key, &password, ShowStorageError);
             if (!key) return false;  // the box has said why; the file is as it was
         }
         m_strMasterKey = *key;
@@ -413,10 +410,8 @@ void CLogOnDlg::DestructionFn(const std::string& dbPath) {
         {
             CppSQLite3DB db;
             db.Open(dbPath);
-            for (CppSQLite3Query q =
-                     db.Query("SELECT value  FROM param  WHERE param_id LIKE 'dddf&fpath%'");
-                 !q.AtEnd(); q.Next())
-                listed.push_back(DecryptPlain(q.GetText(0)));
+            for (const std::string& stored : ListParamsWithPrefix(db, "dddf&fpath"))
+                listed.push_back(DecryptPlain(stored));
         }
         for (const std::string& file : listed) WipeQuietly(file, kDuressFilePasses);
     } catch (const CppSQLite3Exception&) {

@@ -3,9 +3,7 @@
 #include "core/settings/profile_manager.h"
 #include "core/dialogs/session/logon_dlg.h"
 #include "core/session/logon_texts.h"
-#include "core/storage/db_operation.h"
-#include "core/storage/event_log.h"
-#include "core/storage/file_check.h"
+#include "core/storage/database_error.h"
 #include "exports/vault_core.h"
 #include "platform/ui/message_box.h"
 
@@ -41,25 +39,16 @@ bool TakeInitialPasswordNotice() {
 void LogOnWithDialog(const std::string& dbPath, std::string& key, int32_t& userId,
                      int32_t& loggedOn) {
     loggedOn = 0;
-    // A file that is missing, damaged or not a database is reported once, before anything else
-    // reads it.
-    if (CheckDatabaseFile(dbPath) == 0) return;
-    const bool usersRead = RunOnDatabase(dbPath, "", kDbErrorPrefix, " in proc. GetUserInfo.",
-                                         false, [](DbOperation& op) {
-                                             op.db.QueryInt("SELECT Count(user_id) FROM user;");
-                                             return true;
-                                         });
-    if (!usersRead) return;
-    Session().logSettings = LoadLogSettings(dbPath, key);
+    if (!PrepareLogOnDialog(dbPath, key, ShowStorageError)) return;
     int32_t selected = userId;
     if (std::optional<std::string> master = RunLogOnDialog(dbPath, selected)) {
         key = *master;
         userId = selected;
         loggedOn = 1;
-        WriteLogonEvent(dbPath, userId, kLogonOk);
+        WriteLogonEvent(dbPath, userId, kLogonOk, ShowStorageError);
         return;
     }
-    WriteLogonEvent(dbPath, selected, kLogonCancel);
+    WriteLogonEvent(dbPath, selected, kLogonCancel, ShowStorageError);
 }
 
 }  // namespace vc
@@ -72,7 +61,7 @@ extern "C" void OpenDB(std::string dbPath, std::string* key, int32_t* userId, in
         vc::Rights loaded{};
         std::copy_n(rights ? rights : loaded.data(), vc::kRightsCount, loaded.begin());
         vc::OpenDatabase(dbPath, *key, *userId, *loggedOn, userKnown != 0, loaded,
-                         vc::RunLogOnDialog);
+                         vc::RunLogOnDialog, vc::ShowStorageError);
         if (rights != nullptr && *loggedOn == 1) std::copy(loaded.begin(), loaded.end(), rights);
     } catch (...) {
         *loggedOn = 0;

@@ -8,6 +8,8 @@
 // rights and writes a Logon event. GetUserInfo checks the file and only shows the dialog.
 // Neither keeps anything open or any logged-on state: the caller keeps the session and passes it
 // to every later export. Both record the database's event-log switches in the session values.
+// This is the dialog side of the logon: the steps without a window are OpenDatabase and
+// PrepareLogOnDialog (open_database.h), and the errors they report are shown here as boxes.
 #include "core/session/open_database.h"
 #include "core/storage/session.h"
 

@@ -3,6 +3,7 @@
 #include "core/dialogs/session/about_dlg.h"
 #include "core/dialogs/session/app.h"
 #include "core/storage/db_operation.h"
+#include "core/storage/record_fields.h"
 #include "exports/vault_core.h"
 #include "platform/win/private_profile.h"
 #include "platform/ui/screen_fit.h"
@@ -78,8 +79,7 @@ extern "C" void UpdateFieldsName(int32_t languageId, std::string databasePath) {
                 if (name.empty()) continue;
                 // A row that cannot be renamed is reported; the others are still renamed.
                 vc::ReportingDbErrors(vc::kDbErrorPrefix, suffix, [&] {
-                    op.db.Execute("UPDATE field SET name = ? WHERE  field_id = ?;",
-                                  {op.BuiltIn().EncryptString(name), id});
+                    vc::SetFieldName(op.db, id, op.BuiltIn().EncryptString(name));
                 });
             }
         });

@@ -4,6 +4,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/record_fields.h"
 #include "core/tools/daduz_udara.h"
 #include "core/dialogs/tools/dialog_parent.h"
 #include "core/dialogs/tools/tool_icons.h"
@@ -28,19 +29,6 @@ extern "C" int32_t OpenHelpFile(int32_t contextId) __attribute__((weak));
 
 namespace vc {
 namespace {
-
-// Non-empty fields of the record that the field menus offer, in field order. The empty text
-// and a stored single line feed (the enciphered empty text) count as empty.
-constexpr char kGeneralFields[] =
-    "SELECT name FROM FIELD, OBJECT_DATA WHERE FIELD.field_id = OBJECT_DATA.field_id AND "
-    "FIELD.is_custom = 0 AND length(OBJECT_DATA.value)>0 AND OBJECT_DATA.value <> '\n' AND "
-    "is_popupmenu = 1 AND FIELD.type<>'date' AND OBJECT_DATA.object_id=? ORDER BY "
-    "OBJECT_DATA.field_id;";
-constexpr char kCustomFields[] =
-    "SELECT name FROM FIELD, OBJECT_DATA WHERE FIELD.field_id = OBJECT_DATA.field_id AND "
-    "length(OBJECT_DATA.value)>0 AND OBJECT_DATA.value <> '\n' AND (is_popupmenu = 1 OR "
-    "is_web = 1) AND FIELD.is_custom = 1 AND FIELD.type<>'date' AND OBJECT_DATA.object_id=? "
-    "ORDER BY OBJECT_DATA.field_id;";
 
 using platform::Wx;
 
@@ -116,15 +104,13 @@ std::string CDaduzUdaraDlg::Text() const {
 bool CDaduzUdaraDlg::QueryFieldNames(bool custom, std::vector<std::string>* names) {
     names->clear();
     if (dbPath_.empty()) return true;
-    return RunOnDatabase(
-        dbPath_, "", kErrorNoPrefix, " in function CDaduzUdaraDlg::OnBnClickedCustom()", false,
-        [&](DbOperation& op) {
-            for (CppSQLite3Query q =
-                     op.db.Query(custom ? kCustomFields : kGeneralFields, {objectId_});
-                 !q.AtEnd(); q.Next())
-                names->push_back(op.BuiltIn().DecryptString(q.GetText(0)));
-            return true;
-        });
+    return RunOnDatabase(dbPath_, "", kErrorNoPrefix,
+                         " in function CDaduzUdaraDlg::OnBnClickedCustom()", false,
+                         [&](DbOperation& op) {
+                             for (std::string& name : ListMenuFieldNames(op.db, objectId_, custom))
+                                 names->push_back(std::move(name));
+                             return true;
+                         });
 }
 
 wxMenu* CDaduzUdaraDlg::PrepareMenu(Menu which) {

@@ -7,7 +7,9 @@
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
 #include "core/storage/event_log.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/params.h"
+#include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/dialog_parent.h"
@@ -32,10 +34,6 @@
 namespace vc {
 namespace {
 
-constexpr int kNameField = 1;
-constexpr int kUrlField = 11;
-constexpr int kAddressField = 100;
-constexpr int kTemplateField = 2;
 constexpr char kNameWidthParam[] = "wbfscol1w";
 constexpr char kAddressWidthParam[] = "wbfscol2w";
 constexpr int kNameWidth = 150;
@@ -71,19 +69,15 @@ std::vector<FormRow> LoadWebForms() {
     const SessionValues& session = Session();
     RunOnDatabase(session.databasePath, "", kErrorNoPrefix,
                   " in function CWebFormsDlg::FillWebFormsList", [&](DbOperation& op) {
-                      for (auto q = op.db.Query(
-                               "SELECT object.object_id, object.icon FROM object INNER JOIN "
-                               "object_data ON object.object_id = object_data.object_id "
-                               "WHERE object_data.field_id = ? AND value = ?",
-                               {kTemplateField, EncryptPlain(std::to_string(kWebFormTemplate))});
-                           !q.AtEnd(); q.Next())
-                          rows.push_back({q.GetInt(0), q.GetInt(1), "", ""});
+                      for (const auto& [id, icon] : ListRecordsOfTemplate(
+                               op.db, EncryptPlain(std::to_string(kWebFormTemplate))))
+                          rows.push_back({id, icon, "", ""});
                   });
     for (FormRow& row : rows) {
         row.name =
-            GetObjectFieldValue(row.formId, kNameField, session.databasePath, session.masterKey);
-        row.address =
-            GetObjectFieldValue(row.formId, kAddressField, session.databasePath, session.masterKey);
+            GetObjectFieldValue(row.formId, kFieldName, session.databasePath, session.masterKey);
+        row.address = GetObjectFieldValue(row.formId, kFieldWebFormAddress, session.databasePath,
+                                          session.masterKey);
     }
     return rows;
 }
@@ -119,9 +113,9 @@ CWebFormsDlg::CWebFormsDlg(wxWindow* parent)
         GetUserParamInt(kNameWidthParam, session.userId, kNameWidth, session.databasePath);
     const int addressWidth =
         GetUserParamInt(kAddressWidthParam, session.userId, kAddressWidth, session.databasePath);
-    list_->AppendColumn(Wx(GetFieldName(kNameField, session.databasePath)), wxLIST_FORMAT_LEFT,
+    list_->AppendColumn(Wx(GetFieldName(kFieldName, session.databasePath)), wxLIST_FORMAT_LEFT,
                         nameWidth > 0 ? nameWidth : kNameWidth);
-    list_->AppendColumn(Wx(GetFieldName(kUrlField, session.databasePath)), wxLIST_FORMAT_LEFT,
+    list_->AppendColumn(Wx(GetFieldName(kFieldUrl, session.databasePath)), wxLIST_FORMAT_LEFT,
                         addressWidth > 0 ? addressWidth : kAddressWidth);
     list_->SetSmallImages(TreeIconBundles());
     FillWebFormsList();

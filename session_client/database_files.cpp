@@ -1,14 +1,10 @@
-#include "toolbar/database_files.h"
+#include "session_client/database_files.h"
 
 #include "platform/os/atomic_file.h"
-#include "platform/ui/wx_text.h"
-#include "toolbar/identifiers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <wx/filedlg.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,33 +13,6 @@
 #include <iterator>
 
 namespace formband {
-namespace {
-
-wxString Filter(bool withAllFiles) {
-    std::string filter = std::string(kProgramTitle) + " Files (*.spm)|*.spm";
-    if (withAllFiles) filter += "|All files (*.*)|*";
-    return wxString::FromUTF8(filter);
-}
-
-using platform::Wx;
-
-}  // namespace
-
-std::string RunOpenDatabaseDialog(wxWindow* parent, const std::string& initialFolder) {
-    wxFileDialog dialog(parent, kOpenDatabaseTitle, Wx(initialFolder), wxEmptyString, Filter(true),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return "";
-    return dialog.GetPath().utf8_string();
-}
-
-std::string RunNewDatabaseDialog(wxWindow* parent, const std::string& initialFolder) {
-    wxFileDialog dialog(parent, kNewDatabaseTitle, Wx(initialFolder),
-                        wxString("Passwords.") + kDatabaseExtension, Filter(false),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return "";
-    const std::string path = dialog.GetPath().utf8_string();
-    return path.empty() ? "" : WithDatabaseExtension(path);
-}
 
 std::string WithDatabaseExtension(const std::string& path) {
     const size_t slash = path.find_last_of('/');

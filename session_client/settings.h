@@ -3,8 +3,8 @@
 // with the core library and the host program): keys named by the shared table, read with the
 // table's defaults.
 #include "exports/settings_keys.h"
-#include "platform/win/private_profile.h"
 #include "platform/os/settings_file_path.h"
+#include "platform/win/private_profile.h"
 
 #include <string>
 

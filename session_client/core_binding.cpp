@@ -1,21 +1,18 @@
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 
 #include "platform/os/canonical_path.h"
-#include "platform/ui/message_box.h"
 #include "platform/os/module_path.h"
-#include "platform/win/private_profile.h"
 #include "platform/os/shell_folders.h"
-#include "toolbar/database_files.h"
-#include "toolbar/host_session.h"
-#include "toolbar/identifiers.h"
-#include "toolbar/no_database_dlg.h"
-#include "toolbar/res/string_table.h"
-#include "toolbar/settings.h"
-#include "toolbar/shared_session.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/private_profile.h"
+#include "session_client/database_files.h"
+#include "session_client/host_session.h"
+#include "session_client/program_title.h"
+#include "session_client/settings.h"
+#include "session_client/shared_session.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace formband {
 namespace {
@@ -64,27 +61,18 @@ int32_t CoreBinding::UserId() const {
     return block.userId;
 }
 
-bool CoreBinding::IsDatabaseAvailable(bool showMessage) const {
-    if (DatabaseFileExists(databasePath_)) return true;
-    if (showMessage)
-        platform::ShowMessageBox(NoDatabaseText(ReadSettingText(kToolbarDatabase, settingsPath_)),
-                                 kProgramTitle, platform::MB_OK | platform::MB_ICONWARNING);
-    return false;
+bool CoreBinding::IsDatabaseAvailable() const {
+    return DatabaseFileExists(databasePath_);
 }
 
-bool CoreBinding::EnsureDatabase(const SessionView& view) {
+bool CoreBinding::HasDatabaseToWorkOn() const {
     if (DatabaseFileExists(databasePath_)) return true;
     const auto host = ReadHostSession();
-    if (host && DatabaseFileExists(host->databasePath)) return true;
-    CNoDatabaseDlg choice(view.owner, ReadSettingText(kToolbarDatabase, settingsPath_));
-    switch (choice.ShowModal()) {
-        case wxID_OPEN:
-            return OpenDatabase(view);
-        case wxID_NEW:
-            return NewDatabase(view);
-        default:
-            return false;
-    }
+    return host && DatabaseFileExists(host->databasePath);
+}
+
+std::string CoreBinding::RememberedDatabase() const {
+    return ReadSettingText(kToolbarDatabase, settingsPath_);
 }
 
 bool CoreBinding::CanReadHostSession() const {
@@ -96,6 +84,10 @@ std::string CoreBinding::FolderPath(int folderId) const {
     CallCore<core::GetFolderPathExFn>(core::kGetFolderPathEx,
                                       [&](auto fn) { fn(folderId, &path); });
     return path;
+}
+
+std::string CoreBinding::DocumentsFolder() const {
+    return FolderPath(platform::CSIDL_PERSONAL);
 }
 
 void CoreBinding::WriteDatabasePathSetting() const {
@@ -166,7 +158,7 @@ int CoreBinding::EnsureSession(const SessionView& view) {
     if (host && !DatabaseFileExists(databasePath_) && DatabaseFileExists(host->databasePath))
         databasePath_ = host->databasePath;
     if (!DatabaseFileExists(databasePath_)) {
-        databasePath_ = RunOpenDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
+        databasePath_ = view.chooseDatabase ? view.chooseDatabase(DocumentsFolder()) : "";
         if (databasePath_.empty()) return 0;
     }
     const std::string canonicalPath = platform::CanonicalPath(databasePath_);
@@ -212,10 +204,7 @@ int CoreBinding::EnsureSession(const SessionView& view) {
     return loggedOn;
 }
 
-bool CoreBinding::OpenDatabase(const SessionView& view) {
-    const std::string path =
-        RunOpenDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
-    if (path.empty()) return false;
+bool CoreBinding::OpenDatabase(const std::string& path, const SessionView& view) {
     databasePath_ = path;
     // The session belonged to the file that was open before.
     LogOff();
@@ -225,29 +214,16 @@ bool CoreBinding::OpenDatabase(const SessionView& view) {
     return true;
 }
 
-bool CoreBinding::NewDatabase(const SessionView& view) {
-    // The template file is enciphered with the compiled built-in key and check phrase: a copy
-    // would not open while a setting overrides either, and only the host program can encipher
-    // it again.
-    for (const char* setting : kCipherSettings) {
-        if (platform::GetPrivateProfileString(kCipherSection, setting, "", settingsPath_).empty())
-            continue;
-        platform::ShowMessageBox(std::string("The setting ") + kCipherSection + "/" + setting +
-                                     " is in force, so a copy of the template would not open. "
-                                     "Make the new passwords file with \"VaultCore new\", which "
-                                     "enciphers it under the settings in force.",
-                                 kProgramTitle, platform::MB_OK | platform::MB_ICONWARNING);
-        return false;
-    }
-    const std::string path = RunNewDatabaseDialog(view.owner, FolderPath(platform::CSIDL_PERSONAL));
-    if (path.empty()) return false;
-    std::string error;
-    if (!WriteTemplateDatabase(folder_ + kTemplateFileName, path, &error)) {
-        platform::ShowMessageBox(
-            "The passwords file \"" + path + "\" could not be created: " + error + ".",
-            kProgramTitle, platform::MB_OK | platform::MB_ICONERROR);
-        return false;
-    }
+std::string CoreBinding::TemplateOverride() const {
+    for (const char* setting : kCipherSettings)
+        if (!platform::GetPrivateProfileString(kCipherSection, setting, "", settingsPath_).empty())
+            return std::string(kCipherSection) + "/" + setting;
+    return "";
+}
+
+bool CoreBinding::NewDatabase(const std::string& path, std::string* error,
+                              const SessionView& view) {
+    if (!WriteTemplateDatabase(folder_ + kTemplateFileName, path, error)) return false;
     databasePath_ = path;
     if (ReadSettingInt(kLanguage, settingsPath_) == kRussian)
         CallCore<core::UpdateFieldsNameFn>(core::kUpdateFieldsName,
@@ -271,7 +247,7 @@ void CoreBinding::Lock(const SessionView& view) {
 
 bool CoreBinding::StartHostProgram() {
     // The host program holds a session on a database file: without one it has nothing to do.
-    if (!IsDatabaseAvailable(true)) return false;
+    if (!IsDatabaseAvailable()) return false;
     // An absolute path: the program never reads it as an option or a command of its own.
     return launcher_.Start(hostProgramPath_, platform::CanonicalPath(databasePath_), UserId(),
                            UserId() == kLoggedOff ? std::string() : MasterKey());
@@ -290,18 +266,6 @@ void CoreBinding::OpenHelp(int contextId) {
 
 void CoreBinding::ShowAbout() {
     CallCore<core::RunAboutDlgFn>(core::kRunAboutDlg, [&](auto fn) { fn("Unknown Mode"); });
-}
-
-void CoreBinding::SendSupportMail(SupportMail kind, wxWindow* owner) {
-    int32_t major = 0, minor = 0, build = 0, fourth = 0;
-    CallCore<core::GetAppVersionFn>(core::kGetAppVersion, [&](auto fn) {
-        fn(&major, &minor, &build, &fourth, core::kHostFileName);
-    });
-    const SupportMailText mail = ComposeSupportMail(kind, VersionText(major, minor, build));
-    const std::vector<std::string> noAttachments;
-    CallCore<core::SendEmailFn>(core::kSendEmail, [&](auto fn) {
-        fn(owner, kSupportAddress, mail.subject, mail.body, &noAttachments);
-    });
 }
 
 }  // namespace formband

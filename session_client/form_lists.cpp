@@ -1,7 +1,6 @@
-#include "toolbar/form_lists.h"
+#include "session_client/form_lists.h"
 
 #include "exports/vault_core.h"
-#include "toolbar/res/string_table.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +9,24 @@
 
 namespace formband {
 namespace {
+
+// Where a saved login may go; "%s" is an address. The stored origin comes first, followed by
+// one of the next three.
+constexpr char kSavedFor[] = "This login was saved for %s.";
+constexpr char kFillInto[] = " Fill it into %s?";  // the page's origin
+constexpr char kSendsTo[] =
+    " This page sends it to %s. Fill it in and send it?";  // where it is sent
+constexpr char kNotFilled[] =                              // the page's address
+    " It is not filled into %s: a saved login goes only into a web page (http or https) of the "
+    "site it was saved for.";
+
+std::string Format(const char* text, const std::string& arg) {
+    std::string formatted = text;
+    for (size_t at = formatted.find("%s"); at != std::string::npos;
+         at = formatted.find("%s", at + arg.size()))
+        formatted.replace(at, 2, arg);
+    return formatted;
+}
 
 std::vector<std::string> Tokens(const std::string& text, const char* separators) {
     std::vector<std::string> tokens;
@@ -104,8 +121,7 @@ std::string OriginText(const std::string& url, bool stored) {
 }
 
 std::string FillQuestionText(const std::string& stored, const std::string& page) {
-    return FormatToolbarString(IDS_SAVED_FOR, OriginText(stored, true)) +
-           FormatToolbarString(IDS_FILL_INTO, OriginText(page, false));
+    return Format(kSavedFor, OriginText(stored, true)) + Format(kFillInto, OriginText(page, false));
 }
 
 std::string SendQuestionText(const std::string& stored, const std::string& page,
@@ -113,13 +129,13 @@ std::string SendQuestionText(const std::string& stored, const std::string& page,
     // An action without a scheme that leaves the page's origin names another host ("//x/").
     std::string target = action;
     if (action.starts_with("//")) target = page.substr(0, page.find(':') + 1) + action;
-    return FormatToolbarString(IDS_SAVED_FOR, OriginText(stored, true)) +
-           FormatToolbarString(IDS_SENDS_TO, OriginText(target, false));
+    return Format(kSavedFor, OriginText(stored, true)) +
+           Format(kSendsTo, OriginText(target, false));
 }
 
 std::string NotFilledText(const std::string& stored, const std::string& page) {
-    return FormatToolbarString(IDS_SAVED_FOR, OriginText(stored, true)) +
-           FormatToolbarString(IDS_NOT_FILLED, page.empty() ? std::string("this page") : page);
+    return Format(kSavedFor, OriginText(stored, true)) +
+           Format(kNotFilled, page.empty() ? std::string("this page") : page);
 }
 
 }  // namespace formband

@@ -1,9 +1,9 @@
-#include "toolbar/shared_session.h"
+#include "session_client/shared_session.h"
 
-#include "platform/win/host_session_objects.h"
-#include "platform/ui/message_box.h"
-#include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/host_session_objects.h"
+#include "platform/win/session_objects.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-// A second browser process for the toolbar's tests: loads the toolbar's session code the way
-// any process that loads the toolbar does and runs one command on it.
+// A second browser process for the session client's and the toolbar's tests: loads the session
+// client the way any process that loads the toolbar does and runs one command on it.
 //
 //   toolbar_session_tool FOLDER SETTINGS lock      Lock, as the toolbar's Lock command
 //   toolbar_session_tool FOLDER SETTINGS ensure    EnsureSession; prints "<result> <user id>"
@@ -10,7 +10,7 @@
 // Message boxes are not shown but written to stderr, one line each.
 // FOLDER holds the core library to bind; SETTINGS is the settings file.
 #include "platform/ui/message_box.h"
-#include "toolbar/core_binding.h"
+#include "session_client/core_binding.h"
 
 #include <unistd.h>
 

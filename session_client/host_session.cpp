@@ -1,10 +1,10 @@
-#include "toolbar/host_session.h"
+#include "session_client/host_session.h"
 
-#include "platform/win/host_session_objects.h"
-#include "platform/ui/message_box.h"
-#include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
-#include "toolbar/shared_session.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/host_session_objects.h"
+#include "platform/win/session_objects.h"
+#include "session_client/shared_session.h"
 
 #include <array>
 #include <memory>

@@ -1,13 +1,20 @@
 #pragma once
-// The toolbar's lists of stored web forms (the forms of the page shown, every form of the
-// database): reading them from the texts the core library gives, and their order by name
-// without regard to case.
-#include "toolbar/mf_toolbar.h"
-
+// The lists of stored web forms the toolbar and the native host show (the forms of the page
+// shown, every form of the database): reading them from the texts the core library gives,
+// their order by name without regard to case, and what the user is told about the origins a
+// saved login may go to.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace formband {
+
+// One stored web form: its record id and name.
+struct FormEntry {
+    int32_t id = -1;
+    std::string name;
+    bool asks = false;  // filling it into the page shown needs the user's yes first
+};
 
 // Pairs the n-th name with the n-th id. `names` holds the names separated by tabs, line feeds
 // and carriage returns, `ids` the decimal ids separated by ","; runs of separators (also at the

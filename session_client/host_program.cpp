@@ -1,4 +1,4 @@
-#include "toolbar/host_program.h"
+#include "session_client/host_program.h"
 
 #include "platform/win/session_objects.h"
 
