@@ -2,8 +2,10 @@
 # use (the layering test, tests/layers/, holds every quoted include to that list).
 # The platform: plain operating-system services, the stand-ins for the original platform's
 # interfaces (COM has a folder of its own), and our helpers on the window toolkit.
+# Secret texts are wiped with libsodium (platform/os/secret_string.h).
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 vc_component(vc_platform_os platform/os Threads::Threads ${CMAKE_DL_LIBS} rt
-             nlohmann_json::nlohmann_json)
+             nlohmann_json::nlohmann_json PkgConfig::SODIUM)
 vc_component(vc_platform_win platform/win vc_platform_os)
 vc_component(vc_com platform/win/com vc_platform_win vc_platform_os)
 vc_component(vc_platform_ui platform/ui vc_platform_os ${wxWidgets_LIBRARIES})
@@ -36,7 +38,6 @@ vc_component(vc_session_dialogs session_client/dialogs vc_session_client vc_plat
 # database_error.h, through platform/ui/message_box.h, which uses no window toolkit).
 # The string table, used from storage up.
 vc_component(vc_res core/res)
-pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 vc_component(vc_storage core/storage vc_exports vc_platform_os vc_platform_win vc_platform_ui
              vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
 vc_component(vc_settings core/settings vc_exports vc_platform_os vc_platform_win)
@@ -65,7 +66,7 @@ vc_component(vc_art core/dialogs/art vc_platform_ui ${wxWidgets_LIBRARIES})
 vc_component(vc_options_ui core/dialogs/options vc_art vc_res vc_settings vc_storage vc_exports
              vc_platform_os vc_platform_win vc_platform_ui PkgConfig::GIO)
 vc_component(vc_tools_ui core/dialogs/tools vc_options_ui vc_settings vc_storage vc_tools
-             vc_exports vc_platform_win vc_platform_ui)
+             vc_exports vc_platform_os vc_platform_win vc_platform_ui)
 vc_component(vc_session_ui core/dialogs/session vc_art vc_options_ui vc_tools_ui vc_res
              vc_session vc_settings vc_storage vc_tools vc_exports vc_platform_os vc_platform_win
              vc_platform_ui)
@@ -154,8 +155,8 @@ set_target_properties(VaultCoreHost PROPERTIES VC_FOLDER host/cli
 # The desktop services of the X server: typing into other programs' windows through the XTEST
 # extension, the global hot key, the desktop's lock and the tray icon.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
-vc_component(vc_desktop host/desktop vc_storage vc_tools ${wxWidgets_LIBRARIES} PkgConfig::XTST
-             PkgConfig::GIO)
+vc_component(vc_desktop host/desktop vc_storage vc_tools vc_platform_os vc_platform_ui
+             ${wxWidgets_LIBRARIES} PkgConfig::XTST PkgConfig::GIO)
 # The demo command: it hosts the page browser window with the registered toolbar.
 vc_component(vc_host_demo host/demo vc_session_ui vc_storage vc_webforms vc_demo vc_host_commands
              vc_band_host vc_session_client vc_platform_os vc_platform_win vc_platform_ui)
@@ -258,7 +259,7 @@ set_target_properties(FormBand PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/toolb
 # The page browser as a program of its own (bin/PageBrowser), hosting the registered toolbar
 # bands and helper objects; vc_band_host is its window, which the toolbar tests drive.
 # The WebKit engine of the browser interfaces, for the browser program users run.
-vc_component(vc_webkit page_browser/webkit vc_browser ${VC_WX_WEBVIEW_LIBRARIES}
+vc_component(vc_webkit page_browser/webkit vc_browser vc_platform_ui ${VC_WX_WEBVIEW_LIBRARIES}
              PkgConfig::WEBKIT nlohmann_json::nlohmann_json)
 vc_component(vc_band_host page_browser/band_host vc_browser vc_webkit vc_com
              vc_platform_os vc_platform_win vc_platform_ui)

@@ -4,15 +4,6 @@
 
 namespace platform {
 
-HRESULT BrowserEventPoint::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!(riid == IID_IUnknown) && !(riid == IID_IConnectionPoint)) return E_NOINTERFACE;
-    AddRef();
-    *out = static_cast<IConnectionPoint*>(this);
-    return S_OK;
-}
-
 HRESULT BrowserEventPoint::Advise(IUnknown* sink, DWORD* cookie) {
     if (!sink || !cookie) return E_POINTER;
     *cookie = 0;

@@ -2,7 +2,7 @@
 // What both browser engines share: the DWebBrowserEvents2 connection point through which a
 // browser fires its events, and the record of which browser bars it was asked to show.
 #include "page_browser/browser_interfaces.h"
-#include "page_browser/dom_objects.h"
+#include "page_browser/page_objects.h"
 
 #include <initializer_list>
 #include <utility>
@@ -11,9 +11,8 @@
 namespace platform {
 
 // The advised sinks, each held through IDispatch, called in the order they advised.
-class BrowserEventPoint final : public RefCountedObject<IConnectionPoint> {
+class BrowserEventPoint final : public PageObject<IConnectionPoint> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** out) override;
     HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
     HRESULT Unadvise(DWORD cookie) override;
 

@@ -9,121 +9,55 @@ namespace {
 using html::Document;
 using html::Kind;
 
-template <class T>
-HRESULT Answer(T* object, void** out) {
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
-
-// Looks up an item of `members` as collections do: by integer position, or by a text that
-// equals an element's name or id.
+// Looks up an item of `members` (element indexes) as collections do: by integer position, or
+// by a text that equals an element's name or id.
 HRESULT FindItem(const std::shared_ptr<Document>& doc, const std::vector<int>& members,
-                 const Variant& nameArg, const Variant& indexArg, IUnknown** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const Variant& name = nameArg.Deref();
-    const Variant& index = indexArg.Deref();
-    int found = -1;
-    if (name.vt() == VT_I4 || (name.IsEmpty() && index.vt() == VT_I4)) {
-        const int32_t position = name.vt() == VT_I4 ? name.AsInt() : index.AsInt();
-        if (position < 0 || position >= static_cast<int32_t>(members.size())) return S_FALSE;
-        found = members[position];
-    } else if (name.vt() == VT_BSTR) {
-        for (int member : members) {
-            if (doc->AttributeOr(member, "name") == name.AsText() ||
-                doc->AttributeOr(member, "id") == name.AsText()) {
-                found = member;
-                break;
+                 const Variant& name, const Variant& index, IUnknown** out) {
+    return FindMember(
+        members, name, index, out, [&](int member) { return MakeElementObject(doc, member); },
+        [&](const std::string& text, IUnknown** found) {
+            for (int member : members) {
+                if (doc->AttributeOr(member, "name") == text ||
+                    doc->AttributeOr(member, "id") == text) {
+                    *found = MakeElementObject(doc, member).Detach();
+                    return S_OK;
+                }
             }
-        }
-        if (found < 0) return S_FALSE;
-    } else {
-        return E_INVALIDARG;
-    }
-    ComPtr<IHTMLElement> element = MakeElementObject(doc, found);
-    *out = element.Detach();
-    return S_OK;
+            return S_FALSE;
+        });
 }
 
-class ElementCollection final : public RefCountedObject<IHTMLElementCollection> {
-public:
-    ElementCollection(std::shared_ptr<Document> doc, std::vector<int> members)
-        : doc_(std::move(doc)), members_(std::move(members)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IHTMLElementCollection) return Answer(this, out);
-        return E_NOINTERFACE;
-    }
-    HRESULT get_length(int32_t* length) override {
-        if (!length) return E_POINTER;
-        *length = static_cast<int32_t>(members_.size());
-        return S_OK;
-    }
-    HRESULT item(Variant name, Variant index, IUnknown** element) override {
-        return FindItem(doc_, members_, name, index, element);
-    }
-
-private:
-    std::shared_ptr<Document> doc_;
-    std::vector<int> members_;
-};
-
-class DocumentObject final : public RefCountedObject<IHTMLDocument2> {
+class DocumentObject final : public PageObject<IHTMLDocument2> {
 public:
     explicit DocumentObject(std::shared_ptr<Document> doc) : doc_(std::move(doc)) {}
 
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IHTMLDocument2) return Answer(this, out);
-        return E_NOINTERFACE;
-    }
     HRESULT get_forms(IHTMLElementCollection** forms) override {
         if (!forms) return E_POINTER;
-        auto* collection = new ElementCollection(doc_, doc_->Forms());
+        auto* collection = new ElementCollectionObject<int>(
+            doc_->Forms(), [doc = doc_](const std::vector<int>& members, const Variant& name,
+                                        const Variant& index, IUnknown** element) {
+                return FindItem(doc, members, name, index, element);
+            });
         collection->AddRef();
         *forms = collection;
         return S_OK;
     }
-    HRESULT get_title(std::string* title) override { return Copy(doc_->Title(), title); }
-    HRESULT get_URL(std::string* url) override { return Copy(doc_->Url(), url); }
+    HRESULT get_title(std::string* title) override { return CopyText(doc_->Title(), title); }
+    HRESULT get_URL(std::string* url) override { return CopyText(doc_->Url(), url); }
 
 private:
-    static HRESULT Copy(const std::string& value, std::string* out) {
-        if (!out) return E_POINTER;
-        *out = value;
-        return S_OK;
-    }
     std::shared_ptr<Document> doc_;
 };
 
 // One element, offering the interfaces of its kind. The form, input and list-box interfaces
 // share their members' names, and mean the same by them.
-class ElementObject final : public RefCountedObject<IHTMLElement, IHTMLFormElement,
-                                                    IHTMLInputElement, IHTMLSelectElement> {
+class ElementObject final
+    : public PageObject<IHTMLElement, IHTMLFormElement, IHTMLInputElement, IHTMLSelectElement> {
 public:
     ElementObject(std::shared_ptr<Document> doc, int index) : doc_(std::move(doc)), index_(index) {}
 
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        const Kind kind = doc_->At(index_).kind;
-        if (riid == IID_IUnknown || riid == IID_IHTMLElement)
-            return Answer(static_cast<IHTMLElement*>(this), out);
-        if (riid == IID_IHTMLFormElement && kind == Kind::Form)
-            return Answer(static_cast<IHTMLFormElement*>(this), out);
-        if (riid == IID_IHTMLInputElement && kind == Kind::Input)
-            return Answer(static_cast<IHTMLInputElement*>(this), out);
-        if (riid == IID_IHTMLSelectElement && kind == Kind::Select)
-            return Answer(static_cast<IHTMLSelectElement*>(this), out);
-        return E_NOINTERFACE;
-    }
-
     // IHTMLElement
-    HRESULT get_tagName(std::string* tag) override { return Copy(doc_->TagName(index_), tag); }
+    HRESULT get_tagName(std::string* tag) override { return CopyText(doc_->TagName(index_), tag); }
     HRESULT getAttribute(std::string name, std::string* value) override {
         if (!value) return E_POINTER;
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -146,9 +80,9 @@ public:
     }
 
     // Shared by the form, input and list-box interfaces.
-    HRESULT get_name(std::string* name) override { return Copy(doc_->Name(index_), name); }
-    HRESULT get_type(std::string* type) override { return Copy(doc_->Type(index_), type); }
-    HRESULT get_value(std::string* value) override { return Copy(doc_->Value(index_), value); }
+    HRESULT get_name(std::string* name) override { return CopyText(doc_->Name(index_), name); }
+    HRESULT get_type(std::string* type) override { return CopyText(doc_->Type(index_), type); }
+    HRESULT get_value(std::string* value) override { return CopyText(doc_->Value(index_), value); }
     HRESULT put_value(std::string value) override {
         doc_->SetValue(index_, std::move(value));
         return S_OK;
@@ -177,12 +111,12 @@ public:
         return FindItem(doc_, doc_->At(index_).members, name, index, element);
     }
     HRESULT get_action(std::string* action) override {
-        return Copy(doc_->AttributeOr(index_, "action"), action);
+        return CopyText(doc_->AttributeOr(index_, "action"), action);
     }
     HRESULT get_method(std::string* method) override {
         std::string value = doc_->AttributeOr(index_, "method");
         for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return Copy(value == "post" ? "post" : "get", method);
+        return CopyText(value == "post" ? "post" : "get", method);
     }
     HRESULT submit() override { return doc_->Submit(index_, -1) ? S_OK : E_FAIL; }
 
@@ -209,11 +143,14 @@ public:
     }
 
 private:
-    static HRESULT Copy(const std::string& value, std::string* out) {
-        if (!out) return E_POINTER;
-        *out = value;
-        return S_OK;
+    bool Offers(REFIID riid) const override {
+        const Kind kind = doc_->At(index_).kind;
+        if (riid == IID_IHTMLFormElement) return kind == Kind::Form;
+        if (riid == IID_IHTMLInputElement) return kind == Kind::Input;
+        if (riid == IID_IHTMLSelectElement) return kind == Kind::Select;
+        return true;
     }
+
     std::shared_ptr<Document> doc_;
     int index_;
 };

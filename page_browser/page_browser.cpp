@@ -37,19 +37,6 @@ PageBrowser::~PageBrowser() {
     if (document_) document_->SetSubmitHandler(nullptr);
 }
 
-HRESULT PageBrowser::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IWebBrowser2)
-        *out = static_cast<IWebBrowser2*>(this);
-    else if (riid == IID_IConnectionPointContainer)
-        *out = static_cast<IConnectionPointContainer*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
 HRESULT PageBrowser::get_Document(IUnknown** document) {
     if (!document) return E_POINTER;
     *document = nullptr;

@@ -24,7 +24,7 @@
 
 namespace platform {
 
-class PageBrowser final : public RefCountedObject<IWebBrowser2, IConnectionPointContainer> {
+class PageBrowser final : public PageObject<IWebBrowser2, IConnectionPointContainer> {
 public:
     static ComPtr<PageBrowser> Create();
 
@@ -41,9 +41,6 @@ public:
     const std::string& LastError() const { return lastError_; }
     // Whether ShowBrowserBar last showed the bar of `clsid`.
     bool IsBrowserBarShown(const GUID& clsid) const;
-
-    // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** out) override;
 
     // IWebBrowser2
     HRESULT get_Document(IUnknown** document) override;

@@ -3,6 +3,7 @@
 #include "browser/native_host/framing.h"
 #include "browser/native_host/snapshot_page.h"
 #include "platform/os/canonical_path.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/wx_init.h"
 #include "session_client/core_binding.h"
 #include "session_client/core_exports.h"

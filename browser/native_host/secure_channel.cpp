@@ -1,4 +1,5 @@
 #include "browser/native_host/secure_channel.h"
+#include "platform/os/secret_string.h"
 
 #include <fcntl.h>
 #include <sodium.h>

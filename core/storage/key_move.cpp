@@ -93,11 +93,6 @@ private:
 
 }  // namespace
 
-void WipeText(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
 std::vector<int> SharingUsers(CppSQLite3DB& db, const std::string& checkString) {
     std::vector<int> ids;
     for (auto q = db.Query("SELECT user_id FROM user WHERE check_string = ? ORDER BY user_id",

@@ -10,9 +10,6 @@
 
 namespace vc {
 
-// Overwrites a secret text, then empties it.
-void WipeText(std::string& text);
-
 // The users whose stored check string is exactly `checkString`: they share one master key.
 std::vector<int> SharingUsers(CppSQLite3DB& db, const std::string& checkString);
 

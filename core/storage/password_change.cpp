@@ -5,6 +5,7 @@
 #include "core/storage/key_move.h"
 #include "core/storage/user_keys.h"
 #include "core/storage/users.h"
+#include "platform/os/secret_string.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,11 +87,11 @@ std::string ChangePassword(CppSQLite3DB& db, int userId, const std::string& oldP
             if (ResolveMasterKey(2, newPassword, custom4, keys.custom5) != master)
                 throw std::runtime_error("The private key does not unwrap under the new password.");
             db.Execute("UPDATE user SET custom_4 = ? WHERE user_id = ?", {custom4, userId});
-            WipeText(keys.custom4);
+            platform::WipeString(keys.custom4);
             return master;
         }
         MoveToNewKey(db, keys.checkString, master, newPassword);
-        WipeText(master);
+        platform::WipeString(master);
         return newPassword;
     });
 }

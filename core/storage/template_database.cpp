@@ -7,6 +7,7 @@
 #include "core/storage/password_change.h"
 #include "core/storage/schema.h"
 #include "core/storage/user_keys.h"
+#include "platform/os/secret_string.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -162,7 +163,7 @@ bool CreateDatabaseWithPassword(const std::string& path, const std::string& admi
         db.Open(path);
         std::string key = ChangePassword(db, schema::AdminUser().id, schema::kInitialAdminPassword,
                                          adminPassword);
-        WipeText(key);
+        platform::WipeString(key);
         return true;
     } catch (const std::exception& e) {
         ::unlink(path.c_str());

@@ -4,6 +4,7 @@
 #include "core/storage/file_key.h"
 #include "core/storage/key_move.h"
 #include "core/storage/params.h"
+#include "platform/os/secret_string.h"
 
 #include <stdexcept>
 #include <vector>
@@ -26,13 +27,13 @@ std::optional<std::string> OpenUserKey(int fileScheme, const UserKeyColumns& use
     if (IsOldKeyWrapping(user.checkString)) {
         std::string oldKey = ResolveMasterKey(2, password, user.custom4, user.custom5);
         std::optional<std::string> key = UnwrapFileKey(user.checkString, oldKey);
-        WipeText(oldKey);
+        platform::WipeString(oldKey);
         return key;
     }
     if (IsWrapping(user.checkString)) return UnwrapFileKey(user.checkString, password);
     std::string key = ResolveMasterKey(fileScheme, password, user.custom4, user.custom5);
     if (VerifyCheckString(key, user.checkString)) return key;
-    WipeText(key);
+    platform::WipeString(key);
     return std::nullopt;
 }
 

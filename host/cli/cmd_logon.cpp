@@ -8,6 +8,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/encryption.h"
 #include "core/storage/users.h"
+#include "host/commands/command_line.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
 #include "host/commands/messages.h"
@@ -55,33 +56,18 @@ std::string UserLines(const std::vector<std::pair<int, std::string>>& users) {
 }  // namespace
 
 int RunLogon(const Args& args) {
-    std::string path;
-    std::string key;
-    int32_t userId = 0;
-    bool userKnown = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--user" || word == "--key") {
-            if (i + 1 == args.size()) return Fail(word + " needs a value (see VaultCore --help)");
-            const std::string& value = args[++i];
-            if (word == "--key") {
-                if (!ReadKeyArgument(value, key))
-                    return Fail(std::string("no key to read: \"-\" needs ") +
-                                platform::kKeyFdVariable);
-            } else if (!ParseUserId(value, userId)) {
-                return Fail("--user takes a user id (a number)");
-            } else {
-                userKnown = true;
-            }
-        } else if (word.rfind("--", 0) == 0) {
-            return Fail("unknown option \"" + word + "\" (see VaultCore --help)");
-        } else if (path.empty()) {
-            path = word;
-        } else {
-            return Fail("expected one database path (see VaultCore --help)");
-        }
-    }
-    if (path.empty()) return Fail("expected a database path (see VaultCore --help)");
+    CommandLineRules rules;
+    rules.maxWords = 1;
+    rules.tooMany = [](const std::string&) {
+        return std::string("expected one database path (see VaultCore --help)");
+    };
+    CommandLine line;
+    if (std::optional<std::string> fault = ReadCommandLine(args, rules, line)) return Fail(*fault);
+    if (line.words.empty()) return Fail("expected a database path (see VaultCore --help)");
+    const std::string& path = line.words.front();
+    std::string& key = line.key;
+    int32_t& userId = line.userId;
+    const bool userKnown = line.userKnown;
 
     std::vector<std::pair<int, std::string>> users;
     try {

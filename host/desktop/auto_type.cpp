@@ -7,6 +7,8 @@
 #include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/tools/daduz_udara.h"
+#include "platform/os/secret_string.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/string.h>
 
@@ -16,11 +18,6 @@
 namespace host {
 
 namespace {
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
 
 // The code points of UTF-8 text; a malformed byte is skipped.
 void AppendCharacters(const std::string& text, std::vector<Keystroke>& out) {
@@ -60,13 +57,11 @@ int FirstWebField(int objectId, const char* type, vc::CppSQLite3DB& db) {
     return vc::FirstWebFieldOfType(db, objectId, type).value_or(0);
 }
 
-std::string Lower(const std::string& text) {
-    return wxString::FromUTF8(text).Lower().utf8_string();
-}
+using platform::LowerUtf8;
 
 // "https://www.Example.org:8080/login" -> "example.org".
 std::string HostOf(const std::string& address) {
-    std::string host = Lower(address);
+    std::string host = LowerUtf8(address);
     if (const size_t scheme = host.find("://"); scheme != std::string::npos)
         host.erase(0, scheme + 3);
     host = host.substr(0, host.find_first_of("/:?#"));
@@ -93,7 +88,7 @@ std::vector<Keystroke> TemplateKeystrokes(
             case Kind::Field:
                 if (std::optional<std::string> value = valueOf(token.text)) {
                     AppendCharacters(*value, strokes);
-                    Wipe(*value);
+                    platform::WipeString(*value);
                 } else {
                     AppendCharacters(vc::DaduzUdaraField(token.text), strokes);
                 }
@@ -129,11 +124,11 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             });
         } else {
             // User name, Tab, password, Enter; a web form's own inputs stand in for the fields.
-            std::string user = value(vc::kFieldLogin);
+            platform::SecretString user = value(vc::kFieldLogin);
             if (user.empty()) {
                 if (const int field = FirstWebField(objectId, "text", db)) user = value(field);
             }
-            std::string password = value(vc::kFieldPassword);
+            platform::SecretString password = value(vc::kFieldPassword);
             if (password.empty()) {
                 if (const int field = FirstWebField(objectId, "password", db))
                     password = value(field);
@@ -144,21 +139,19 @@ std::vector<Keystroke> RecordKeystrokes(int objectId, const std::string& dbPath,
             }
             if (!password.empty()) AppendCharacters(password, strokes);
             if (!strokes.empty()) strokes.push_back({0, KeySymOfKeyName("ENTER")});
-            Wipe(user);
-            Wipe(password);
         }
         return true;
     };
     if (!vc::RunOnDatabase(dbPath, masterKey, vc::kErrorNoPrefix, " in function RecordKeystrokes",
                            false, read))
         WipeKeystrokes(strokes);
-    Wipe(text);
+    platform::WipeString(text);
     return strokes;
 }
 
 std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::string& dbPath,
                                         const std::string& masterKey) {
-    const std::string lowered = Lower(title);
+    const std::string lowered = LowerUtf8(title);
     std::map<int, TitleMatch> matches;
     if (lowered.empty()) return {};
     const auto read = [&](vc::DbOperation& op) {
@@ -170,7 +163,7 @@ std::vector<TitleMatch> RecordsForTitle(const std::string& title, const std::str
                 const int id = stored.objectId;
                 if (stored.fieldId == vc::kFieldName) {
                     names[id] = value;
-                    const std::string name = Lower(value);
+                    const std::string name = LowerUtf8(value);
                     if (wxString::FromUTF8(name).length() >= 3 &&
                         lowered.find(name) != std::string::npos)
                         matches[id].objectId = id;

@@ -4,6 +4,7 @@
 #include "core/storage/users.h"
 #include "core/dialogs/tools/strength_meter.h"
 #include "host/commands/messages.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/message_box.h"
 
 #include <wx/button.h>
@@ -19,11 +20,6 @@ namespace host {
 namespace {
 
 constexpr char kTitle[] = "Change Password";
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
 
 std::string Counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -107,7 +103,6 @@ CChangePasswordDlg::~CChangePasswordDlg() {
     old_->Clear();
     new_->Clear();
     again_->Clear();
-    Wipe(masterKey_);
 }
 
 void CChangePasswordDlg::Change() {
@@ -133,9 +128,9 @@ void CChangePasswordDlg::Change() {
         new_->SelectAll();
         return;
     }
-    std::string oldPassword = old_->GetValue().utf8_string();
-    std::string newPassword = new_->GetValue().utf8_string();
-    std::string key;
+    const platform::SecretString oldPassword = old_->GetValue().utf8_string();
+    const platform::SecretString newPassword = new_->GetValue().utf8_string();
+    platform::SecretString key;
     try {
         wxBusyCursor busy;
         vc::CppSQLite3DB db;
@@ -152,10 +147,7 @@ void CChangePasswordDlg::Change() {
                    " The old password still holds.",
                old_, platform::MB_ICONERROR);
     }
-    Wipe(oldPassword);
-    Wipe(newPassword);
     if (key.empty()) return;
-    Wipe(masterKey_);
     masterKey_ = std::move(key);
     EndModal(wxID_OK);
 }

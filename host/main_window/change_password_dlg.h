@@ -6,6 +6,8 @@
 // an empty one is refused, one under 8 characters needs a yes), and makes the change in one
 // transaction on OK. A wrong old password or a failure leaves the dialog open and the file as it
 // was.
+#include "platform/os/secret_string.h"
+
 #include <wx/dialog.h>
 
 #include <string>
@@ -30,7 +32,7 @@ private:
 
     std::string path_;
     int userId_;
-    std::string masterKey_;
+    platform::SecretString masterKey_;
     wxStaticText* plan_ = nullptr;
     wxTextCtrl* old_ = nullptr;
     wxTextCtrl* new_ = nullptr;

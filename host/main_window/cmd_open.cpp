@@ -6,12 +6,14 @@
 // given.
 #include "core/settings/settings_file.h"
 #include "core/storage/key_move.h"
+#include "host/commands/command_line.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
 #include "host/main_window/start.h"
 #include "platform/os/canonical_path.h"
-#include "platform/win/session_objects.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/wx_init.h"
+#include "platform/win/session_objects.h"
 
 #include <sys/stat.h>
 
@@ -56,29 +58,18 @@ std::string StartupDatabase() {
 }  // namespace
 
 int RunOpen(const Args& args) {
-    std::string path;
-    std::string key;
-    int32_t userId = -1;
-    bool userKnown = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--user" || word == "--key") {
-            if (i + 1 == args.size()) return Fail(word + " needs a value (see VaultCore --help)");
-            const std::string& value = args[++i];
-            if (word == "--key" && !ReadKeyArgument(value, key))
-                return Fail(std::string("no key to read: \"-\" needs ") + platform::kKeyFdVariable);
-            if (word == "--user") {
-                if (!ParseUserId(value, userId)) return Fail("--user takes a user id (a number)");
-                userKnown = true;
-            }
-        } else if (word.rfind("--", 0) == 0) {
-            return Fail("unknown option \"" + word + "\" (see VaultCore --help)");
-        } else if (path.empty()) {
-            path = word;
-        } else {
-            return Fail("unexpected \"" + word + "\" (see VaultCore --help)");
-        }
-    }
+    CommandLineRules rules;
+    rules.maxWords = 1;
+    rules.tooMany = [](const std::string& word) {
+        return "unexpected \"" + word + "\" (see VaultCore --help)";
+    };
+    CommandLine line;
+    line.userId = -1;
+    if (std::optional<std::string> fault = ReadCommandLine(args, rules, line)) return Fail(*fault);
+    std::string path = line.words.empty() ? "" : line.words.front();
+    std::string& key = line.key;
+    int32_t& userId = line.userId;
+    bool& userKnown = line.userKnown;
     if (!path.empty() && !IsFile(path)) return Fail("there is no such database file: " + path);
 
     if (!platform::EnsureWxInitialized()) return Fail("there is no display to show windows on");
@@ -93,7 +84,7 @@ int RunOpen(const Args& args) {
         }
         path = choice->path;
         key = choice->key;
-        vc::WipeText(choice->key);
+        platform::WipeString(choice->key);
         userId = choice->userId;
         userKnown = choice->userKnown;
         import = choice->import;

@@ -12,10 +12,11 @@
 #include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "host/commands/command_line.h"
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
-#include "platform/win/session_objects.h"
 #include "platform/ui/wx_init.h"
+#include "platform/win/session_objects.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,40 +62,21 @@ struct Request {
 // `request` and warns, -Wfree-nonheap-object, wrongly.)
 [[gnu::noinline]] bool ParseRequest(const std::string& command, const Args& args, bool wordRequired,
                                     Request& request) {
-    std::vector<std::string> words;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--user" || word == "--key") {
-            if (i + 1 == args.size()) {
-                Fail(command, word + " needs a value (see VaultCore --help)");
-                return false;
-            }
-            const std::string& value = args[++i];
-            if (word == "--key" && !ReadKeyArgument(value, request.key)) {
-                Fail(command,
-                     std::string("no key to read: \"-\" needs ") + platform::kKeyFdVariable);
-                return false;
-            }
-            if (word == "--user") {
-                if (!ParseUserId(value, request.userId)) {
-                    Fail(command, "--user takes a user id (a number)");
-                    return false;
-                }
-                request.userKnown = true;
-            }
-        } else if (word.rfind("--", 0) == 0) {
-            Fail(command, "unknown option \"" + word + "\" (see VaultCore --help)");
-            return false;
-        } else {
-            words.push_back(word);
-        }
+    CommandLine line;
+    if (std::optional<std::string> fault = ReadCommandLine(args, {}, line)) {
+        Fail(command, *fault);
+        return false;
     }
+    const std::vector<std::string>& words = line.words;
     if (words.empty() || words.size() > 2 || (wordRequired && words.size() != 2)) {
         Fail(command, "wrong arguments (see VaultCore --help)");
         return false;
     }
     request.path = words[0];
     if (words.size() == 2) request.target = words[1];
+    request.key = std::move(line.key);
+    request.userId = line.userId;
+    request.userKnown = line.userKnown;
     return true;
 }
 

@@ -10,8 +10,9 @@
 #include "core/transfer/database_export.h"
 #include "core/transfer/database_import.h"
 #include "core/transfer/import_file.h"
-#include "host/commands/commands.h"
 #include "core/records/folder_store.h"
+#include "host/commands/command_line.h"
+#include "host/commands/commands.h"
 #include "host/commands/logon.h"
 #include "host/commands/messages.h"
 #include "host/commands/terminal_text.h"
@@ -38,51 +39,29 @@ struct TransferRequest {
 // Reads "DB FILE" and the options; `allowed` lists the options that take a value.
 bool ParseRequest(const char* command, const Args& args, std::initializer_list<const char*> allowed,
                   TransferRequest& request) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        bool valued = word == "--user" || word == "--key";
-        for (const char* option : allowed) valued = valued || word == option;
-        if (word == "--skip-matches" && std::string(command) == "import") {
-            request.skipMatches = true;
-        } else if (valued) {
-            if (i + 1 == args.size()) {
-                Fail(command, word + " needs a value (see VaultCore --help)");
-                return false;
-            }
-            const std::string& value = args[++i];
-            if (word == "--key") {
-                // A key typed on the command line is readable by every local user.
-                if (value != "-" || !ReadKeyArgument(value, request.key)) {
-                    Fail(command, std::string("--key takes \"-\" and the key on the descriptor "
-                                              "named by ") +
-                                      platform::kKeyFdVariable);
-                    return false;
-                }
-            } else if (word == "--user") {
-                if (!ParseUserId(value, request.userId)) {
-                    Fail(command, "--user takes a user id (a number)");
-                    return false;
-                }
-                request.userKnown = true;
-            } else {
-                request.options[word] = value;
-            }
-        } else if (word.rfind("--", 0) == 0) {
-            Fail(command, "unknown option \"" + word + "\" (see VaultCore --help)");
-            return false;
-        } else if (request.path.empty()) {
-            request.path = word;
-        } else if (request.file.empty()) {
-            request.file = word;
-        } else {
-            Fail(command, "expected a database path and a file (see VaultCore --help)");
-            return false;
-        }
-    }
-    if (request.file.empty()) {
-        Fail(command, "expected a database path and a file (see VaultCore --help)");
+    constexpr char kWrongWords[] = "expected a database path and a file (see VaultCore --help)";
+    CommandLineRules rules;
+    rules.valued.assign(allowed.begin(), allowed.end());
+    if (std::string(command) == "import") rules.flags = {"--skip-matches"};
+    rules.maxWords = 2;
+    rules.tooMany = [&](const std::string&) { return std::string(kWrongWords); };
+    rules.keyOnDescriptorOnly = true;
+    CommandLine line;
+    if (std::optional<std::string> fault = ReadCommandLine(args, rules, line)) {
+        Fail(command, *fault);
         return false;
     }
+    if (line.words.size() != 2) {
+        Fail(command, kWrongWords);
+        return false;
+    }
+    request.path = line.words[0];
+    request.file = line.words[1];
+    request.key = std::move(line.key);
+    request.userId = line.userId;
+    request.userKnown = line.userKnown;
+    request.options = std::move(line.options);
+    request.skipMatches = line.flags.count("--skip-matches") > 0;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "host/main_window/db_request.h"
 
+#include "host/commands/command_line.h"
 #include "host/commands/logon.h"
 #include "host/commands/messages.h"
 #include "platform/win/session_objects.h"
@@ -8,40 +9,26 @@ namespace host {
 
 bool ParseDbRequest(const std::string& command, const Args& args, bool pathOptional,
                     DbRequest& request) {
-    bool havePath = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--user" || word == "--key") {
-            if (i + 1 == args.size()) {
-                Fail(command, word + " needs a value (see VaultCore --help)");
-                return false;
-            }
-            const std::string& value = args[++i];
-            if (word == "--key" && !ReadKeyArgument(value, request.key)) {
-                Fail(command,
-                     std::string("no key to read: \"-\" needs ") + platform::kKeyFdVariable);
-                return false;
-            }
-            if (word == "--user") {
-                if (!ParseUserId(value, request.userId)) {
-                    Fail(command, "--user takes a user id (a number)");
-                    return false;
-                }
-                request.userKnown = true;
-            }
-        } else if (word.rfind("--", 0) == 0 || havePath) {
-            Fail(command, (havePath ? "unexpected \"" : "unknown option \"") + word +
-                              "\" (see VaultCore --help)");
-            return false;
-        } else {
-            request.path = word;
-            havePath = true;
-        }
+    CommandLineRules rules;
+    rules.maxWords = 1;
+    rules.nothingPastMaxWords = true;
+    rules.tooMany = [](const std::string& word) {
+        return "unexpected \"" + word + "\" (see VaultCore --help)";
+    };
+    CommandLine line;
+    line.userId = request.userId;
+    if (std::optional<std::string> fault = ReadCommandLine(args, rules, line)) {
+        Fail(command, *fault);
+        return false;
     }
-    if (!havePath && !pathOptional) {
+    if (line.words.empty() && !pathOptional) {
         Fail(command, "which database? (see VaultCore --help)");
         return false;
     }
+    if (!line.words.empty()) request.path = line.words.front();
+    request.key = std::move(line.key);
+    request.userId = line.userId;
+    request.userKnown = line.userKnown;
     return true;
 }
 

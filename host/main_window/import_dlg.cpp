@@ -6,6 +6,7 @@
 #include "core/transfer/import_file.h"
 #include "core/records/folder_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -38,9 +39,7 @@ constexpr int kMappedCsv = 6;
 // The preview lists this many entries; the count line tells the rest.
 constexpr size_t kPreviewRows = 500;
 
-wxString Utf8(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 std::string Join(const std::vector<std::string>& parts) {
     std::string text;
@@ -77,7 +76,7 @@ CImportDlg::CImportDlg(wxWindow* parent, const std::vector<std::string>& folders
     grid->Add(mapping_, wxSizerFlags().Expand());
     grid->Add(new wxStaticText(this, wxID_ANY, "Into fol&der:"), label);
     wxArrayString names;
-    for (const std::string& name : folders) names.Add(Utf8(name));
+    for (const std::string& name : folders) names.Add(Wx(name));
     folder_ = new wxComboBox(this, wxID_ANY, "Imported", wxDefaultPosition, wxDefaultSize, names, 0,
                              wxDefaultValidator, "folder");
     folder_->SetToolTip("A folder of the database's top folder; a new name makes a new folder");
@@ -162,11 +161,11 @@ void CImportDlg::Refresh(bool readFile) {
         plan = vc::transfer::PlanImport(parsed_, Options());
     } catch (const vc::transfer::TransferError& e) {
         readable_ = false;
-        plan_->SetLabel(Utf8(std::string("This file cannot be imported:\n") + e.what()));
+        plan_->SetLabel(Wx(std::string("This file cannot be imported:\n") + e.what()));
         Layout();
         return;
     } catch (const vc::CppSQLite3Exception& e) {
-        plan_->SetLabel(Utf8("The database cannot be read:\n" + e.Message()));
+        plan_->SetLabel(Wx("The database cannot be read:\n" + e.Message()));
         Layout();
         return;
     }
@@ -176,15 +175,15 @@ void CImportDlg::Refresh(bool readFile) {
         const vc::transfer::TransferEntry& entry = parsed_.entries[i];
         const int templateId = vc::transfer::TemplateFor(entry);
         if (!templates.count(templateId))
-            templates[templateId] = Utf8(vc::GetTemplateName(templateId, ""));
+            templates[templateId] = Wx(vc::GetTemplateName(templateId, ""));
         std::vector<std::string> place;
         if (!base.empty()) place.push_back(base);
         place.insert(place.end(), entry.folder.begin(), entry.folder.end());
         const long row = preview_->InsertItem(static_cast<long>(i), templates[templateId]);
-        preview_->SetItem(row, 1, Utf8(entry.title));
-        preview_->SetItem(row, 2, Utf8(entry.user));
-        preview_->SetItem(row, 3, Utf8(entry.urls.empty() ? "" : entry.urls.front()));
-        preview_->SetItem(row, 4, Utf8(Join(place)));
+        preview_->SetItem(row, 1, Wx(entry.title));
+        preview_->SetItem(row, 2, Wx(entry.user));
+        preview_->SetItem(row, 3, Wx(entry.urls.empty() ? "" : entry.urls.front()));
+        preview_->SetItem(row, 4, Wx(Join(place)));
         const auto action = plan.actions[i];
         preview_->SetItem(row, 5,
                           action == vc::transfer::ImportSummary::Action::Create   ? "new"
@@ -196,7 +195,7 @@ void CImportDlg::Refresh(bool readFile) {
         "values kept in custom fields, %d attachments.",
         plan.Created(), plan.created[0], plan.created[1], plan.created[2], plan.created[3],
         plan.updated, plan.skipped, plan.customFields, plan.attachments);
-    for (const std::string& line : plan.leftOut) text += Utf8(" Left out: " + line + ".");
+    for (const std::string& line : plan.leftOut) text += Wx(" Left out: " + line + ".");
     if (parsed_.entries.size() > kPreviewRows)
         text += wxString::Format(" (The first %zu of %zu entries are listed.)", kPreviewRows,
                                  parsed_.entries.size());

@@ -20,12 +20,14 @@
 #include "core/storage/record_fields.h"
 #include "core/storage/records.h"
 #include "core/dialogs/tools/secret_clipboard.h"
-#include "host/desktop/global_hotkey.h"
 #include "host/desktop/desktop_lock.h"
-#include "host/main_window/open_address.h"
+#include "host/desktop/global_hotkey.h"
 #include "host/desktop/tray_icon.h"
+#include "host/main_window/open_address.h"
 #include "platform/os/canonical_path.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/screen_fit.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/eventfilter.h>
@@ -49,9 +51,7 @@ namespace host {
 
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // The UTF-8 text in lower case as wxString::Lower makes it; ASCII texts without a detour
 // through wxString.
@@ -62,13 +62,7 @@ std::string LowerCase(const std::string& text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return lower;
     }
-    return Wx(text).Lower().utf8_string();
-}
-
-// Overwrites the text's characters before it is released.
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
+    return platform::LowerUtf8(text);
 }
 
 // What the copy commands take from a record: its fixed field when that holds a value, else
@@ -407,7 +401,7 @@ void CMainWnd::LoadRows() {
                         }
                         break;
                 }
-                Wipe(value);
+                platform::WipeString(value);
             });
         for (auto& [id, name] : vc::ListTemplateNames(db)) templateNames[id] = std::move(name);
     };
@@ -422,14 +416,14 @@ void CMainWnd::LoadRows() {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](uint32_t a, uint32_t b) { return lowerNames[a] < lowerNames[b]; });
-    for (std::string& name : lowerNames) Wipe(name);
+    for (std::string& name : lowerNames) platform::WipeString(name);
     rows_.Reserve(read.size());
     for (const uint32_t i : order) {
         rows_.Add(read[i], texts[i], looks[i]);
-        Wipe(texts[i].name);
-        Wipe(texts[i].userName);
-        Wipe(texts[i].address);
-        Wipe(texts[i].otherAddress);
+        platform::WipeString(texts[i].name);
+        platform::WipeString(texts[i].userName);
+        platform::WipeString(texts[i].address);
+        platform::WipeString(texts[i].otherAddress);
     }
     rows_.Trim();
     rows_.SetTemplateNames(std::move(templateNames));
@@ -476,14 +470,13 @@ void CMainWnd::CopyField(int which) {
     const Row* row = SelectedRow();
     if (row == nullptr) return;
     const CopiedField& copied = kCopied[which];
-    std::string value = ReadCopiedValue(row->objectId, copied);
+    const platform::SecretString value = ReadCopiedValue(row->objectId, copied);
     if (value.empty()) {
         SetStatusText(wxString::Format("The record has no %s.", wxString(copied.what).Lower()));
         return;
     }
     const int seconds = vc::ReadSettingInt(vc::SettingNamed("PwdGen", "clearclipboard"));
-    const bool copiedNow = vc::CopySecretToClipboard(Wx(value), seconds);
-    Wipe(value);
+    const bool copiedNow = vc::CopySecretToClipboard(Wx(value.str()), seconds);
     if (!copiedNow)
         SetStatusText("The clipboard could not be opened.");
     else if (seconds > 0) {
@@ -506,7 +499,7 @@ void CMainWnd::WipeSession(formband::SessionEnd why) {
     // end.
     formband::EndEverySession(why);
     held_.reset();
-    Wipe(vc::Session().masterKey);
+    platform::WipeString(vc::Session().masterKey);
     locked_ = true;
 }
 
@@ -532,7 +525,7 @@ bool CMainWnd::Unlock() {
     }
     if (loggedOn != 1) return false;
     LogOnDone(key, userId, rights);
-    Wipe(key);
+    platform::WipeString(key);
     return true;
 }
 

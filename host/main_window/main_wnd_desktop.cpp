@@ -6,10 +6,11 @@
 #include "core/storage/records.h"
 #include "core/dialogs/tools/secret_clipboard.h"
 #include "host/desktop/desktop_lock.h"
+#include "host/desktop/tray_icon.h"
 #include "host/main_window/main_wnd.h"
 #include "host/main_window/open_address.h"
-#include "host/desktop/tray_icon.h"
 #include "platform/os/canonical_path.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/message_box.h"
 
 #include <wx/listctrl.h>
@@ -210,7 +211,7 @@ void CMainWnd::GoAndLogin() {
     handOff.rights = session.rights;
     handOff.formId = row->objectId;
     const bool started = HandOffLogin(handOff);
-    std::fill(handOff.masterKey.begin(), handOff.masterKey.end(), '\0');
+    platform::WipeString(handOff.masterKey);
     SetStatusText(started ? "The browser opens the page and logs in."
                           : "The browser could not be started.");
 }

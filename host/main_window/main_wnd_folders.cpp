@@ -7,6 +7,7 @@
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/main_wnd.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/choicdlg.h>
 #include <wx/dataobj.h>
@@ -20,9 +21,7 @@
 namespace host {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // The typed name without blanks around it; "" after Cancel.
 std::string AskFolderName(wxWindow* parent, const wxString& title, const std::string& name) {

@@ -18,6 +18,7 @@
 #include "host/main_window/recent_databases.h"
 #include "host/main_window/record_list.h"
 #include "platform/os/canonical_path.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/message_box.h"
 
 #include <wx/artprov.h>
@@ -119,13 +120,13 @@ void CMainWnd::SwitchTo(const std::string& path, std::string& key, int32_t userI
         loggedOn = 0;
     }
     if (loggedOn != 1) {
-        std::fill(key.begin(), key.end(), '\0');
+        platform::WipeString(key);
         SetStatusText("Not logged on to " + wxString::FromUTF8(path) + ".");
         return;
     }
     RememberDatabase(path);
     auto* next = new CMainWnd(path, key, userId, rights);
-    std::fill(key.begin(), key.end(), '\0');
+    platform::WipeString(key);
     next->Show();
     Destroy();
 }
@@ -208,7 +209,7 @@ void CMainWnd::BuildToolsMenu(wxMenuBar* bar) {
             std::string password;
             int32_t result = 0;
             RunPasswordGenerator(vc::SettingsFilePath(), &password, &result, 1);
-            std::fill(password.begin(), password.end(), '\0');
+            platform::WipeString(password);
         },
         ID_PASSWORD_GENERATOR);
     Bind(

@@ -13,7 +13,9 @@
 #include "host/desktop/key_typer.h"
 #include "host/desktop/x_windows.h"
 #include "host/main_window/main_wnd.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
@@ -30,9 +32,7 @@ namespace {
 
 constexpr char kAutoType[] = "Auto-Type";
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 std::string FileName(const std::string& path) {
     return wxFileName(Wx(path)).GetFullName().utf8_string();
@@ -157,11 +157,10 @@ void CMainWnd::RestoreFromBackup() {
         this, "The password of a user of the backup \"" + Wx(FileName(chosen)) + "\":",
         "Restore from Backup");
     if (ask.ShowModal() != wxID_OK) return;
-    std::string password = ask.GetValue().utf8_string();
+    const platform::SecretString password = ask.GetValue().utf8_string();
     ask.SetValue("");
     const std::string why = CheckBackup(chosen, password);
     if (!why.empty()) {
-        std::fill(password.begin(), password.end(), '\0');
         platform::ShowMessageBox("\"" + FileName(chosen) + "\" cannot be restored: " + why,
                                  "Restore from Backup", platform::MB_ICONERROR);
         return;
@@ -172,13 +171,11 @@ void CMainWnd::RestoreFromBackup() {
             "Restore from Backup",
             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
         platform::IDYES) {
-        std::fill(password.begin(), password.end(), '\0');
         return;
     }
     const BackupResult result =
         RestoreBackup(chosen, path_, folder,
                       vc::ReadSettingInt(vc::SettingNamed("BackUp", "backupnumber")), password);
-    std::fill(password.begin(), password.end(), '\0');
     if (!result.ok) {
         platform::ShowMessageBox(result.error, "Restore from Backup", platform::MB_ICONERROR);
         return;
@@ -200,7 +197,7 @@ void CMainWnd::RestoreFromBackup() {
     } else {
         Lock();
     }
-    std::fill(key.begin(), key.end(), '\0');
+    platform::WipeString(key);
     SetStatusText(Wx("Restored from \"" + FileName(chosen) +
                      "\"; the content before is kept in \"" + FileName(result.path) + "\"."));
 }

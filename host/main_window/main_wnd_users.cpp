@@ -5,6 +5,7 @@
 
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/message_box.h"
 
 #include <wx/menu.h>
@@ -62,9 +63,9 @@ void CMainWnd::ChangePassword() {
         const int32_t userId = session.userId;
         const vc::Rights rights = session.rights;
         held_.reset();
-        std::fill(session.masterKey.begin(), session.masterKey.end(), '\0');
+        platform::WipeString(session.masterKey);
         LogOnDone(key, userId, rights);
-        std::fill(key.begin(), key.end(), '\0');
+        platform::WipeString(key);
     }
     SetStatusText("Your password was changed.");
 }

@@ -3,6 +3,7 @@
 #include "core/storage/key_move.h"
 #include "core/storage/template_database.h"
 #include "core/dialogs/tools/strength_meter.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/message_box.h"
 
 #include <sys/stat.h>
@@ -105,12 +106,12 @@ CNewDatabaseDlg::CNewDatabaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
 CNewDatabaseDlg::~CNewDatabaseDlg() {
     new_->Clear();
     again_->Clear();
-    vc::WipeText(password_);
+    platform::WipeString(password_);
 }
 
 std::string CNewDatabaseDlg::TakePassword() {
     std::string password = std::move(password_);
-    vc::WipeText(password_);
+    platform::WipeString(password_);
     return password;
 }
 
@@ -146,7 +147,7 @@ void CNewDatabaseDlg::Create() {
                                  "of the file can find it by guessing. Use it anyway?",
                                  kTitle, platform::MB_YESNO | platform::MB_ICONWARNING) !=
             platform::IDYES) {
-        vc::WipeText(password);
+        platform::WipeString(password);
         new_->SetFocus();
         new_->SelectAll();
         return;
@@ -158,7 +159,7 @@ void CNewDatabaseDlg::Create() {
         created = vc::CreateDatabaseWithPassword(path, password, &error);
     }
     if (!created) {
-        vc::WipeText(password);
+        platform::WipeString(password);
         platform::ShowMessageBox(error, kTitle, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }

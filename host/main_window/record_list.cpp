@@ -3,6 +3,7 @@
 #include "core/dialogs/art/tree_icons.h"
 #include "core/storage/params.h"
 #include "core/storage/session.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -305,23 +306,20 @@ void CRecordList::Sort() {
 }
 
 wxString CRecordList::TextOf(const RecordRow& row, Column column) const {
-    const auto wx = [](std::string_view text) {
-        return wxString::FromUTF8(text.data(), text.size());
-    };
     switch (column) {
         case kName: {
-            wxString name = wx(rows_->Name(row));
+            wxString name = platform::Wx(rows_->Name(row));
             name.Replace("\n", " ");
             return name;
         }
         case kTemplate:
-            return wx(rows_->TemplateName(row));
+            return platform::Wx(rows_->TemplateName(row));
         case kModified:
-            return wx(rows_->ModifiedText(row));
+            return platform::Wx(rows_->ModifiedText(row));
         case kUserName:
-            return wx(rows_->UserName(row));
+            return platform::Wx(rows_->UserName(row));
         case kAddress:
-            return wx(rows_->Address(row));
+            return platform::Wx(rows_->Address(row));
         default:
             return "";
     }

@@ -1,6 +1,7 @@
 #include "host/main_window/record_list_rows.h"
 
 #include "core/storage/records.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/string.h>
 
@@ -40,9 +41,7 @@ char Fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string Lower(const std::string& text) {
-    return wxString::FromUTF8(text).Lower().utf8_string();
-}
+using platform::LowerUtf8;
 
 // Whether `text` holds `lower` when its ASCII letters are taken in lower case.
 bool HoldsFolded(std::string_view text, std::string_view lower) {
@@ -103,8 +102,9 @@ void RecordRows::Add(RecordRow row, const Texts& texts, const Looks& looks) {
                        IsAscii(texts.otherAddress);
     std::string lowerName, lowerSearched;
     if (!ascii) {
-        lowerName = Lower(texts.name);
-        lowerSearched = Lower(texts.userName + "\n" + texts.address + "\n" + texts.otherAddress);
+        lowerName = LowerUtf8(texts.name);
+        lowerSearched =
+            LowerUtf8(texts.userName + "\n" + texts.address + "\n" + texts.otherAddress);
     }
     const size_t need = kFixedHead + 4 * 10 + 6 * 10 + texts.name.size() + texts.userName.size() +
                         texts.address.size() + texts.otherAddress.size() + lowerName.size() +

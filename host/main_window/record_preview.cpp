@@ -4,6 +4,7 @@
 #include "core/storage/key_move.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
+#include "platform/os/secret_string.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -65,10 +66,10 @@ void CRecordPreview::ShowRecord(const RecordRows& rows, const RecordRow* row) {
         wxString::FromUTF8(std::string(rows.Name(*row)) + "  (" + rows.TemplateName(*row) + ")"));
     std::string user = Read(row->objectId, vc::kFieldLogin);
     Set("User name:", user);
-    vc::WipeText(user);
+    platform::WipeString(user);
     std::string password = Read(row->objectId, vc::kFieldPassword);
     Set("Password:", password.empty() ? "" : "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
-    vc::WipeText(password);
+    platform::WipeString(password);
     std::string address = Read(row->objectId, vc::kFieldUrl);
     if (address.empty()) address = Read(row->objectId, vc::kFieldWebFormAddress);
     Set("Address:", address);
@@ -83,7 +84,7 @@ void CRecordPreview::ShowRecord(const RecordRows& rows, const RecordRow* row) {
         comments = comments.substr(0, cut) + "...";
     }
     Set("Comments:", comments);
-    vc::WipeText(comments);
+    platform::WipeString(comments);
     Layout();
 }
 

@@ -9,6 +9,7 @@
 #include "host/main_window/main_wnd.h"
 #include "host/main_window/new_database_dlg.h"
 #include "host/main_window/recent_databases.h"
+#include "platform/os/secret_string.h"
 
 #include <wx/filedlg.h>
 
@@ -52,14 +53,14 @@ CMainWnd* OpenMainWindow(const std::string& path, std::string& key, int32_t user
         loggedOn = 0;
     }
     if (loggedOn != 1) {
-        vc::WipeText(key);
+        platform::WipeString(key);
         return nullptr;
     }
     // Absolute, so that a start from any folder finds it again.
     RememberDatabase(path);
 
     auto* window = new CMainWnd(path, key, userId, rights);
-    vc::WipeText(key);
+    platform::WipeString(key);
     if (import)
         window->ShowImporting();
     else

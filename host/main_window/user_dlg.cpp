@@ -3,6 +3,7 @@
 #include "core/storage/users.h"
 #include "core/dialogs/tools/strength_meter.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,9 +16,7 @@ namespace host {
 
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 #include "core/storage/cppsqlite3.h"
 #include "host/commands/messages.h"
 #include "host/main_window/user_dlg.h"
-#include "platform/ui/message_box.h"
+#include "platform/os/secret_string.h"
 #include "platform/ui/list_columns.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -20,14 +22,7 @@ namespace {
 
 constexpr char kTitle[] = "Users";
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
-
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
+using platform::Wx;
 
 // The rights a user has, in words.
 std::string RightsInWords(const vc::Rights& rights) {
@@ -101,9 +96,7 @@ CUsersDlg::CUsersDlg(wxWindow* parent, const std::string& path, int userId,
     list_->SetFocus();
 }
 
-CUsersDlg::~CUsersDlg() {
-    Wipe(masterKey_);
-}
+CUsersDlg::~CUsersDlg() = default;
 
 template <class Change>
 bool CUsersDlg::Write(Change change) {
@@ -148,7 +141,7 @@ const vc::UserRow* CUsersDlg::Selected() const {
 void CUsersDlg::AddUser() {
     CUserDlg dlg(this);
     while (dlg.ShowModal() == wxID_OK) {
-        std::string password = dlg.Password();
+        const platform::SecretString password = dlg.Password();
         int id = 0;
         const bool added = Write([&](vc::CppSQLite3DB& db) {
             const int scheme = vc::LogonScheme(db);
@@ -158,12 +151,11 @@ void CUsersDlg::AddUser() {
                     id = vc::AddUser(db, dlg.Name(), credentials, dlg.Rights(), dlg.Listed());
                 });
             } catch (...) {
-                Wipe(credentials.masterKey);
+                platform::WipeString(credentials.masterKey);
                 throw;
             }
-            Wipe(credentials.masterKey);
+            platform::WipeString(credentials.masterKey);
         });
-        Wipe(password);
         if (added) return Reload(id);
         // Refused (a name taken): the dialog comes back with what was typed.
     }

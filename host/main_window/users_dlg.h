@@ -6,6 +6,7 @@
 // users keeps that right and cannot be removed; nobody removes the user they are logged on as.
 // Every change is written at once; Close ends the dialog.
 #include "core/storage/users.h"
+#include "platform/os/secret_string.h"
 
 #include <wx/dialog.h>
 
@@ -38,7 +39,7 @@ private:
 
     std::string path_;
     int userId_;
-    std::string masterKey_;
+    platform::SecretString masterKey_;
     std::vector<vc::UserRow> users_;
     wxListCtrl* list_ = nullptr;
 };

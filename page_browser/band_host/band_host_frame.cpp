@@ -2,6 +2,7 @@
 
 #include "page_browser/band_host/registered_objects.h"
 #include "platform/ui/screen_fit.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -16,9 +17,7 @@
 namespace platform {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 constexpr int kFirstToolbarItem = wxID_HIGHEST + 1;
 constexpr int kOpenLocation = wxID_HIGHEST + 100;

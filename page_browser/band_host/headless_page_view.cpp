@@ -1,6 +1,7 @@
 #include "page_browser/band_host/page_view_engines.h"
 #include "page_browser/html_escape.h"
 #include "page_browser/page_browser.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/html/htmlwin.h>
 
@@ -9,9 +10,7 @@
 namespace platform {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // One row of the page view for a form control: its name, type and value; a password's value
 // is never shown.

@@ -1,4 +1,5 @@
 #include "page_browser/webkit/webkit_browser.h"
+#include "platform/ui/wx_text.h"
 
 #include <cstdlib>
 #include <utility>
@@ -28,9 +29,7 @@ bool IsShownPage(const std::string& url) {
     return !url.empty() && url != "about:blank";
 }
 
-std::string Utf8(const wxString& text) {
-    return text.utf8_string();
-}
+using platform::Utf8;
 
 }  // namespace
 
@@ -88,19 +87,6 @@ std::string WebKitBrowser::PageText() {
     std::optional<nlohmann::json> text =
         scripts_->Call("return document.body ? document.body.innerText : '';");
     return text && text->is_string() ? text->get<std::string>() : std::string();
-}
-
-HRESULT WebKitBrowser::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IWebBrowser2)
-        *out = static_cast<IWebBrowser2*>(this);
-    else if (riid == IID_IConnectionPointContainer)
-        *out = static_cast<IConnectionPointContainer*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
 }
 
 HRESULT WebKitBrowser::get_Document(IUnknown** document) {

@@ -33,7 +33,7 @@ class wxWindow;
 
 namespace platform::webkit {
 
-class WebKitBrowser final : public RefCountedObject<IWebBrowser2, IConnectionPointContainer> {
+class WebKitBrowser final : public PageObject<IWebBrowser2, IConnectionPointContainer> {
 public:
     // The browser with its view, a new child of `parent`.
     static ComPtr<WebKitBrowser> Create(wxWindow* parent);
@@ -50,9 +50,6 @@ public:
     std::string PageText();
     // The view is going away: events stop, the document model's objects fail from now on.
     void Detach();
-
-    // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** out) override;
 
     // IWebBrowser2
     HRESULT get_Document(IUnknown** document) override;

@@ -1,6 +1,6 @@
 #include "page_browser/webkit/webkit_dom.h"
 
-#include "page_browser/dom_objects.h"
+#include "page_browser/page_objects.h"
 
 #include <string>
 #include <utility>
@@ -33,19 +33,6 @@ constexpr std::string_view kFindElement =
 constexpr std::string_view kChanged =
     "el.dispatchEvent(new Event('input', { bubbles: true }));\n"
     "el.dispatchEvent(new Event('change', { bubbles: true }));\n";
-
-template <class T>
-HRESULT Answer(T* object, void** out) {
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
-
-HRESULT CopyText(const std::string& value, std::string* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
-}
 
 ComPtr<IHTMLElement> MakeElement(ScriptChannel scripts, ElementRef ref);
 
@@ -112,74 +99,37 @@ HRESULT ElementAnswer(const ScriptChannel& scripts, const std::optional<json>& v
 // An item of a list of elements by integer position, or by a text that equals an element's
 // name or id.
 HRESULT FindItem(const ScriptChannel& scripts, const std::vector<ElementRef>& members,
-                 const Variant& nameArg, const Variant& indexArg, IUnknown** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const Variant& name = nameArg.Deref();
-    const Variant& index = indexArg.Deref();
-    if (name.vt() == VT_I4 || (name.IsEmpty() && index.vt() == VT_I4)) {
-        const int32_t position = name.vt() == VT_I4 ? name.AsInt() : index.AsInt();
-        if (position < 0 || position >= static_cast<int32_t>(members.size())) return S_FALSE;
-        *out = MakeElement(scripts, members[position]).Detach();
-        return S_OK;
-    }
-    if (name.vt() != VT_BSTR) return E_INVALIDARG;
-    if (members.empty()) return S_FALSE;
-    json handles = json::array();
-    for (const ElementRef& member : members) handles.push_back(member.handle);
-    std::optional<json> answer = scripts->Call(
-        "for (const h of JSON.parse(hs)) {\n"
-        "  const el = vc.el(t, h);\n"
-        "  if (el && (el.getAttribute('name') === n || el.id === n)) return { h };\n"
-        "}\n"
-        "return null;\n",
-        {{"t", members.front().token}, {"hs", handles}, {"n", name.AsText()}});
-    if (!answer) return E_FAIL;
-    if (!answer->is_object()) return S_FALSE;
-    const int32_t handle = (*answer)["h"].get<int32_t>();
-    for (const ElementRef& member : members)
-        if (member.handle == handle) {
-            *out = MakeElement(scripts, member).Detach();
-            return S_OK;
-        }
-    return S_FALSE;
+                 const Variant& name, const Variant& index, IUnknown** out) {
+    return FindMember(
+        members, name, index, out,
+        [&](const ElementRef& member) { return MakeElement(scripts, member); },
+        [&](const std::string& text, IUnknown** found) {
+            if (members.empty()) return S_FALSE;
+            json handles = json::array();
+            for (const ElementRef& member : members) handles.push_back(member.handle);
+            std::optional<json> answer = scripts->Call(
+                "for (const h of JSON.parse(hs)) {\n"
+                "  const el = vc.el(t, h);\n"
+                "  if (el && (el.getAttribute('name') === n || el.id === n)) return { h };\n"
+                "}\n"
+                "return null;\n",
+                {{"t", members.front().token}, {"hs", handles}, {"n", text}});
+            if (!answer) return E_FAIL;
+            if (!answer->is_object()) return S_FALSE;
+            const int32_t handle = (*answer)["h"].get<int32_t>();
+            for (const ElementRef& member : members)
+                if (member.handle == handle) {
+                    *found = MakeElement(scripts, member).Detach();
+                    return S_OK;
+                }
+            return S_FALSE;
+        });
 }
 
-class ElementCollection final : public RefCountedObject<IHTMLElementCollection> {
-public:
-    ElementCollection(ScriptChannel scripts, std::vector<ElementRef> members)
-        : scripts_(std::move(scripts)), members_(std::move(members)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IHTMLElementCollection) return Answer(this, out);
-        return E_NOINTERFACE;
-    }
-    HRESULT get_length(int32_t* length) override {
-        if (!length) return E_POINTER;
-        *length = static_cast<int32_t>(members_.size());
-        return S_OK;
-    }
-    HRESULT item(Variant name, Variant index, IUnknown** element) override {
-        return FindItem(scripts_, members_, name, index, element);
-    }
-
-private:
-    ScriptChannel scripts_;
-    std::vector<ElementRef> members_;
-};
-
-class DocumentObject final : public RefCountedObject<IHTMLDocument2> {
+class DocumentObject final : public PageObject<IHTMLDocument2> {
 public:
     explicit DocumentObject(ScriptChannel scripts) : scripts_(std::move(scripts)) {}
 
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IHTMLDocument2) return Answer(this, out);
-        return E_NOINTERFACE;
-    }
     HRESULT get_forms(IHTMLElementCollection** forms) override {
         if (!forms) return E_POINTER;
         *forms = nullptr;
@@ -192,7 +142,12 @@ public:
         std::vector<ElementRef> members;
         for (const json& item : (*answer)["items"])
             if (std::optional<ElementRef> ref = RefFrom(item, token)) members.push_back(*ref);
-        *forms = new ElementCollection(scripts_, std::move(members));
+        *forms = new ElementCollectionObject<ElementRef>(
+            std::move(members),
+            [scripts = scripts_](const std::vector<ElementRef>& items, const Variant& name,
+                                 const Variant& index, IUnknown** element) {
+                return FindItem(scripts, items, name, index, element);
+            });
         (*forms)->AddRef();
         return S_OK;
     }
@@ -212,25 +167,11 @@ private:
 };
 
 // One element, offering the interfaces of its kind, as the headless engine's objects do.
-class ElementObject final : public RefCountedObject<IHTMLElement, IHTMLFormElement,
-                                                    IHTMLInputElement, IHTMLSelectElement> {
+class ElementObject final
+    : public PageObject<IHTMLElement, IHTMLFormElement, IHTMLInputElement, IHTMLSelectElement> {
 public:
     ElementObject(ScriptChannel scripts, ElementRef ref)
         : scripts_(std::move(scripts)), ref_(std::move(ref)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IHTMLElement)
-            return Answer(static_cast<IHTMLElement*>(this), out);
-        if (riid == IID_IHTMLFormElement && ref_.tag == "FORM")
-            return Answer(static_cast<IHTMLFormElement*>(this), out);
-        if (riid == IID_IHTMLInputElement && ref_.tag == "INPUT")
-            return Answer(static_cast<IHTMLInputElement*>(this), out);
-        if (riid == IID_IHTMLSelectElement && ref_.tag == "SELECT")
-            return Answer(static_cast<IHTMLSelectElement*>(this), out);
-        return E_NOINTERFACE;
-    }
 
     // IHTMLElement
     HRESULT get_tagName(std::string* tag) override { return CopyText(ref_.tag, tag); }
@@ -287,21 +228,26 @@ public:
     HRESULT item(Variant name, Variant index, IUnknown** element) override {
         if (!element) return E_POINTER;
         *element = nullptr;
-        const Variant& text = name.Deref();
-        const Variant& position = index.Deref();
-        if (text.vt() == VT_I4 || (text.IsEmpty() && position.vt() == VT_I4))
-            return ElementAnswer(
-                scripts_,
-                Ask(scripts_, ref_, "return { v: vc.ref(el.elements[i] || null) };",
-                    {{"i", text.vt() == VT_I4 ? text.AsInt() : position.AsInt()}}),
-                ref_.token, element);
-        if (text.vt() != VT_BSTR) return E_INVALIDARG;
-        return ElementAnswer(scripts_,
-                             Ask(scripts_, ref_,
-                                 "const x = el.elements.namedItem(n);\n"
-                                 "return { v: vc.ref(x instanceof RadioNodeList ? x[0] : x) };",
-                                 {{"n", text.AsText()}}),
-                             ref_.token, element);
+        const ItemQuery query = ReadItemQuery(name, index);
+        switch (query.by) {
+            case ItemQuery::By::Position:
+                return ElementAnswer(
+                    scripts_,
+                    Ask(scripts_, ref_, "return { v: vc.ref(el.elements[i] || null) };",
+                        {{"i", query.position}}),
+                    ref_.token, element);
+            case ItemQuery::By::Name:
+                return ElementAnswer(
+                    scripts_,
+                    Ask(scripts_, ref_,
+                        "const x = el.elements.namedItem(n);\n"
+                        "return { v: vc.ref(x instanceof RadioNodeList ? x[0] : x) };",
+                        {{"n", query.name}}),
+                    ref_.token, element);
+            case ItemQuery::By::Nothing:
+                break;
+        }
+        return E_INVALIDARG;
     }
     HRESULT get_action(std::string* action) override {
         return AskText(scripts_, ref_, "return { v: el.getAttribute('action') || '' };", action);
@@ -345,6 +291,13 @@ public:
     }
 
 private:
+    bool Offers(REFIID riid) const override {
+        if (riid == IID_IHTMLFormElement) return ref_.tag == "FORM";
+        if (riid == IID_IHTMLInputElement) return ref_.tag == "INPUT";
+        if (riid == IID_IHTMLSelectElement) return ref_.tag == "SELECT";
+        return true;
+    }
+
     ScriptChannel scripts_;
     ElementRef ref_;
 };

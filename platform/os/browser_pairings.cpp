@@ -1,6 +1,7 @@
 #include "platform/os/browser_pairings.h"
 
 #include "platform/os/locked_file.h"
+#include "platform/os/secret_string.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,10 +199,6 @@ std::string UnusedPairingName(const std::vector<BrowserPairing>& pairings,
         const std::string name = browser + " (" + std::to_string(n) + ")";
         if (!taken(name)) return name;
     }
-}
-
-void WipeString(std::string& text) {
-    explicit_bzero(text.data(), text.size());
 }
 
 }  // namespace platform

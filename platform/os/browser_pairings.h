@@ -49,7 +49,4 @@ std::string BrowserPairingsState(const std::string& path);
 std::string UnusedPairingName(const std::vector<BrowserPairing>& pairings,
                               const std::string& browser);
 
-// Overwrites a text's bytes with zeros (keys leave memory as soon as they are used).
-void WipeString(std::string& text);
-
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "session_client/dialogs/database_dialogs.h"
 
+#include "platform/ui/wx_text.h"
 #include "session_client/database_files.h"
 #include "session_client/program_title.h"
 
@@ -14,21 +15,19 @@ wxString Filter(bool withAllFiles) {
     return wxString::FromUTF8(filter);
 }
 
-wxString Folder(const std::string& folder) {
-    return wxString::FromUTF8(folder);
-}
+using platform::Wx;
 
 }  // namespace
 
 std::string RunOpenDatabaseDialog(wxWindow* parent, const std::string& initialFolder) {
-    wxFileDialog dialog(parent, kOpenDatabaseTitle, Folder(initialFolder), wxEmptyString,
-                        Filter(true), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(parent, kOpenDatabaseTitle, Wx(initialFolder), wxEmptyString, Filter(true),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return "";
     return dialog.GetPath().utf8_string();
 }
 
 std::string RunNewDatabaseDialog(wxWindow* parent, const std::string& initialFolder) {
-    wxFileDialog dialog(parent, kNewDatabaseTitle, Folder(initialFolder),
+    wxFileDialog dialog(parent, kNewDatabaseTitle, Wx(initialFolder),
                         wxString("Passwords.") + kDatabaseExtension, Filter(false),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return "";

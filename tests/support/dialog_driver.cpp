@@ -1,6 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
 #include "platform/ui/wx_init.h"
+#include "platform/ui/wx_text.h"
 #include "tests/support/environment.h"
 
 #include <cxxabi.h>
@@ -32,12 +33,8 @@
 namespace testsupport {
 namespace {
 
-wxString Wx(const std::string& s) {
-    return wxString::FromUTF8(s.c_str());
-}
-std::string Utf8(const wxString& s) {
-    return std::string(s.utf8_str());
-}
+using platform::Utf8;
+using platform::Wx;
 
 std::string Describe(const wxWindow& w) {
     return ClassNameOf(w) + " \"" + Utf8(w.GetLabel()) + "\"";

@@ -177,6 +177,97 @@ TEST_P(EnginesTest, CapturesWhatWasTypedAndFillsItBack) {
     EXPECT_EQ(password, "pa'ss\"word");
 }
 
+// Both engines' page objects answer the same: which interfaces each object has, and what a
+// collection's item() finds for each way of asking.
+TEST_P(EnginesTest, PageObjectsAnswerInterfacesAndItemsAlike) {
+    using namespace platform;
+    ASSERT_TRUE(engine_->Open(site_.Url("/login")));
+    ComPtr<IUnknown> unknown;
+    ComPtr<IHTMLDocument2> document;
+    ComPtr<IHTMLElementCollection> forms;
+    ASSERT_EQ(engine_->Get()->get_Document(unknown.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(unknown.As(&document), S_OK);
+    ASSERT_EQ(document->get_forms(forms.ReleaseAndGetAddressOf()), S_OK);
+    int32_t count = 0;
+    ASSERT_EQ(forms->get_length(&count), S_OK);
+    ASSERT_EQ(count, 2);  // a search form, then the login form
+
+    // What each object offers: its own interfaces and IUnknown, nothing else; a refusal leaves
+    // no pointer behind.
+    const auto offers = [](IUnknown* object, const IID& iid) {
+        void* out = reinterpret_cast<void*>(object);
+        const HRESULT hr = object->QueryInterface(iid, &out);
+        if (hr != S_OK) {
+            EXPECT_EQ(out, nullptr);
+            return false;
+        }
+        static_cast<IUnknown*>(out)->Release();
+        return true;
+    };
+    EXPECT_TRUE(offers(document.Get(), IID_IUnknown));
+    EXPECT_TRUE(offers(document.Get(), IID_IHTMLDocument2));
+    EXPECT_FALSE(offers(document.Get(), IID_IHTMLElement));
+    EXPECT_TRUE(offers(forms.Get(), IID_IHTMLElementCollection));
+    EXPECT_FALSE(offers(forms.Get(), IID_IHTMLDocument2));
+    EXPECT_EQ(forms->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+
+    // item(): a number as the name or as the index, a name or id; out of range and unknown
+    // names find nothing; a question of another type is refused.
+    struct Ask {
+        Variant name;
+        Variant index;
+        HRESULT answer;
+    };
+    const Ask asks[] = {
+        {Variant::Int(0), {}, S_OK},
+        {{}, Variant::Int(0), S_OK},
+        {Variant::Int(1), {}, S_OK},
+        {Variant::Int(2), {}, S_FALSE},
+        {Variant::Text("login"), {}, S_OK},
+        {Variant::Int(-1), {}, S_FALSE},
+        {Variant::Text("no such form"), {}, S_FALSE},
+        {Variant::Bool(true), {}, E_INVALIDARG},
+        {{}, {}, E_INVALIDARG},
+    };
+    for (const Ask& ask : asks) {
+        ComPtr<IUnknown> item;
+        EXPECT_EQ(forms->item(ask.name, ask.index, item.ReleaseAndGetAddressOf()), ask.answer);
+        EXPECT_EQ(item.Get() != nullptr, ask.answer == S_OK);
+    }
+    EXPECT_EQ(forms->item(Variant::Int(0), {}, nullptr), E_POINTER);
+
+    ComPtr<IUnknown> formItem;
+    ComPtr<IHTMLFormElement> form;
+    ASSERT_EQ(forms->item(Variant::Text("login"), {}, formItem.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(formItem.As(&form), S_OK);
+    EXPECT_TRUE(offers(form.Get(), IID_IHTMLElement));
+    EXPECT_FALSE(offers(form.Get(), IID_IHTMLInputElement));
+    EXPECT_FALSE(offers(form.Get(), IID_IHTMLSelectElement));
+
+    // The form's own item(): the same rules over its inputs.
+    ComPtr<IUnknown> byName;
+    ComPtr<IUnknown> byPosition;
+    ASSERT_EQ(form->item(Variant::Text("username"), {}, byName.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(offers(byName.Get(), IID_IHTMLInputElement));
+    EXPECT_FALSE(offers(byName.Get(), IID_IHTMLFormElement));
+    EXPECT_FALSE(offers(byName.Get(), IID_IHTMLSelectElement));
+    ComPtr<IHTMLInputElement> input;
+    ASSERT_EQ(byName.As(&input), S_OK);
+    std::string name;
+    EXPECT_EQ(input->get_name(&name), S_OK);
+    EXPECT_EQ(name, "username");
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(form->item(Variant::Text("lang"), {}, list.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(offers(list.Get(), IID_IHTMLSelectElement));
+    EXPECT_FALSE(offers(list.Get(), IID_IHTMLInputElement));
+    EXPECT_EQ(form->item({}, Variant::Int(0), byPosition.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(form->item(Variant::Int(99), {}, byPosition.ReleaseAndGetAddressOf()), S_FALSE);
+    EXPECT_EQ(form->item(Variant::Text("nothing here"), {}, byPosition.ReleaseAndGetAddressOf()),
+              S_FALSE);
+    EXPECT_EQ(form->item(Variant::Bool(false), {}, byPosition.ReleaseAndGetAddressOf()),
+              E_INVALIDARG);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, EnginesTest,
                          ::testing::Values(Engine::Headless, Engine::WebKit), [](const auto& info) {
                              return info.param == Engine::WebKit ? "WebKit" : "Headless";

@@ -1,6 +1,7 @@
 #include "core/dialogs/options/browsers_page.h"
 
 #include "platform/os/browser_pairings.h"
+#include "platform/os/secret_string.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>

@@ -16,6 +16,7 @@
 #include "platform/ui/dialog_parent.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wx_init.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -39,9 +40,7 @@ constexpr int kDatabaseIcon = 162;
 // How long Compact Now waits for another program to finish with the file.
 constexpr int kCompactWaitMs = 2000;
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 std::string SizeText(const std::string& dbPath) {
     std::error_code error;

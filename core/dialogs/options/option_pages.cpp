@@ -8,10 +8,11 @@
 #include "core/res/strings.h"
 #include "core/storage/params.h"
 #include "core/storage/session.h"
-#include "platform/ui/message_box.h"
 #include "platform/os/module_path.h"
 #include "platform/os/shell_folders.h"
 #include "platform/ui/list_columns.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <gio/gio.h>
 #include <wx/button.h>
@@ -40,9 +41,7 @@ constexpr int kBorder = 8;
 constexpr int kActivateProgram = 1;
 constexpr int kPasteTemplate = 2;
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 std::string KeyName(const Setting& setting, int slot) {
     std::string key(setting.key);

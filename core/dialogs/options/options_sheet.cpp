@@ -9,6 +9,7 @@
 #include "exports/vault_core.h"
 #include "platform/ui/dialog_parent.h"
 #include "platform/ui/wx_init.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -32,9 +33,7 @@ wxImageList* MakeTreeImages() {
     return images;
 }
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // What a tree node without a page of its own shows.
 class CNodePage : public wxPanel {

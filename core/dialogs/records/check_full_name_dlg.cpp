@@ -10,6 +10,7 @@
 #include "core/storage/field_ids.h"
 #include "core/storage/record_fields.h"
 #include "core/storage/session.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -20,9 +21,7 @@
 namespace vc {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/storage/session.h"
 #include "core/dialogs/tools/password_generator_dlg.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <sqlite3.h>
 #include <optional>
@@ -23,9 +24,7 @@
 namespace vc {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // A value shown as dots while it is edited.
 bool IsSecretType(const std::string& type) {

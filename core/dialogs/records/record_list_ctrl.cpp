@@ -4,6 +4,7 @@
 #include "core/storage/params.h"
 #include "core/storage/session.h"
 #include "platform/ui/list_columns.h"
+#include "platform/ui/wx_text.h"
 
 #include <algorithm>
 
@@ -12,9 +13,7 @@ namespace {
 
 constexpr char kMask[] = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "core/dialogs/tools/password_generator_dlg.h"
 #include "core/dialogs/tools/secret_clipboard.h"
 #include "exports/settings_keys.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -33,9 +34,7 @@ namespace {
 constexpr const char* kStoredTimeFormat = "%m/%d/%Y %H:%M:%S";
 const wxColour kUnreadableColour(0xFF, 0xE4, 0xE1);
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // The length of the UTF-8 sequence at `p`, 0 when it is not one.
 size_t Utf8Length(const unsigned char* p, size_t left) {

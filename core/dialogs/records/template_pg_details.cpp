@@ -13,6 +13,7 @@
 #include "core/storage/session.h"
 #include "core/dialogs/tools/daduz_udara_dlg.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -50,9 +51,7 @@ constexpr Stamp kStamps[] = {
     {kFieldModifier, 1136, CTemplatePgDetails::IDC_MODIFIER, "Modified Autor"},
 };
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 // A stored colour (0x00BBGGRR) and back.
 wxColour ColourOf(int value) {

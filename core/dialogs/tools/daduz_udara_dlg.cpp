@@ -11,6 +11,7 @@
 #include "exports/vault_core.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wx_init.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -29,9 +30,7 @@ extern "C" int32_t OpenHelpFile(int32_t contextId) __attribute__((weak));
 namespace vc {
 namespace {
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/dialogs/tools/tool_icons.h"
 #include "exports/vault_core.h"
 #include "platform/ui/wx_init.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -43,9 +44,7 @@ std::string Key(const Setting& setting) {
     return std::string(setting.key);
 }
 
-wxString FromUtf8(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 
@@ -210,12 +209,11 @@ void CPasswordGeneratorDlg::WriteControls() {
     m_pLowerCase->SetValue(m_bLowerCase != 0);
     m_pNumber->SetValue(m_bNumber != 0);
     m_pSpecial->SetValue(m_bSpecial != 0);
-    if (m_pLength->GetValue().utf8_string() != m_strLength)
-        m_pLength->ChangeValue(FromUtf8(m_strLength));
+    if (m_pLength->GetValue().utf8_string() != m_strLength) m_pLength->ChangeValue(Wx(m_strLength));
     m_pLengthSpin->SetValue(std::min(LeadingNumber(m_strLength), kMaxLength));
-    m_pStrength->SetLabel(FromUtf8(m_strStrength));
+    m_pStrength->SetLabel(Wx(m_strStrength));
     if (m_pPassword->GetValue().utf8_string() != m_strPassword) {
-        m_pPassword->ChangeValue(FromUtf8(m_strPassword));
+        m_pPassword->ChangeValue(Wx(m_strPassword));
         m_pMeter->Update();
     }
 }
@@ -239,7 +237,7 @@ void CPasswordGeneratorDlg::UpdateStrength() {
         PasswordPool({m_bLowerCase != 0, m_bUpperCase != 0, m_bNumber != 0, m_bSpecial != 0});
     m_strStrength =
         std::to_string(PasswordStrengthBits(LeadingNumber(m_strLength), pool.size())) + " bit";
-    m_pStrength->SetLabel(FromUtf8(m_strStrength));
+    m_pStrength->SetLabel(Wx(m_strStrength));
     const int length = LeadingNumber(m_strLength);
     m_pShortWarning->Show(length > 0 && length < kShortLength);
 }
@@ -263,7 +261,7 @@ void CPasswordGeneratorDlg::OnGenerate() {
     const std::string pool =
         PasswordPool({m_bLowerCase != 0, m_bUpperCase != 0, m_bNumber != 0, m_bSpecial != 0});
     m_strPassword = GeneratePassword(pool, LeadingNumber(m_strLength));
-    if (!m_strPassword.empty()) m_pPassword->Append(FromUtf8(m_strPassword));
+    if (!m_strPassword.empty()) m_pPassword->Append(Wx(m_strPassword));
     WriteControls();
     UpdateOkButton();
 }

@@ -1,6 +1,7 @@
 #include "core/dialogs/tools/strength_meter.h"
 
 #include "core/tools/password_generator.h"
+#include "platform/os/secret_string.h"
 
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -44,7 +45,7 @@ void CStrengthMeter::Update() {
     if (entry == nullptr) return;
     std::string text = entry->GetValue().utf8_string();
     bits_ = EstimatedStrengthBits(text);
-    std::fill(text.begin(), text.end(), '\0');
+    platform::WipeString(text);
     bar_->SetValue(std::min(bits_, kFullBits));
     word_->SetLabel(Text());
     Layout();

@@ -10,6 +10,7 @@
 #include "core/webforms/web_form_capture.h"
 #include "page_browser/url.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -32,9 +33,7 @@ constexpr int kRootFolder = 1;
 constexpr int kSubjectWidth = 240;
 constexpr int kDateWidth = 115;
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 }  // namespace
 

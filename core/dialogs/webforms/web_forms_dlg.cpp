@@ -15,9 +15,10 @@
 #include "core/dialogs/tools/dialog_parent.h"
 #include "core/webforms/web_form_capture.h"
 #include "exports/vault_core.h"
+#include "platform/ui/list_columns.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wx_init.h"
-#include "platform/ui/list_columns.h"
+#include "platform/ui/wx_text.h"
 
 #include <wx/button.h>
 #include <wx/icon.h>
@@ -52,9 +53,7 @@ const std::map<int, int>& ActionResults() {
     return results;
 }
 
-wxString Wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
+using platform::Wx;
 
 struct FormRow {
     int formId = 0;
