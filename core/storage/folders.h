@@ -1,7 +1,7 @@
 #pragma once
-// The folder table, its per-user looks (folder_param) and the records' place in the tree, one
-// statement per function. Folder names are enciphered with the built-in key; callers pass and
-// get plain names. Every function works on the caller's connection, inside its transaction if
+// The folder table, its per-user looks (folder_param) and the records' place in the tree, a
+// statement or two per function. Folder names are enciphered with the built-in key; callers pass
+// and get plain names. Every function works on the caller's connection, inside its transaction if
 // it has one (callers decide what belongs together), and throws CppSQLite3Exception on a
 // database error.
 #include "core/storage/cppsqlite3.h"

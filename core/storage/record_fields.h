@@ -1,7 +1,8 @@
 #pragma once
 // A record's rows as its pages and dialogs read and write them: its field values (tables
 // object_data and field), its own columns (object) and the users' bookmarks of it. Values come and
-// go as stored (enciphered) texts: the caller holds the ciphers. Every function works on the
+// go as stored (enciphered) texts: the caller holds the ciphers; names of fields and templates
+// (built-in key) come plain where a function says so. Every function works on the
 // caller's connection, inside its transaction if it has one, and throws CppSQLite3Exception on a
 // database error.
 #include "core/storage/cppsqlite3.h"
@@ -112,7 +113,7 @@ struct TemplateEntry {
     int icon = -1;
 };
 std::optional<TemplateEntry> ReadTemplateEntry(CppSQLite3DB& db, int templateId);
-// Template ids and names: all of them, or the enabled ones by id.
+// Template ids and plain names: all of them, or the enabled ones by id.
 std::vector<std::pair<int, std::string>> ListTemplateNames(CppSQLite3DB& db);
 std::vector<std::pair<int, std::string>> ListEnabledTemplates(CppSQLite3DB& db);
 

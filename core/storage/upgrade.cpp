@@ -4,6 +4,7 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/db_operation.h"
 #include "core/storage/encryption.h"
+#include "core/storage/field_ids.h"
 #include "core/storage/params.h"
 
 #include <cstdlib>
@@ -98,15 +99,16 @@ std::optional<StorageError> UpdateToVersion2(const std::string& dbPath,
         db.Execute("INSERT INTO template (template_id, name, icon, is_enable) VALUES ( 7, ?, 0,1 )",
                    {EncryptPlain(LoadString(IDS_WEB_FORM_TEMPLATE))});
         db.Execute(
-            "UPDATE field SET name = ? , type = 'int', is_popupmenu = 0 WHERE  field_id = 98;",
-            {EncryptPlain(LoadString(IDS_SHOW_ON_TOOLBAR))});
+            "UPDATE field SET name = ? , type = 'int', is_popupmenu = 0 WHERE  field_id = ?;",
+            {EncryptPlain(LoadString(IDS_SHOW_ON_TOOLBAR)), kFieldShowOnToolbar});
         db.Execute(
-            "UPDATE field SET name = ? , type = 'int', is_popupmenu = 0 WHERE  field_id = 99;",
-            {EncryptPlain(LoadString(IDS_AUTOLOGIN))});
+            "UPDATE field SET name = ? , type = 'int', is_popupmenu = 0 WHERE  field_id = ?;",
+            {EncryptPlain(LoadString(IDS_AUTOLOGIN)), kFieldAutologin});
         AddTemplateFields(db, 7, {1, 2, 3, 4, 5, 6, 7, 8, 11, 98, 99});
         db.Execute(
-            "UPDATE field SET type = 'string', is_popupmenu = 0 WHERE  field_id = 21 OR field_id = "
-            "22 OR field_id = 23;");
+            "UPDATE field SET type = 'string', is_popupmenu = 0 WHERE  field_id = ? OR field_id = "
+            "? OR field_id = ?;",
+            {kFieldEmail, kFieldEmail2, kFieldEmail3});
     });
 }
 
@@ -117,23 +119,25 @@ std::optional<StorageError> UpdateToVersion3(const std::string& dbPath,
         // step's transaction matters most here: a retry after a partial run would decipher
         // already moved values with the master key and so destroy them.
         db.Execute(
-            "UPDATE field SET name = ? , type = 'url', is_encrypted = 0 WHERE  field_id = 100;",
-            {EncryptPlain("WebForm URL")});
+            "UPDATE field SET name = ? , type = 'url', is_encrypted = 0 WHERE  field_id = ?;",
+            {EncryptPlain("WebForm URL"), kFieldWebFormAddress});
         db.Execute(
-            "UPDATE template_fields  SET field_id = 100 WHERE template_id = 7 AND field_id = 11");
-        db.Execute("UPDATE field SET is_encrypted = 0 WHERE   field_id = 2");
+            "UPDATE template_fields  SET field_id = ? WHERE template_id = 7 AND field_id = ?",
+            {kFieldWebFormAddress, kFieldUrl});
+        db.Execute("UPDATE field SET is_encrypted = 0 WHERE   field_id = ?", {kFieldTemplateId});
 
         CEncryption master;
         master.SetKey(masterKey);
         std::vector<std::pair<int, std::string>> templateNumbers;
-        CppSQLite3Query q = db.Query("SELECT object_id, value FROM object_data WHERE field_id = 2");
+        CppSQLite3Query q = db.Query("SELECT object_id, value FROM object_data WHERE field_id = ?",
+                                     {kFieldTemplateId});
         for (; !q.AtEnd(); q.Next())
             templateNumbers.emplace_back(q.GetInt("object_id"),
                                          master.DecryptString(q.GetText("value")));
         q.Finish();
         for (const auto& [objectId, number] : templateNumbers)
-            db.Execute("UPDATE object_data SET value = ? WHERE   field_id = 2 AND  object_id = ?",
-                       {EncryptPlain(number), objectId});
+            db.Execute("UPDATE object_data SET value = ? WHERE   field_id = ? AND  object_id = ?",
+                       {EncryptPlain(number), kFieldTemplateId, objectId});
     });
 }
 
@@ -159,24 +163,26 @@ std::optional<StorageError> UpdateToVersion6(const std::string& dbPath,
             "CREATE TABLE bookmarks (user_id INTEGER NOT NULL,object_id INTEGER NOT NULL, action "
             "INTEGER DEFAULT '1', custom_1 CHAR, custom_2 CHAR, custom_3 CHAR, custom_4 CHAR, "
             "custom_5 CHAR)");
-        NameStringField(db, 101, "DaduzUdara");
-        for (int templateId : {1, 2, 3, 4, 5, 6, 7}) AddTemplateFields(db, templateId, {101});
+        NameStringField(db, kFieldDaduzUdara, "DaduzUdara");
+        for (int templateId : {1, 2, 3, 4, 5, 6, 7})
+            AddTemplateFields(db, templateId, {kFieldDaduzUdara});
 
         std::vector<int> objectIds;
         CppSQLite3Query q = db.Query("Select object.object_id  From object");
         for (; !q.AtEnd(); q.Next()) objectIds.push_back(q.GetInt(0));
         q.Finish();
         for (int objectId : objectIds)
-            db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( 101, ?)",
-                       {objectId});
+            db.Execute("INSERT INTO object_data (field_id, object_id) VALUES ( ?, ?)",
+                       {kFieldDaduzUdara, objectId});
     });
 }
 
 std::optional<StorageError> UpdateToVersion7(const std::string& dbPath,
                                              const std::string& masterKey) {
     return RunStep(7, dbPath, masterKey, [](CppSQLite3DB& db) {
-        db.Execute("DELETE FROM list_field  WHERE  folder_id = 1 and field_id = 5");
-        for (int fieldId : {5, 6, 7, 8})
+        db.Execute("DELETE FROM list_field  WHERE  folder_id = 1 and field_id = ?",
+                   {kFieldModified});
+        for (int fieldId : {kFieldModified, kFieldModifier, kFieldComments, kFieldExpires})
             db.Execute("UPDATE field  SET is_list = 1 WHERE field_id = ?;", {fieldId});
 
         std::vector<std::pair<int, int>> folderUsers;
@@ -185,7 +191,7 @@ std::optional<StorageError> UpdateToVersion7(const std::string& dbPath,
         for (; !q.AtEnd(); q.Next()) folderUsers.emplace_back(q.GetInt(0), q.GetInt(1));
         q.Finish();
         for (const auto& [folderId, userId] : folderUsers) {
-            for (int fieldId : {5, 6, 7, 8}) {
+            for (int fieldId : {kFieldModified, kFieldModifier, kFieldComments, kFieldExpires}) {
                 db.Execute(
                     "INSERT INTO list_field (folder_id, user_id, field_id, forder, sorte, asc, "
                     "custom_1, custom_2, custom_3, custom_4, custom_5, width, visible, align, "
@@ -217,7 +223,7 @@ std::optional<StorageError> UpdateToVersion9(const std::string& dbPath,
 std::optional<StorageError> UpdateToVersion10(const std::string& dbPath,
                                               const std::string& masterKey) {
     return RunStep(10, dbPath, masterKey, [](CppSQLite3DB& db) {
-        NameStringField(db, 102, "City");
+        NameStringField(db, kFieldCity, "City");
         db.Execute("UPDATE template SET icon = 174, is_enable = 1 WHERE    template_id = 5;");
         AddTemplateFields(db, 5,
                           {8,  3,  4,  5,  6,  1,  2,  7,  13, 14, 15, 16,  17, 19, 20, 18, 33,
@@ -264,8 +270,8 @@ std::optional<StorageError> UpdateToVersion12(const std::string& dbPath,
         CppSQLite3Query q = db.Query(
             "Select user.user_id, object.object_id, object_data.field_id, object_data.value From "
             "user,object Inner Join object_data On object.object_id = object_data.object_id Where "
-            "object_data.field_id = 2 And object_data.value = ?;",
-            {builtIn.EncryptInt(7)});
+            "object_data.field_id = ? And object_data.value = ?;",
+            {kFieldTemplateId, builtIn.EncryptInt(7)});
         for (; !q.AtEnd(); q.Next()) userForms.emplace_back(q.GetInt(0), q.GetInt(1));
         q.Finish();
         for (const auto& [userId, objectId] : userForms)
@@ -385,7 +391,7 @@ std::optional<StorageError> UpdateToVersion17(const std::string& dbPath,
                                               const std::string& masterKey) {
     return RunStep(17, dbPath, masterKey, [](CppSQLite3DB& db) {
         AddTemplate(db, 9, LoadString(IDS_FTP_SERVER_TEMPLATE), 119);
-        NameStringField(db, 110, "Remote Dir");
+        NameStringField(db, kFieldRemoteDir, "Remote Dir");
         AddTemplateFields(db, 9, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 101, 110});
     });
 }

@@ -5,7 +5,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/records.h"
 #include "core/storage/session.h"
-#include "core/webforms/fill_lookup.h"
+#include "core/storage/fill_lookup.h"
 #include "core/webforms/login_inputs.h"
 #include "core/webforms/role_fields.h"
 

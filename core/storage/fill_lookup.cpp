@@ -1,4 +1,4 @@
-#include "core/webforms/fill_lookup.h"
+#include "core/storage/fill_lookup.h"
 
 namespace vc {
 
