@@ -5,7 +5,9 @@ add_library(vc_test_support STATIC ${support_srcs})
 target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser vc_demo PkgConfig::SQLITE3
                                               GTest::gtest GTest::gmock)
-target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
+# The tests find the source tree through this file (tests/support/build_folders.h), so that no
+# path of the checkout is compiled in and the compiler cache serves every checkout.
+file(WRITE ${CMAKE_BINARY_DIR}/source_dir "${CMAKE_SOURCE_DIR}\n")
 
 # True in `out` when `file` (or a test header it includes, at any depth) uses the display: the
 # helpers that start wx or ask for a display, the WebKit window, or the variable DISPLAY itself.
@@ -52,8 +54,6 @@ function(vc_test_suite dir)
   endif()
   add_executable(${dir}_tests ${srcs})
   target_link_libraries(${dir}_tests PRIVATE vc_test_support ${ARGN})
-  target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
-                                                  VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # The test suites defined in files that use the display, with their number of tests there.
   set(window_suites)
   foreach(src ${srcs})

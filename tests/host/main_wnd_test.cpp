@@ -22,6 +22,7 @@
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
 #include "tests/host/logged_on_database.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -755,7 +756,7 @@ TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
     ASSERT_EQ(RunHost({"new", path}).status, 0);
     ASSERT_EQ(RunHost({"user", "add", path, "tester", kPassword}).status, 0);
     std::vector<std::string> all = {
-        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
+        testsupport::BinDir() + "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -7,6 +7,7 @@
 #include "platform/private_profile.h"
 #include "platform/session_objects.h"
 #include "platform/shared_memory.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
@@ -60,10 +61,12 @@ protected:
         dir_ = testsupport::MakeTempDir("session");
         folder_ = dir_ + "/bin/";
         mkdir(folder_.c_str(), 0700);
-        ASSERT_EQ(symlink(VC_BIN_DIR "/fixtures/fake_core/libVaultCore.so",
+        ASSERT_EQ(symlink((testsupport::BinDir() + "/fixtures/fake_core/libVaultCore.so").c_str(),
                           (folder_ + "libVaultCore.so").c_str()),
                   0);
-        ASSERT_EQ(symlink(VC_BIN_DIR "/template.spm", (folder_ + "template.spm").c_str()), 0);
+        ASSERT_EQ(symlink((testsupport::BinDir() + "/template.spm").c_str(),
+                          (folder_ + "template.spm").c_str()),
+                  0);
         settings_ = dir_ + "/VaultCore.ini";
         log_ = dir_ + "/core.log";
         setenv("FAKE_CORE_LOG", log_.c_str(), 1);
@@ -92,7 +95,7 @@ protected:
 
     // The other browser process, on the same folder and settings.
     testsupport::ProgramRun OtherProcess(const std::string& command) const {
-        return testsupport::RunProgram(VC_BIN_DIR "/toolbar_session_tool",
+        return testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
                                        {folder_, settings_, command});
     }
 
@@ -106,7 +109,7 @@ public:
     // The real host program holding user `userId`'s session on `path`, started the way the
     // toolbar starts it (the key through a pipe).
     HostProgram(const std::string& path, int userId, const std::string& key) {
-        started_ = launcher_.Start(VC_BIN_DIR "/VaultCore", path, userId, key);
+        started_ = launcher_.Start(testsupport::BinDir() + "/VaultCore", path, userId, key);
         holding_ =
             started_ && testsupport::WaitUntil(
                             [&] {
@@ -241,7 +244,8 @@ TEST_F(ToolbarSessionTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheW
 class OwningBrowser {
 public:
     OwningBrowser(const std::string& folder, const std::string& settings) {
-        std::vector<std::string> args{VC_BIN_DIR "/toolbar_session_tool", folder, settings, "hold"};
+        std::vector<std::string> args{testsupport::BinDir() + "/toolbar_session_tool", folder,
+                                      settings, "hold"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -392,7 +396,7 @@ TEST_F(ToolbarSessionTest, TheSessionEndsWithTheLastBrowserProcess) {
         return text;
     };
     const auto browser = [&](const char* command) {
-        return testsupport::RunProgram(VC_BIN_DIR "/toolbar_session_tool",
+        return testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
                                        {folder_, settings_, command}, environment);
     };
     Load(database_);
@@ -407,7 +411,8 @@ TEST_F(ToolbarSessionTest, TheSessionEndsWithTheLastBrowserProcess) {
     EXPECT_EQ(OpenDbCalls(), 2);
 
     // While one runs, the others share its logon.
-    std::vector<std::string> args{VC_BIN_DIR "/toolbar_session_tool", folder_, settings_, "hold"};
+    std::vector<std::string> args{testsupport::BinDir() + "/toolbar_session_tool", folder_,
+                                  settings_, "hold"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -585,8 +590,9 @@ TEST_F(ToolbarSessionTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
 
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
     Load(database_);
-    const testsupport::ProgramRun run = testsupport::RunProgram(
-        VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "ensure-publish-twice"});
+    const testsupport::ProgramRun run =
+        testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
+                                {folder_, settings_, "ensure-publish-twice"});
     std::string written;
     for (const auto& [objectPath, fd] : squatted) {
         std::string bytes(8192, '\0');
@@ -645,7 +651,8 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
 
     const std::string made = dir_ + "/Mine.spm";
     EXPECT_EQ(binding->DatabasePath(), made);
-    EXPECT_TRUE(testsupport::ReadFile(made) == testsupport::ReadFile(VC_BIN_DIR "/template.spm"));
+    EXPECT_TRUE(testsupport::ReadFile(made) ==
+                testsupport::ReadFile(testsupport::BinDir() + "/template.spm"));
     EXPECT_THAT(CoreCalls(), HasSubstr("UpdateFieldsName 1049 " + made));
     EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_), made);
     // The user of the previous file is not taken to the new one.

@@ -4,6 +4,7 @@
 #include "core/tools/strength_meter.h"
 #include "platform/dynamic_library.h"
 
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 
@@ -401,7 +402,7 @@ TEST(PasswordGeneratorDlg, ClassesThatGiveNoCharactersAreNotRemembered) {
 // answers as the toolbar calls it.
 TEST(PasswordGeneratorDlg, LibraryExportHasHelp) {
     VC_REQUIRE_WX();
-    platform::ScopedLibrary core(std::string(VC_BIN_DIR) + "/libVaultCore.so");
+    platform::ScopedLibrary core(testsupport::BinDir() + "/libVaultCore.so");
     ASSERT_TRUE(core) << platform::LastLoadError();
     using Export = void (*)(std::string, std::string*, int32_t*, int32_t);
     const auto run = core.Get<Export>("RunPasswordGenerator");
