@@ -13,6 +13,7 @@
 #include "core/storage/schema.h"
 #include "host/record_list.h"
 #include "platform/host_session_objects.h"
+#include "platform/program_clock.h"
 #include "toolbar/shared_session.h"
 
 #include <wx/frame.h>
@@ -218,8 +219,10 @@ private:
     RecordRows rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
     wxTimer sessionWatch_;
-    // Ends the status bar's "cleared in" text when the clipboard is cleared.
+    // Ends the status bar's "cleared in" text when the clipboard is cleared (on the program
+    // clock, looked at a few times a second).
     wxTimer clipboardStatus_;
+    platform::ProgramClock::time_point clipboardClearedAt_;
     wxString copiedStatus_, clearedStatus_;
     class ActivityFilter;
     std::unique_ptr<ActivityFilter> activity_;

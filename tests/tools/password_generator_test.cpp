@@ -3,6 +3,7 @@
 #include "core/tools/password_generator_dlg.h"
 #include "core/tools/strength_meter.h"
 #include "platform/dynamic_library.h"
+#include "platform/program_clock.h"
 
 #include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
@@ -14,6 +15,7 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <utility>
@@ -342,6 +344,7 @@ TEST(PasswordGeneratorDlg, ACopiedPasswordLeavesTheClipboardAfterTheDelay) {
     });
     ASSERT_FALSE(copied.empty());
     EXPECT_EQ(ClipboardText(), copied);  // still there right after the dialog closed
+    platform::AdvanceProgramClock(std::chrono::seconds(1));
     EXPECT_TRUE(ts::PumpUntil([] { return ClipboardText().empty(); }, 5))
         << "still on the clipboard: " << ClipboardText();
 }
@@ -354,7 +357,8 @@ TEST(PasswordGeneratorDlg, WhatTheUserCopiedAfterThePasswordStays) {
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
     PutOnClipboard("a note of the user's");
-    ts::Pump(1500);
+    platform::AdvanceProgramClock(std::chrono::seconds(1));
+    ts::Pump(500);  // the clearer looks at the clock every 100 ms
     EXPECT_EQ(ClipboardText(), "a note of the user's");
 }
 
