@@ -291,6 +291,7 @@ TEST_F(BandHostTest, TheBrowserShowsThePageWithTheToolbarAndFindsItsWayBack) {
 // loads keeps the keyboard and what he typed.
 TEST_F(BandHostTest, ALoadedPageHasTheKeyboardUnlessAnAddressIsBeingTyped) {
     httplib::Server server;
+    server.set_keep_alive_timeout(1);  // stopping waits for the browser's open connections
     std::atomic<int> fastLoads{0};
     server.Get("/fast", [&](const httplib::Request&, httplib::Response& res) {
         ++fastLoads;
