@@ -45,14 +45,25 @@ for ((slot = 0; slot < displays; slot++)); do
   export "VC_TEST_DISPLAY_$slot=$display"
 done
 export DISPLAY=$VC_TEST_DISPLAY_0
+# ctest hands each window test a free display from this list (cmake/tests.cmake).
+resources=$scratch_displays/displays.json
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": ['
+  separator=""
+  for ((slot = 0; slot < displays; slot++)); do
+    printf '%s{"id": "%d", "slots": 1}' "$separator" "$slot"
+    separator=", "
+  done
+  printf ']}]}\n'
+} >"$resources"
 # A window test that finds no display fails rather than skips.
 # A test that fails is run once more before the run fails, so that a window test that lost a
 # race with a loaded machine's display does not end the run; a test that fails twice fails it
 # (ctest reports every retry).
-# One test per display runs at a time, and beside them as many tests without windows as there
-# are processors.
+# One test per display runs at a time, each on a display of its own, and beside them as many
+# tests without windows as there are processors.
 (cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$((displays + $(nproc)))" \
-  --repeat until-pass:2 "$@")
+  --resource-spec-file "$resources" --repeat until-pass:2 "$@")
 stop_displays
 unset DISPLAY XAUTHORITY
 echo "test.sh: the build and the tests took ${SECONDS}s"
