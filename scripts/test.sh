@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 # The window tests are spread over several Xvfb displays (TEST_DISPLAYS, by default four): each
-# display's tests take turns through its resource lock, the tests without windows run beside
-# them (cmake/tests.cmake). A window test spends most of its time waiting for the display and
-# the event loop, so four displays pay even on two processors.
+# takes whichever display is free, the tests without windows run beside them (cmake/tests.cmake).
+# A window test spends most of its time waiting for the display and the event loop, so four
+# displays pay even on two processors.
 displays=${TEST_DISPLAYS:-4}
 VC_TEST_DISPLAYS=$displays VC_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}

@@ -1,9 +1,9 @@
-#include "tests/support/build_folders.h"
 #include "tests/support/run_program.h"
 
 #include "platform/private_profile.h"
 #include "platform/settings_file_path.h"
 
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 
 #include <fcntl.h>
