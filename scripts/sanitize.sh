@@ -4,8 +4,8 @@
 # and runs them once: any memory error, leak or undefined behaviour fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+suites=(storage_tests options_tests browser_tests platform_tests mapi_tests)
 source scripts/sanitized-build.sh
-suites=("${sanitized_suites[@]}")
 cmake --build "$build_dir" --target "${suites[@]}" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

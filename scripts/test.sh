@@ -13,20 +13,6 @@ displays=${TEST_DISPLAYS:-4}
 VC_TEST_DISPLAYS=$displays VC_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 
-# The clang build of the sanitized suites and the fuzz targets compiles while the tests run, at
-# a lower priority: the window tests leave the processors idle most of the time.
-# It runs in a process group of its own, which ends with this script.
-sanitized_log=$(mktemp)
-setsid nice -n 10 bash -c 'source scripts/sanitized-build.sh &&
-  cmake --build "$build_dir" --target "${sanitized_suites[@]}" fuzz_targets -j "$(nproc)"' \
-  >"$sanitized_log" 2>&1 &
-sanitized_build=$!
-stop_sanitized_build() {
-  [ -n "$sanitized_build" ] && kill -- "-$sanitized_build" 2>/dev/null || true
-  sanitized_build=""
-  rm -f "$sanitized_log"
-}
-
 # Starts the displays, each through xvfb-run (which gives it a cookie of its own), merges their
 # cookies into one private authority file and names them in VC_TEST_DISPLAY_<n>. A display
 # lives as long as the `sleep` xvfb-run runs on it.
@@ -37,7 +23,7 @@ stop_displays() {
   keepers=()
   rm -rf "$scratch_displays"
 }
-trap 'stop_displays; stop_sanitized_build' EXIT
+trap stop_displays EXIT
 export XAUTHORITY=$scratch_displays/Xauthority
 touch "$XAUTHORITY"
 for ((slot = 0; slot < displays; slot++)); do
@@ -81,13 +67,6 @@ resources=$scratch_displays/displays.json
 stop_displays
 unset DISPLAY XAUTHORITY
 echo "test.sh: the build and the tests took ${SECONDS}s"
-if ! wait "$sanitized_build"; then
-  cat "$sanitized_log"
-  echo "test.sh: the sanitized build failed" >&2
-  exit 1
-fi
-sanitized_build=""
-rm -f "$sanitized_log"
 
 # The suites without windows once more under the sanitizers, then the fuzz targets, each for a
 # bounded time (both from one clang build).
