@@ -26,7 +26,7 @@ set_target_properties(vc_template_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(vc_storage
   INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VC_NO_TEMPLATE_DATA>>>:vc_template_data>")
 
+# The storage tests run the generator from build/generator (found beside their own folder).
 if(TARGET storage_tests)
-  target_compile_definitions(storage_tests PRIVATE
-                             VC_TEMPLATE_GENERATOR="$<TARGET_FILE:make_template_db>")
+  add_dependencies(storage_tests make_template_db)
 endif()

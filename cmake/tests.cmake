@@ -5,7 +5,9 @@ add_library(vc_test_support STATIC ${support_srcs})
 target_include_directories(vc_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vc_test_support PUBLIC vc_platform vc_browser vc_demo PkgConfig::SQLITE3
                                               GTest::gtest GTest::gmock)
-target_compile_definitions(vc_test_support PRIVATE VC_BIN_DIR="${VC_BIN_DIR}")
+# The tests find the source tree through this file (tests/support/build_folders.h), so that no
+# path of the checkout is compiled in and the compiler cache serves every checkout.
+file(WRITE ${CMAKE_BINARY_DIR}/source_dir "${CMAKE_SOURCE_DIR}\n")
 
 # True in `out` when `file` (or a test header it includes, at any depth) uses the display: the
 # helpers that start wx or ask for a display, the WebKit window, or the variable DISPLAY itself.
@@ -40,11 +42,11 @@ endfunction()
 # shared test main takes the display away: a window test left out of the locks by mistake finds
 # no display and fails, rather than racing the window tests for the screen.
 # With one display (the default: `xvfb-run ctest`) the lock is "display". scripts/test.sh starts
-# VC_TEST_DISPLAYS Xvfb servers and names them in VC_TEST_DISPLAY_0, _1, ...: the window suites
-# are then spread over locks "display0", "display1", ... by their number of tests, and the test
-# main points each test at its display (VC_TEST_DISPLAY_SLOT).
+# VC_TEST_DISPLAYS Xvfb servers, names them in VC_TEST_DISPLAY_0, _1, ... and gives ctest a
+# resource spec file with that many displays: each window test then asks ctest for one display
+# (resource group "displays:1") and runs on whichever is free, which ctest names in
+# CTEST_RESOURCE_GROUP_0_DISPLAYS; the test main points the test at it.
 set(VC_TEST_DISPLAYS 1 CACHE STRING "Number of displays the window tests are spread over")
-set_property(GLOBAL PROPERTY VC_DISPLAY_LOADS "")
 function(vc_test_suite dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
   if(NOT srcs)
@@ -52,10 +54,9 @@ function(vc_test_suite dir)
   endif()
   add_executable(${dir}_tests ${srcs})
   target_link_libraries(${dir}_tests PRIVATE vc_test_support ${ARGN})
-  target_compile_definitions(${dir}_tests PRIVATE VC_BIN_DIR="${VC_BIN_DIR}"
-                                                  VC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # The test suites defined in files that use the display, with their number of tests there.
-  set(window_suites)
+  # The test suites defined in files that use the display; their gtest patterns cover typed
+  # and parameterised suites (a prefix or suffix after a slash).
+  set(patterns)
   foreach(src ${srcs})
     vc_uses_display(${src} uses)
     if(uses)
@@ -63,65 +64,36 @@ function(vc_test_suite dir)
       string(REGEX MATCHALL "TEST(_F|_P)?\\([ \t\r\n]*[A-Za-z0-9_]+" heads "${text}")
       foreach(head ${heads})
         string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${head}")
-        list(APPEND window_suites ${suite})
-        if(NOT DEFINED tests_of_${suite})
-          set(tests_of_${suite} 0)
-        endif()
-        math(EXPR tests_of_${suite} "${tests_of_${suite}} + 1")
+        list(APPEND patterns ${suite}.* ${suite}/* */${suite}.* */${suite}/*)
       endforeach()
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES window_suites)
-  # Each suite goes to the display with the fewest tests so far; its gtest patterns cover typed
-  # and parameterised suites (a prefix or suffix after a slash).
-  get_property(loads GLOBAL PROPERTY VC_DISPLAY_LOADS)
-  math(EXPR last "${VC_TEST_DISPLAYS} - 1")
-  if(NOT loads)
-    foreach(i RANGE ${last})
-      list(APPEND loads 0)
-    endforeach()
-  endif()
-  set(all_patterns)
-  foreach(suite ${window_suites})
-    set(slot 0)
-    list(GET loads 0 least)
-    foreach(i RANGE ${last})
-      list(GET loads ${i} load)
-      if(load LESS least)
-        set(slot ${i})
-        set(least ${load})
-      endif()
-    endforeach()
-    math(EXPR least "${least} + ${tests_of_${suite}}")
-    list(REMOVE_AT loads ${slot})
-    list(INSERT loads ${slot} ${least})
-    set(patterns ${suite}.* ${suite}/* */${suite}.* */${suite}/*)
-    list(APPEND patterns_of_${slot} ${patterns})
-    list(APPEND all_patterns ${patterns})
-  endforeach()
-  set_property(GLOBAL PROPERTY VC_DISPLAY_LOADS "${loads}")
+  list(REMOVE_DUPLICATES patterns)
   set(common DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  foreach(i RANGE ${last})
-    if(patterns_of_${i})
-      string(JOIN ":" filter ${patterns_of_${i}})
-      if(VC_TEST_DISPLAYS EQUAL 1)
-        set(display RESOURCE_LOCK display)
-      else()
-        set(display RESOURCE_LOCK display${i} ENVIRONMENT VC_TEST_DISPLAY_SLOT=${i})
-      endif()
-      gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "${filter}"
-                           PROPERTIES TIMEOUT 300 LABELS window ${display})
-    endif()
-  endforeach()
   set(others)
-  if(all_patterns)
-    string(JOIN ":" others ${all_patterns})
-    set(others TEST_FILTER "-${others}")
+  if(patterns)
+    if(VC_TEST_DISPLAYS EQUAL 1)
+      set(display RESOURCE_LOCK display)
+    else()
+      set(display RESOURCE_GROUPS displays:1 ENVIRONMENT VC_TEST_DISPLAY_FROM_CTEST=1)
+    endif()
+    string(JOIN ":" filter ${patterns})
+    gtest_discover_tests(${dir}_tests ${common} TEST_FILTER "${filter}"
+                         PROPERTIES TIMEOUT 300 LABELS window ${display})
+    set(others TEST_FILTER "-${filter}")
   endif()
   gtest_discover_tests(${dir}_tests ${common} ${others}
                        PROPERTIES TIMEOUT 300 ENVIRONMENT VC_TEST_WITHOUT_DISPLAY=1)
 endfunction()
 
+# The browser extension's native host: its program and its answers over the real core library.
+# Its suite comes first: in a build that has not run its tests yet, ctest starts them in this
+# order, and the extension's runs in both browsers, the longest window tests, would otherwise
+# start last and end the run alone.
+vc_test_suite(native_host vc_native_host vc_webforms vc_library vc_transfer)
+if(TARGET native_host_tests)
+  add_dependencies(native_host_tests VaultCore VaultCoreHost vaultcore-native-host)
+endif()
 vc_test_suite(platform vc_platform vc_com)
 vc_test_suite(storage vc_storage)
 vc_test_suite(options vc_settings vc_options_ui)
@@ -214,9 +186,3 @@ endforeach()
 
 # The record dialog and its pages.
 vc_test_suite(records vc_records vc_records_ui)
-
-# The browser extension's native host: its program and its answers over the real core library.
-vc_test_suite(native_host vc_native_host vc_webforms vc_library vc_transfer)
-if(TARGET native_host_tests)
-  add_dependencies(native_host_tests VaultCore VaultCoreHost vaultcore-native-host)
-endif()

@@ -215,6 +215,9 @@ DemoSite::DemoSite(std::string user, std::string password)
     : user_(std::move(user)), password_(std::move(password)) {
     for (Served& served : served_) {
         served.server = std::make_unique<httplib::Server>();
+        // A browser keeps its connection open for the next page; stopping the site waits for
+        // every open one, so each is kept a second at most when no request comes.
+        served.server->set_keep_alive_timeout(1);
         Route(*served.server);
         const int port = served.server->bind_to_any_port("127.0.0.1");
         if (port <= 0) return;

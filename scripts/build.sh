@@ -5,9 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-launcher=()
-# ccache, where present, shares compiled objects between build folders.
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+source scripts/compiler-cache.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVC_WARNINGS_AS_ERRORS="${VC_WARNINGS_AS_ERRORS:-OFF}" -DVC_TEST_DISPLAYS="${VC_TEST_DISPLAYS:-1}" \
   "${launcher[@]}" >/dev/null

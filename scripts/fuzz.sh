@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer, in the
 # build the sanitized suites use: scripts/sanitized-build.sh) into ./build-sanitize/fuzz and runs
-# each from its seed corpus in tests/fuzz/corpus/<target>/: the targets that read files and
-# objects other programs wrote for FUZZ_FILE_SECONDS (default 60), the others for FUZZ_SECONDS
-# (default 20). The targets run side by side, FUZZ_JOBS (default: one per processor) at a time.
+# each from its seed corpus in tests/fuzz/corpus/<target>/: every seed once, then new inputs
+# until the target has run for FUZZ_FILE_SECONDS (default 8) if it reads files and objects other
+# programs wrote, else FUZZ_SECONDS (default 4). That is what a CI run needs (no seed crashes,
+# and a first look past them); a search for new faults sets longer times. The targets run side
+# by side, FUZZ_JOBS (default: one per processor) at a time.
 # New inputs go to a scratch folder, never into the repository. The record pages' target needs
 # a display: without one it runs under xvfb-run.
 # A crash fails the script with the fuzzer's report; the input that caused it is kept in
 # build-sanitize/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-20}
-file_seconds=${FUZZ_FILE_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-4}
+file_seconds=${FUZZ_FILE_SECONDS:-8}
 file_targets=" logon_database_fuzz restore_check_fuzz attachment_fuzz shared_session_fuzz native_host_fuzz "
 jobs=${FUZZ_JOBS:-$(nproc)}
 source scripts/sanitized-build.sh

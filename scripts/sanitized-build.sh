@@ -3,7 +3,6 @@
 # (./build-sanitize, or SANITIZE_BUILD_DIR), and sets build_dir to it. The sanitized suites and
 # the fuzz targets then link the same instrumented libraries, each compiled once.
 build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+source scripts/compiler-cache.sh
 cmake -S . -B "$build_dir" -DVC_SANITIZE=ON -DVC_FUZZ=ON -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null

@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
-# The window tests are spread over several Xvfb displays (TEST_DISPLAYS, by default two, or four
-# from eight processors on): each display's tests take turns through its resource lock, the
-# tests without windows run beside them (cmake/tests.cmake).
-displays=${TEST_DISPLAYS:-$(($(nproc) >= 8 ? 4 : 2))}
+# The window tests are spread over several Xvfb displays (TEST_DISPLAYS, by default four): each
+# takes whichever display is free, the tests without windows run beside them (cmake/tests.cmake).
+# A window test spends most of its time waiting for the display and the event loop, so four
+# displays pay even on two processors.
+displays=${TEST_DISPLAYS:-4}
 VC_TEST_DISPLAYS=$displays VC_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 
@@ -44,15 +45,32 @@ for ((slot = 0; slot < displays; slot++)); do
   export "VC_TEST_DISPLAY_$slot=$display"
 done
 export DISPLAY=$VC_TEST_DISPLAY_0
+# ctest hands each window test a free display from this list (cmake/tests.cmake).
+resources=$scratch_displays/displays.json
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": ['
+  separator=""
+  for ((slot = 0; slot < displays; slot++)); do
+    printf '%s{"id": "%d", "slots": 1}' "$separator" "$slot"
+    separator=", "
+  done
+  printf ']}]}\n'
+} >"$resources"
 # A window test that finds no display fails rather than skips.
 # A test that fails is run once more before the run fails, so that a window test that lost a
 # race with a loaded machine's display does not end the run; a test that fails twice fails it
 # (ctest reports every retry).
-(cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@")
+# One test per display runs at a time, each on a display of its own, and beside them as many
+# tests without windows as there are processors.
+(cd "$build_dir" && CI=${CI:-true} ctest --output-on-failure -j "$((displays + $(nproc)))" \
+  --resource-spec-file "$resources" --repeat until-pass:2 "$@")
 stop_displays
 unset DISPLAY XAUTHORITY
+echo "test.sh: the build and the tests took ${SECONDS}s"
 
 # The suites without windows once more under the sanitizers, then the fuzz targets, each for a
 # bounded time (both from one clang build).
 bash scripts/sanitize.sh
+echo "test.sh: the sanitized suites done after ${SECONDS}s"
 bash scripts/fuzz.sh
+echo "test.sh: everything passed in ${SECONDS}s"

@@ -111,18 +111,17 @@ public:
         const wxEventType type = event.GetEventType();
         if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
             type == wxEVT_MOTION || type == wxEVT_MOUSEWHEEL)
-            last_ = std::chrono::steady_clock::now();
+            last_ = platform::ProgramNow();
         return Event_Skip;
     }
 
     std::chrono::seconds Idle() const {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                last_);
+        return std::chrono::duration_cast<std::chrono::seconds>(platform::ProgramNow() - last_);
     }
-    void Reset() { last_ = std::chrono::steady_clock::now(); }
+    void Reset() { last_ = platform::ProgramNow(); }
 
 private:
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    platform::ProgramClock::time_point last_ = platform::ProgramNow();
 };
 
 CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t userId,
@@ -224,6 +223,8 @@ CMainWnd::CMainWnd(const std::string& path, const std::string& key, int32_t user
     activity_ = std::make_unique<ActivityFilter>();
     sessionWatch_.Start(500);
     clipboardStatus_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (platform::ProgramNow() < clipboardClearedAt_) return;
+        clipboardStatus_.Stop();
         if (GetStatusBar()->GetStatusText() == copiedStatus_) SetStatusText(clearedStatus_);
     });
 
@@ -486,7 +487,9 @@ void CMainWnd::CopyField(int which) {
         copiedStatus_ = GetStatusBar()->GetStatusText();
         clearedStatus_ =
             "The copied " + wxString(copied.what).Lower() + " is no longer on the clipboard.";
-        clipboardStatus_.StartOnce(seconds * 1000 + 100);
+        clipboardClearedAt_ =
+            platform::ProgramNow() + std::chrono::milliseconds(seconds * 1000 + 100);
+        clipboardStatus_.Start(100);
     } else
         SetStatusText(wxString::Format("%s copied.", copied.what));
 }

@@ -17,6 +17,8 @@
 #include "host/main_window/record_list.h"
 #include "platform/win/host_session_objects.h"
 #include "session_client/shared_session.h"
+#include "platform/os/program_clock.h"
+#include "session_client/shared_session.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -225,8 +227,10 @@ private:
     RecordRows rows_;
     std::unique_ptr<platform::HostSessionHolder> held_;
     wxTimer sessionWatch_;
-    // Ends the status bar's "cleared in" text when the clipboard is cleared.
+    // Ends the status bar's "cleared in" text when the clipboard is cleared (on the program
+    // clock, looked at a few times a second).
     wxTimer clipboardStatus_;
+    platform::ProgramClock::time_point clipboardClearedAt_;
     wxString copiedStatus_, clearedStatus_;
     class ActivityFilter;
     std::unique_ptr<ActivityFilter> activity_;

@@ -226,6 +226,7 @@ TEST_F(PageBrowserTest, WebPagesNeverLeadToFiles) {
     const std::string fileUrl = "file://" + secret;
 
     httplib::Server server;
+    server.set_keep_alive_timeout(1);  // stopping waits for the browser's open connections
     server.Get("/to-file", [&](const httplib::Request&, httplib::Response& res) {
         res.set_redirect(fileUrl, 302);
     });

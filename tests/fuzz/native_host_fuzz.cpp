@@ -8,6 +8,7 @@
 #include "browser/native_host/secure_channel.h"
 #include "core/storage/template_database.h"
 #include "platform/os/canonical_path.h"
+#include "platform/os/module_path.h"
 #include "tests/fuzz/fuzz_home.h"
 #include "session_client/core_binding.h"
 #include "session_client/shared_session.h"
@@ -83,7 +84,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::copy_file(pristine, database, fs::copy_options::overwrite_existing);
     const std::string settings = home + "/VaultCore.ini";
     platform::WritePrivateProfileString("Options", "iedbpath", database, settings);
-    binding = std::make_unique<formband::CoreBinding>(VC_BIN_DIR "/", settings);
+    binding = std::make_unique<formband::CoreBinding>(
+        platform::ModuleFolderOf(reinterpret_cast<const void*>(&LLVMFuzzerInitialize)) + "../bin/",
+        settings);
     // Loaded once for good: the host loads and frees it for each request, and the fuzzer's
     // coverage of a freed library would point into memory that is gone.
     if (!dlopen(binding->CoreLibraryPath().c_str(), RTLD_NOW)) std::abort();

@@ -1,6 +1,7 @@
 // VaultCore webforms / properties / options: what they refuse before any dialog opens, and the
 // key they are given leaving their command line while the dialog waits.
 #include "core/storage/schema.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -59,7 +60,7 @@ TEST(HostDialogCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
     for (const char* command : {"webforms", "properties", "options"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> all = {
-            VC_BIN_DIR "/VaultCore", command, path, "--user", "2", "--key", key};
+            testsupport::BinDir() + "/VaultCore", command, path, "--user", "2", "--key", key};
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);

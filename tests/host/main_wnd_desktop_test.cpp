@@ -14,6 +14,7 @@
 #include "platform/win/host_session_objects.h"
 #include "platform/win/private_profile.h"
 #include "tests/host/logged_on_database.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
@@ -457,7 +458,8 @@ TEST_F(MainWndDesktopTest, GoAndLoginLogsInInTheNewBrowserWithTheWindowsLogon) {
                                     "password", 1, 0),
               0);
     setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
-    ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
+    ASSERT_EQ(std::system(("'" + testsupport::BinDir() + "/VaultCore' toolbar register").c_str()),
+              0);
     // The toolbar's database until now is another file: Go && Login makes it this one.
     platform::WritePrivateProfileString("Options", "iedbpath", "/nowhere/other.spm",
                                         platform::SettingsFilePath());
@@ -578,7 +580,7 @@ TEST(HostOpen, TheEndOfTheDesktopSessionLocksAndEnds) {
     ASSERT_EQ(RunHost({"new", path}).status, 0);
     ASSERT_EQ(RunHost({"user", "add", path, "tester", kPassword}).status, 0);
     std::vector<std::string> all = {
-        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
+        testsupport::BinDir() + "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

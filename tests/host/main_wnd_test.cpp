@@ -22,7 +22,9 @@
 #include "platform/win/host_session_objects.h"
 #include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
+#include "platform/os/program_clock.h"
 #include "tests/host/logged_on_database.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -243,10 +245,13 @@ TEST_F(MainWndTest, CopiesUserNameAddressAndPasswordAndClearsThemLater) {
     EXPECT_EQ(ClipboardText(), "eat my shorts");
     EXPECT_EQ(window_->GetStatusBar()->GetStatusText(),
               "Password copied; the clipboard is cleared in 1 s.");
-    testsupport::Pump(1600);
+    platform::AdvanceProgramClock(std::chrono::seconds(1));
+    const wxString cleared = "The copied password is no longer on the clipboard.";
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return ClipboardText().empty() && window_->GetStatusBar()->GetStatusText() == cleared;
+    }));
     EXPECT_EQ(ClipboardText(), "") << "the password outlived the delay";
-    EXPECT_EQ(window_->GetStatusBar()->GetStatusText(),
-              "The copied password is no longer on the clipboard.");
+    EXPECT_EQ(window_->GetStatusBar()->GetStatusText(), cleared);
 
     // Something copied meanwhile is left alone.
     Command(CMainWnd::ID_COPY_PASSWORD);
@@ -254,7 +259,8 @@ TEST_F(MainWndTest, CopiesUserNameAddressAndPasswordAndClearsThemLater) {
         wxClipboardLocker lock;
         wxTheClipboard->SetData(new wxTextDataObject("my own text"));
     }
-    testsupport::Pump(1600);
+    platform::AdvanceProgramClock(std::chrono::seconds(1));
+    testsupport::Pump(500);  // the clearer looks at the clock every 100 ms
     EXPECT_EQ(ClipboardText(), "my own text");
 }
 
@@ -633,8 +639,7 @@ TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
         }
         ASSERT_TRUE(window_->HoldsSession());
         c.end();
-        testsupport::Pump(1000);
-        EXPECT_TRUE(window_->Locked());
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return window_->Locked(); }, 1));
         EXPECT_TRUE(window_->Cached().empty());
         EXPECT_TRUE(window_->session().masterKey.empty());
         EXPECT_FALSE(list_->IsShownOnScreen());
@@ -646,11 +651,12 @@ TEST_F(MainWndTest, EndingTheSessionFromOutsideLocksTheWindow) {
 
 TEST_F(MainWndTest, LocksByItselfAfterTheIdleTime) {
     vc::WriteSettingInt(vc::SettingNamed("Options", "lockouttime"), 1);
-    testsupport::Pump(1500);
+    platform::AdvanceProgramClock(std::chrono::seconds(2));
+    testsupport::Pump(1200);  // the window looks twice a second
     EXPECT_FALSE(window_->Locked()) << "the autolock is off";
     vc::WriteSettingInt(vc::SettingNamed("Options", "automaticlockout"), 1);
-    testsupport::Pump(2000);
-    EXPECT_TRUE(window_->Locked());
+    platform::AdvanceProgramClock(std::chrono::seconds(2));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return window_->Locked(); }));
     // The browsers say why.
     EXPECT_EQ(formband::LastSessionEnd(), formband::SessionEnd::Idle);
     EXPECT_TRUE(window_->session().masterKey.empty());
@@ -758,7 +764,7 @@ TEST(HostOpen, HoldsTheSessionForTheToolbarUntilLocked) {
     ASSERT_EQ(RunHost({"new", path}).status, 0);
     ASSERT_EQ(RunHost({"user", "add", path, "tester", kPassword}).status, 0);
     std::vector<std::string> all = {
-        VC_BIN_DIR "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
+        testsupport::BinDir() + "/VaultCore", "open", path, "--user", "2", "--key", kPassword};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

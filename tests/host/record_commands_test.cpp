@@ -1,6 +1,7 @@
 // VaultCore edit / new-contact / new-webform: what they refuse before any dialog opens.
 #include "core/storage/records.h"
 #include "core/storage/schema.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -61,8 +62,13 @@ TEST(HostRecordCommands, TheKeyLeavesTheCommandLineWhileTheDialogWaits) {
     ASSERT_EQ(testsupport::RunHost({"user", "add", path, "keeper", key}).status, 0);
     const int keeper = 2;
 
-    std::vector<std::string> all = {VC_BIN_DIR "/VaultCore", "new-webform", path, "--user",
-                                    std::to_string(keeper),  "--key",       key};
+    std::vector<std::string> all = {testsupport::BinDir() + "/VaultCore",
+                                    "new-webform",
+                                    path,
+                                    "--user",
+                                    std::to_string(keeper),
+                                    "--key",
+                                    key};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

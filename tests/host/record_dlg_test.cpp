@@ -16,6 +16,7 @@
 #include "core/settings/settings_file.h"
 #include "exports/settings_keys.h"
 #include "host/main_window/main_wnd.h"
+#include "platform/os/program_clock.h"
 #include "tests/host/logged_on_database.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/dialog_driver.h"
@@ -34,6 +35,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -452,8 +454,9 @@ TEST_F(RecordCommandsTest, APasswordIsCopiedForAWhileAndGeneratedInPlace) {
         Click(General(shown).CopyButtonOf(10));
         EXPECT_EQ(clipboard(), "hey hey");
         EXPECT_TRUE(Entry(shown, 10)->HasFlag(wxTE_PASSWORD)) << "copying shows nothing";
-        testsupport::Pump(1600);
-        EXPECT_EQ(clipboard(), "") << "the password outlived the delay";
+        platform::AdvanceProgramClock(std::chrono::seconds(1));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return clipboard().empty(); }))
+            << "the password outlived the delay";
 
         driver.OnDialog<vc::CPasswordGeneratorDlg>([&](vc::CPasswordGeneratorDlg& generator) {
             testsupport::SetChecked(FindById(&generator, vc::CPasswordGeneratorDlg::IDC_LOWER_CASE),

@@ -14,6 +14,7 @@
 #include "host/main_window/main_wnd.h"
 #include "platform/ui/screen_fit.h"
 #include "tests/host/logged_on_database.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/icon_checks.h"
 #include "tests/support/run_program.h"
@@ -366,7 +367,7 @@ TEST(ScreenFit, EveryWindowFitsA1280x800ScreenAtScale1And2LightAndDark) {
         SCOPED_TRACE(screen.tag);
         const testsupport::ProgramRun run = testsupport::RunProgram(
             "xvfb-run",
-            {"-a", "-s", "-screen 0 1280x800x24", VC_BIN_DIR "/host_tests",
+            {"-a", "-s", "-screen 0 1280x800x24", testsupport::BinDir() + "/host_tests",
              "--gtest_also_run_disabled_tests", "--gtest_filter=ScreenFitOn.*"},
             testsupport::CurrentEnvironment(
                 {std::string("GDK_SCALE=") + screen.scale, std::string("GTK_THEME=") + screen.theme,

@@ -2,6 +2,7 @@
 #include "platform/win/host_session_objects.h"
 #include "platform/win/session_objects.h"
 #include "platform/os/shared_memory.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/display.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -61,7 +62,7 @@ bool AnyObjectLeft() {
 class Holder {
 public:
     explicit Holder(const std::vector<std::string>& args) {
-        std::vector<std::string> all{VC_BIN_DIR "/VaultCore"};
+        std::vector<std::string> all{testsupport::BinDir() + "/VaultCore"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());

@@ -1,4 +1,5 @@
 // What the host program says about itself: its usage, and what "toolbar register" did.
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 
@@ -38,11 +39,11 @@ TEST(HostUsage, ToolbarRegisterSaysWhatAndWhere) {
         testsupport::CurrentEnvironment({"VAULTCORE_REGISTRY_DIR=" + registry});
     const ProgramRun added = testsupport::RunHost({"toolbar", "register"}, environment);
     ASSERT_EQ(added.status, 0) << added.err;
-    EXPECT_THAT(added.out,
-                HasSubstr("Registered the browser toolbar " VC_BIN_DIR "/libFormBand.so"));
+    EXPECT_THAT(added.out, HasSubstr("Registered the browser toolbar " + testsupport::BinDir() +
+                                     "/libFormBand.so"));
     EXPECT_THAT(added.out, HasSubstr("(the registration is kept in " + registry + ")"));
     EXPECT_THAT(added.out, Not(HasSubstr("HKEY"))) << "no names of the other platform";
-    EXPECT_THAT(added.out, HasSubstr(VC_BIN_DIR "/PageBrowser [ADDRESS]"));
+    EXPECT_THAT(added.out, HasSubstr(testsupport::BinDir() + "/PageBrowser [ADDRESS]"));
 
     const ProgramRun removed = testsupport::RunHost({"toolbar", "unregister"}, environment);
     ASSERT_EQ(removed.status, 0) << removed.err;

@@ -3,6 +3,7 @@
 #include "core/storage/encryption.h"
 #include "core/storage/schema.h"
 #include "host/commands/commands.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/run_program.h"
@@ -71,7 +72,7 @@ TEST(HostUserTest, SchemeOneUserLogsOnWithThePassword) {
     // The password from standard input ("-"): its first line, without the line end.
     const ProgramRun piped = testsupport::RunProgram(
         "sh", {"-c", "printf 'b0b pw\\nrest\\n' | \"$0\" user add \"$1\" bob -",
-               VC_BIN_DIR "/VaultCore", path});
+               testsupport::BinDir() + "/VaultCore", path});
     EXPECT_EQ(piped.status, 0) << piped.err;
 
     const UserRow alice = ReadUser(path, 1);

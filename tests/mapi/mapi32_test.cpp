@@ -1,6 +1,7 @@
 #include "mapi/mapi.h"
 
 #include "platform/os/dynamic_library.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
         return path;
     }
 
-    platform::ScopedLibrary library_{std::string(VC_BIN_DIR) + "/libmapi32.so"};
+    platform::ScopedLibrary library_{testsupport::BinDir() + "/libmapi32.so"};
     LPMAPILOGON logon_ = nullptr;
     LPMAPISENDMAIL send_ = nullptr;
     LPMAPILOGOFF logoff_ = nullptr;

@@ -1,6 +1,7 @@
 // "VaultCore browser-integration install|uninstall": this user's manifests for Chromium and
 // Firefox name our native host and our extension alone, and go again on uninstall.
 #include "browser/native_host/native_host.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 
@@ -32,7 +33,7 @@ TEST(BrowserIntegration, InstallsAndRemovesThisUsersHostManifests) {
     for (const json& manifest : {forChromium, forFirefox}) {
         EXPECT_EQ(manifest.value("name", ""), kHostName);
         EXPECT_EQ(manifest.value("type", ""), "stdio");
-        EXPECT_EQ(manifest.value("path", ""), VC_BIN_DIR "/vaultcore-native-host");
+        EXPECT_EQ(manifest.value("path", ""), testsupport::BinDir() + "/vaultcore-native-host");
     }
     EXPECT_EQ(forChromium["allowed_origins"],
               json::array({std::string("chrome-extension://") + kChromiumExtensionId + "/"}));

@@ -17,6 +17,7 @@
 #include "platform/win/private_profile.h"
 #include "platform/os/settings_file_path.h"
 #include "browser/native_host/secure_channel.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -59,7 +60,10 @@ std::string FieldOf(const demo::DemoSite::Request& request, const std::string& n
 void RunScene(const std::string& browser, const std::string& executable) {
     ASSERT_EQ(access(executable.c_str(), X_OK), 0)
         << executable << " is not installed (scripts/install-deps.sh)";
-    ASSERT_EQ(access(VC_SOURCE_DIR "/tests/extension/node_modules/puppeteer-core", F_OK), 0)
+    ASSERT_EQ(
+        access((testsupport::SourceDir() + "/tests/extension/node_modules/puppeteer-core").c_str(),
+               F_OK),
+        0)
         << "run npm ci in tests/extension (scripts/install-deps.sh does)";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the pairing dialog needs a display (xvfb-run)";
 
@@ -118,7 +122,7 @@ void RunScene(const std::string& browser, const std::string& executable) {
     const std::string manifest =
         testsupport::ReadFile(std::string(std::getenv("XDG_CONFIG_HOME")) +
                               "/chromium/NativeMessagingHosts/com.vaultcore.native_host.json");
-    ASSERT_THAT(manifest, HasSubstr(VC_BIN_DIR "/vaultcore-native-host"));
+    ASSERT_THAT(manifest, HasSubstr(testsupport::BinDir() + "/vaultcore-native-host"));
     ASSERT_TRUE(testsupport::WriteFile(
         profile + "/NativeMessagingHosts/com.vaultcore.native_host.json", manifest));
 
@@ -135,8 +139,8 @@ void RunScene(const std::string& browser, const std::string& executable) {
         {"executable", executable},
         {"firefoxId", kFirefoxExtensionId},
         {"userDataDir", profile},
-        {"extension", VC_SOURCE_DIR "/browser/extension"},
-        {"otherExtension", VC_SOURCE_DIR "/tests/extension/other_extension"},
+        {"extension", testsupport::SourceDir() + "/browser/extension"},
+        {"otherExtension", testsupport::SourceDir() + "/tests/extension/other_extension"},
         {"login", site.Url("/login")},
         {"scriptLogin", site.Url("/script-login")},
         {"frameLogin", site.Url("/frame-login")},
@@ -160,13 +164,13 @@ void RunScene(const std::string& browser, const std::string& executable) {
               "/chromium/NativeMessagingHosts/com.vaultcore.native_host.json",
           std::string(std::getenv("HOME")) +
               "/.mozilla/native-messaging-hosts/com.vaultcore.native_host.json"}},
-        {"screenshots", VC_BIN_DIR "/../screenshots/" + browser},
+        {"screenshots", testsupport::BinDir() + "/../screenshots/" + browser},
     };
-    mkdir(VC_BIN_DIR "/../screenshots", 0755);
-    mkdir((VC_BIN_DIR "/../screenshots/" + browser).c_str(), 0755);
+    mkdir((testsupport::BinDir() + "/../screenshots").c_str(), 0755);
+    mkdir((testsupport::BinDir() + "/../screenshots/" + browser).c_str(), 0755);
     ASSERT_TRUE(testsupport::WriteFile(dir + "/config.json", config.dump()));
     const auto run = testsupport::RunProgram(
-        "node", {VC_SOURCE_DIR "/tests/extension/e2e.mjs", dir + "/config.json"});
+        "node", {testsupport::SourceDir() + "/tests/extension/e2e.mjs", dir + "/config.json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string lastLine = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
     const json seen = json::parse(lastLine, nullptr, false);

@@ -13,6 +13,7 @@
 #include "platform/os/canonical_path.h"
 #include "platform/win/private_profile.h"
 #include "platform/win/session_objects.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 #include "tests/support/fresh_database.h"
@@ -68,7 +69,7 @@ std::vector<std::string> RunHostProgram(const std::string& input, const std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::string program = VC_BIN_DIR "/vaultcore-native-host";
+    const std::string program = testsupport::BinDir() + "/vaultcore-native-host";
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(origin.c_str()), nullptr};
     // A configuration folder of its own: no pairing.
     std::vector<std::string> environment =
@@ -267,7 +268,7 @@ protected:
         AddForm("Mail", "https://mail.other.example/");
         settings_ = dir_ + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", database_, settings_);
-        binding_ = std::make_unique<formband::CoreBinding>(VC_BIN_DIR "/", settings_);
+        binding_ = std::make_unique<formband::CoreBinding>(testsupport::BinDir() + "/", settings_);
         formband::StartSharedSession(1, key_, platform::CanonicalPath(database_));
         pairing_ = dir_ + "/config/VaultCore/browser-pairings.json";
     }
@@ -486,7 +487,7 @@ TEST_F(NativeHostTest, SaysWhyItIsLockedAndWhetherTheFileIsMissing) {
 
     const std::string gone = dir_ + "/moved-away.spm";
     platform::WritePrivateProfileString("Options", "iedbpath", gone, settings_);
-    formband::CoreBinding binding(VC_BIN_DIR "/", settings_);
+    formband::CoreBinding binding(testsupport::BinDir() + "/", settings_);
     NativeHost missing(pairing_, binding, nullptr);
     extension.Hello(missing);
     const json inside = extension.Ask(missing, {{"action", "generate"}});

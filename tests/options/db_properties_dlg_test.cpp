@@ -241,7 +241,6 @@ TEST_F(DBPropertiesTest, Screenshot) {
     DialogDriver driver;
     driver.OnDialog<CDBPropertiesDlg>([&](CDBPropertiesDlg& dlg) {
         dlg.Tabs().SetSelection(tab);
-        testsupport::Pump(800);
         testsupport::ExpectScreenshot(&dlg, "db_properties_" + std::to_string(tab) + ".png");
         Click(FindById(&dlg, wxID_CANCEL));
     });

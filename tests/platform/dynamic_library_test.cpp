@@ -1,5 +1,6 @@
 #include "platform/os/dynamic_library.h"
 #include "platform/os/module_path.h"
+#include "tests/support/build_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ std::string RealFolder(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) + "/" : "";
 }
 
-const std::string kFixture = std::string(VC_BIN_DIR) + "/fixtures/libversion_2_1_345_0.so";
+const std::string kFixture = testsupport::BinDir() + "/fixtures/libversion_2_1_345_0.so";
 
 TEST(DynamicLibraryTest, LoadsLooksUpAndFrees) {
     platform::HMODULE module = platform::LoadLibrary(kFixture);
@@ -23,14 +24,14 @@ TEST(DynamicLibraryTest, LoadsLooksUpAndFrees) {
     EXPECT_EQ(answer(), 42);
     // The library's own folder, found from an address inside it.
     EXPECT_EQ(platform::ModuleFolderOf(reinterpret_cast<const void*>(answer)),
-              RealFolder(std::string(VC_BIN_DIR) + "/fixtures"));
+              RealFolder(testsupport::BinDir() + "/fixtures"));
     EXPECT_EQ(platform::GetProcAddress(module, "NoSuchExport"), nullptr);
     EXPECT_NE(platform::LastLoadError().find("NoSuchExport"), std::string::npos);
     EXPECT_TRUE(platform::FreeLibrary(module));
 }
 
 TEST(DynamicLibraryTest, MissingLibraryOrHandleFailsCleanly) {
-    EXPECT_EQ(platform::LoadLibrary(std::string(VC_BIN_DIR) + "/libNoSuchLibrary.so"), nullptr);
+    EXPECT_EQ(platform::LoadLibrary(testsupport::BinDir() + "/libNoSuchLibrary.so"), nullptr);
     EXPECT_NE(platform::LastLoadError().find("libNoSuchLibrary.so"), std::string::npos);
     EXPECT_EQ(platform::LoadLibrary(""), nullptr);
     EXPECT_EQ(platform::GetProcAddress(nullptr, "main"), nullptr);
@@ -42,8 +43,9 @@ TEST(DynamicLibraryTest, MissingLibraryOrHandleFailsCleanly) {
 
 TEST(ModulePathTest, TheProgramItselfAndUnknownAddresses) {
     static int inThisProgram = 0;
-    EXPECT_EQ(platform::ModuleFolderOf(&inThisProgram), RealFolder(VC_BIN_DIR));
-    EXPECT_EQ(platform::ModulePathOf(&inThisProgram), RealFolder(VC_BIN_DIR) + "platform_tests");
+    EXPECT_EQ(platform::ModuleFolderOf(&inThisProgram), RealFolder(testsupport::BinDir()));
+    EXPECT_EQ(platform::ModulePathOf(&inThisProgram),
+              RealFolder(testsupport::BinDir()) + "platform_tests");
     EXPECT_EQ(platform::ModuleFolderOf(nullptr), "");
 }
 

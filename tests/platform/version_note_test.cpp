@@ -1,5 +1,6 @@
 #include "platform/os/version_note.h"
 
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 using platform::FileVersion;
 using platform::ReadVersionNote;
 
-const std::string kFixtures = std::string(VC_BIN_DIR) + "/fixtures/";
+const std::string kFixtures = testsupport::BinDir() + "/fixtures/";
 
 TEST(VersionNoteTest, ReadsTheNumbersEmbeddedAtBuildTime) {
     struct Case {

@@ -500,7 +500,6 @@ TEST_F(RecordDialogTest, Screenshots) {
     DialogDriver driver;
     driver.OnDialog<CTemplateDlg>([&](CTemplateDlg& dlg) {
         dlg.Tab().SetSelection(page);
-        testsupport::Pump(1500);
         testsupport::ExpectScreenshot(
             &dlg, "record_" + std::to_string(templateId) + "_" + std::to_string(page) + ".png");
         Click(FindById(&dlg, wxID_CANCEL));

@@ -133,12 +133,10 @@ TEST(SmallDialogs, Screenshots) {
     for (const wxBitmapBundle& icon : vc::TreeIconBundles()) images->Add(icon.GetBitmap({16, 16}));
     DialogDriver driver;
     driver.OnDialog<CChooseIconDlg>([](CChooseIconDlg& dlg) {
-        testsupport::Pump(500);
         testsupport::ExpectScreenshot(&dlg, "choose_icon.png");
         Click(FindById(&dlg, wxID_CANCEL));
     });
     driver.OnDialog<CEditCommentsDlg>([](CEditCommentsDlg& dlg) {
-        testsupport::Pump(500);
         testsupport::ExpectScreenshot(&dlg, "edit_comments.png");
         Click(FindById(&dlg, wxID_CANCEL));
     });

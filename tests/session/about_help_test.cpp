@@ -2,6 +2,7 @@
 #include "core/dialogs/session/app.h"
 #include "core/dialogs/session/utility_exports.h"
 #include "platform/os/version_note.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace testsupport;
 
-const std::string kFixtures = std::string(VC_BIN_DIR) + "/fixtures/";
+const std::string kFixtures = testsupport::BinDir() + "/fixtures/";
 
 TEST(AboutBoxTest, ShowsTheVersionsOfTheHostProgramAndTheToolbar) {
     VC_REQUIRE_WX();

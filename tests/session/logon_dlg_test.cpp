@@ -470,8 +470,8 @@ TEST_F(LogOnDialog, TheCapsLockWarningFollowsTheCapsLockKey) {
             for (bool expected : {!before, before}) {
                 Password(dlg)->SetFocus();
                 keyboard.Char(WXK_CAPITAL);
-                ts::Pump(200);
-                EXPECT_EQ(warning->IsShown(), expected);
+                // The key goes through the X server before the dialog hears of it.
+                EXPECT_TRUE(ts::PumpUntil([&] { return warning->IsShown() == expected; }, 5));
             }
             ts::Click(ts::FindById(&dlg, wxID_CANCEL));
         },

@@ -5,6 +5,7 @@
 #include "core/storage/schema.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/os/version_note.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 
@@ -54,7 +55,7 @@ TEST(GetAppVersionTest, ReadsTheVersionOfAFileInTheLibrarysFolder) {
 // The way the toolbar and the host call them: by name from the loaded library, which looks
 // for files in its own folder.
 TEST(UtilityExportsTest, CalledByNameFromTheLoadedLibrary) {
-    platform::ScopedLibrary lib(std::string(VC_BIN_DIR) + "/" + vc::kLibraryFileName);
+    platform::ScopedLibrary lib(testsupport::BinDir() + "/" + vc::kLibraryFileName);
     ASSERT_TRUE(lib) << platform::LastLoadError();
     auto getAppVersion = lib.Get<decltype(&GetAppVersion)>("GetAppVersion");
     auto getFolderPathEx = lib.Get<decltype(&GetFolderPathEx)>("GetFolderPathEx");

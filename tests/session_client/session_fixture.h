@@ -10,6 +10,7 @@
 #include "session_client/host_program.h"
 #include "session_client/host_session.h"
 #include "session_client/shared_session.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 #include "tests/support/wait_until.h"
@@ -33,10 +34,12 @@ protected:
         dir_ = testsupport::MakeTempDir("session");
         folder_ = dir_ + "/bin/";
         mkdir(folder_.c_str(), 0700);
-        ASSERT_EQ(symlink(VC_BIN_DIR "/fixtures/fake_core/libVaultCore.so",
+        ASSERT_EQ(symlink((testsupport::BinDir() + "/fixtures/fake_core/libVaultCore.so").c_str(),
                           (folder_ + "libVaultCore.so").c_str()),
                   0);
-        ASSERT_EQ(symlink(VC_BIN_DIR "/template.spm", (folder_ + "template.spm").c_str()), 0);
+        ASSERT_EQ(symlink((testsupport::BinDir() + "/template.spm").c_str(),
+                          (folder_ + "template.spm").c_str()),
+                  0);
         settings_ = dir_ + "/VaultCore.ini";
         log_ = dir_ + "/core.log";
         setenv("FAKE_CORE_LOG", log_.c_str(), 1);
@@ -65,7 +68,7 @@ protected:
 
     // The other browser process, on the same folder and settings.
     testsupport::ProgramRun OtherProcess(const std::string& command) const {
-        return testsupport::RunProgram(VC_BIN_DIR "/toolbar_session_tool",
+        return testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
                                        {folder_, settings_, command});
     }
 
@@ -77,7 +80,7 @@ public:
     // The real host program holding user `userId`'s session on `path`, started the way the
     // toolbar starts it (the key through a pipe).
     HostProgram(const std::string& path, int userId, const std::string& key) {
-        started_ = launcher_.Start(VC_BIN_DIR "/VaultCore", path, userId, key);
+        started_ = launcher_.Start(testsupport::BinDir() + "/VaultCore", path, userId, key);
         holding_ =
             started_ && testsupport::WaitUntil(
                             [&] {

@@ -7,6 +7,7 @@
 #include "platform/win/session_objects.h"
 #include "session_client/database_files.h"
 #include "tests/session_client/session_fixture.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/run_program.h"
@@ -137,7 +138,8 @@ TEST_F(SessionClientTest, AKilledHostProgramsSessionIsNeitherTakenOverNorInTheWa
 class OwningBrowser {
 public:
     OwningBrowser(const std::string& folder, const std::string& settings) {
-        std::vector<std::string> args{VC_BIN_DIR "/toolbar_session_tool", folder, settings, "hold"};
+        std::vector<std::string> args{testsupport::BinDir() + "/toolbar_session_tool", folder,
+                                      settings, "hold"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -288,7 +290,7 @@ TEST_F(SessionClientTest, TheSessionEndsWithTheLastBrowserProcess) {
         return text;
     };
     const auto browser = [&](const char* command) {
-        return testsupport::RunProgram(VC_BIN_DIR "/toolbar_session_tool",
+        return testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
                                        {folder_, settings_, command}, environment);
     };
     Load(database_);
@@ -303,7 +305,8 @@ TEST_F(SessionClientTest, TheSessionEndsWithTheLastBrowserProcess) {
     EXPECT_EQ(OpenDbCalls(), 2);
 
     // While one runs, the others share its logon.
-    std::vector<std::string> args{VC_BIN_DIR "/toolbar_session_tool", folder_, settings_, "hold"};
+    std::vector<std::string> args{testsupport::BinDir() + "/toolbar_session_tool", folder_,
+                                  settings_, "hold"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -481,8 +484,9 @@ TEST_F(SessionClientTest, ASquattedObjectGetsNoKeyAndIsReportedOnce) {
 
     setenv("FAKE_CORE_OPENDB", "1 5 key-of-five", 1);
     Load(database_);
-    const testsupport::ProgramRun run = testsupport::RunProgram(
-        VC_BIN_DIR "/toolbar_session_tool", {folder_, settings_, "ensure-publish-twice"});
+    const testsupport::ProgramRun run =
+        testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
+                                {folder_, settings_, "ensure-publish-twice"});
     std::string written;
     for (const auto& [objectPath, fd] : squatted) {
         std::string bytes(8192, '\0');

@@ -5,6 +5,7 @@
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
 #include "core/storage/upgrade.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 
@@ -63,7 +64,7 @@ TEST_F(TemplateDatabase, CopyIsTheEmbeddedAndInstalledTemplateAtTheCurrentVersio
     // Compared as booleans: a failure would print 64 KiB of bytes.
     EXPECT_TRUE(bytes == vc::TemplateDatabaseBytes());
     EXPECT_TRUE(bytes ==
-                testsupport::ReadFile(std::string(VC_BIN_DIR) + "/" + vc::kTemplateFileName));
+                testsupport::ReadFile(testsupport::BinDir() + "/" + vc::kTemplateFileName));
     EXPECT_EQ(bytes.compare(0, 16, std::string("SQLite format 3\0", 16)), 0);
 
     testsupport::MessageRecorder boxes;
@@ -475,8 +476,8 @@ TEST(CopyTemplateDatabase, RefusesToReplaceAnything) {
 TEST(TemplateGenerator, WritesTheSameBytesEveryRun) {
     const std::string dir = testsupport::MakeTempDir("generator");
     for (const char* name : {"/a.spm", "/b.spm"}) {
-        const std::string command =
-            std::string("'") + VC_TEMPLATE_GENERATOR + "' '" + dir + name + "'";
+        const std::string command = std::string("'") + testsupport::BinDir() +
+                                    "/../generator/make_template_db" + "' '" + dir + name + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     const std::string a = testsupport::ReadFile(dir + "/a.spm");

@@ -496,15 +496,27 @@ bool SaveScreenshot(wxWindow* window, const std::string& path) {
 void ExpectScreenshot(wxWindow* window, const std::string& name) {
     const char* folder = std::getenv("VC_SCREENSHOT_DIR");
     const std::string path = (folder && *folder ? std::string(folder) : TestRoot()) + "/" + name;
-    ASSERT_TRUE(SaveScreenshot(window, path)) << path;
+    // A painted window shows at least its background, its frames and some text. Painting comes
+    // through the event loop and lags behind on a loaded machine: the picture is taken again
+    // until it shows that many colours or five seconds have passed.
+    bool saved = false, loaded = false;
     wxImage image;
-    ASSERT_TRUE(image.LoadFile(Wx(path), wxBITMAP_TYPE_PNG)) << path;
-    EXPECT_EQ(image.GetSize(), window->GetSize()) << name;
-    // A painted window shows at least its background, its frames and some text.
     std::set<uint32_t> colours;
-    const unsigned char* p = image.GetData();
-    for (int i = 0; i < image.GetWidth() * image.GetHeight() && colours.size() < 3; ++i, p += 3)
-        colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    PumpUntil(
+        [&] {
+            saved = SaveScreenshot(window, path);
+            loaded = saved && image.LoadFile(Wx(path), wxBITMAP_TYPE_PNG);
+            colours.clear();
+            const unsigned char* p = loaded ? image.GetData() : nullptr;
+            for (int i = 0; p && i < image.GetWidth() * image.GetHeight() && colours.size() < 3;
+                 ++i, p += 3)
+                colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            return colours.size() >= 3;
+        },
+        5);
+    ASSERT_TRUE(saved) << path;
+    ASSERT_TRUE(loaded) << path;
+    EXPECT_EQ(image.GetSize(), window->GetSize()) << name;
     EXPECT_GE(colours.size(), 3u) << name << " is not painted";
 }
 

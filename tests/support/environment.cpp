@@ -100,21 +100,28 @@ int main(int argc, char** argv) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
-    // Where the window tests are spread over several displays, ctest gives each its own.
-    if (const char* slot = std::getenv("VC_TEST_DISPLAY_SLOT")) {
-        const std::string name = std::string("VC_TEST_DISPLAY_") + slot;
-        const char* display = std::getenv(name.c_str());
+    // Where the window tests are spread over several displays, ctest gives each a free one:
+    // CTEST_RESOURCE_GROUP_0_DISPLAYS is "id:<n>,slots:1", and scripts/test.sh names display
+    // <n> in VC_TEST_DISPLAY_<n>.
+    if (std::getenv("VC_TEST_DISPLAY_FROM_CTEST")) {
+        const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+        const std::string allocation = given ? given : "";
+        const std::string slot = allocation.rfind("id:", 0) == 0
+                                     ? allocation.substr(3, allocation.find(',') - 3)
+                                     : std::string();
+        const std::string name = "VC_TEST_DISPLAY_" + slot;
+        const char* display = slot.empty() ? nullptr : std::getenv(name.c_str());
         if (display == nullptr || *display == '\0') {
             std::fprintf(stderr,
-                         "%s is not set: this build spreads its window tests over several "
-                         "displays, which scripts/test.sh starts\n",
-                         name.c_str());
+                         "no display given (CTEST_RESOURCE_GROUP_0_DISPLAYS=%s): this build "
+                         "spreads its window tests over the displays scripts/test.sh starts\n",
+                         allocation.c_str());
             return 1;
         }
         setenv("DISPLAY", display, 1);
         unsetenv("WAYLAND_DISPLAY");
         // Programs the test starts (this one again, say) see only the display.
-        unsetenv("VC_TEST_DISPLAY_SLOT");
+        unsetenv("VC_TEST_DISPLAY_FROM_CTEST");
     }
     // The code under test shows its boxes as the window programs do (a test that expects one
     // records it, message_recorder.h, or answers it, dialog_driver.h).

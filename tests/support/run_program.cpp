@@ -3,6 +3,7 @@
 #include "platform/win/private_profile.h"
 #include "platform/os/settings_file_path.h"
 
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 
 #include <fcntl.h>
@@ -87,7 +88,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
 ProgramRun RunHost(const std::vector<std::string>& args,
                    const std::vector<std::string>& environment) {
-    return RunProgram(VC_BIN_DIR "/VaultCore", args, environment);
+    return RunProgram(testsupport::BinDir() + "/VaultCore", args, environment);
 }
 
 }  // namespace testsupport

@@ -16,6 +16,9 @@ TlsLoginSite::TlsLoginSite(const std::string& dir) {
     EXPECT_EQ(made.status, 0) << made.err;
     tls_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
     plain_ = std::make_unique<httplib::Server>();
+    // Stopping waits for the browser's open connections: each is kept a second at most.
+    for (httplib::Server* server : {static_cast<httplib::Server*>(tls_.get()), plain_.get()})
+        server->set_keep_alive_timeout(1);
     Serve(*tls_, "https");
     Serve(*plain_, "http");
     tlsPort_ = tls_->bind_to_any_port("127.0.0.2");

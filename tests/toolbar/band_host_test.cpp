@@ -3,6 +3,7 @@
 // helper object as the browser does.
 #include "page_browser/band_host/band_host_frame.h"
 #include "platform/win/private_profile.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
@@ -32,7 +33,7 @@ namespace {
 using namespace platform;
 
 constexpr CLSID kClsid = GuidLiteral("{77C4F138-832D-424e-B411-B74E1698C97A}");
-const std::string kLibrary = std::string(VC_BIN_DIR) + "/libFormBand.so";
+const std::string kLibrary = testsupport::BinDir() + "/libFormBand.so";
 
 class BandHostTest : public ::testing::Test {
 protected:
@@ -109,7 +110,7 @@ TEST_F(BandHostTest, LoadsTheRegisteredBandAndShowsItsButtons) {
     EXPECT_GE(toolbar->GetSize().GetWidth(), 220);
     EXPECT_EQ(canUnloadNow_(), S_FALSE) << "the band and the helper object live";
 
-    const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/band_host_toolbar.png";
+    const std::string shot = testsupport::BinDir() + "/../screenshots/band_host_toolbar.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
 
@@ -241,7 +242,7 @@ TEST_F(BandHostTest, ViewShowsTheSitesAnswerAfterALogin) {
 
     EXPECT_EQ(ViewText(frame), "Welcome alice");
     EXPECT_EQ(frame.GetTitle(), "Welcome - Page Browser");
-    const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/band_host_welcome.png";
+    const std::string shot = testsupport::BinDir() + "/../screenshots/band_host_welcome.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
 }
@@ -269,7 +270,7 @@ TEST_F(BandHostTest, TheBrowserShowsThePageWithTheToolbarAndFindsItsWayBack) {
     EXPECT_LE(address->GetScreenRect().GetBottom(), toolbar.GetTop());
     EXPECT_LE(toolbar.GetBottom(), page->GetScreenRect().GetTop());
     EXPECT_GT(page->GetSize().GetHeight(), 150);
-    const std::string shot = std::string(VC_BIN_DIR) + "/../screenshots/browser_login.png";
+    const std::string shot = testsupport::BinDir() + "/../screenshots/browser_login.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     EXPECT_TRUE(testsupport::SaveScreenshot(&frame, shot));
 
@@ -290,6 +291,7 @@ TEST_F(BandHostTest, TheBrowserShowsThePageWithTheToolbarAndFindsItsWayBack) {
 // loads keeps the keyboard and what he typed.
 TEST_F(BandHostTest, ALoadedPageHasTheKeyboardUnlessAnAddressIsBeingTyped) {
     httplib::Server server;
+    server.set_keep_alive_timeout(1);  // stopping waits for the browser's open connections
     std::atomic<int> fastLoads{0};
     server.Get("/fast", [&](const httplib::Request&, httplib::Response& res) {
         ++fastLoads;

@@ -12,6 +12,7 @@
 #include "page_browser/page_browser.h"
 #include "platform/os/canonical_path.h"
 #include "platform/win/private_profile.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
@@ -106,7 +107,7 @@ protected:
         ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
         settings_ = dir_ + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", path_, settings_);
-        binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings_);
+        binding_ = std::make_unique<CoreBinding>(testsupport::BinDir() + "/", settings_);
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "browser", wxPoint(80, 80), wxSize(700, 120));
         frame_->Show();
@@ -237,7 +238,7 @@ protected:
 // not to a box that only says there is none; Cancel there ends the Save quietly.
 TEST_F(FormCommandsTest, TheFirstSaveWithoutADatabaseOffersToOpenOrCreateOne) {
     const std::string settings = dir_ + "/First.ini";
-    binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings);
+    binding_ = std::make_unique<CoreBinding>(testsupport::BinDir() + "/", settings);
     CMFToolbar& toolbar = MakeToolbar();
     Open(site_.Url("/login"));
     testsupport::DialogDriver driver;
@@ -433,8 +434,9 @@ TEST_F(FormCommandsTest, WaitingLoginsDieWithTheirSessionAndTheirTime) {
     const int id = AddForm("Demo", site_.Url("/login"));
     MakeToolbar();
     const auto lockInAnotherProcess = [&] {
-        const testsupport::ProgramRun run = testsupport::RunProgram(
-            VC_BIN_DIR "/toolbar_session_tool", {VC_BIN_DIR "/", settings_, "lock"});
+        const testsupport::ProgramRun run =
+            testsupport::RunProgram(testsupport::BinDir() + "/toolbar_session_tool",
+                                    {testsupport::BinDir() + "/", settings_, "lock"});
         ASSERT_EQ(run.status, 0) << run.err;
     };
     const auto logOnAgain = [&] {
@@ -506,7 +508,7 @@ TEST_F(FormCommandsTest, AWindowOnAnotherDatabaseFillsWithThatFilesKey) {
 
     // This window works on the other file; the shared session is the first file's.
     platform::WritePrivateProfileString("Options", "iedbpath", other, settings_);
-    binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings_);
+    binding_ = std::make_unique<CoreBinding>(testsupport::BinDir() + "/", settings_);
     EXPECT_FALSE(binding_->IsLoggedOn());
     CMFToolbar& toolbar = MakeToolbar();
     Open(site_.Url("/login"));
@@ -726,14 +728,15 @@ TEST_F(FormCommandsTest, LoginInNewWindowIsCarriedOutByTheNewBrowserProcess) {
     // The new browser process loads the registered toolbar, which finds this database in the
     // settings and the logged-on user in the shared block.
     setenv("VAULTCORE_REGISTRY_DIR", testsupport::MakeTempDir("registry").c_str(), 1);
-    ASSERT_EQ(std::system("'" VC_BIN_DIR "/VaultCore' toolbar register"), 0);
+    ASSERT_EQ(std::system(("'" + testsupport::BinDir() + "/VaultCore' toolbar register").c_str()),
+              0);
     platform::WritePrivateProfileString("Options", "iedbpath", path_, platform::SettingsFilePath());
 
     pid_t browser = 0;
     std::string openedAt;
     CMFToolbar& toolbar = MakeToolbar([&](const std::string& address) {
         openedAt = address;
-        const std::string program = VC_BIN_DIR "/PageBrowser";
+        const std::string program = testsupport::BinDir() + "/PageBrowser";
         std::vector<char*> argv{const_cast<char*>(program.c_str()),
                                 const_cast<char*>(address.c_str()), nullptr};
         return posix_spawn(&browser, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;

@@ -1,5 +1,6 @@
 // The export table of libFormBand.so: the four entry points of an in-process server, nothing
 // else.
+#include "tests/support/build_folders.h"
 #include "tests/support/elf_exports.h"
 
 #include <gmock/gmock.h>
@@ -9,8 +10,9 @@ namespace {
 TEST(ToolbarExports, AreTheFourServerEntryPoints) {
     const std::set<std::string> expected = {"DllCanUnloadNow", "DllGetClassObject",
                                             "DllRegisterServer", "DllUnregisterServer"};
-    EXPECT_EQ(testsupport::MapExports(VC_SOURCE_DIR "/toolbar/FormBand.map"), expected);
-    EXPECT_EQ(testsupport::DynamicExports(VC_BIN_DIR "/libFormBand.so"), expected);
+    EXPECT_EQ(testsupport::MapExports(testsupport::SourceDir() + "/toolbar/FormBand.map"),
+              expected);
+    EXPECT_EQ(testsupport::DynamicExports(testsupport::BinDir() + "/libFormBand.so"), expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/storage/schema.h"
 #include "platform/os/canonical_path.h"
 #include "platform/win/private_profile.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/demo_site.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(StartSharedSession(kUser, key_, platform::CanonicalPath(path_)));
         const std::string settings = dir + "/VaultCore.ini";
         platform::WritePrivateProfileString("Options", "iedbpath", path_, settings);
-        binding_ = std::make_unique<CoreBinding>(VC_BIN_DIR "/", settings);
+        binding_ = std::make_unique<CoreBinding>(testsupport::BinDir() + "/", settings);
 
         window_ = std::make_unique<testsupport::WebKitWindow>();
         toolbar_ = new CMFToolbar(

@@ -2,6 +2,7 @@
 // time and used through its four exports only.
 #include "platform/win/com/dispatch.h"
 #include "platform/win/registry.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 #include "tests/support/registry_dump.h"
 #include "tests/support/run_program.h"
@@ -22,7 +23,7 @@ using testsupport::DumpRegistry;
 
 constexpr CLSID kClsid = GuidLiteral("{77C4F138-832D-424e-B411-B74E1698C97A}");
 constexpr IID kIidZorvaneBar = GuidLiteral("{E27F6938-8F59-4A5C-B0BE-F83FCAE58A10}");
-const std::string kLibrary = std::string(VC_BIN_DIR) + "/libFormBand.so";
+const std::string kLibrary = testsupport::BinDir() + "/libFormBand.so";
 
 class ToolbarServerTest : public ::testing::Test {
 protected:

@@ -64,7 +64,8 @@ TEST_F(ToolbarSessionTest, NewWritesTheTemplateAppendsTheExtensionAndTranslates)
 
     const std::string made = dir_ + "/Mine.spm";
     EXPECT_EQ(binding->DatabasePath(), made);
-    EXPECT_TRUE(testsupport::ReadFile(made) == testsupport::ReadFile(VC_BIN_DIR "/template.spm"));
+    EXPECT_TRUE(testsupport::ReadFile(made) ==
+                testsupport::ReadFile(testsupport::BinDir() + "/template.spm"));
     EXPECT_THAT(CoreCalls(), HasSubstr("UpdateFieldsName 1049 " + made));
     EXPECT_EQ(platform::GetPrivateProfileString("Options", "iedbpath", "", settings_), made);
     // The user of the previous file is not taken to the new one.

@@ -233,7 +233,6 @@ TEST_F(DaduzUdaraDlgTest, Screenshot) {
     VC_REQUIRE_WX();
     ts::DialogDriver driver;
     driver.OnDialog<CDaduzUdaraDlg>([](CDaduzUdaraDlg& dlg) {
-        ts::Pump(1500);
         ts::ExpectScreenshot(&dlg, "daduz_udara.png");
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });

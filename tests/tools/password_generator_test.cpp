@@ -3,7 +3,9 @@
 #include "core/dialogs/tools/password_generator_dlg.h"
 #include "core/dialogs/tools/strength_meter.h"
 #include "platform/os/dynamic_library.h"
+#include "platform/os/program_clock.h"
 
+#include "tests/support/build_folders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/environment.h"
 
@@ -13,6 +15,7 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <utility>
@@ -341,6 +344,7 @@ TEST(PasswordGeneratorDlg, ACopiedPasswordLeavesTheClipboardAfterTheDelay) {
     });
     ASSERT_FALSE(copied.empty());
     EXPECT_EQ(ClipboardText(), copied);  // still there right after the dialog closed
+    platform::AdvanceProgramClock(std::chrono::seconds(1));
     EXPECT_TRUE(ts::PumpUntil([] { return ClipboardText().empty(); }, 5))
         << "still on the clipboard: " << ClipboardText();
 }
@@ -353,7 +357,8 @@ TEST(PasswordGeneratorDlg, WhatTheUserCopiedAfterThePasswordStays) {
         ts::Click(ts::FindById(&dlg, wxID_CANCEL));
     });
     PutOnClipboard("a note of the user's");
-    ts::Pump(1500);
+    platform::AdvanceProgramClock(std::chrono::seconds(1));
+    ts::Pump(500);  // the clearer looks at the clock every 100 ms
     EXPECT_EQ(ClipboardText(), "a note of the user's");
 }
 
@@ -401,7 +406,7 @@ TEST(PasswordGeneratorDlg, ClassesThatGiveNoCharactersAreNotRemembered) {
 // answers as the toolbar calls it.
 TEST(PasswordGeneratorDlg, LibraryExportHasHelp) {
     VC_REQUIRE_WX();
-    platform::ScopedLibrary core(std::string(VC_BIN_DIR) + "/libVaultCore.so");
+    platform::ScopedLibrary core(testsupport::BinDir() + "/libVaultCore.so");
     ASSERT_TRUE(core) << platform::LastLoadError();
     using Export = void (*)(std::string, std::string*, int32_t*, int32_t);
     const auto run = core.Get<Export>("RunPasswordGenerator");

@@ -1,6 +1,7 @@
 #include "core/tools/send_email.h"
 
 #include "platform/os/dynamic_library.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace ts = testsupport;
 class RecordingMapi {
 public:
     explicit RecordingMapi(const std::string& name)
-        : path_(std::string(VC_BIN_DIR) + "/fixtures/" + name), library_(path_) {
+        : path_(testsupport::BinDir() + "/fixtures/" + name), library_(path_) {
         EXPECT_TRUE(library_) << platform::LastLoadError();
         if (auto clear = library_.Get<void (*)()>("ClearMapiRecord")) clear();
     }

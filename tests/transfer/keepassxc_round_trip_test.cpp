@@ -10,6 +10,7 @@
 #include "core/transfer/keepass_xml.h"
 #include "core/records/folder_store.h"
 #include "tests/host/logged_on_database.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/environment.h"
 
 #include <fcntl.h>
@@ -266,7 +267,7 @@ TEST_F(KeePassXcRoundTrip, KeePassXcsCsvExportComesIn) {
 
 // The host program's commands, with the key on descriptor 3.
 TEST_F(KeePassXcRoundTrip, HostCommandsImportAndExport) {
-    const std::string host = std::string(VC_BIN_DIR) + "/VaultCore";
+    const std::string host = testsupport::BinDir() + "/VaultCore";
     const std::string key = "pw";
     const std::vector<std::string> env = {"VAULTCORE_KEY_FD=3"};
     const std::string good =

@@ -191,6 +191,7 @@ class HostileSite {
 public:
     HostileSite(const std::string& page, const std::string& secret) {
         // Bound before the pages are made: they name the site's own address.
+        server_.set_keep_alive_timeout(1);  // stopping waits for the engine's open connections
         port_ = server_.bind_to_any_port("127.0.0.1");
         const std::string file = "file://" + page;
         const std::string leak = "fetch('" + ("file://" + secret) +

@@ -1,9 +1,12 @@
 #include "core/dialogs/tools/secret_clipboard.h"
 
+#include "platform/os/program_clock.h"
+
 #include <crypto++/sha.h>
 #include <wx/clipbrd.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <string>
 
 namespace vc {
@@ -19,12 +22,24 @@ std::string Digest(const wxString& text) {
 }
 
 // The one pending clear of the process. It outlives the dialog that copied, so it is never
-// owned by a window; it is made on first use and kept for the life of the process.
+// owned by a window; it is made on first use and kept for the life of the process. Its timer
+// looks at the program clock a few times a second until the deadline has passed.
 class ClipboardClearer : public wxTimer {
 public:
     void Remember(const wxString& secret) { m_digest = Digest(secret); }
 
+    void ClearAt(platform::ProgramClock::time_point deadline) {
+        m_deadline = deadline;
+        Start(kLookEvery);
+    }
+
     void Notify() override {
+        if (platform::ProgramNow() < m_deadline) return;
+        Stop();
+        Clear();
+    }
+
+    void Clear() {
         if (m_digest.empty()) return;
         wxClipboardLocker lock;
         if (!lock) return;
@@ -36,7 +51,10 @@ public:
     }
 
 private:
+    static constexpr int kLookEvery = 100;  // milliseconds
+
     std::string m_digest;
+    platform::ProgramClock::time_point m_deadline;
 };
 
 ClipboardClearer& Clearer() {
@@ -54,13 +72,13 @@ bool CopySecretToClipboard(const wxString& secret, int seconds) {
         wxTheClipboard->SetData(new wxTextDataObject(secret));
     }
     Clearer().Remember(secret);
-    if (seconds > 0) Clearer().StartOnce(seconds * 1000);
+    if (seconds > 0) Clearer().ClearAt(platform::ProgramNow() + std::chrono::seconds(seconds));
     return true;
 }
 
 void ClearSecretFromClipboard() {
     Clearer().Stop();
-    Clearer().Notify();
+    Clearer().Clear();
 }
 
 }  // namespace vc
