@@ -144,6 +144,31 @@ TEST_F(DBPropertiesTest, ClearLogEmptiesTheLogAfterYesOnly) {
     EXPECT_EQ(Count("SELECT count(*) FROM logfile"), 0);
 }
 
+// A Clear Log that the database refuses is said and written to the log as an error, under the
+// switches of the database the dialog was opened on.
+TEST_F(DBPropertiesTest, AClearLogTheDatabaseRefusesIsLoggedAsAnError) {
+    AddLogRows(2);
+    ASSERT_EQ(vc::SetDBParam("log", "1", path_, kMasterKey), 1);
+    ASSERT_EQ(vc::SetDBParam("logpar6", "1", path_, kMasterKey), 1);
+    {
+        vc::CppSQLite3DB db;
+        db.Open(path_);
+        db.Execute(
+            "CREATE TRIGGER keep_log BEFORE DELETE ON logfile "
+            "BEGIN SELECT RAISE(ABORT, 'the log stays'); END");
+    }
+    DialogDriver driver;
+    driver.OnMessage("Do you really want to clear event log?", wxID_YES);
+    driver.OnMessage("the log stays", wxID_OK);
+    driver.OnDialog<CDBPropertiesDlg>([&](CDBPropertiesDlg& dlg) {
+        Click(FindById(&dlg, Log::IDC_CLEAR_LOG));
+        Click(FindById(&dlg, wxID_CANCEL));
+    });
+    Run();
+    driver.Verify();
+    EXPECT_EQ(Count("SELECT count(*) FROM logfile"), 3);
+}
+
 TEST_F(DBPropertiesTest, CompactNowShrinksTheFileAndShowsItsNewSize) {
     AddLogRows(300);
     {

@@ -344,10 +344,14 @@ extern "C" void RunDBPropertiesDlg(int32_t* result, int32_t readOnly, std::strin
     *result = 2;
     vc::exports::GuardExport([&] {
         if (!platform::EnsureWxInitialized()) return;
-        // The dialog's session: what this call was given.
+        // The dialog's session: what this call was given, with the database's event-log
+        // switches when the caller is logged on (a failed Clear Log is logged under them).
         vc::SessionValues session;
         session.databasePath = dbPath;
         session.masterKey = masterKey;
+        if (!masterKey.empty())
+            session.logSettings =
+                vc::LoadLogSettings(dbPath, masterKey, [](const vc::StorageError&) {});
         vc::CDBPropertiesDlg dlg(platform::DialogParent(), session, dbPath, masterKey,
                                  readOnly != 0);
         *result = dlg.ShowModal() == wxID_OK ? 1 : 2;
