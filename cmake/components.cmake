@@ -8,7 +8,7 @@ vc_component(vc_platform_os platform/os Threads::Threads ${CMAKE_DL_LIBS} rt
              nlohmann_json::nlohmann_json PkgConfig::SODIUM)
 vc_component(vc_platform_win platform/win vc_platform_os)
 vc_component(vc_com platform/win/com vc_platform_win vc_platform_os)
-vc_component(vc_platform_ui platform/ui vc_platform_os ${wxWidgets_LIBRARIES})
+vc_component(vc_platform_ui platform/ui vc_platform_os vc_platform_win ${wxWidgets_LIBRARIES})
 # Every platform layer at once, for tests and benchmarks.
 add_library(vc_platform INTERFACE)
 target_link_libraries(vc_platform INTERFACE vc_platform_os vc_platform_win vc_platform_ui)
@@ -26,8 +26,7 @@ vc_component(vc_exports exports)
 # extension's native host: the session block the browser processes share, the host program's
 # published session and its start, loading and calling the core library, the database files,
 # the form lists and the settings they read. No window toolkit.
-vc_component(vc_session_client session_client vc_exports vc_platform_os vc_platform_win
-             vc_platform_ui)
+vc_component(vc_session_client session_client vc_exports vc_platform_os vc_platform_win)
 # The file dialogs that choose a passwords file for it, in the programs that show windows.
 vc_component(vc_session_dialogs session_client/dialogs vc_session_client vc_platform_ui
              ${wxWidgets_LIBRARIES})
@@ -35,22 +34,22 @@ vc_component(vc_session_dialogs session_client/dialogs vc_session_client vc_plat
 # The core's domain: no window toolkit (the layering test holds it to that). Its functions give
 # their errors back as values (core/storage/storage_error.h); storage's helpers that report a
 # database error and go on with a fallback value still show its box (core/storage/
-# database_error.h, through platform/ui/message_box.h, which uses no window toolkit).
+# database_error.h, through the message box stand-in, platform/win/message_box.h, which shows
+# it the way the program set: on the screen or as a line on stderr).
 # The string table, used from storage up.
 vc_component(vc_res core/res)
-vc_component(vc_storage core/storage vc_exports vc_platform_os vc_platform_win vc_platform_ui
-             vc_res PkgConfig::SQLITE3 PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
+vc_component(vc_storage core/storage vc_exports vc_platform_os vc_platform_win vc_res
+             PkgConfig::SQLITE3 PkgConfig::CRYPTOPP PkgConfig::MINIZIP PkgConfig::SODIUM)
 vc_component(vc_settings core/settings vc_exports vc_platform_os vc_platform_win)
 # The tools send mail through libmapi32.so, which they load at run time: they use its header
 # (mapi/mapi.h) and link nothing of it.
 vc_component(vc_tools core/tools vc_exports vc_platform_os vc_platform_win)
 set_property(TARGET vc_tools PROPERTY VC_HEADER_FOLDERS mapi)
-vc_component(vc_session core/session vc_storage vc_platform_win vc_platform_ui)
+vc_component(vc_session core/session vc_storage vc_platform_win)
 # Attached files are unpacked with zlib as they are deciphered.
 find_package(ZLIB REQUIRED)
 vc_component(vc_records core/records vc_storage vc_tools vc_res ZLIB::ZLIB)
-vc_component(vc_webforms core/webforms vc_storage vc_platform_win vc_platform_ui vc_browser
-             PkgConfig::PSL)
+vc_component(vc_webforms core/webforms vc_storage vc_platform_win vc_browser PkgConfig::PSL)
 # Moving entries in from other password managers and browsers and out again: KeePass XML is
 # read with expat.
 find_package(EXPAT REQUIRED)

@@ -3,7 +3,7 @@
 #include "platform/os/canonical_path.h"
 #include "platform/os/module_path.h"
 #include "platform/os/shell_folders.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/win/private_profile.h"
 #include "session_client/database_files.h"
 #include "session_client/host_session.h"

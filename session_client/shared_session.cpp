@@ -1,7 +1,7 @@
 #include "session_client/shared_session.h"
 
 #include "platform/os/shared_memory.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/win/host_session_objects.h"
 #include "platform/win/session_objects.h"
 

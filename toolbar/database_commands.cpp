@@ -1,6 +1,6 @@
 #include "toolbar/database_commands.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "session_client/dialogs/database_dialogs.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/no_database_dlg.h"

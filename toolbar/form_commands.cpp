@@ -3,7 +3,7 @@
 #include "toolbar/browser_window.h"
 #include "toolbar/database_commands.h"
 #include "session_client/core_exports.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "session_client/form_lists.h"
 #include "toolbar/identifiers.h"
 #include "toolbar/mf_toolbar.h"

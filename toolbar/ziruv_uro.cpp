@@ -3,7 +3,7 @@
 #include "toolbar/native_widgets.h"
 
 #include "page_browser/browser_interfaces.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/win/private_profile.h"
 #include "platform/win/registry.h"
 #include "session_client/settings.h"

@@ -6,7 +6,7 @@
 #include "core/dialogs/webforms/save_web_form_dlg.h"
 #include "core/webforms/web_form_capture.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 
 #include <algorithm>

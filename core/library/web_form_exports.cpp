@@ -4,7 +4,7 @@
 #include "core/webforms/form_matching.h"
 #include "core/webforms/page_forms.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 extern "C" void GetCurrentWebForms(std::string* names, std::string* ids, std::string pageUrl,
                                    std::string dbPath) {

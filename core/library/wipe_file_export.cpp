@@ -3,7 +3,7 @@
 #include "core/dialogs/tools/wipe_progress.h"
 #include "core/tools/wipe_texts.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 
 #include <wx/filedlg.h>

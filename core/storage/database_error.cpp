@@ -1,7 +1,7 @@
 #include "core/storage/database_error.h"
 
 #include "core/storage/cppsqlite3.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 namespace vc {
 

@@ -7,7 +7,7 @@
 #include "host/commands/commands.h"
 #include "host/commands/terminal_text.h"
 #include "host/commands/messages.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <cstdio>
 #include <string>

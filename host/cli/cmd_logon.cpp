@@ -12,7 +12,7 @@
 #include "host/commands/commands.h"
 #include "host/commands/logon.h"
 #include "host/commands/messages.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/win/session_objects.h"
 
 #include <cstdio>

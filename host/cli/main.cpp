@@ -9,7 +9,7 @@
 #include "host/commands/logon.h"
 #include "host/commands/window_part.h"
 #include "platform/os/version_note.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <sys/prctl.h>
 

@@ -1,6 +1,6 @@
 #include "host/cli/terminal_message_box.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 namespace host {
 

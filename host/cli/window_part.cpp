@@ -5,7 +5,7 @@
 #include "core/session/logon_texts.h"
 #include "exports/vault_core.h"
 #include "host/commands/logon.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <dlfcn.h>
 

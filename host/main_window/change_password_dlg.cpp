@@ -5,7 +5,7 @@
 #include "core/dialogs/tools/strength_meter.h"
 #include "host/commands/messages.h"
 #include "platform/os/secret_string.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -16,7 +16,7 @@
 #include "host/commands/logon.h"
 #include "host/commands/messages.h"
 #include "host/commands/terminal_text.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/win/session_objects.h"
 
 #include <cstdio>

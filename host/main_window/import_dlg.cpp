@@ -5,7 +5,7 @@
 #include "core/storage/session.h"
 #include "core/transfer/import_file.h"
 #include "core/records/folder_store.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/button.h>

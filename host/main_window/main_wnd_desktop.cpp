@@ -11,7 +11,7 @@
 #include "host/main_window/open_address.h"
 #include "platform/os/canonical_path.h"
 #include "platform/os/secret_string.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>

@@ -6,7 +6,7 @@
 #include "core/records/folder_store.h"
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/main_wnd.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/choicdlg.h>

@@ -19,7 +19,7 @@
 #include "host/main_window/record_list.h"
 #include "platform/os/canonical_path.h"
 #include "platform/os/secret_string.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/artprov.h>
 #include <wx/filedlg.h>

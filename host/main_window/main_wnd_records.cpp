@@ -11,7 +11,7 @@
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/main_wnd.h"
 #include "host/main_window/record_list.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/choicdlg.h>
 #include <wx/listctrl.h>

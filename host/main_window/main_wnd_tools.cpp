@@ -14,7 +14,7 @@
 #include "host/desktop/x_windows.h"
 #include "host/main_window/main_wnd.h"
 #include "platform/os/secret_string.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/choicdlg.h>

@@ -7,7 +7,7 @@
 #include "host/main_window/folder_tree.h"
 #include "host/main_window/import_dlg.h"
 #include "host/main_window/main_wnd.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/os/shell_folders.h"
 
 #include <wx/filedlg.h>

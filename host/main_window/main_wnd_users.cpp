@@ -6,7 +6,7 @@
 #include "core/storage/params.h"
 #include "core/storage/schema.h"
 #include "platform/os/secret_string.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/menu.h>
 

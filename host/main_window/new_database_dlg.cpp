@@ -4,7 +4,7 @@
 #include "core/storage/template_database.h"
 #include "core/dialogs/tools/strength_meter.h"
 #include "platform/os/secret_string.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "core/storage/users.h"
 #include "core/dialogs/tools/strength_meter.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/button.h>

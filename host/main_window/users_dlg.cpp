@@ -5,7 +5,7 @@
 #include "host/main_window/user_dlg.h"
 #include "platform/os/secret_string.h"
 #include "platform/ui/list_columns.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/button.h>

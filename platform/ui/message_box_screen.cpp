@@ -1,6 +1,6 @@
 #include "platform/ui/message_box_screen.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 
 #include <wx/msgdlg.h>

@@ -1,6 +1,6 @@
 #pragma once
-// platform/ui/ holds our helpers on the window toolkit (start-up, message boxes, screen fit,
-// icons); it uses platform/os and wx.
+// platform/ui/ holds our helpers on the window toolkit (start-up, message boxes on the screen,
+// screen fit, icons); it uses platform/os, platform/win and wx.
 //
 // Windows may be shown from a process that runs no wxApp of its own (the command-line host, a
 // test). Such a process starts wx once, before its first window, through this function.

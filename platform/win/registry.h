@@ -1,6 +1,6 @@
 #pragma once
 // platform/win/ holds our stand-ins for the original platform's interfaces (registry, private
-// profiles, session objects; com/ the COM runtime); it uses platform/os.
+// profiles, session objects, message boxes; com/ the COM runtime); it uses platform/os.
 //
 // The registry: hives of keys, each with named string and 32-bit values ("" names a key's
 // default value). Key paths use "\" between names; names match without regard to case and keep

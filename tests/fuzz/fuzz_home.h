@@ -3,7 +3,7 @@
 // folders, the registry and the shared-memory names point into a temporary folder made once
 // (removed when the program ends), keys of new files are derived at the lowest cost, and
 // message boxes are answered OK without showing. Call FuzzHome() from LLVMFuzzerInitialize.
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/win/private_profile.h"
 #include "platform/os/settings_file_path.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/dialog_driver.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 

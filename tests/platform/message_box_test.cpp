@@ -1,4 +1,4 @@
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/message_box_screen.h"
 #include "tests/support/message_recorder.h"
 

@@ -1,6 +1,6 @@
 #include "core/storage/cppsqlite3.h"
 #include "core/storage/database_error.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "tests/support/environment.h"
 #include "tests/support/message_recorder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Replaces the message-box backend for the life of the object: every box is recorded and
 // answered with the next scripted answer (IDOK / the default when the script is empty).
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <deque>
 #include <string>

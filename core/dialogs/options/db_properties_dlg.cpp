@@ -14,7 +14,7 @@
 #include "core/storage/session.h"
 #include "exports/vault_core.h"
 #include "platform/ui/dialog_parent.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 #include "platform/ui/wx_text.h"
 

@@ -11,7 +11,7 @@
 #include "platform/os/module_path.h"
 #include "platform/os/shell_folders.h"
 #include "platform/ui/list_columns.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <gio/gio.h>

@@ -10,7 +10,7 @@
 #include "core/storage/record_fields.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/password_generator_dlg.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <sqlite3.h>

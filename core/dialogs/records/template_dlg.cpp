@@ -13,7 +13,7 @@
 #include "core/storage/session.h"
 #include "core/dialogs/tools/dialog_parent.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 
 #include <wx/button.h>

@@ -12,7 +12,7 @@
 #include "core/storage/record_fields.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/secret_clipboard.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>

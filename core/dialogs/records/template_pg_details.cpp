@@ -12,7 +12,7 @@
 #include "core/storage/records.h"
 #include "core/storage/session.h"
 #include "core/dialogs/tools/daduz_udara_dlg.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/bmpbuttn.h>

@@ -12,7 +12,7 @@
 #include "core/storage/session.h"
 #include "core/dialogs/tools/progress_wnd.h"
 #include "core/tools/wipe_texts.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>

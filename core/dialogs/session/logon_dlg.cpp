@@ -22,7 +22,7 @@
 #include "core/storage/user_keys.h"
 #include "core/storage/users.h"
 #include "core/dialogs/tools/wipe_progress.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <glob.h>
 #include <wx/bmpbuttn.h>

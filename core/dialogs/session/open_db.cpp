@@ -5,7 +5,7 @@
 #include "core/session/logon_texts.h"
 #include "core/storage/database_error.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <utility>
 #include "platform/ui/wx_init.h"

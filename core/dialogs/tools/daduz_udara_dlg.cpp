@@ -9,7 +9,7 @@
 #include "core/dialogs/tools/dialog_parent.h"
 #include "core/dialogs/tools/tool_icons.h"
 #include "exports/vault_core.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 #include "platform/ui/wx_text.h"
 

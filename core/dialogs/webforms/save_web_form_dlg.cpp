@@ -9,7 +9,7 @@
 #include "core/dialogs/webforms/folder_combo_box.h"
 #include "core/webforms/web_form_capture.h"
 #include "page_browser/url.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_text.h"
 
 #include <wx/artprov.h>

@@ -16,7 +16,7 @@
 #include "core/webforms/web_form_capture.h"
 #include "exports/vault_core.h"
 #include "platform/ui/list_columns.h"
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "platform/ui/wx_init.h"
 #include "platform/ui/wx_text.h"
 

@@ -9,7 +9,7 @@
 //
 // Message boxes are not shown but written to stderr, one line each.
 // FOLDER holds the core library to bind; SETTINGS is the settings file.
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 #include "session_client/core_binding.h"
 
 #include <unistd.h>

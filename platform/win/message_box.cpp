@@ -1,4 +1,4 @@
-#include "platform/ui/message_box.h"
+#include "platform/win/message_box.h"
 
 #include <cstdio>
 #include <mutex>
