@@ -1,33 +1,12 @@
 #pragma once
-// What the floors of a page's forms share: the lookup value that the index of the forms' sites
-// keeps for a site (libsodium alone, as core/webforms/site_index.cpp derives it), and the one
-// indexed query that finds the page's web forms by it. A floor that derives the value otherwise
-// finds no form, and its check against the system's answer stops the benchmark.
+// What the floors of a page's forms share: the one indexed query that finds the page's web
+// forms by the value the index of the forms' sites keeps for the page's site (vc::SiteHash, the
+// core's own derivation, as the logon's floor uses the core's key derivation).
 #include "core/storage/schema.h"
-
-#include <sodium.h>
 
 #include <string>
 
 namespace bench {
-
-// The keyed hash of `site`, in hexadecimal: BLAKE2b of the site under a crypto_kdf sub-key of
-// the BLAKE2b hash of the master key.
-inline std::string SiteLookupValue(const std::string& masterKey, const std::string& site) {
-    unsigned char root[crypto_kdf_KEYBYTES];
-    crypto_generichash(root, sizeof root, reinterpret_cast<const unsigned char*>(masterKey.data()),
-                       masterKey.size(), nullptr, 0);
-    unsigned char key[crypto_kdf_KEYBYTES];
-    crypto_kdf_derive_from_key(key, sizeof key, 1, "vcsites_", root);
-    unsigned char hash[16];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(site.data()),
-                       site.size(), key, sizeof key);
-    sodium_memzero(root, sizeof root);
-    sodium_memzero(key, sizeof key);
-    char hex[2 * sizeof hash + 1];
-    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
-    return hex;
-}
 
 // The one indexed query of the page's web forms (field 2 holds ?1, the template's number as
 // stored) outside the Trash whose site is ?2 (its lookup value), in id order: each form's id

@@ -25,6 +25,7 @@
 //   build/bin/targets_bench [SIZE...]       (default 1000 10000 100000)
 #include "bench/bench_setup.h"
 #include "bench/page_forms_floor.h"
+#include "core/webforms/site_index.h"
 #include "bench/side_by_side.h"
 #include "browser/native_host/framing.h"
 #include "browser/native_host/secure_channel.h"
@@ -275,7 +276,7 @@ void ReadPageForms(const std::string& path, const std::string& masterKey, bool w
     Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &forms, nullptr) == SQLITE_OK,
           sqlite3_errmsg(db));
     const std::string webFormTemplate = builtIn.EncryptString("7");
-    const std::string site = bench::SiteLookupValue(masterKey, kPageSite);
+    const std::string site = vc::SiteHash(masterKey, kPageSite);
     sqlite3_bind_text(forms, 1, webFormTemplate.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(forms, 2, site.c_str(), -1, SQLITE_TRANSIENT);
     if (withAddress) sqlite3_bind_int(forms, 3, 1);

@@ -12,6 +12,7 @@
 //   build/bin/webforms_bench
 #include "bench/bench_setup.h"
 #include "bench/page_forms_floor.h"
+#include "core/webforms/site_index.h"
 #include "bench/side_by_side.h"
 #include "core/storage/cipher_constants.h"
 #include "core/storage/cppsqlite3.h"
@@ -255,7 +256,7 @@ void CurrentWebForms_Floor() {
     RawCipher builtIn(vc::BuiltInKey());
     sqlite3_stmt* forms = db.Prepare(bench::PageFormsQuery(false).c_str());
     Bind(forms, 1, builtIn.Encrypt("7"));
-    Bind(forms, 2, bench::SiteLookupValue(kMasterKey, "target-bank.com"));
+    Bind(forms, 2, vc::SiteHash(kMasterKey, "target-bank.com"));
     std::string names, ids;
     while (sqlite3_step(forms) == SQLITE_ROW) {
         names += "\t\n\r" + builtIn.Decrypt(Column(forms, 1));

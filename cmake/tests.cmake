@@ -43,7 +43,7 @@ endfunction()
 # no display and fails, rather than racing the window tests for the screen.
 # With one display (the default: `xvfb-run ctest`) the lock is "display". scripts/test.sh starts
 # VC_TEST_DISPLAYS Xvfb servers, names them in VC_TEST_DISPLAY_0, _1, ... and gives ctest a
-# resource spec file with that many displays: each window test then asks ctest for one display
+# file of resources that lists that many displays: each window test then asks ctest for one display
 # (resource group "displays:1") and runs on whichever is free, which ctest names in
 # CTEST_RESOURCE_GROUP_0_DISPLAYS; the test main points the test at it.
 set(VC_TEST_DISPLAYS 1 CACHE STRING "Number of displays the window tests are spread over")

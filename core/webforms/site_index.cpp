@@ -91,4 +91,11 @@ std::vector<int> FormsOfSite(CppSQLite3DB& db, const std::string& masterKey,
     }
 }
 
+std::string SiteHash(const std::string& masterKey, const std::string& site) {
+    HashKey key = DeriveHashKey(masterKey);
+    std::string hash = Hash(key, site);
+    sodium_memzero(key.data(), key.size());
+    return hash;
+}
+
 }  // namespace vc

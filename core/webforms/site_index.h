@@ -25,4 +25,7 @@ namespace vc {
 std::vector<int> FormsOfSite(CppSQLite3DB& db, const std::string& masterKey,
                              const std::string& site);
 
+// The value webform_site holds for `site` under `masterKey`: the keyed hash, in hexadecimal.
+std::string SiteHash(const std::string& masterKey, const std::string& site);
+
 }  // namespace vc
